@@ -1,0 +1,29 @@
+# Helpers shared by the folder CMakeLists.
+
+# Sources of one folder (one class per file): every .cpp and .h directly in it.
+function(ruvello_folder_sources out dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(${out} ${_src} PARENT_SCOPE)
+endfunction()
+
+# One gtest executable per test folder; every .cpp of the folder belongs to it.
+# ruvello_add_test_folder(<name> [GUI] LIBS <targets...>): GUI tests run under a QApplication.
+function(ruvello_add_test_folder name)
+  cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  if(T_GUI)
+    set(_main test_main_gui)
+  else()
+    set(_main test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support ${_main} GTest::gtest)
+  add_dependencies(${name} archive_fixture)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;LANG=C.UTF-8"
+    TIMEOUT 1200)
+endfunction()

@@ -1,0 +1,57 @@
+-- Schema of data.bin. Dates are stored as 'YYYY-MM-DD' text in columns declared DATE.
+CREATE TABLE ruote (
+  enumeratore    INTEGER PRIMARY KEY,
+  enumeratoreBit INTEGER NOT NULL,
+  ruotaAlias     TEXT NOT NULL UNIQUE,
+  ruotaNome      TEXT NOT NULL,
+  isvisible      INTEGER NOT NULL DEFAULT 1,
+  sortOrder      INTEGER NOT NULL
+);
+
+CREATE TABLE storico (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  concorsoNumero INTEGER NOT NULL,
+  dtEstr         DATE NOT NULL,
+  ruota          TEXT NOT NULL,
+  estr1 INTEGER, estr2 INTEGER, estr3 INTEGER, estr4 INTEGER, estr5 INTEGER
+);
+-- One row per date and wheel: a duplicate would double every count of every analysis.
+CREATE UNIQUE INDEX ux_storico_dtEstr_ruota ON storico(dtEstr, ruota);
+CREATE INDEX ix_storico_ruota_dtEstr ON storico(ruota, dtEstr);
+
+CREATE TABLE tCfg (
+  chiave  TEXT NOT NULL,
+  sezione TEXT NOT NULL,
+  valore  TEXT,
+  PRIMARY KEY (chiave, sezione)
+);
+
+CREATE TABLE tRicerche (
+  idRicerca    INTEGER PRIMARY KEY,
+  descRicerca  TEXT,
+  numeri       TEXT,
+  combinazione INTEGER,
+  ruote        TEXT,
+  dtSave       DATE,
+  dtDa         DATE,
+  dtA          DATE
+);
+
+CREATE TABLE tSistemi (
+  idSis       INTEGER PRIMARY KEY,
+  titolo      TEXT,
+  descrizione TEXT,
+  numeri      TEXT,
+  qtaNumeri   INTEGER,
+  nGiocate    INTEGER,
+  kColonne    INTEGER,
+  garanzia    INTEGER,
+  sisTipo     TEXT
+);
+
+CREATE TABLE tSistemaDetail (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  idSis        INTEGER NOT NULL,
+  combinazione TEXT
+);
+CREATE INDEX ix_tSistemaDetail_idSis ON tSistemaDetail(idSis);

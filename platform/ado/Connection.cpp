@@ -1,0 +1,209 @@
+#include "Connection.h"
+#include "Fetch.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace ado {
+
+namespace {
+QString connectionValue(const QString& cs, const QString& key)
+{
+    for (const QString& part : cs.split(u';')) {
+        const int eq = part.indexOf(u'=');
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+} // namespace
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+QString Connection::databasePath(const QString& connectionString)
+{
+    QString path = connectionValue(connectionString, QStringLiteral("Database"));
+    // The program writes the folder and the file joined by "\"; on this platform that is a "/".
+    if (!path.isEmpty() && !QFileInfo::exists(path) && path.contains(u'\\'))
+        path.replace(u'\\', u'/');
+    return path;
+}
+
+void Connection::fail(const QString& what) const
+{
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("Operation is not allowed when the object is closed.");
+    throw RtError(RtError::ProviderError, what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, QStringLiteral("Provider"));
+}
+
+void Connection::Open(const QString& connectionString, const QString& user, const QString& password, int options)
+{
+    if (m_db)
+        throw RtError(3705, QStringLiteral("Operation is not allowed when the object is open."), QStringLiteral("Connection"));
+    QString cs = connectionString.isEmpty() ? m_connectionString : connectionString;
+    QString u = user, p = password;
+    int opt = options, status = StatusOK;
+    if (m_events)
+        m_events->WillConnect(cs, u, p, opt, status, this);
+    if (status == StatusCancel)
+        throw RtError(RtError::ProviderError, QStringLiteral("Operation has been cancelled by the user."));
+
+    auto complete = [&](const RtError* err) {
+        int st = err ? StatusErrorsOccurred : StatusOK;
+        if (m_events)
+            m_events->ConnectComplete(err, st, this);
+    };
+    const QString path = databasePath(cs);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        RtError err(RtError::ProviderError, QStringLiteral("Database file not found: ") + path, QStringLiteral("Provider"));
+        complete(&err);
+        throw err;
+    }
+    sqlite3* db = nullptr;
+    // Never SQLITE_OPEN_CREATE: a wrong path must fail, not make an empty database.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        RtError err(RtError::ProviderError, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), QStringLiteral("Provider"));
+        sqlite3_close_v2(db);
+        complete(&err);
+        throw err;
+    }
+    bool ok = false;
+    const int timeout = connectionValue(cs, QStringLiteral("Timeout")).toInt(&ok);
+    sqlite3_busy_timeout(db, ok ? timeout : m_timeoutSeconds * 1000);
+    const QString sync = connectionValue(cs, QStringLiteral("SyncPragma"));
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
+    if (word.match(sync).hasMatch())
+        sqlite3_exec(db, ("PRAGMA synchronous=" + sync.toUtf8()).constData(), nullptr, nullptr, nullptr);
+    // Check that the file really is a database before calling the connection open.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Provider"));
+        sqlite3_close_v2(db);
+        complete(&err);
+        throw err;
+    }
+    m_db = db;
+    m_connectionString = cs;
+    complete(nullptr);
+}
+
+void Connection::Close()
+{
+    if (!m_db)
+        throw RtError(3704, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Connection"));
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    int status = StatusOK;
+    if (m_events)
+        m_events->Disconnect(status, this);
+}
+
+QString Connection::willExecute(const QString& sql, int cursorType, int lockType, int options, Recordset* rs)
+{
+    QString source = sql;
+    int status = StatusOK;
+    if (m_events)
+        m_events->WillExecute(source, cursorType, lockType, options, status, rs, this);
+    if (status == StatusCancel)
+        throw RtError(RtError::ProviderError, QStringLiteral("Operation has been cancelled by the user."));
+    return source;
+}
+
+void Connection::executeComplete(int affected, const RtError* err, Recordset* rs)
+{
+    int status = err ? StatusErrorsOccurred : StatusOK;
+    if (m_events)
+        m_events->ExecuteComplete(affected, err, status, rs, this);
+}
+
+RecordsetPtr Connection::Execute(const QString& sql, int* recordsAffected, int options)
+{
+    if (!m_db)
+        fail({});
+    auto rs = std::make_shared<Recordset>();
+    const QString source = willExecute(sql, 0, 1, options, rs.get());
+    FetchResult result;
+    try {
+        fetchAll(*this, source, result);
+    } catch (const RtError& e) {
+        executeComplete(0, &e, nullptr);
+        throw;
+    }
+    if (recordsAffected)
+        *recordsAffected = result.changes;
+    rs->adopt(std::move(result));
+    executeComplete(int(sqlite3_changes(m_db)), nullptr, rs.get());
+    return rs;
+}
+
+bool Connection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void Connection::BeginTrans()
+{
+    if (!m_db)
+        fail({});
+    int status = StatusOK;
+    if (inTransaction()) {
+        RtError err(RtError::ProviderError, QStringLiteral("cannot start a transaction within a transaction"), QStringLiteral("Provider"));
+        status = StatusErrorsOccurred;
+        if (m_events)
+            m_events->BeginTransComplete(1, &err, status, this);
+        throw err;
+    }
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(m_db)), QStringLiteral("Provider"));
+        status = StatusErrorsOccurred;
+        if (m_events)
+            m_events->BeginTransComplete(0, &err, status, this);
+        throw err;
+    }
+    if (m_events)
+        m_events->BeginTransComplete(1, nullptr, status, this);
+}
+
+void Connection::CommitTrans()
+{
+    if (!m_db)
+        fail({});
+    int status = StatusOK;
+    if (!inTransaction() || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        RtError err(RtError::ProviderError,
+                    inTransaction() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("No transaction is active."),
+                    QStringLiteral("Provider"));
+        status = StatusErrorsOccurred;
+        if (m_events)
+            m_events->CommitTransComplete(&err, status, this);
+        throw err;
+    }
+    if (m_events)
+        m_events->CommitTransComplete(nullptr, status, this);
+}
+
+void Connection::RollbackTrans()
+{
+    if (!m_db)
+        fail({});
+    int status = StatusOK;
+    if (!inTransaction() || sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        RtError err(RtError::ProviderError,
+                    inTransaction() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("No transaction is active."),
+                    QStringLiteral("Provider"));
+        status = StatusErrorsOccurred;
+        if (m_events)
+            m_events->RollbackTransComplete(&err, status, this);
+        throw err;
+    }
+    if (m_events)
+        m_events->RollbackTransComplete(nullptr, status, this);
+}
+
+} // namespace ado

@@ -1,0 +1,85 @@
+#pragma once
+#include "Recordset.h"
+#include "runtime/RtError.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace ado {
+
+// Receives the notifications of a connection, raised inside the call that causes them.
+// Arguments passed by reference may be changed by the listener.
+class ConnectionEvents {
+public:
+    virtual ~ConnectionEvents() = default;
+    virtual void WillConnect(QString& connectionString, QString& userId, QString& password, int& options, int& status, Connection* c) {}
+    virtual void ConnectComplete(const RtError* error, int& status, Connection* c) {}
+    virtual void Disconnect(int& status, Connection* c) {}
+    virtual void WillExecute(QString& source, int& cursorType, int& lockType, int& options, int& status, Recordset* rs, Connection* c) {}
+    virtual void ExecuteComplete(int recordsAffected, const RtError* error, int& status, Recordset* rs, Connection* c) {}
+    virtual void InfoMessage(const RtError* error, int& status, Connection* c) {}
+    virtual void BeginTransComplete(int level, const RtError* error, int& status, Connection* c) {}
+    virtual void CommitTransComplete(const RtError* error, int& status, Connection* c) {}
+    virtual void RollbackTransComplete(const RtError* error, int& status, Connection* c) {}
+};
+
+// A connection to an SQLite database, opened from an ODBC-style connection string.
+// Reads "Database=" (the file, which must exist: opening never creates it), "Timeout=" (busy
+// time-out in ms) and "SyncPragma=". One thread uses it. Failures throw RtError.
+class Connection {
+public:
+    enum ObjectState { StateClosed = 0, StateOpen = 1 };
+    // Event status values.
+    enum { StatusOK = 1, StatusErrorsOccurred = 2, StatusCancel = 4 };
+
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setConnectionTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int ConnectionTimeout() const { return m_timeoutSeconds; }
+    void setConnectionString(const QString& s) { m_connectionString = s; }
+    QString ConnectionString() const { return m_connectionString; }
+    void setCursorLocation(int location) { m_cursorLocation = location; }
+    int CursorLocation() const { return m_cursorLocation; }
+
+    void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {}, int options = -1);
+    void Close();
+    int State() const { return m_db ? StateOpen : StateClosed; }
+
+    // Runs one or more statements; a statement that yields rows gives them as a recordset.
+    RecordsetPtr Execute(const QString& sql, int* recordsAffected = nullptr, int options = -1);
+    // Transactions: at most one at a time. Failures throw.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    void setEvents(ConnectionEvents* events) { m_events = events; }
+    ConnectionEvents* events() const { return m_events; }
+
+    sqlite3* handle() const { return m_db; }
+    // Path of the database file named by the connection string (empty when none).
+    static QString databasePath(const QString& connectionString);
+    // Throws RtError with the database's last message.
+    [[noreturn]] void fail(const QString& what) const;
+
+private:
+    friend class Recordset;
+    // Announces a statement to the listener (WillExecute); returns the text to run.
+    QString willExecute(const QString& sql, int cursorType, int lockType, int options, Recordset* rs);
+    void executeComplete(int affected, const RtError* err, Recordset* rs);
+
+    QString m_connectionString;
+    int m_timeoutSeconds = 15;
+    int m_cursorLocation = 2;
+    sqlite3* m_db = nullptr;
+    ConnectionEvents* m_events = nullptr;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace ado

@@ -1,0 +1,170 @@
+#include "Numbers.h"
+#include "RtError.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace rt {
+
+double roundHalfEven(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
+}
+
+qint64 toInt64(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0)
+        throw RtError::standard(RtError::Overflow);
+    return qint64(r);
+}
+
+int toInt32(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+        throw RtError::standard(RtError::Overflow);
+    return int(r);
+}
+
+short toInt16(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
+        throw RtError::standard(RtError::Overflow);
+    return short(r);
+}
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Reads "&H..." or "&O..." at pos; returns false when the prefix is not there.
+bool readRadix(const QString& s, int& pos, double& out)
+{
+    if (pos + 1 >= s.size() || s[pos] != u'&')
+        return false;
+    const QChar k = s[pos + 1].toUpper();
+    int base = k == u'H' ? 16 : k == u'O' ? 8 : 0;
+    if (!base)
+        return false;
+    int p = pos + 2;
+    qint64 v = 0;
+    int digits = 0;
+    while (p < s.size()) {
+        int d = s[p].isDigit() ? s[p].digitValue()
+              : (base == 16 && s[p].toUpper() >= u'A' && s[p].toUpper() <= u'F') ? s[p].toUpper().unicode() - 'A' + 10
+              : -1;
+        if (d < 0 || d >= base)
+            break;
+        v = v * base + d;
+        if (v > 0xFFFFFFFFLL)
+            throw RtError::standard(RtError::Overflow);
+        ++digits;
+        ++p;
+    }
+    if (!digits)
+        return false;
+    // Eight hex digits read as a signed 32-bit value, as the run time did.
+    if (v > 0x7FFFFFFF && v <= 0xFFFFFFFFLL)
+        v -= 0x100000000LL;
+    out = double(v);
+    pos = p;
+    return true;
+}
+
+// Decimal number at pos with the given decimal separator; returns the end position or -1.
+int scanDecimal(const QString& s, int pos, QChar decimal, bool skipInnerBlanks, double& out)
+{
+    QByteArray buf;
+    int p = pos;
+    auto skip = [&] { while (skipInnerBlanks && p < s.size() && isBlank(s[p])) ++p; };
+    if (p < s.size() && (s[p] == u'+' || s[p] == u'-')) {
+        buf += char(s[p].unicode());
+        ++p;
+        skip();
+    }
+    int digits = 0;
+    while (p < s.size() && (s[p].isDigit() || (skipInnerBlanks && isBlank(s[p])))) {
+        if (s[p].isDigit()) { buf += char('0' + s[p].digitValue()); ++digits; }
+        ++p;
+    }
+    if (p < s.size() && s[p] == decimal) {
+        int q = p + 1;
+        QByteArray frac;
+        while (q < s.size() && (s[q].isDigit() || (skipInnerBlanks && isBlank(s[q])))) {
+            if (s[q].isDigit()) { frac += char('0' + s[q].digitValue()); ++digits; }
+            ++q;
+        }
+        if (digits) {
+            buf += '.';
+            buf += frac;
+            p = q;
+        }
+    }
+    if (!digits)
+        return -1;
+    if (p < s.size() && (s[p].toUpper() == u'E' || s[p].toUpper() == u'D')) {
+        int q = p + 1;
+        QByteArray exp = "e";
+        if (q < s.size() && (s[q] == u'+' || s[q] == u'-')) { exp += char(s[q].unicode()); ++q; }
+        int ed = 0;
+        while (q < s.size() && s[q].isDigit()) { exp += char('0' + s[q].digitValue()); ++q; ++ed; }
+        if (ed) { buf += exp; p = q; }
+    }
+    out = std::strtod(buf.constData(), nullptr);
+    if (!std::isfinite(out))
+        throw RtError::standard(RtError::Overflow);
+    return p;
+}
+
+} // namespace
+
+std::optional<double> readStrict(const QString& text)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    int pos = 0;
+    double v = 0;
+    if (readRadix(s, pos, v))
+        return pos == s.size() ? std::optional<double>(v) : std::nullopt;
+    int end = scanDecimal(s, 0, u',', false, v);
+    if (end != s.size())
+        return std::nullopt;
+    return v;
+}
+
+double strictNumber(const QString& text)
+{
+    if (auto v = readStrict(text))
+        return *v;
+    throw RtError::standard(RtError::TypeMismatch);
+}
+
+double leadingNumber(const QString& text)
+{
+    int pos = 0;
+    while (pos < text.size() && (isBlank(text[pos]) || text[pos] == u'\n' || text[pos] == u'\r'))
+        ++pos;
+    double v = 0;
+    if (readRadix(text, pos, v))
+        return v;
+    if (scanDecimal(text, pos, u'.', true, v) < 0)
+        return 0;
+    return v;
+}
+
+QString numberText(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    QString s = QString::number(v, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
+}
+
+} // namespace rt

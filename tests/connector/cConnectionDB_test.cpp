@@ -1,0 +1,346 @@
+#include "TestSupport.h"
+#include "cConnectionDB.h"
+#include "runtime/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using testsupport::FixtureDb;
+
+namespace {
+
+const QString kConnectorLog = QStringLiteral("ErrConnector.log");
+
+// Counts the records of a log text (each begins with an empty line).
+int recordCount(const QString& log) { return log.count(QStringLiteral("- Procedura: ")); }
+
+// Captures the SQL text of every statement the connector runs.
+struct SqlCapture {
+    QStringList statements;
+    explicit SqlCapture(cConnectionDB& cn)
+    {
+        QObject::connect(&cn, &cConnectionDB::WillExecute,
+                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                             statements << source;
+                         });
+    }
+};
+
+struct F1 : ::testing::Test {
+    FixtureDb db{testsupport::fixtureSql("f1.sql")};
+    std::shared_ptr<cConnectionDB> cn = db.open();
+};
+
+int countRows(cConnectionDB& cn, const QString& sql)
+{
+    ado::RecordsetPtr rs;
+    EXPECT_TRUE(cn.rsOpen(rs, sql));
+    const int n = rs ? rs->value(0).toInt() : -1;
+    cn.rsClose(rs);
+    return n;
+}
+
+} // namespace
+
+TEST(ConnectorOpen, EmptyWrongAndGoodStrings)
+{
+    FixtureDb db;
+    cConnectionDB cn;
+    EXPECT_EQ(cn.State(), 0);
+    EXPECT_FALSE(cn.connectionOpen()); // empty string
+
+    const QString missing = db.folder() + QStringLiteral("/missing.bin");
+    cn.setConnectionString(testsupport::connectionStringFor(missing));
+    EXPECT_FALSE(cn.connectionOpen());
+    EXPECT_FALSE(QFile::exists(missing)) << "opening must never create the database";
+    EXPECT_EQ(cn.State(), 0);
+    EXPECT_TRUE(db.log(kConnectorLog).isEmpty()) << "a failed open writes no record";
+
+    // A file that is not a database.
+    const QString junk = db.folder() + QStringLiteral("/junk.bin");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    cn.setConnectionString(testsupport::connectionStringFor(junk));
+    EXPECT_FALSE(cn.connectionOpen());
+
+    cn.setConnectionString(db.connectionString());
+    EXPECT_TRUE(cn.connectionOpen());
+    EXPECT_EQ(cn.State(), 1);
+    EXPECT_FALSE(cn.connectionOpen()) << "opening twice fails";
+    EXPECT_EQ(cn.State(), 1) << "and the connection stays open";
+
+    cn.connectionClose();
+    EXPECT_EQ(cn.State(), 0);
+    EXPECT_FALSE(cn.connectionOpen()) << "no new connection after close";
+    ado::RecordsetPtr rs = std::make_shared<ado::Recordset>();
+    EXPECT_FALSE(cn.rsOpen(rs, QStringLiteral("SELECT 1")));
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), 1);
+    EXPECT_TRUE(db.log(kConnectorLog).contains(QStringLiteral("- Procedura: cConnection.rsOpen()\r\n")));
+}
+
+TEST(ConnectorOpen, ProgramStyleBackslashPathIsAccepted)
+{
+    FixtureDb db;
+    cConnectionDB cn;
+    // The program joins folder and file name with "\".
+    cn.setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + db.folder() + QStringLiteral("\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
+    EXPECT_TRUE(cn.connectionOpen());
+}
+
+TEST_F(F1, RecordsetIsFullyFetchedAndMovesBothWays)
+{
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT * FROM storico ORDER BY id")));
+    EXPECT_EQ(rs->RecordCount(), 77);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    const Variant d = rs->Fields(QStringLiteral("DTESTR")).Value();
+    ASSERT_TRUE(d.isDate()) << "a DATE column reads as a date";
+    EXPECT_EQ(d.toDate(), QDate(2019, 12, 31));
+    rs->Move(76);
+    EXPECT_EQ(rs->Fields(QStringLiteral("ID")).Value().toInt(), 77);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    rs->MoveFirst();
+    EXPECT_EQ(rs->value(QStringLiteral("id")).toInt(), 1);
+    rs->Move(3);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    rs->setAbsolutePosition(23);
+    EXPECT_EQ(rs->value(QStringLiteral("Ruota")).toText(), QStringLiteral("BA"));
+    EXPECT_EQ(rs->value(QStringLiteral("estr1")).toInt(), 34);
+    cn->rsClose(rs);
+    EXPECT_EQ(rs, nullptr);
+
+    // A column renamed inside a subquery is still found whatever its case; an aggregate of a DATE
+    // column comes back as ISO text.
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT DISTINCT s.dtEstr FROM (SELECT id,dtestr FROM storico) AS s ORDER BY 1 DESC")));
+    EXPECT_EQ(rs->RecordCount(), 7);
+    EXPECT_EQ(rs->value(QStringLiteral("dtEstr")).toDate(), QDate(2021, 1, 2));
+    cn->rsClose(rs);
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT max(dtEstr)as dmax FROM Storico")));
+    EXPECT_EQ(rs->value(QStringLiteral("DMAX")).toDate(), QDate(2021, 1, 2));
+    cn->rsClose(rs);
+
+    // An empty result is at EOF with RecordCount 0; NULL and Empty stay apart.
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT estr1, NULL AS n FROM storico WHERE id < 0")));
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    cn->rsClose(rs);
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT NULL AS n")));
+    EXPECT_TRUE(rs->value(0).isNull());
+    EXPECT_FALSE(rs->value(0).isEmpty());
+    cn->rsClose(rs);
+}
+
+TEST_F(F1, BadSqlGivesFalseNoneAndExactlyOneRecord)
+{
+    ado::RecordsetPtr rs = std::make_shared<ado::Recordset>();
+    EXPECT_FALSE(cn->rsOpen(rs, QStringLiteral("SELEC x")));
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("DELETE FROM nowhere"))));
+    EXPECT_EQ(cn->rsGetSQL(QStringLiteral("SELECT * FROM nowhere")), nullptr);
+    EXPECT_EQ(cn->rsGetSQL(QString()), nullptr);
+    const QString log = db.log(kConnectorLog);
+    EXPECT_EQ(recordCount(log), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("- Procedura: cConnection.rsOpen()\r\nDesc.: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("- Procedura: cConnection.Execute()\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("- Procedura: cConnectionDB.rsGetSql()\r\n")));
+
+    // rsClose on none does nothing; on a closed recordset it only releases it.
+    ado::RecordsetPtr none;
+    cn->rsClose(none);
+    ado::RecordsetPtr closed;
+    ASSERT_TRUE(cn->rsOpen(closed, QStringLiteral("SELECT 1")));
+    closed->Close();
+    cn->rsClose(closed);
+    EXPECT_EQ(closed, nullptr);
+}
+
+TEST_F(F1, RsGetQuotesTextKeysAndTellsNoRowFromFailure)
+{
+    SqlCapture sql(*cn);
+    EXPECT_EQ(cn->rsGet(QStringLiteral("ruote"), QStringLiteral("ruotaNome"), QStringLiteral("Bari"), QStringLiteral("ruotaAlias")).toText(),
+              QStringLiteral("BA"));
+    const Variant noRow = cn->rsGet(QStringLiteral("ruote"), QStringLiteral("ruotaNome"), QStringLiteral("l'ambo"), QStringLiteral("ruotaAlias"));
+    EXPECT_TRUE(noRow.isText());
+    EXPECT_EQ(noRow.toText(), QString());
+    EXPECT_EQ(sql.statements.last(), QStringLiteral("SELECT ruotaAlias FROM ruote WHERE ruotaNome='l''ambo'"));
+    EXPECT_EQ(cn->rsGet(QStringLiteral("ruote"), QStringLiteral("enumeratore"), 5, QStringLiteral("ruotaNome")).toText(), QStringLiteral("Milano"));
+    EXPECT_EQ(sql.statements.last(), QStringLiteral("SELECT ruotaNome FROM ruote WHERE enumeratore=5"));
+    EXPECT_EQ(cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("chiave"), QStringLiteral("UPDATE"), QStringLiteral("Valore"),
+                        QStringLiteral("sezione='updateSoftware'")).toText(),
+              QStringLiteral("0"));
+    EXPECT_EQ(sql.statements.last(), QStringLiteral("SELECT Valore FROM tCfg WHERE chiave='UPDATE' AND sezione='updateSoftware'"));
+
+    // Trimmed value; a stored NULL gives empty text.
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE tCfg SET valore='  x y  ' WHERE sezione='httpRoot'"))));
+    EXPECT_EQ(cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("sezione"), QStringLiteral("httpRoot"), QStringLiteral("valore")).toText(),
+              QStringLiteral("x y"));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE tCfg SET valore=NULL WHERE sezione='httpRoot'"))));
+    const Variant nullValue = cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("sezione"), QStringLiteral("httpRoot"), QStringLiteral("valore"));
+    EXPECT_TRUE(nullValue.isText());
+
+    const Variant failed = cn->rsGet(QStringLiteral("nowhere"), QStringLiteral("a"), 1, QStringLiteral("b"));
+    EXPECT_TRUE(failed.isEmpty()) << "a failed query gives the empty value, not empty text";
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), 1) << "only rsOpen's record";
+}
+
+TEST_F(F1, MaxAndMinIds)
+{
+    EXPECT_EQ(cn->rsMaxID(QStringLiteral("tRicerche"), QStringLiteral("idRicerca")), 0);
+    EXPECT_EQ(cn->rsMinID(QStringLiteral("tRicerche"), QStringLiteral("idRicerca")), 0);
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("INSERT INTO tRicerche (idRicerca) VALUES (7),(-3),(-9),(2)"))));
+    EXPECT_EQ(cn->rsMaxID(QStringLiteral("tRicerche"), QStringLiteral("idRicerca")), 7);
+    EXPECT_EQ(cn->rsMinID(QStringLiteral("tRicerche"), QStringLiteral("idRicerca")), -9);
+    EXPECT_EQ(cn->rsMaxID(QStringLiteral("storico"), QStringLiteral("id")), 77);
+    EXPECT_EQ(cn->rsMaxID(QStringLiteral("nowhere"), QStringLiteral("id")), 0);
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), 1);
+}
+
+TEST_F(F1, TransactionsCommitRollBackAndRefuseNesting)
+{
+    EXPECT_TRUE(cn->beginTransaction());
+    EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=1"))));
+    cn->rollbackTransaction();
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77);
+
+    EXPECT_TRUE(cn->beginTransaction());
+    EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=1"))));
+    // A refused begin leaves the open transaction alone.
+    EXPECT_FALSE(cn->beginTransaction());
+    EXPECT_TRUE(db.log(kConnectorLog).contains(QStringLiteral("- Procedura: cConnection.beginTransaction()\r\n")));
+    EXPECT_TRUE(cn->commitTransaction());
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
+
+    // Nothing open: both stay quiet.
+    const int before = recordCount(db.log(kConnectorLog));
+    cn->rollbackTransaction();
+    EXPECT_FALSE(cn->commitTransaction());
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), before + 1) << "a commit with nothing open reports its failure";
+}
+
+TEST_F(F1, FailedCommitRollsBackAndLeavesNothingOpen)
+{
+    // A second connection holds a read lock, so the commit cannot write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* reader = nullptr;
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT id FROM storico", -1, &reader, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
+
+    ASSERT_TRUE(cn->beginTransaction());
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico"))));
+    EXPECT_FALSE(cn->commitTransaction());
+    EXPECT_TRUE(db.log(kConnectorLog).contains(QStringLiteral("- Procedura: cConnection.commitTransaction()\r\n")));
+    EXPECT_FALSE(cn->activeConnection()->inTransaction()) << "nothing stays half open";
+
+    sqlite3_finalize(reader);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the failed transaction was undone";
+    // A later statement is committed on its own.
+    EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=77"))));
+    cConnectionDB second;
+    second.setConnectionString(db.connectionString());
+    ASSERT_TRUE(second.connectionOpen());
+    EXPECT_EQ(countRows(second, QStringLiteral("SELECT count(*) FROM storico")), 76);
+}
+
+TEST_F(F1, RefusedBeginWhileAnotherWriterHoldsTheDatabase)
+{
+    cConnectionDB writer;
+    writer.setConnectionString(db.connectionString());
+    ASSERT_TRUE(writer.connectionOpen());
+    ASSERT_TRUE(writer.beginTransaction());
+    ASSERT_TRUE(writer.Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=5"))));
+    // Our begin is deferred and succeeds; the write then fails on the lock and is refused.
+    ASSERT_TRUE(cn->beginTransaction());
+    EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
+    cn->rollbackTransaction();
+    EXPECT_TRUE(writer.commitTransaction()) << "the other writer's transaction was not touched";
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
+}
+
+TEST_F(F1, FilesMoveIntoAndOutOfABlobColumn)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("CREATE TABLE files (id INTEGER PRIMARY KEY, body BLOB)"))));
+    const QString src = db.folder() + QStringLiteral("/in.bin");
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    bytes.append("'); DROP TABLE storico; --");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    // An empty condition adds a row, even to an empty table.
+    EXPECT_TRUE(cn->SaveFileInDB(QStringLiteral("main"), QStringLiteral("files"), QStringLiteral("body"), src));
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM files")), 1);
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77);
+
+    const QString out = db.folder() + QStringLiteral("/out.bin");
+    EXPECT_EQ(cn->SaveFileInPath(QStringLiteral("main"), QStringLiteral("files"), QStringLiteral("body"), out, QStringLiteral("id=1")),
+              Variant(true));
+    EXPECT_EQ(testsupport::readAll(out), bytes);
+
+    // A condition that selects no row: nothing stored, no file written.
+    EXPECT_FALSE(cn->SaveFileInDB(QStringLiteral("main"), QStringLiteral("files"), QStringLiteral("body"), src, QStringLiteral("id=9")));
+    const QString none = db.folder() + QStringLiteral("/none.bin");
+    EXPECT_TRUE(cn->SaveFileInPath(QStringLiteral("main"), QStringLiteral("files"), QStringLiteral("body"), none, QStringLiteral("id=9")).isEmpty());
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(F1, RsGetSQL2CollectionGivesColumnsAsKeyedLists)
+{
+    EXPECT_FALSE(cn->RsGetSQL2Collection(QString()).has_value());
+    EXPECT_FALSE(cn->RsGetSQL2Collection(QStringLiteral("SELECT * FROM nowhere")).has_value());
+    auto list = cn->RsGetSQL2Collection(QStringLiteral("SELECT enumeratore, ruotaAlias, NULL AS x FROM ruote ORDER BY enumeratore"));
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->size(), 4);
+    EXPECT_EQ(list->at(0).first, QStringLiteral("arrayRecords"));
+    const QVariantMap columns = list->at(0).second.toMap();
+    EXPECT_EQ(columns.value(QStringLiteral("ruotaAlias")).toStringList().first(), QStringLiteral("BA"));
+    EXPECT_EQ(columns.value(QStringLiteral("enumeratore")).toStringList().size(), 11);
+    EXPECT_EQ(columns.value(QStringLiteral("x")).toStringList().first(), QString());
+    EXPECT_EQ(list->at(2).first, QStringLiteral("ruotaAlias"));
+    EXPECT_EQ(list->at(2).second.toString(), QStringLiteral("arrayRecords"));
+}
+
+TEST_F(F1, NotificationsArePassedOn)
+{
+    QStringList seen;
+    QObject::connect(cn.get(), &cConnectionDB::BeginTransComplete, [&](int level, const RtError* e, int&, ado::Connection*) {
+        seen << QStringLiteral("begin %1 %2").arg(level).arg(e ? "err" : "ok");
+    });
+    QObject::connect(cn.get(), &cConnectionDB::CommitTransComplete, [&](const RtError* e, int&, ado::Connection*) {
+        seen << QStringLiteral("commit %1").arg(e ? "err" : "ok");
+    });
+    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, [&](int, const RtError* e, int&, void*, ado::Recordset*, ado::Connection*) {
+        seen << QStringLiteral("executed %1").arg(e ? "err" : "ok");
+    });
+    QObject::connect(cn.get(), &cConnectionDB::Disconnect, [&](int&, ado::Connection*) { seen << QStringLiteral("disconnect"); });
+    // A listener may change the statement before it runs.
+    QObject::connect(cn.get(), &cConnectionDB::WillExecute,
+                     [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                         if (source == QStringLiteral("SELECT 1"))
+                             source = QStringLiteral("SELECT 2");
+                     });
+    cn->beginTransaction();
+    cn->Execute(Variant(QStringLiteral("SELECT 1")));
+    cn->commitTransaction();
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT 1")));
+    EXPECT_EQ(rs->value(0).toInt(), 2);
+    cn->rsClose(rs);
+    cn->connectionClose();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("begin 1 ok"), QStringLiteral("executed ok"), QStringLiteral("commit ok"),
+                                 QStringLiteral("executed ok"), QStringLiteral("disconnect")}));
+}

@@ -1,0 +1,105 @@
+#include "runtime/Cp1252.h"
+#include "runtime/Dates.h"
+#include "runtime/Numbers.h"
+#include "runtime/RtError.h"
+#include "runtime/Variant.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+TEST(Numbers, RoundHalfEven)
+{
+    const std::pair<double, double> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(rt::roundHalfEven(in), out) << in;
+    EXPECT_EQ(rt::toInt32(2147483647.4), 2147483647);
+    for (double bad : {2147483648.0, -2147483649.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        try {
+            rt::toInt32(bad);
+            ADD_FAILURE() << bad;
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), RtError::Overflow);
+        }
+    }
+    EXPECT_THROW(rt::toInt16(32767.5), RtError);
+    EXPECT_EQ(rt::toInt16(-32768.4), -32768);
+}
+
+TEST(Numbers, StrictReadingUsesTheDecimalComma)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"12", 12}, {"  12  ", 12}, {"1,5", 1.5}, {"-3,25", -3.25}, {"+7", 7}, {"1,5E2", 150}, {"&HFF", 255}, {"&hff", 255},
+        {"&O17", 15}, {"&HFFFFFFFF", -1}, {"1.5", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt}, {"12a", std::nullopt},
+        {"abc", std::nullopt}, {",", std::nullopt}, {"1,5,3", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::readStrict(QString::fromLatin1(c.text)), c.value) << c.text;
+    try {
+        rt::strictNumber(QStringLiteral("x"));
+        ADD_FAILURE();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), RtError::TypeMismatch);
+    }
+}
+
+TEST(Numbers, LeadingNumber)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = {{"12abc", 12}, {"  1.5x", 1.5}, {"1,5", 1}, {"abc", 0}, {"", 0}, {"&H10z", 16}, {"-2.5e1;", -25},
+                          {"1 2 3", 123}, {"0", 0}, {"yes", 0}, {"CONSENSE", 0}, {"1#DATE", 1}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(rt::leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Numbers, NumberTextUsesTheComma)
+{
+    EXPECT_EQ(rt::numberText(3), QStringLiteral("3"));
+    EXPECT_EQ(rt::numberText(-2.25), QStringLiteral("-2,25"));
+    EXPECT_EQ(rt::numberText(0.1), QStringLiteral("0,1"));
+}
+
+TEST(Dates, ReadAndWriteWithoutTheLocale)
+{
+    struct Case { const char* text; QDate date; };
+    const Case cases[] = {{"04/01/2020", QDate(2020, 1, 4)}, {"4/1/2020", QDate(2020, 1, 4)}, {"2020-01-04", QDate(2020, 1, 4)},
+                          {"2020/01/04", QDate(2020, 1, 4)}, {"04/01/2020 10:20:30", QDate(2020, 1, 4)},
+                          {"31/02/2020", QDate()}, {"", QDate()}, {"abc", QDate()}, {"2020-13-01", QDate()}, {"29/02/2021", QDate()}};
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::readDate(QString::fromLatin1(c.text)).value_or(QDate()), c.date) << c.text;
+    EXPECT_EQ(rt::dateText(QDate(2020, 1, 4)), QStringLiteral("04/01/2020"));
+    EXPECT_EQ(rt::isoDateText(QDate(1939, 1, 7)), QStringLiteral("1939-01-07"));
+    EXPECT_EQ(rt::generalDateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 1))), QStringLiteral("14/12/2026 00:00:01"));
+    EXPECT_EQ(rt::generalDateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0))), QStringLiteral("14/12/2026"));
+}
+
+TEST(Variant, EmptyAndNullStayApart)
+{
+    Variant empty, null = Variant::null();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(null.isNull());
+    EXPECT_FALSE(empty == null);
+    EXPECT_EQ(empty.toText(), QString());
+    EXPECT_EQ(null.toText(), QString());
+    EXPECT_EQ(empty.toDouble(), 0);
+    EXPECT_THROW(null.toDouble(), RtError);
+    EXPECT_EQ(Variant(QStringLiteral("2,5")).toInt(), 2);
+    EXPECT_EQ(Variant(QStringLiteral("3,5")).toInt(), 4);
+    EXPECT_EQ(Variant(2.5).toText(), QStringLiteral("2,5"));
+    EXPECT_EQ(Variant(QStringLiteral("07/01/1939")).toDate(), QDate(1939, 1, 7));
+    EXPECT_THROW(Variant(QStringLiteral("x")).toDate(), RtError);
+}
+
+TEST(Cp1252, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    const QString text = rt::fromCp1252(all);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x92], QChar(0x2019));
+    EXPECT_EQ(text[0xC8], QChar(0xC8));
+    EXPECT_EQ(rt::toCp1252(text), all);
+    EXPECT_EQ(rt::toCp1252(QString(QChar(0x4E2D))), QByteArray("?"));
+}

@@ -1,0 +1,116 @@
+// The shipped database: every archive line, one row per date and wheel, contest numbers by year.
+#include "TestSupport.h"
+#include "DbBuilder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct Db {
+    sqlite3* h = nullptr;
+    explicit Db(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr); }
+    ~Db() { sqlite3_close(h); }
+    long long one(const char* sql) const
+    {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        long long v = -1;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+    QString text(const char* sql) const
+    {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        QString v;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(DataBin, HoldsTheWholeArchive)
+{
+    Db db(testsupport::archiveDbPath());
+    ASSERT_NE(db.h, nullptr);
+    EXPECT_EQ(db.one("SELECT count(*) FROM storico"), 75471);
+    EXPECT_EQ(db.one("SELECT count(DISTINCT dtEstr) FROM storico"), 7236);
+    EXPECT_EQ(db.one("SELECT count(*) FROM (SELECT dtEstr, ruota FROM storico GROUP BY 1, 2 HAVING count(*) > 1)"), 0);
+    EXPECT_EQ(db.text("SELECT min(dtEstr) FROM storico"), QStringLiteral("1939-01-07"));
+    EXPECT_EQ(db.text("SELECT max(dtEstr) FROM storico"), QStringLiteral("2025-12-30"));
+    EXPECT_EQ(db.one("SELECT count(*) FROM storico WHERE ruota='RN'"), 3340);
+    // The first line of the archive, number by number.
+    EXPECT_EQ(db.text("SELECT ruota||' '||estr1||' '||estr2||' '||estr3||' '||estr4||' '||estr5 FROM storico WHERE id=1"),
+              QString::fromLatin1(testsupport::readAll(testsupport::sourcePath(QStringLiteral("data/storico.txt"))).left(40))
+                  .section(u'\n', 0, 0).section(u'\t', 1).replace(u'\t', u' '));
+}
+
+TEST(DataBin, ContestNumbersCountDatesWithinEachYear)
+{
+    Db db(testsupport::archiveDbPath());
+    // Every date has one contest number; every year numbers its dates 1, 2, 3, ... in date order.
+    EXPECT_EQ(db.one("SELECT count(*) FROM (SELECT dtEstr FROM storico GROUP BY dtEstr HAVING count(DISTINCT concorsoNumero) > 1)"), 0);
+    EXPECT_EQ(db.one("SELECT count(*) FROM (SELECT concorsoNumero, row_number() OVER (PARTITION BY substr(dtEstr,1,4) "
+                     "ORDER BY dtEstr) AS r FROM (SELECT DISTINCT dtEstr, concorsoNumero FROM storico)) WHERE r <> concorsoNumero"),
+              0);
+    EXPECT_EQ(db.one("SELECT concorsoNumero FROM storico WHERE dtEstr='1940-01-06' LIMIT 1"), 1);
+    EXPECT_EQ(db.one("SELECT max(concorsoNumero) FROM storico WHERE dtEstr LIKE '2025-%'"), 208);
+}
+
+TEST(DataBin, WheelsAndSettings)
+{
+    Db db(testsupport::archiveDbPath());
+    EXPECT_EQ(db.one("SELECT count(*) FROM ruote"), 11);
+    EXPECT_EQ(db.text("SELECT group_concat(ruotaAlias, ',') FROM (SELECT ruotaAlias FROM ruote ORDER BY enumeratore)"),
+              QStringLiteral("BA,CA,FI,GE,MI,NA,PA,RM,TO,VE,RN"));
+    EXPECT_EQ(db.text("SELECT ruotaNome FROM ruote WHERE enumeratore=11"), QStringLiteral("Nazionale"));
+    EXPECT_EQ(db.one("SELECT count(*) FROM ruote WHERE isvisible=1 AND sortOrder=enumeratore"), 11);
+    EXPECT_EQ(db.one("SELECT count(*) FROM tCfg"), 38);
+    EXPECT_EQ(db.text("SELECT valore FROM tCfg WHERE chiave='UPDATE' AND sezione='updateSoftware'"), QStringLiteral("0"));
+    EXPECT_EQ(db.one("SELECT count(*) FROM tCfg WHERE chiave='POLICY' AND sezione='consense'"), 1);
+    EXPECT_EQ(db.one("SELECT count(*) FROM tCfg WHERE chiave='APPCOLORCONST'"), 20);
+    for (const char* t : {"tRicerche", "tSistemi", "tSistemaDetail"})
+        EXPECT_EQ(db.one((std::string("SELECT count(*) FROM ") + t).c_str()), 0) << t;
+}
+
+TEST(MakeDb, IfMissingNeverOverwritesAndABadArchiveLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("data.bin"));
+    const QString makedb = QStringLiteral(RUVELLO_BIN_DIR "/makedb");
+    const QStringList args = {QStringLiteral("--if-missing"), QStringLiteral("--schema"), testsupport::sourcePath(QStringLiteral("data/schema.sql")),
+                              QStringLiteral("--seed"), testsupport::sourcePath(QStringLiteral("data/seed.sql")), out};
+    ASSERT_EQ(QProcess::execute(makedb, args), 0);
+    {
+        Db db(out);
+        EXPECT_EQ(db.one("SELECT count(*) FROM ruote"), 11);
+    }
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("user data");
+    f.close();
+    const QByteArray modified = testsupport::readAll(out);
+    ASSERT_EQ(QProcess::execute(makedb, args), 0);
+    EXPECT_EQ(testsupport::readAll(out), modified) << "an existing database is never overwritten";
+
+    // An archive with a bad line builds nothing.
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("2020/01/04\tBA\t1\t2\t3\t4\t5\n2020/01/04\tCA\t1\t2\n");
+    b.close();
+    DbBuildSpec spec{testsupport::sourcePath(QStringLiteral("data/schema.sql")).toStdString(),
+                     testsupport::sourcePath(QStringLiteral("data/seed.sql")).toStdString(), bad.toStdString(), {}};
+    const QString other = dir.filePath(QStringLiteral("other.bin"));
+    EXPECT_FALSE(buildDatabase(other.toStdString(), spec).empty());
+    EXPECT_FALSE(QFile::exists(other));
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// Builds a draws database from the schema, the seed rows, an optional draw archive in the
+// import format (YYYY/MM/DD, wheel code, five numbers, tab separated) and optional extra SQL.
+// Used by makedb for data.bin and by the tests for their fixtures.
+struct DbBuildSpec {
+    std::string schemaPath;
+    std::string seedPath;
+    std::string storicoPath;   // empty: no draws
+    std::string extraSql;      // run last, inside the same transaction
+};
+
+// Creates `outPath` (which must not exist). Returns an empty string on success, else the reason.
+// The draws get contest numbers counted from 1 within each year, by draw date.
+std::string buildDatabase(const std::string& outPath, const DbBuildSpec& spec);
+
+// Number of the archive lines read by the last successful build (for the tool's message).
+long lastBuildRowCount();

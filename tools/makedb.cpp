@@ -1,0 +1,46 @@
+// makedb: builds the draws database.
+//   makedb [--if-missing] --schema S --seed D [--storico T] OUT
+// With --if-missing an existing OUT is left untouched (a build never overwrites the user's data).
+#include "DbBuilder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    DbBuildSpec spec;
+    bool ifMissing = false;
+    const char* out = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        auto next = [&](std::string& v) {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        if (!std::strcmp(argv[i], "--if-missing"))
+            ifMissing = true;
+        else if (!std::strcmp(argv[i], "--schema")) {
+            if (!next(spec.schemaPath)) return 2;
+        } else if (!std::strcmp(argv[i], "--seed")) {
+            if (!next(spec.seedPath)) return 2;
+        } else if (!std::strcmp(argv[i], "--storico")) {
+            if (!next(spec.storicoPath)) return 2;
+        } else
+            out = argv[i];
+    }
+    if (!out || spec.schemaPath.empty()) {
+        std::fprintf(stderr, "usage: makedb [--if-missing] --schema S --seed D [--storico T] OUT\n");
+        return 2;
+    }
+    if (ifMissing && std::ifstream(out).good())
+        return 0;
+    const std::string err = buildDatabase(out, spec);
+    if (!err.empty()) {
+        std::fprintf(stderr, "makedb: %s\n", err.c_str());
+        return 1;
+    }
+    std::printf("makedb: %s made with %ld draws\n", out, lastBuildRowCount());
+    return 0;
+}
