@@ -1,0 +1,195 @@
+#include "TessaroSql.h"
+#include "cConnectionDB.h"
+#include "liblog/LibLogError.h"
+#include "runtime/Dates.h"
+
+#include <QRegularExpression>
+
+namespace tessaro {
+
+namespace {
+struct WheelTable {
+    std::array<QString, 13> alias;
+    std::optional<QHash<QString, int>> index; // upper-case alias -> wheel number
+};
+WheelTable& table()
+{
+    static WheelTable t;
+    return t;
+}
+
+std::optional<QTime> timeOf(const Variant& v)
+{
+    if (v.kind() == Variant::Kind::DateTime) {
+        // The general form leaves out a midnight time.
+        const auto t = rt::readTime(v.toText().section(u' ', 1));
+        return t ? t : std::optional<QTime>(QTime(0, 0));
+    }
+    if (v.isText())
+        return rt::readTime(v.toText());
+    return std::nullopt;
+}
+
+std::optional<QDate> dateOf(const Variant& v)
+{
+    if (v.isDate())
+        return v.toDate();
+    if (v.isText())
+        return rt::readDate(v.toText());
+    return std::nullopt;
+}
+} // namespace
+
+Variant SAPEX(const Variant& value)
+{
+    try {
+        if (!value.isText() || value.toText().trimmed().isEmpty())
+            return value;
+        return Variant(SAPEX(value.toText()));
+    } catch (const std::exception& e) {
+        LibLogError(QStringLiteral("mDB.SAPEX()"), e);
+        return Variant();
+    }
+}
+
+QString SAPEX(const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return value;
+    QString out = value;
+    out.replace(u'\'', QStringLiteral("''"));
+    return out;
+}
+
+QString sqlDateTime(const Variant& date, const Variant& time)
+{
+    try {
+        QString out;
+        if (auto d = dateOf(date))
+            out = rt::isoDateText(*d);
+        if (!time.isEmpty() && !time.isNull()) {
+            if (auto t = timeOf(time)) {
+                if (!out.isEmpty())
+                    out += u' ';
+                out += t->toString(QStringLiteral("HH:mm:ss"));
+            }
+        }
+        if (out.isEmpty())
+            return QStringLiteral("NULL");
+        out.replace(u'.', u':');
+        return u'\'' + out + u'\'';
+    } catch (const std::exception& e) {
+        LibLogError(QStringLiteral("mFunctions.sqlDateTime()"), e);
+        return {};
+    }
+}
+
+QString SqlAnd(const QString& a, const QString& b)
+{
+    return (!a.isEmpty() && !b.isEmpty()) ? a + QStringLiteral(" AND ") + b : a + b;
+}
+
+QString SqlOr(const QString& a, const QString& b)
+{
+    return (!a.isEmpty() && !b.isEmpty()) ? a + QStringLiteral(" OR ") + b : a + b;
+}
+
+QString FormatRuoteToSql(const QString& list, bool all)
+{
+    try {
+        QStringList aliases;
+        if (all) {
+            for (int w = 1; w <= 11; ++w)
+                aliases << gRuoteAlias()[w];
+        } else {
+            if (list.trimmed().isEmpty())
+                return {};
+            for (const QString& item : list.split(u',')) {
+                const QString code = item.trimmed();
+                aliases << gRuoteAlias()[gRuoteIndex(code)]; // throws for a code not in the table
+            }
+        }
+        QStringList quoted;
+        for (QString a : aliases)
+            quoted << u'\'' + a.replace(u'\'', QStringLiteral("''")) + u'\'';
+        return quoted.join(u',');
+    } catch (const std::exception& e) {
+        LibLogError(QStringLiteral("mDB.FormatRuoteToSql()"), e);
+        return {};
+    }
+}
+
+QString DT_READ(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)
+{
+    try {
+        QString out;
+        if (!date.isNull() && !date.isEmpty())
+            if (auto d = dateOf(date))
+                out = rt::dateText(*d);
+        if (!time.isNull() && !time.isEmpty())
+            if (auto t = timeOf(time)) {
+                const QString tt = t->toString(withSeconds ? QStringLiteral("HH.mm.ss") : QStringLiteral("HH.mm"));
+                out = out.isEmpty() ? tt : out + QStringLiteral("  ") + tt;
+            }
+        if (out.trimmed().isEmpty())
+            return defaultText.trimmed().isEmpty() ? QString() : defaultText;
+        return out;
+    } catch (const std::exception& e) {
+        LibLogError(QStringLiteral("mDB.DT_READ()"), e);
+        return {};
+    }
+}
+
+const std::array<QString, 13>& gRuoteAlias() { return table().alias; }
+
+int gRuoteIndex(const QString& alias)
+{
+    const auto& index = table().index;
+    if (!index)
+        throw RtError(RtError::InvalidCall, QStringLiteral("Invalid procedure call or argument: the wheel table is not loaded"));
+    auto it = index->constFind(alias.toUpper());
+    if (it == index->constEnd())
+        throw RtError(RtError::InvalidCall, QStringLiteral("Invalid procedure call or argument: unknown wheel '%1'").arg(alias));
+    return *it;
+}
+
+bool wheelTableLoaded() { return table().index.has_value(); }
+
+void resetWheelTable() { table() = WheelTable{}; }
+
+bool PreloadRuoteAlias(cConnectionDB& connection)
+{
+    ado::RecordsetPtr rs;
+    if (!connection.rsOpen(rs, QStringLiteral("SELECT enumeratore,enumeratoreBit,ruotaAlias FROM ruote")))
+        return false;
+    try {
+        if (!rs->EOF_()) {
+            WheelTable& t = table();
+            t.index = QHash<QString, int>();
+            while (!rs->EOF_()) {
+                const int n = rs->value(QStringLiteral("enumeratore")).toInt();
+                const QString alias = rs->value(QStringLiteral("ruotaAlias")).toText();
+                if (n < 1 || n > 12)
+                    throw RtError::standard(RtError::SubscriptOutOfRange);
+                if (t.index->contains(alias.toUpper()))
+                    throw RtError(457, QStringLiteral("This key is already associated with an element of this collection"));
+                t.alias[n] = alias;
+                t.index->insert(alias.toUpper(), n);
+                rs->MoveNext();
+            }
+        }
+        connection.rsClose(rs);
+        return true;
+    } catch (const std::exception& e) {
+        LibLogError(QStringLiteral("mPrecarica.PreloadRuoteAlias()"), e);
+        return false;
+    }
+}
+
+bool isNumberList(const QString& list)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*(,\s*\d+\s*)*$)"));
+    return re.match(list).hasMatch();
+}
+
+} // namespace tessaro

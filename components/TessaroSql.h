@@ -1,0 +1,57 @@
+#pragma once
+#include "runtime/Variant.h"
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <optional>
+
+class cConnectionDB;
+
+// The library's own SQL text helpers and wheel table (the program keeps separate copies).
+// Failures are written to "ErrTessaro.log" under the labels below; nothing is shown.
+namespace tessaro {
+
+// Quoting of a text value for SQL: every apostrophe doubled (backslashes are taken literally by
+// the database). The caller's value is not changed. A blank value comes back unchanged.
+// Label "mDB.SAPEX()", neutral result: the empty value.
+Variant SAPEX(const Variant& value);
+QString SAPEX(const QString& value);
+
+// SQL literal of a date and an optional time: "'YYYY-MM-DD'", "'YYYY-MM-DD HH:MM:SS'", the time
+// part alone, or "NULL" when neither argument is a date (or time). Label "mFunctions.sqlDateTime()".
+QString sqlDateTime(const Variant& date, const Variant& time = Variant());
+
+// a + " AND " + b (or " OR ") when both are non-empty, otherwise a + b.
+QString SqlAnd(const QString& a, const QString& b);
+QString SqlOr(const QString& a, const QString& b);
+
+// Wheel aliases as quoted SQL texts joined by ",": with all=false the items of the comma list
+// (each trimmed, and each must be a wheel of the wheel table, else the whole list is refused with
+// a record and the result is empty); with all=true the aliases of wheels 1 to 11.
+// Label "mDB.FormatRuoteToSql()".
+QString FormatRuoteToSql(const QString& list, bool all);
+
+// "DD/MM/YYYY", two blanks and "HH.nn" (or "HH.nn.ss"); only the date when the time is null,
+// only the time when the date is null; a blank result gives `defaultText` (when not blank).
+// Label "mDB.DT_READ()".
+QString DT_READ(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds);
+
+// The wheel table: alias of wheel 1..12 (index 0 unused) and wheel number (as text) by alias.
+// Filled by PreloadRuoteAlias; before the first load gRuoteIndex() is empty (no table).
+const std::array<QString, 13>& gRuoteAlias();
+// Wheel number of an alias (keys compare without regard to case); throws 5 when the alias is
+// unknown or the table was never loaded.
+int gRuoteIndex(const QString& alias);
+bool wheelTableLoaded();
+// Loads the wheel table from "SELECT enumeratore,enumeratoreBit,ruotaAlias FROM ruote".
+// Label "mPrecarica.PreloadRuoteAlias()".
+bool PreloadRuoteAlias(cConnectionDB& connection);
+// Forgets the wheel table (tests).
+void resetWheelTable();
+
+// True when `list` is a comma list of whole numbers (blanks around items allowed); only such
+// lists may reach an SQL statement.
+bool isNumberList(const QString& list);
+
+} // namespace tessaro
