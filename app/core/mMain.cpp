@@ -1,0 +1,223 @@
+#include "mMain.h"
+#include "SysParam.h"
+#include "mDB.h"
+#include "mFSO.h"
+#include "mFunctions.h"
+#include "mPrecarica.h"
+
+#include "BuildSettings.h"
+#include "cConnectionDB.h"
+#include "runtime/Clock.h"
+#include "runtime/ErrorLog.h"
+#include "runtime/Numbers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QUrl>
+#include <cstdio>
+
+std::shared_ptr<cConnectionDB> gConnection;
+SysParamRecord SysParam;
+
+namespace mMain {
+namespace {
+StartupWindows& windows()
+{
+    static StartupWindows w;
+    return w;
+}
+
+QString& folderOverride()
+{
+    static QString f;
+    return f;
+}
+
+const QString kAppPathMark = QStringLiteral("[app.path]");
+
+// One settings item: a failure is logged and boxed, the field keeps its value, loading goes on.
+template <class F>
+void loadItem(F&& body)
+{
+    mFunctions::TrapVoid(QStringLiteral("mMain.loadSysParam()"), body);
+}
+
+// The help document: "[app.path]" names the program folder, and the result is a file URL.
+QString helpFileOf(QString value)
+{
+    if (!value.contains(kAppPathMark))
+        return value;
+    value.replace(kAppPathMark, SysParam.appPath);
+    value.replace(u'\\', u'/');
+    // The path is absolute here, so the URL is "file://" + path ("file:///" + "/opt/..." would not be one).
+    return QUrl::fromLocalFile(value).toString(QUrl::FullyEncoded);
+}
+
+void discardMainWindow()
+{
+    if (windows().discardMainWindow)
+        windows().discardMainWindow();
+}
+} // namespace
+
+void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
+
+QString programFolder() { return folderOverride().isNull() ? rt::programFolder() : folderOverride(); }
+void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+QString versionText()
+{
+    return QStringLiteral("v%1.%2.%3").arg(RUVELLO_VERSION_MAJOR).arg(RUVELLO_VERSION_MINOR).arg(RUVELLO_VERSION_PATCH);
+}
+
+cConnectionDB& connection()
+{
+    if (!gConnection)
+        throw RtError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *gConnection;
+}
+
+bool setDBParams()
+{
+    return mFunctions::Trap(QStringLiteral("mMain.setDBParams()"), false, [] {
+        SysParam.dbType = 2;
+        SysParam.dbFileName = QStringLiteral("data.bin");
+        SysParam.appPath = programFolder();
+        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + SysParam.appPath + u'\\'
+            + SysParam.dbFileName + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
+        return true;
+    });
+}
+
+void ResetConnection() { gConnection.reset(); }
+
+bool CnOpen()
+{
+    return mFunctions::Trap(QStringLiteral("mMain.CnOpen()"), false, [] {
+        ResetConnection();
+        gConnection = std::make_shared<cConnectionDB>();
+        gConnection->setConnectionString(SysParam.connectionString);
+        return gConnection->connectionOpen();
+    });
+}
+
+bool loadSysParam()
+{
+    using mDB::GetConfigValue;
+    const QString update = QStringLiteral("UPDATE"), proxy = QStringLiteral("PROXY");
+    SysParam.productTitle = QStringLiteral("Ruvello");
+    loadItem([&] { SysParam.httpRoot = GetConfigValue(update, QStringLiteral("httpRoot"), false); });
+    loadItem([&] { SysParam.httpUpdate = GetConfigValue(update, QStringLiteral("httpUpdate"), true); });
+    loadItem([&] { SysParam.fileName = GetConfigValue(update, QStringLiteral("fileName"), false); });
+    loadItem([&] {
+        QString v = GetConfigValue(update, QStringLiteral("filePath"), false);
+        v.replace(kAppPathMark, SysParam.appPath);
+        SysParam.filePath = v;
+    });
+    loadItem([&] { SysParam.helpFile = helpFileOf(GetConfigValue(QStringLiteral("HELPFILE"), QStringLiteral("helpFile"), false)); });
+    loadItem([&] { SysParam.proxyServer = GetConfigValue(proxy, QStringLiteral("proxyServer"), false); });
+    loadItem([&] { SysParam.userProxy = GetConfigValue(proxy, QStringLiteral("userProxy"), true); });
+    loadItem([&] { SysParam.pwdProxy = GetConfigValue(proxy, QStringLiteral("pwdProxy"), true); });
+    loadItem([&] { SysParam.usaProxy = rt::strictNumber(GetConfigValue(proxy, QStringLiteral("usaProxy"), false)) == 1; });
+    loadItem([&] { SysParam.proxyPort = rt::toInt16(rt::leadingNumber(GetConfigValue(proxy, QStringLiteral("proxyPort"), false))); });
+    loadItem([&] { SysParam.fileExt = mFSO::GetFileExtension(SysParam.fileName, true); });
+    loadItem([&] {
+        SysParam.updateSoftware = rt::leadingNumber(GetConfigValue(update, QStringLiteral("updateSoftware"), false)) != 0;
+    });
+    loadItem([&] {
+        const QString consent = GetConfigValue(QStringLiteral("POLICY"), QStringLiteral("consense"), true);
+        SysParam.consense = rt::leadingNumber(mFunctions::FindStrID(consent, QStringLiteral("CONSENSE="), QStringLiteral("#"))) != 0;
+    });
+    auto colour = [](const QString& group, const QString& item) { return rt::toInt32(rt::strictNumber(GetConfigValue(group, item, false))); };
+    loadItem([&] { SysParam.gridColorRow1 = colour(QStringLiteral("GRID"), QStringLiteral("gridColorRow1")); });
+    loadItem([&] { SysParam.gridColorRow2 = colour(QStringLiteral("GRID"), QStringLiteral("gridColorRow2")); });
+    loadItem([&] { SysParam.lblBgColor = colour(QStringLiteral("LABEL"), QStringLiteral("lblBgColor")); });
+    loadItem([&] { SysParam.lblForeColor = colour(QStringLiteral("LABEL"), QStringLiteral("lblForeColor")); });
+    loadItem([&] { SysParam.txtForeColor = colour(QStringLiteral("TXTBOX"), QStringLiteral("txtForeColor")); });
+    loadItem([&] { SysParam.txtBgColor = colour(QStringLiteral("TXTBOX"), QStringLiteral("txtBgColor")); });
+    const QString group = QStringLiteral("APPCOLORCONST");
+    for (int n = 1; n <= 10; ++n) {
+        loadItem([&] { SysParam.BgFavorevole[n] = rt::toInt32(rt::leadingNumber(GetConfigValue(group, QStringLiteral("BgFavorevole%1").arg(n), false))); });
+        loadItem([&] { SysParam.FntFavorevole[n] = rt::toInt32(rt::leadingNumber(GetConfigValue(group, QStringLiteral("FntFavorevole%1").arg(n), false))); });
+    }
+    if (windows().loadMainWindow && !windows().loadMainWindow())
+        return false;
+    mPrecarica::PreloadRuoteAlias();
+    return true;
+}
+
+void GetStoricoDateRange(Variant& first, Variant& last)
+{
+    cConnectionDB& cn = connection();
+    ado::RecordsetPtr rs;
+    if (!cn.rsOpen(rs, QStringLiteral("SELECT min(dtEstr)as dmin, max(dtEstr)as dmax FROM Storico")))
+        return;
+    if (rs->EOF_()) {
+        first = rt::today();
+        last = rt::today();
+        return;
+    }
+    auto shown = [&](const QString& column) {
+        const Variant v = rs->value(column);
+        return v.isNull() ? QString() : mFunctions::DT_READ(v, Variant::null());
+    };
+    first = shown(QStringLiteral("dmin"));
+    last = shown(QStringLiteral("dmax"));
+    cn.rsClose(rs);
+}
+
+StartResult Main()
+{
+    if (!setDBParams())
+        return {false, ExitNoDatabaseParams};
+    if (!CnOpen()) {
+        mFunctions::MsgError(QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:")
+                             + QStringLiteral("\r\n") + QDir(SysParam.appPath).filePath(SysParam.dbFileName));
+        ResetConnection();
+        return {false, ExitNoConnection};
+    }
+    if (!loadSysParam()) {
+        discardMainWindow();
+        return {false, ExitEndedByMainWindow};
+    }
+    SysParam.versionText = versionText();
+    mFunctions::setApplicationTitle(SysParam.productTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
+
+    const StartupWindows& w = windows();
+    if (!w.showMainWindow) {
+        std::fputs("ruvello: settings and wheel table loaded, but this build has no main window yet; exiting.\n", stderr);
+        return {false, ExitNoMainWindow};
+    }
+    if (!SysParam.consense) {
+        if (!w.showNotice || !w.showNotice()) {
+            discardMainWindow();
+            return {false, ExitNoticeDeclined};
+        }
+        // When the row is missing nothing is stored and the notice comes back at the next start.
+        mDB::SetConfigValue(QStringLiteral("POLICY"), QStringLiteral("consense"),
+                            QStringLiteral("CONSENSE=1#DATE=") + rt::now().toString(QStringLiteral("dd_MM_yyyy_HH_mm_ss")), true);
+    }
+    if (w.showSplash)
+        w.showSplash();
+    w.showMainWindow();
+    return {true, ExitOk};
+}
+
+int Run()
+{
+    const StartResult r = Main();
+    int status = r.exitStatus;
+    if (r.running)
+        status = QApplication::exec();
+    // Whatever closed the program, the connection goes last.
+    if (gConnection) {
+        try {
+            gConnection->connectionClose();
+        } catch (const std::exception&) {
+        }
+    }
+    ResetConnection();
+    return status;
+}
+
+} // namespace mMain

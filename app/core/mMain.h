@@ -1,0 +1,80 @@
+#pragma once
+#include "runtime/Variant.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class cConnectionDB;
+
+// The one connector of the process: made and opened by mMain::CnOpen at start-up, closed and
+// released when the program ends.
+extern std::shared_ptr<cConnectionDB> gConnection;
+
+// Start-up: database parameters, the connection, the settings record, the wheel table, the
+// application title, the user's consent, the splash and the main window.
+namespace mMain {
+
+// Exit status of the process when start-up ends it.
+enum ExitStatus : int {
+    ExitOk = 0,
+    ExitNoDatabaseParams = 2, // setDBParams failed (its box was shown)
+    ExitNoConnection = 3,     // the database could not be opened (the connection box was shown)
+    ExitEndedByMainWindow = 4, // the main window's load ended the program (an update started)
+    ExitNoticeDeclined = 5,   // the user did not accept the notice
+    ExitNoMainWindow = 6,     // this build has no main window to show
+};
+
+// The windows start-up shows. Each is optional; without them start-up stops before the notice.
+struct StartupWindows {
+    // Makes the main window (hidden), binds its image lists and status line into SysParam and
+    // runs its load logic. False ends the program (for example when an update was started).
+    std::function<bool()> loadMainWindow;
+    // Shows the modal notice; true when the user accepted it.
+    std::function<bool()> showNotice;
+    // Shows the modal splash until it closes itself.
+    std::function<void()> showSplash;
+    // Shows the main window, modeless.
+    std::function<void()> showMainWindow;
+    // Destroys the loaded main window without its closing logic (start-up ended early).
+    std::function<void()> discardMainWindow;
+};
+void setStartupWindows(StartupWindows windows);
+
+// Where start-up ended: `running` = the main window is up and the event loop should run.
+struct StartResult {
+    bool running = false;
+    int exitStatus = ExitOk;
+};
+
+// The start-up sequence. Never shows a window when it ends the program early.
+StartResult Main();
+// Main, then the event loop until the main window closes, then the connector is released.
+// The exit status of the process.
+int Run();
+
+// Database kind, file name, program folder and connection string into SysParam.
+// Label "mMain.setDBParams()".
+bool setDBParams();
+// A new connector in gConnection, opened on SysParam.connectionString. Label "mMain.CnOpen()".
+bool CnOpen();
+// Drops gConnection without closing it.
+void ResetConnection();
+// Settings into SysParam (each failing item logged and boxed, loading goes on), then the main
+// window's load and the wheel table. False only when the main window's load ended the program.
+bool loadSysParam();
+// First and last draw date of the archive as "DD/MM/YYYY" ("" for none). Both untouched when
+// the query fails. Errors reach the caller.
+void GetStoricoDateRange(Variant& first, Variant& last);
+
+// The program folder: the executable's folder unless a test set another.
+QString programFolder();
+void setProgramFolder(const QString& folder); // a null text restores the default
+
+// The version text "v" + major + "." + minor + "." + revision.
+QString versionText();
+
+// The connector, or error 91 when there is none.
+cConnectionDB& connection();
+
+} // namespace mMain
