@@ -21,7 +21,7 @@ QUrl targetUrl(const QString& target)
     // A scheme of two or more letters; one letter would be a drive, which is a path.
     static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.\-]+:)"));
     if (scheme.match(t).hasMatch()) {
-        const QUrl url(t, QUrl::StrictMode);
+        const QUrl url(t, QUrl::TolerantMode);
         if (url.isValid())
             return url;
     }

@@ -1,0 +1,199 @@
+#include "CoreTestSupport.h"
+#include "core/mFSO.h"
+#include "runtime/Cp1252.h"
+#include "ui/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+using namespace coretest;
+
+namespace {
+
+class FileHelpers : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    }
+    void TearDown() override
+    {
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+        ui::setShellOpenHandler({});
+        CoreTest::TearDown();
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray allBytes()
+    {
+        QByteArray b;
+        for (int i = 0; i < 256; ++i)
+            b.append(char(i));
+        return b;
+    }
+    QTemporaryDir dir;
+    QByteArray oldTmp;
+};
+
+TEST_F(FileHelpers, FileNameAndExtension)
+{
+    struct Name {
+        QString in, out;
+    } names[] = {
+        {QStringLiteral("C:\\dir\\file.txt"), QStringLiteral("file.txt")},
+        {QStringLiteral("/opt/ruvello/data.bin"), QStringLiteral("data.bin")},
+        {QStringLiteral("a/b\\c.txt"), QStringLiteral("c.txt")},
+        {QStringLiteral("file"), QStringLiteral("file")},
+        {QStringLiteral("C:\\dir\\"), QString()},
+        {QString(), QString()},
+    };
+    for (const Name& n : names)
+        EXPECT_EQ(mFSO::GetFileName(n.in), n.out) << n.in.toStdString();
+    struct Ext {
+        QString in;
+        bool lower;
+        QString out;
+    } exts[] = {
+        {QStringLiteral("setup.EXE"), true, QStringLiteral(".exe")},
+        {QStringLiteral("setup.EXE"), false, QStringLiteral(".EXE")},
+        {QStringLiteral("README"), true, QStringLiteral("readme")},
+        {QStringLiteral("README"), false, QStringLiteral("README")},
+        {QStringLiteral("archive.tar.gz"), false, QStringLiteral(".gz")},
+        {QStringLiteral("name."), false, QStringLiteral(".")},
+        {QString(), true, QString()},
+    };
+    for (const Ext& e : exts)
+        EXPECT_EQ(mFSO::GetFileExtension(e.in, e.lower), e.out) << e.in.toStdString();
+}
+
+TEST_F(FileHelpers, TempFileNamesAreNewFilesMadeInTheTemporaryFolder)
+{
+    const QString folder = mFSO::GetTempPath();
+    EXPECT_TRUE(folder.endsWith(u'/'));
+    EXPECT_EQ(QDir(folder).canonicalPath(), QDir(dir.path()).canonicalPath());
+    const QString a = mFSO::GetTempFileName(QStringLiteral("TXT"));
+    const QString b = mFSO::GetTempFileName(QStringLiteral("TXT"));
+    const QString bare = mFSO::GetTempFileName(QStringLiteral("  "));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tmp[A-Za-z0-9]{6}\\.TXT$")).match(a).hasMatch()) << a.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tmp[A-Za-z0-9]{6}$")).match(bare).hasMatch()) << bare.toStdString();
+    EXPECT_NE(a, b);
+    for (const QString& n : {a, b, bare}) {
+        const QFileInfo fi(folder + n);
+        EXPECT_TRUE(fi.isFile()) << n.toStdString();
+        EXPECT_EQ(fi.size(), 0);
+    }
+    // Only the returned names exist: no second file beside each.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(FileHelpers, EveryByteValueRoundTrips)
+{
+    const QString text = rt::fromCp1252(allBytes());
+    const QString p = path(QStringLiteral("bytes.txt"));
+    const short n = mFSO::FileOpen(p, true);
+    ASSERT_GT(n, 0);
+    mFSO::FileWrite(n, text.left(100));
+    mFSO::FileWrite(n, QString()); // nothing written, no message
+    mFSO::FileWrite(n, text.mid(100)); // successive writes append
+    mFSO::FileClose(n);
+    EXPECT_EQ(testsupport::readAll(p), allBytes());
+    EXPECT_EQ(mFSO::FileRead(p), text);
+    QByteArray bytes;
+    mFSO::StringToArray(QStringLiteral("È’a"), bytes);
+    EXPECT_EQ(bytes, QByteArray::fromHex("c89261"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(FileHelpers, OpenWithoutDeleteOverwritesFromTheStart)
+{
+    const QString p = path(QStringLiteral("old.txt"));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ABCDEF");
+    f.close();
+    short n = mFSO::FileOpen(p, false);
+    mFSO::FileWrite(n, QStringLiteral("xy"));
+    mFSO::FileClose(n);
+    EXPECT_EQ(testsupport::readAll(p), QByteArray("xyCDEF"));
+    n = mFSO::FileOpen(p, true);
+    mFSO::FileWrite(n, QStringLiteral("z"));
+    mFSO::FileClose(n);
+    EXPECT_EQ(testsupport::readAll(p), QByteArray("z"));
+}
+
+TEST_F(FileHelpers, DeleteFirstReplacesALinkWithoutTouchingItsTarget)
+{
+    const QString target = path(QStringLiteral("victim.txt"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("keep me");
+    t.close();
+    const QString link = path(QStringLiteral("report.TXT"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const short n = mFSO::FileOpen(link, true);
+    ASSERT_GT(n, 0);
+    mFSO::FileWrite(n, QStringLiteral("report"));
+    mFSO::FileClose(n);
+    EXPECT_EQ(testsupport::readAll(target), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::readAll(link), QByteArray("report"));
+}
+
+TEST_F(FileHelpers, FailuresAreLoggedWithTheirLabels)
+{
+    EXPECT_EQ(mFSO::FileOpen(path(QStringLiteral("no/such/folder/x.txt")), true), 0);
+    EXPECT_EQ(mFSO::FileRead(dir.path()), QString()); // a folder cannot be read as a file
+    mFSO::FileWrite(77, QStringLiteral("lost"));
+    mFSO::FileClose(77); // unknown number: nothing
+    ASSERT_EQ(boxes.count(), 3u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFSO.FileOpen()")));
+    EXPECT_TRUE(boxes.text(1).contains(QStringLiteral("- Procedura: mFSO.FileRead()")));
+    EXPECT_TRUE(boxes.text(2).contains(QStringLiteral("- Procedura: mFSO.FileWrite()")));
+}
+
+TEST_F(FileHelpers, FileExists)
+{
+    EXPECT_TRUE(mFunctions::FileExists(dir.path()));
+    const QString p = path(QStringLiteral("a.txt"));
+    EXPECT_FALSE(mFunctions::FileExists(p));
+    mFSO::FileClose(mFSO::FileOpen(p, true));
+    EXPECT_TRUE(mFunctions::FileExists(p));
+    EXPECT_FALSE(mFunctions::FileExists(QString()));
+}
+
+TEST_F(FileHelpers, ShelldocHandsTheTargetToTheDesktopAsOneUrl)
+{
+    std::vector<QUrl> opened;
+    ui::setShellOpenHandler([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    const QString doc = path(QStringLiteral("report; rm -rf ~.txt"));
+    mFSO::shelldoc(doc, 0);
+    mFSO::shelldoc(QStringLiteral("https://example.org/help/index.htm?x=1&y=2"), 1);
+    mFSO::shelldoc(QStringLiteral("file:///opt/Ruvello%20Prog/help/index.htm"));
+    mFSO::shelldoc(QString());
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(opened[0].toLocalFile(), doc);
+    EXPECT_EQ(opened[1].toString(), QStringLiteral("https://example.org/help/index.htm?x=1&y=2"));
+    EXPECT_EQ(opened[2].toLocalFile(), QStringLiteral("/opt/Ruvello Prog/help/index.htm"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(FileHelpers, ShelldocSaysNothingWhenNoProgramOpensIt)
+{
+    ui::setShellOpenHandler([](const QUrl&) { return false; });
+    mFSO::shelldoc(path(QStringLiteral("x.unknownext")));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+} // namespace

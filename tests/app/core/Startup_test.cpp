@@ -1,0 +1,221 @@
+#include "CoreTestSupport.h"
+#include "core/cRC4.h"
+#include "runtime/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace coretest;
+
+namespace {
+
+class Startup : public CoreTest {
+protected:
+    std::vector<std::string> calls;
+    bool accept = true;
+
+    // Stand-ins for the windows: each records its call.
+    void installWindows(bool withMain = true)
+    {
+        mMain::StartupWindows w;
+        w.loadMainWindow = [this] {
+            calls.push_back(mPrecarica::gRuoteIndexExists() ? "load(after wheels)" : "load");
+            return true;
+        };
+        w.showNotice = [this] {
+            calls.push_back("notice:" + mFunctions::applicationTitle().toStdString());
+            return accept;
+        };
+        w.showSplash = [this] { calls.push_back("splash"); };
+        if (withMain)
+            w.showMainWindow = [this] { calls.push_back("show"); };
+        w.discardMainWindow = [this] { calls.push_back("discard"); };
+        mMain::setStartupWindows(w);
+    }
+    QString storedConsent()
+    {
+        QString hex = gConnection->rsGet(QStringLiteral("tCfg"), QStringLiteral("chiave"), Variant(QStringLiteral("POLICY")),
+                                         QStringLiteral("valore"), QStringLiteral("sezione='consense'"))
+                          .toText();
+        cRC4 rc4;
+        return rc4.DecryptString(hex, mDB::settingsKey(), true);
+    }
+};
+
+TEST_F(Startup, SetDBParamsBuildsTheConnectionString)
+{
+    mMain::setProgramFolder(QStringLiteral("/opt/ruvello"));
+    ASSERT_TRUE(mMain::setDBParams());
+    EXPECT_EQ(SysParam.dbType, 2);
+    EXPECT_EQ(SysParam.dbFileName, QStringLiteral("data.bin"));
+    EXPECT_EQ(SysParam.appPath, QStringLiteral("/opt/ruvello"));
+    EXPECT_EQ(SysParam.connectionString,
+              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=/opt/ruvello\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
+}
+
+TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
+{
+    QTemporaryDir folder;
+    mMain::setProgramFolder(folder.path());
+    installWindows();
+    const mMain::StartResult r = mMain::Main();
+    EXPECT_FALSE(r.running);
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
+                                 + folder.path() + QStringLiteral("/data.bin"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data.bin"))));
+    EXPECT_TRUE(calls.empty()); // no window was made
+    EXPECT_FALSE(gConnection);
+}
+
+TEST_F(Startup, FileThatIsNoDatabaseIsRefusedToo)
+{
+    QTemporaryDir folder;
+    QFile f(folder.filePath(QStringLiteral("data.bin")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    mMain::setProgramFolder(folder.path());
+    EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).startsWith(QStringLiteral("Non è possibile stabilire la connessione")));
+}
+
+TEST_F(Startup, FirstStartAsksForConsentStoresItAndShowsTheMainWindow)
+{
+    testsupport::FixtureDb db;
+    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    mMain::setProgramFolder(db.folder());
+    installWindows();
+    rt::FixedClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3)));
+    const mMain::StartResult r = mMain::Main();
+    EXPECT_TRUE(r.running);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "splash", "show"}));
+    EXPECT_EQ(SysParam.versionText, QStringLiteral("v4.0.0"));
+    EXPECT_EQ(mFunctions::applicationTitle(), QStringLiteral("Ruvello VIZU v4.0.0"));
+    EXPECT_EQ(storedConsent(), QStringLiteral("CONSENSE=1#DATE=05_03_2025_09_07_03"));
+    EXPECT_TRUE(mPrecarica::gRuoteIndexExists());
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // The next start finds the consent and skips the notice.
+    calls.clear();
+    SysParam = SysParamRecord{};
+    mPrecarica::resetWheelTable();
+    EXPECT_TRUE(mMain::Main().running);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "splash", "show"}));
+}
+
+TEST_F(Startup, DeclinedNoticeEndsTheProgramWithoutShowingTheMainWindow)
+{
+    testsupport::FixtureDb db;
+    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    mMain::setProgramFolder(db.folder());
+    installWindows();
+    accept = false;
+    const mMain::StartResult r = mMain::Main();
+    EXPECT_FALSE(r.running);
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoticeDeclined);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "discard"}));
+    EXPECT_EQ(storedConsent(), QString());
+}
+
+TEST_F(Startup, ConsentThatCannotBeStoredStillLetsTheProgramStart)
+{
+    testsupport::FixtureDb db("DELETE FROM tCfg WHERE chiave='POLICY';");
+    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    mMain::setProgramFolder(db.folder());
+    installWindows();
+    EXPECT_TRUE(mMain::Main().running);
+    EXPECT_EQ(calls.back(), "show");
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("mDB.SetConfigValue(): chiave=POLICY, sezione=consense\r\n")));
+}
+
+TEST_F(Startup, MainWindowLoadThatEndsTheProgram)
+{
+    testsupport::FixtureDb db;
+    mMain::setProgramFolder(db.folder());
+    mMain::StartupWindows w;
+    w.loadMainWindow = [this] {
+        calls.push_back("load");
+        return false;
+    };
+    w.showMainWindow = [this] { calls.push_back("show"); };
+    w.discardMainWindow = [this] { calls.push_back("discard"); };
+    mMain::setStartupWindows(w);
+    EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitEndedByMainWindow);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "discard"}));
+}
+
+TEST_F(Startup, WithoutAMainWindowStartUpStopsAfterTheSettings)
+{
+    testsupport::FixtureDb db;
+    mMain::setProgramFolder(db.folder());
+    const mMain::StartResult r = mMain::Main();
+    EXPECT_FALSE(r.running);
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoMainWindow);
+    EXPECT_EQ(mFunctions::applicationTitle(), QStringLiteral("Ruvello VIZU v4.0.0"));
+    EXPECT_TRUE(mPrecarica::gRuoteIndexExists());
+}
+
+TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
+{
+    testsupport::FixtureDb db;
+    mMain::setProgramFolder(db.folder());
+    SysParam.consense = true;
+    mMain::StartupWindows w;
+    w.showNotice = [] { return true; };
+    w.showMainWindow = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    mMain::setStartupWindows(w);
+    EXPECT_EQ(mMain::Run(), 0);
+    EXPECT_FALSE(gConnection);
+}
+
+TEST_F(Startup, StoricoDateRangeOfTheShippedArchive)
+{
+    auto db = testsupport::FixtureDb::copyOfArchive();
+    useDb(*db);
+    Variant first(QStringLiteral("unset")), last(QStringLiteral("unset"));
+    mMain::GetStoricoDateRange(first, last);
+    EXPECT_EQ(first.toText(), QStringLiteral("07/01/1939"));
+    EXPECT_EQ(last.toText(), QStringLiteral("30/12/2025"));
+}
+
+TEST_F(Startup, StoricoDateRangeOfAnEmptyArchiveAndOfAFailingQuery)
+{
+    {
+        testsupport::FixtureDb db;
+        useDb(db);
+        Variant first(QStringLiteral("unset")), last(QStringLiteral("unset"));
+        mMain::GetStoricoDateRange(first, last);
+        EXPECT_TRUE(first.isText());
+        EXPECT_EQ(first.toText(), QString());
+        EXPECT_EQ(last.toText(), QString());
+        gConnection.reset();
+    }
+    {
+        testsupport::FixtureDb db("DROP TABLE storico;");
+        useDb(db);
+        Variant first(QStringLiteral("unset")), last(QStringLiteral("unset"));
+        mMain::GetStoricoDateRange(first, last);
+        EXPECT_EQ(first.toText(), QStringLiteral("unset"));
+        EXPECT_EQ(last.toText(), QStringLiteral("unset"));
+    }
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(Startup, StoricoDateRangeOfTheSmallFixture)
+{
+    testsupport::FixtureDb db(testsupport::fixtureSql(QStringLiteral("f1.sql")));
+    useDb(db);
+    Variant first, last;
+    mMain::GetStoricoDateRange(first, last);
+    EXPECT_EQ(first.toText(), QStringLiteral("31/12/2019"));
+    EXPECT_EQ(last.toText(), QStringLiteral("02/01/2021"));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "ui/MessageService.h"
+#include "ui/Shell.h"
+#include "ui/TempFiles.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts on the real box once it is up, from inside its event loop.
+void whenBoxIsUp(std::function<void(QMessageBox*)> act)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [act, attempt] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            act(box);
+            return;
+        }
+        QTimer::singleShot(10, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+ui::BoxAnswer ask()
+{
+    return ui::showBox({ui::BoxKind::Question, QStringLiteral("Ruvello VIZU v4.0.0"), QStringLiteral("Si desidera uscire da Ruvello?")});
+}
+
+TEST(MessageService, QuestionIsYesOnlyForTheYesButton)
+{
+    whenBoxIsUp([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_EQ(ask(), ui::BoxAnswer::Yes);
+    whenBoxIsUp([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+}
+
+TEST(MessageService, EscAndTheCloseBoxAnswerNo)
+{
+    whenBoxIsUp([](QMessageBox* box) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+    });
+    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+    whenBoxIsUp([](QMessageBox* box) { box->close(); });
+    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+}
+
+TEST(MessageService, BoxesCarryTitleTextAndIcon)
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenBoxIsUp([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui::showBox({ui::BoxKind::Warning, QStringLiteral("T"), QStringLiteral("Inserire una data valida")}), ui::BoxAnswer::Ok);
+    EXPECT_EQ(title, QStringLiteral("T"));
+    EXPECT_EQ(text, QStringLiteral("Inserire una data valida"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST(Shell, TargetsBecomeOneUrlEach)
+{
+    struct Case {
+        QString target;
+        QString url;
+    } cases[] = {
+        {QStringLiteral("https://example.org/a b?x=1"), QStringLiteral("https://example.org/a%20b?x=1")},
+        {QStringLiteral("mailto:info@example.org"), QStringLiteral("mailto:info@example.org")},
+        {QStringLiteral("/tmp/report one.txt"), QStringLiteral("file:///tmp/report%20one.txt")},
+        {QStringLiteral("/tmp/a;b|c`d`.txt"), QStringLiteral("file:///tmp/a;b%7Cc%60d%60.txt")},
+        {QStringLiteral("C:/dati/x.txt"), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("C:/dati/x.txt"))).toString(QUrl::FullyEncoded)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::targetUrl(c.target).toString(QUrl::FullyEncoded), c.url) << c.target.toStdString();
+    EXPECT_FALSE(ui::targetUrl(QStringLiteral("  ")).isValid());
+}
+
+TEST(Shell, OpenerIsCalledOnceWithTheUrl)
+{
+    std::vector<QUrl> seen;
+    ui::setShellOpenHandler([&](const QUrl& u) {
+        seen.push_back(u);
+        return false;
+    });
+    EXPECT_FALSE(ui::openWithAssociatedProgram(QStringLiteral("/tmp/x.pdf")));
+    EXPECT_FALSE(ui::openWithAssociatedProgram(QString()));
+    ui::setShellOpenHandler({});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf")));
+}
+
+TEST(TempFiles, NewFilesAreMadeExclusivelyForTheUser)
+{
+    QTemporaryDir dir;
+    const QString a = ui::createTempFile(dir.path(), QStringLiteral("tmp"), QStringLiteral("TXT"));
+    const QString b = ui::createTempFile(dir.path() + u'/', QStringLiteral("tmp"), QStringLiteral("TXT"));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(QFileInfo(a).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("tmp")));
+    EXPECT_TRUE(a.endsWith(QStringLiteral(".TXT")));
+    EXPECT_EQ(QFileInfo(a).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
+    EXPECT_EQ(ui::createTempFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("tmp"), QStringLiteral("TXT")), QString());
+    EXPECT_TRUE(ui::tempFolder().endsWith(u'/'));
+}
+
+} // namespace
