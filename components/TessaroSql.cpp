@@ -94,25 +94,48 @@ QString SqlOr(const QString& a, const QString& b)
     return (!a.isEmpty() && !b.isEmpty()) ? a + QStringLiteral(" OR ") + b : a + b;
 }
 
+bool isWheelAlias(const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    for (int w = 1; w <= 11; ++w)
+        if (gRuoteAlias()[w] == code)
+            return true;
+    return false;
+}
+
+bool isWheelList(const QString& list)
+{
+    if (list.trimmed().isEmpty())
+        return true;
+    for (const QString& item : list.split(u','))
+        if (!isWheelAlias(item))
+            return false;
+    return true;
+}
+
+QString quoteWheelList(const QString& list)
+{
+    if (list.trimmed().isEmpty())
+        return {};
+    QStringList quoted;
+    for (QString item : list.split(u',')) {
+        if (!isWheelAlias(item))
+            throw RtError(RtError::InvalidCall, QStringLiteral("Invalid procedure call or argument: '%1' is not a wheel").arg(item));
+        quoted << u'\'' + item.replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    return quoted.join(u',');
+}
+
 QString FormatRuoteToSql(const QString& list, bool all)
 {
     try {
+        if (!all)
+            return quoteWheelList(list);
         QStringList aliases;
-        if (all) {
-            for (int w = 1; w <= 11; ++w)
-                aliases << gRuoteAlias()[w];
-        } else {
-            if (list.trimmed().isEmpty())
-                return {};
-            for (const QString& item : list.split(u',')) {
-                const QString code = item.trimmed();
-                aliases << gRuoteAlias()[gRuoteIndex(code)]; // throws for a code not in the table
-            }
-        }
-        QStringList quoted;
-        for (QString a : aliases)
-            quoted << u'\'' + a.replace(u'\'', QStringLiteral("''")) + u'\'';
-        return quoted.join(u',');
+        for (int w = 1; w <= 11; ++w)
+            aliases << gRuoteAlias()[w];
+        return quoteWheelList(aliases.join(u','));
     } catch (const std::exception& e) {
         LibLogError(QStringLiteral("mDB.FormatRuoteToSql()"), e);
         return {};
@@ -190,6 +213,31 @@ bool isNumberList(const QString& list)
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*\d+\s*(,\s*\d+\s*)*$)"));
     return re.match(list).hasMatch();
+}
+
+std::optional<int> readWholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return t.toInt();
+}
+
+std::optional<QString> sqlNumberList(const QString& list)
+{
+    if (list.isEmpty())
+        return QString();
+    QStringList out;
+    for (const QString& item : list.split(u',')) {
+        const std::optional<int> n = readWholeNumber(item);
+        if (!n)
+            return std::nullopt;
+        out << QString::number(*n);
+    }
+    return out.join(u',');
 }
 
 } // namespace tessaro

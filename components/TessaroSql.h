@@ -26,11 +26,18 @@ QString sqlDateTime(const Variant& date, const Variant& time = Variant());
 QString SqlAnd(const QString& a, const QString& b);
 QString SqlOr(const QString& a, const QString& b);
 
-// Wheel aliases as quoted SQL texts joined by ",": with all=false the items of the comma list
-// (each trimmed, and each must be a wheel of the wheel table, else the whole list is refused with
-// a record and the result is empty); with all=true the aliases of wheels 1 to 11.
-// Label "mDB.FormatRuoteToSql()".
+// Wheel aliases as quoted SQL texts joined by ",": with all=false the items of the comma list,
+// untrimmed, each of which must be an alias of wheels 1..11 of the wheel table (else the whole
+// list is refused with a record and the result is empty); with all=true the aliases of wheels
+// 1 to 11. A list that is blank gives empty text. Label "mDB.FormatRuoteToSql()".
 QString FormatRuoteToSql(const QString& list, bool all);
+// The same quoting without the trap: throws 5 for an item that is not a wheel.
+QString quoteWheelList(const QString& list);
+// True when `code` is exactly the alias of one of the wheels 1..11 of the wheel table.
+bool isWheelAlias(const QString& code);
+// True when `list` is blank or every comma-separated item is a wheel alias (isWheelAlias);
+// only such lists may reach an SQL statement.
+bool isWheelList(const QString& list);
 
 // "DD/MM/YYYY", two blanks and "HH.nn" (or "HH.nn.ss"); only the date when the time is null,
 // only the time when the date is null; a blank result gives `defaultText` (when not blank).
@@ -53,5 +60,11 @@ void resetWheelTable();
 // True when `list` is a comma list of whole numbers (blanks around items allowed); only such
 // lists may reach an SQL statement.
 bool isNumberList(const QString& list);
+// A whole number written in digits only (blanks around it allowed, at most nine digits).
+std::optional<int> readWholeNumber(const QString& text);
+// The SQL form of a number list: its items read as whole numbers (blanks around them allowed)
+// and written back in decimal joined by ","; empty text for an empty list; nothing when an item
+// is not a whole number (or has more than nine digits).
+std::optional<QString> sqlNumberList(const QString& list);
 
 } // namespace tessaro

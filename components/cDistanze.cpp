@@ -1,0 +1,208 @@
+#include "cDistanze.h"
+#include "TessaroSql.h"
+#include "cConnectionDB.h"
+#include "liblog/LibLogError.h"
+#include "runtime/Dates.h"
+#include "runtime/RtError.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+std::optional<QDate> dateOf(const Variant& v)
+{
+    if (v.isDate())
+        return v.toDate();
+    if (v.isText())
+        return rt::readDate(v.toText());
+    return std::nullopt;
+}
+} // namespace
+
+cDistanze::cDistanze() { ResetDistanze(); }
+
+void cDistanze::ResetDistanze()
+{
+    m_itemCount = 0;
+    m_avgDistance = m_avgDistanceDays = 0;
+    m_minDistance = m_maxDistance = m_minDistanceDays = m_maxDistanceDays = 0;
+    m_list.clear();
+    m_sortAsc = false;
+}
+
+const cDistanze::OutingRecord& cDistanze::record(int Index) const
+{
+    if (m_itemCount == 0 || Index < 0 || Index > m_itemCount)
+        throw RtError::standard(RtError::SubscriptOutOfRange);
+    return m_list[size_t(Index)];
+}
+
+int cDistanze::Distance(int Index) const { return record(Index).Distance.toInt(); }
+Variant cDistanze::DatePrec(int Index) const { return record(Index).DatePrec; }
+Variant cDistanze::DateLast(int Index) const { return record(Index).DateLast; }
+Variant cDistanze::DateDiff(int Index) const { return record(Index).DateDiff; }
+QString cDistanze::Ruota(int Index) const { return record(Index).Ruota; }
+Variant cDistanze::combinazione(int Index) const { return record(Index).combinazione; }
+Variant cDistanze::ConcorsoNumero(int Index) const { return record(Index).ConcorsoNumero; }
+
+void cDistanze::append(OutingRecord r)
+{
+    if (m_list.empty())
+        m_list.emplace_back(); // position 0: the empty record
+    r.position = ++m_itemCount;
+    m_list.push_back(std::move(r));
+}
+
+void cDistanze::LoadDistanze(const QString& sNum, short combinazioneTipo, const QString& sRuote, const Variant& dtDa,
+                             const Variant& dtA, bool& bTutteLeEstrazioni, bool bTutteLeRuote, bool bSortASC)
+{
+    m_sortAsc = bSortASC;
+    loadDistanze(sNum, combinazioneTipo, sRuote, dtDa, dtA, bTutteLeEstrazioni, bTutteLeRuote, bSortASC);
+    CalcDistanceStats();
+}
+
+void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const QString& sRuote, const Variant& dtDa,
+                             const Variant& dtA, bool& bTutteLeEstrazioni, bool bTutteLeRuote, bool asc)
+{
+    m_itemCount = 0;
+    m_list.clear();
+    ado::RecordsetPtr rs;
+    try {
+        if (sNum.isEmpty())
+            bTutteLeEstrazioni = true;
+        using namespace tessaro;
+        const QString lower = (dtDa.isEmpty() || dtDa.isNull())
+            ? QString() : QStringLiteral("(sto.dtEstr >=") + sqlDateTime(dtDa) + u')';
+        const QString upper = (dtA.isEmpty() || dtA.isNull())
+            ? QString() : QStringLiteral("(sto.dtEstr <=") + sqlDateTime(dtA) + u')';
+        const QString dateCondition = SqlAnd(lower, upper);
+
+        // Numbers reach the statement only as whole numbers, wheels only as wheels of the table;
+        // any other list ends the load like a statement that cannot be opened.
+        const std::optional<QString> N = sqlNumberList(sNum);
+        if (!N)
+            return;
+        QString wheelCondition;
+        if (!(bTutteLeEstrazioni && bTutteLeRuote)) {
+            if (!isWheelList(sRuote))
+                return;
+            QString joined;
+            const QString quoted = quoteWheelList(sRuote);
+            if (!quoted.isEmpty())
+                for (const QString& item : quoted.split(u','))
+                    if (!item.trimmed().isEmpty())
+                        joined = SqlOr(joined, QStringLiteral("ruota=") + item);
+            if (!joined.trimmed().isEmpty())
+                wheelCondition = u'(' + joined + u')';
+        }
+        const QString matchCondition = SqlAnd(dateCondition, wheelCondition);
+        const QString O = asc ? QStringLiteral("ASC") : QStringLiteral("DESC");
+        const QString k = QString::number(combinazioneTipo);
+
+        QString sql = QStringLiteral("SELECT R1.dtEstr, R2.dtEstr, R2.ruota, R2.concorsoNumero, R2.numeriTrovati ")
+            + QStringLiteral("FROM (SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
+        if (!dateCondition.trimmed().isEmpty())
+            sql += QStringLiteral(" WHERE ") + dateCondition;
+        sql += QStringLiteral(" ORDER BY sto.dtEstr ") + O + QStringLiteral(")  AS R1 LEFT JOIN ")
+            + QStringLiteral("(SELECT sto.ruota,sto.dtEstr,sto.concorsoNumero,s2.numeriTrovati FROM storico AS sto inner join(SELECT s1.id, s1.numeriTrovati ")
+            + QStringLiteral("From (SELECT s.id, Count(*) AS numeriTrovati FROM ")
+            + QStringLiteral("(SELECT id from storico where estr1 IN(") + *N
+            + QStringLiteral(") Union All SELECT id from storico where ") + QStringLiteral("estr2 IN(") + *N
+            + QStringLiteral(") Union All SELECT id from storico where estr3 IN(") + *N + QStringLiteral(") ")
+            + QStringLiteral("Union All SELECT id from storico where estr4 IN(") + *N
+            + QStringLiteral(") Union All SELECT id from storico ") + QStringLiteral("where estr5 IN(") + *N
+            + QStringLiteral("))AS s ")
+            + QStringLiteral("GROUP BY s.id Having (Count(s.id) >=") + k + QStringLiteral("))as s1)as s2 on sto.id = s2.id ");
+        if (!matchCondition.trimmed().isEmpty())
+            sql += QStringLiteral(" WHERE ") + matchCondition;
+        sql += QStringLiteral("Group by dtestr,ruota,numeritrovati,concorsoNumero ORDER BY sto.dtEstr ") + O
+            + QStringLiteral(")  AS R2 ON R1.dtEstr = R2.dtEstr ORDER by R1.dtEstr ") + O;
+
+        if (!m_connection)
+            throw RtError::standard(RtError::ObjectRequired);
+        if (!m_connection->rsOpen(rs, sql))
+            return;
+        if (rs->EOF_()) {
+            m_connection->rsClose(rs);
+            return;
+        }
+        int g = 0;
+        QString p = NoDate;
+        while (!rs->EOF_()) {
+            const Variant drawDate = rs->value(0);
+            const Variant outingDate = rs->value(1);
+            const auto d0 = dateOf(drawDate);
+            const auto d1 = outingDate.isNull() ? std::nullopt : dateOf(outingDate);
+            if (d0 && d1 && *d0 == *d1) {
+                OutingRecord r;
+                r.Distance = g;
+                if (asc) {
+                    r.DateLast = outingDate;
+                    r.DatePrec = p;
+                } else {
+                    r.DatePrec = outingDate;
+                    r.DateLast = p;
+                }
+                if (p != NoDate) {
+                    const QDate prev = *rt::readDate(p);
+                    r.DateDiff = asc ? int(prev.daysTo(*d1)) : int(d1->daysTo(prev));
+                } else {
+                    r.DateDiff = NoValue;
+                }
+                r.Ruota = rs->value(2).toText();
+                r.ConcorsoNumero = rs->value(3);
+                r.combinazione = rs->value(4);
+                append(std::move(r));
+                g = 0;
+                p = outingDate.toText();
+            } else {
+                ++g;
+            }
+            rs->MoveNext();
+        }
+        if (g > 0) {
+            OutingRecord r;
+            r.Distance = g;
+            r.DatePrec = asc ? Variant(p) : Variant(NoDate);
+            r.DateLast = asc ? Variant(NoDate) : Variant(p);
+            r.DateDiff = NoValue;
+            r.Ruota = NoValue;
+            r.ConcorsoNumero = NoValue;
+            r.combinazione = NoValue;
+            append(std::move(r));
+        }
+        m_connection->rsClose(rs);
+    } catch (const std::exception& e) {
+        LibLogError(asc ? QStringLiteral("cDistanze.LoadDistanzeASC()") : QStringLiteral("cDistanze.LoadDistanzeDESC()"), e);
+    }
+}
+
+void cDistanze::CalcDistanceStats()
+{
+    if (m_itemCount == 0)
+        return;
+    qint64 sumDist = 0, sumDays = 0;
+    int minDist = 0, maxDist = 0, minDays = 0, maxDays = 0, count = 0;
+    for (int i = 1; i <= m_itemCount; ++i) {
+        const OutingRecord& r = m_list[size_t(i)];
+        const int dist = r.Distance.toInt();
+        sumDist += dist;
+        if (r.DateDiff.isNumber()) {
+            const int days = r.DateDiff.toInt();
+            sumDays += days;
+            minDays = count == 0 ? days : std::min(minDays, days);
+            maxDays = std::max(maxDays, days);
+            ++count;
+        }
+        minDist = i == 1 ? dist : std::min(minDist, dist);
+        maxDist = std::max(maxDist, dist);
+    }
+    if (sumDist > INT_MAX || sumDays > INT_MAX)
+        throw RtError::standard(RtError::Overflow);
+    m_avgDistance = float(double(sumDist) / m_itemCount);
+    m_avgDistanceDays = count > 0 ? float(double(sumDays) / count) : 0.0f;
+    m_minDistance = minDist;
+    m_maxDistance = maxDist;
+    m_minDistanceDays = minDays;
+    m_maxDistanceDays = maxDays;
+}
