@@ -1,0 +1,172 @@
+#include "LottoFixture.h"
+#include "TessaroSql.h"
+#include "runtime/Yield.h"
+
+#include <QDate>
+#include <QFile>
+
+using namespace lottotest;
+
+namespace {
+const QStringList kWheels = QStringLiteral("BA,CA,FI,GE,MI,NA,PA,RM,TO,VE,RN").split(u',');
+
+// `count` valid records: eleven wheels per date from 01/01/2000, five different numbers each.
+QStringList records(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        const QDate d = QDate(2000, 1, 1).addDays(i / 11);
+        const int base = i % 85;
+        out << QStringLiteral("r%1#%2#%3#%4#%5#%6#%7#%8#%9")
+                   .arg(i)
+                   .arg(i / 11 + 1)
+                   .arg(d.toString(QStringLiteral("dd/MM/yyyy")), kWheels[i % 11])
+                   .arg(base + 1)
+                   .arg(base + 2)
+                   .arg(base + 3)
+                   .arg(base + 4)
+                   .arg(base + 5);
+    }
+    return out;
+}
+
+struct Reload : F1 {
+    QStringList events;
+    int yields = 0;
+    Reload()
+    {
+        QObject::connect(&lotto, &cLotto::LoadingStart, [this] { events << QStringLiteral("start"); });
+        QObject::connect(&lotto, &cLotto::LoadingProgress,
+                         [this](int pos, int count) { events << QStringLiteral("%1/%2").arg(pos).arg(count); });
+        QObject::connect(&lotto, &cLotto::LoadingEnd, [this] { events << QStringLiteral("end"); });
+        rt::setYieldHandler([this] { ++yields; });
+        lotto.setFileUpdate(db.folder() + QStringLiteral("/reload.txt"));
+    }
+    ~Reload() override { rt::setYieldHandler({}); }
+    void write(const QByteArray& text)
+    {
+        QFile f(lotto.FileUpdate());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    void write(const QStringList& recs) { write(recs.join(u'*').toUtf8()); }
+    // The archive as it was before: F1's 77 rows with their ids.
+    void expectUntouched()
+    {
+        EXPECT_EQ(rows(), 77);
+        EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT sum(id) FROM storico")).toInt(), 77 * 78 / 2);
+        EXPECT_FALSE(cn->activeConnection()->inTransaction());
+    }
+};
+} // namespace
+
+TEST_F(Reload, BatchesOfAThousandRowsWithTheirProgress)
+{
+    EXPECT_EQ(lotto.DbType(), 2);
+    write(records(2500));
+    ASSERT_TRUE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events, QStringLiteral("start,1000/2500,2000/2500,2500/2500,end").split(u','));
+    EXPECT_EQ(yields, 6) << "twice after every batch";
+    EXPECT_EQ(rows(), 2500);
+    EXPECT_EQ(rows(QStringLiteral("WHERE dtEstr='2000-01-01'")), 11);
+    const cEstrazionePtr e = lotto.GetEstrazioneDaData(Variant(QStringLiteral("02/01/2000")));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->NumeroConcorso(), 2);
+    EXPECT_EQ(e->GetNumeri(1), QStringLiteral("12,13,14,15,16"));
+    EXPECT_EQ(recordCount(log()), 0);
+
+    events.clear();
+    write(records(999));
+    ASSERT_TRUE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events, QStringLiteral("start,999/999,end").split(u','));
+    EXPECT_EQ(rows(), 999);
+}
+
+TEST_F(Reload, OneStatementPerRecord)
+{
+    lotto.setDbType(1);
+    QStringList recs = records(3);
+    recs[1] = QStringLiteral("anything at all#1#01/01/2000#CA#2#3#4#5#6#extra#fields");
+    recs[2] += QStringLiteral("\r\n");
+    write(recs);
+    ASSERT_TRUE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events, QStringLiteral("start,0/2,1/2,2/2,end").split(u','));
+    EXPECT_EQ(yields, 3);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(lotto.GetEstrazioneDaData(Variant(QDate(2000, 1, 1)))->GetNumeri(2), QStringLiteral("2,3,4,5,6"));
+    EXPECT_EQ(lotto.GetEstrazioneDaData(Variant(QDate(2000, 1, 1)))->GetNumeri(3), QStringLiteral("3,4,5,6,7"));
+}
+
+TEST_F(Reload, EveryFailureLeavesTheArchiveAsItWas)
+{
+    const QStringList good = records(30);
+    const auto with = [&](int i, const QString& rec) {
+        QStringList r = good;
+        r[i] = rec;
+        return r.join(u'*').toUtf8();
+    };
+    const struct {
+        const char* what;
+        QByteArray text;
+        short dbType;
+        QString events;
+    } cases[] = {
+        {"a trailing *", good.join(u'*').toUtf8() + "*", 2, QStringLiteral("start,end")},
+        {"a short record", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4")), 2, QStringLiteral("start,end")},
+        {"a date that is no date", with(5, QStringLiteral("x#1#xx#BA#1#2#3#4#5")), 2, QStringLiteral("start,end")},
+        {"an impossible date", with(29, QStringLiteral("x#1#30/02/2000#BA#1#2#3#4#5")), 1, QStringLiteral("start,end")},
+        {"a number with a tail", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4#5a")), 2, QStringLiteral("start,end")},
+        {"a number that is not whole", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2,5#3#4#5")), 2, QStringLiteral("start,end")},
+        {"an empty number", with(5, QStringLiteral("x#1#01/01/2000#BA#1##3#4#5")), 2, QStringLiteral("start,end")},
+        {"a contest number that is no number", with(5, QStringLiteral("x#n#01/01/2000#BA#1#2#3#4#5")), 2, QStringLiteral("start,end")},
+        {"a number above 90", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4#91")), 2, QStringLiteral("start,end")},
+        {"a repeated number", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4#1")), 2, QStringLiteral("start,end")},
+        {"an unknown wheel", with(5, QStringLiteral("x#1#01/01/2000#XX#1#2#3#4#5")), 2, QStringLiteral("start,end")},
+        {"SQL as the wheel", with(5, QStringLiteral("x#1#01/01/2000#BA',1,2,3,4,5);DELETE FROM storico;--#1#2#3#4#5")), 2,
+         QStringLiteral("start,end")},
+        {"an insert mode that does not exist", good.join(u'*').toUtf8(), 3, QStringLiteral("start,end")},
+        {"an insert mode that does not exist", good.join(u'*').toUtf8(), 0, QStringLiteral("start,end")},
+        // The database refuses the same date and wheel twice: the rows stored so far are undone.
+        {"a refused statement", with(2, good[0]), 1, QStringLiteral("start,0/29,1/29,end")},
+        {"a refused batch", with(29, good[0]), 2, QStringLiteral("start,end")},
+    };
+    int records = 0;
+    for (const auto& c : cases) {
+        events.clear();
+        lotto.setDbType(c.dbType);
+        write(c.text);
+        EXPECT_FALSE(lotto.UpdateTblStorico()) << c.what;
+        EXPECT_EQ(events.join(u','), c.events) << c.what;
+        EXPECT_EQ(recordCount(log()), ++records) << c.what;
+        expectUntouched();
+    }
+    EXPECT_TRUE(log().contains(QStringLiteral("- Procedura: cLotto.UpdateTblStorico()\r\n")));
+}
+
+TEST_F(Reload, EmptyOrMissingFileOnlyStarts)
+{
+    write(QByteArray());
+    EXPECT_FALSE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events, QStringList{QStringLiteral("start")});
+    lotto.setFileUpdate(db.folder() + QStringLiteral("/missing.txt"));
+    EXPECT_FALSE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("start"), QStringLiteral("start")}));
+    expectUntouched();
+    EXPECT_EQ(recordCount(log()), 0);
+    // A file that cannot be read at all is a failure of the reload.
+    lotto.setFileUpdate(db.folder() + QStringLiteral("/no/such/folder/x.txt"));
+    EXPECT_FALSE(lotto.UpdateTblStorico());
+    EXPECT_EQ(events.last(), QStringLiteral("end"));
+    EXPECT_EQ(recordCount(log()), 1);
+    expectUntouched();
+}
+
+TEST_F(Reload, AWheelCodeWithAnApostropheIsStoredWithIt)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE ruote SET ruotaAlias='R''N' WHERE enumeratore=11"))));
+    lotto.setActiveConnection(cn); // reloads the wheel table
+    write(QStringList{QStringLiteral("0#1#01/01/2000#R'N#1#2#3#4#5"), QStringLiteral("0#1#01/01/2000#BA#6#7#8#9#10")});
+    ASSERT_TRUE(lotto.UpdateTblStorico());
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT ruota FROM storico WHERE estr1=1")).toText(), QStringLiteral("R'N"));
+    EXPECT_EQ(lotto.GetEstrazioneDaData(Variant(QStringLiteral("01/01/2000")))->GetNumeri(11), QStringLiteral("1,2,3,4,5"));
+}
