@@ -18,6 +18,14 @@ CREATE TABLE storico (
 -- One row per date and wheel: a duplicate would double every count of every analysis.
 CREATE UNIQUE INDEX ux_storico_dtEstr_ruota ON storico(dtEstr, ruota);
 CREATE INDEX ix_storico_ruota_dtEstr ON storico(ruota, dtEstr);
+-- The number searches look numbers up column by column (estrN IN (...)) and list the draw dates
+-- with their contest numbers; these indexes spare them full scans of the archive.
+CREATE INDEX ix_storico_estr1 ON storico(estr1);
+CREATE INDEX ix_storico_estr2 ON storico(estr2);
+CREATE INDEX ix_storico_estr3 ON storico(estr3);
+CREATE INDEX ix_storico_estr4 ON storico(estr4);
+CREATE INDEX ix_storico_estr5 ON storico(estr5);
+CREATE INDEX ix_storico_dtEstr_concorso ON storico(dtEstr, concorsoNumero);
 
 CREATE TABLE tCfg (
   chiave  TEXT NOT NULL,
