@@ -30,6 +30,8 @@ std::optional<QTime> timeOf(const Variant& v)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<QDate> dateOf(const Variant& v)
 {
     if (v.isDate())
@@ -38,7 +40,24 @@ std::optional<QDate> dateOf(const Variant& v)
         return rt::readDate(v.toText());
     return std::nullopt;
 }
-} // namespace
+
+QString sqlDateRange(const QString& column, const Variant& from, const Variant& to)
+{
+    const auto bound = [&](const Variant& d, const char* op) {
+        return (d.isEmpty() || d.isNull()) ? QString() : u'(' + column + QLatin1String(op) + sqlDateTime(d) + u')';
+    };
+    return SqlAnd(bound(from, " >="), bound(to, " <="));
+}
+
+QString sqlWheelCondition(const QString& column, const QString& quotedList)
+{
+    QString condition;
+    if (!quotedList.isEmpty())
+        for (const QString& item : quotedList.split(u','))
+            if (!item.trimmed().isEmpty())
+                condition = SqlOr(condition, column + u'=' + item);
+    return condition.trimmed().isEmpty() ? QString() : u'(' + condition + u')';
+}
 
 Variant SAPEX(const Variant& value)
 {

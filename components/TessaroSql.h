@@ -22,6 +22,18 @@ QString SAPEX(const QString& value);
 // part alone, or "NULL" when neither argument is a date (or time). Label "mFunctions.sqlDateTime()".
 QString sqlDateTime(const Variant& date, const Variant& time = Variant());
 
+// The date of a date value or of a text that reads as a date; nothing otherwise.
+std::optional<QDate> dateOf(const Variant& value);
+
+// "(column >='YYYY-MM-DD') AND (column <='YYYY-MM-DD')" for the bounds that are given: an
+// Empty or Null bound adds nothing; any other value is written with sqlDateTime (so an empty
+// text compares with NULL).
+QString sqlDateRange(const QString& column, const Variant& from, const Variant& to);
+
+// "(column='A' OR column='B')" from a list already quoted by FormatRuoteToSql; empty for an
+// empty list.
+QString sqlWheelCondition(const QString& column, const QString& quotedList);
+
 // a + " AND " + b (or " OR ") when both are non-empty, otherwise a + b.
 QString SqlAnd(const QString& a, const QString& b);
 QString SqlOr(const QString& a, const QString& b);

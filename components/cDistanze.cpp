@@ -8,16 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-std::optional<QDate> dateOf(const Variant& v)
-{
-    if (v.isDate())
-        return v.toDate();
-    if (v.isText())
-        return rt::readDate(v.toText());
-    return std::nullopt;
-}
-} // namespace
+using tessaro::dateOf;
 
 cDistanze::cDistanze() { ResetDistanze(); }
 
@@ -71,11 +62,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
         if (sNum.isEmpty())
             bTutteLeEstrazioni = true;
         using namespace tessaro;
-        const QString lower = (dtDa.isEmpty() || dtDa.isNull())
-            ? QString() : QStringLiteral("(sto.dtEstr >=") + sqlDateTime(dtDa) + u')';
-        const QString upper = (dtA.isEmpty() || dtA.isNull())
-            ? QString() : QStringLiteral("(sto.dtEstr <=") + sqlDateTime(dtA) + u')';
-        const QString dateCondition = SqlAnd(lower, upper);
+        const QString dateCondition = sqlDateRange(QStringLiteral("sto.dtEstr"), dtDa, dtA);
 
         // Numbers reach the statement only as whole numbers, wheels only as wheels of the table;
         // any other list ends the load like a statement that cannot be opened.
@@ -86,14 +73,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
         if (!(bTutteLeEstrazioni && bTutteLeRuote)) {
             if (!isWheelList(sRuote))
                 return;
-            QString joined;
-            const QString quoted = quoteWheelList(sRuote);
-            if (!quoted.isEmpty())
-                for (const QString& item : quoted.split(u','))
-                    if (!item.trimmed().isEmpty())
-                        joined = SqlOr(joined, QStringLiteral("ruota=") + item);
-            if (!joined.trimmed().isEmpty())
-                wheelCondition = u'(' + joined + u')';
+            wheelCondition = sqlWheelCondition(QStringLiteral("ruota"), FormatRuoteToSql(sRuote, false));
         }
         const QString matchCondition = SqlAnd(dateCondition, wheelCondition);
         const QString O = asc ? QStringLiteral("ASC") : QStringLiteral("DESC");

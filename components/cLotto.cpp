@@ -121,9 +121,7 @@ void cLotto::getEstrazioni(const QString& sNum, short combinazioneTipo, const QS
         if (sNum.isEmpty())
             bTutteLeEstrazioni = true;
 
-        const QString lower = noBound(dtDa) ? QString() : QStringLiteral("(sto.dtEstr >=") + sqlDateTime(dtDa) + u')';
-        const QString upper = noBound(dtA) ? QString() : QStringLiteral("(sto.dtEstr <=") + sqlDateTime(dtA) + u')';
-        const QString dateCondition = SqlAnd(lower, upper);
+        const QString dateCondition = sqlDateRange(QStringLiteral("sto.dtEstr"), dtDa, dtA);
         const QString O = bSortASC ? QStringLiteral("ASC") : QStringLiteral("DESC");
 
         QString sql;
@@ -142,18 +140,9 @@ void cLotto::getEstrazioni(const QString& sNum, short combinazioneTipo, const QS
             QString wheelCondition;
             if (!bTutteLeRuote) {
                 const QString list = formatRuoteToSql(sRuote);
-                if (!list.isEmpty())
-                    for (const QString& item : list.split(u','))
-                        if (!item.trimmed().isEmpty()) {
-                            m_ruote += item + u',';
-                            wheelCondition = SqlOr(wheelCondition, QStringLiteral("ruota=") + item);
-                        }
-                if (!m_ruote.trimmed().isEmpty()) {
-                    m_ruote.chop(1);
-                    m_ruote.remove(u'\'');
-                }
-                if (!wheelCondition.trimmed().isEmpty())
-                    wheelCondition = u'(' + wheelCondition + u')';
+                wheelCondition = sqlWheelCondition(QStringLiteral("ruota"), list);
+                // The played wheels as plain aliases: 'BA','CA' gives BA,CA.
+                m_ruote = QString(list).remove(u'\'');
             }
             const QString condition = SqlAnd(dateCondition, wheelCondition);
             sql = QStringLiteral("SELECT s2.id, s2.numeriTrovati,sto.dtEstr,sto.ConcorsoNumero FROM storico AS sto inner join(")
@@ -206,9 +195,7 @@ ado::RecordsetPtr cLotto::getEstrazioniDate(const QString& sNum, short combinazi
     try {
         if (sNum.isEmpty())
             bTutteLeEstrazioni = true;
-        const QString lower = noBound(dtDa) ? QString() : QStringLiteral("(s.dtEstr >=") + sqlDateTime(dtDa) + u')';
-        const QString upper = noBound(dtA) ? QString() : QStringLiteral("(s.dtEstr <=") + sqlDateTime(dtA) + u')';
-        const QString dateCondition = SqlAnd(lower, upper);
+        const QString dateCondition = sqlDateRange(QStringLiteral("s.dtEstr"), dtDa, dtA);
         const QString O = bSortASC ? QStringLiteral("ASC") : QStringLiteral("DESC");
 
         QString sql;
@@ -220,16 +207,8 @@ ado::RecordsetPtr cLotto::getEstrazioniDate(const QString& sNum, short combinazi
             const std::optional<QString> N = sqlNumberList(sNum);
             if (!N || (!bTutteLeRuote && !isWheelList(sRuote)))
                 return nullptr;
-            QString wheelCondition;
-            if (!bTutteLeRuote) {
-                const QString list = formatRuoteToSql(sRuote);
-                if (!list.isEmpty())
-                    for (const QString& item : list.split(u','))
-                        if (!item.trimmed().isEmpty())
-                            wheelCondition = SqlOr(wheelCondition, QStringLiteral("s.ruota=") + item);
-                if (!wheelCondition.trimmed().isEmpty())
-                    wheelCondition = u'(' + wheelCondition + u')';
-            }
+            const QString wheelCondition =
+                bTutteLeRuote ? QString() : sqlWheelCondition(QStringLiteral("s.ruota"), formatRuoteToSql(sRuote));
             const QString condition = SqlAnd(dateCondition, wheelCondition);
             sql = QStringLiteral("SELECT DISTINCT s.dtEstr, s.concorsoNumero ")
                 + QStringLiteral("FROM (SELECT id,dtestr,concorsoNumero,ruota from storico where estr1 IN(") + *N + u')'
@@ -285,9 +264,8 @@ void cLotto::CaricaStatistiche()
 int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, short Ruota)
 {
     try {
-        const auto bounded = [](const Variant& d) { return !noBound(d) && !(d.isText() && d.toText().isEmpty()); };
-        const QString lower = bounded(dtDa) ? QStringLiteral("(dtEstr >=") + sqlDateTime(dtDa) + u')' : QString();
-        const QString upper = bounded(dtA) ? QStringLiteral("(dtEstr <=") + sqlDateTime(dtA) + u')' : QString();
+        // Here an empty date text sets no bound either.
+        const auto bound = [](const Variant& d) { return d.isText() && d.toText().isEmpty() ? Variant() : d; };
         if (Ruota < 1 || Ruota > 12)
             throw RtError::standard(RtError::SubscriptOutOfRange);
         QString wheel;
@@ -297,7 +275,7 @@ int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, shor
                 throw refusal(QStringLiteral("wheel %1 is not in the wheel table").arg(Ruota));
             wheel = QStringLiteral("(ruota='") + QString(alias).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
         }
-        const QString condition = SqlAnd(SqlAnd(SqlAnd(lower, upper), wheel),
+        const QString condition = SqlAnd(SqlAnd(sqlDateRange(QStringLiteral("dtEstr"), bound(dtDa), bound(dtA)), wheel),
                                          QStringLiteral("(estr1<>0 OR estr2<>0 OR estr3<>0 OR estr4<>0 OR estr5<>0)"));
         const QString sql = QStringLiteral("SELECT storico.dtEstr From storico ") + QStringLiteral(" WHERE ") + condition
             + QStringLiteral(" GROUP BY storico.dtEstr");

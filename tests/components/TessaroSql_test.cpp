@@ -76,6 +76,19 @@ TEST(TessaroSql, SqlAndSqlOrJoinOnlyTwoPresentConditions)
     }
 }
 
+TEST(TessaroSql, DateRangeAndWheelCondition)
+{
+    const QString col = QStringLiteral("s.dtEstr");
+    EXPECT_EQ(sqlDateRange(col, QStringLiteral("01/01/2020"), QDate(2020, 12, 31)),
+              QStringLiteral("(s.dtEstr >='2020-01-01') AND (s.dtEstr <='2020-12-31')"));
+    EXPECT_EQ(sqlDateRange(col, Variant(), Variant::null()), QString());
+    EXPECT_EQ(sqlDateRange(col, Variant::null(), QStringLiteral("04/01/2020")), QStringLiteral("(s.dtEstr <='2020-01-04')"));
+    EXPECT_EQ(sqlDateRange(col, QStringLiteral(""), Variant()), QStringLiteral("(s.dtEstr >=NULL)")) << "empty text is a bound";
+    EXPECT_EQ(sqlWheelCondition(QStringLiteral("ruota"), QStringLiteral("'BA','CA'")), QStringLiteral("(ruota='BA' OR ruota='CA')"));
+    EXPECT_EQ(sqlWheelCondition(QStringLiteral("s.ruota"), QStringLiteral("'RN'")), QStringLiteral("(s.ruota='RN')"));
+    EXPECT_EQ(sqlWheelCondition(QStringLiteral("ruota"), QString()), QString());
+}
+
 TEST(TessaroSql, DtReadFormsDateAndTime)
 {
     const struct {
@@ -194,8 +207,9 @@ TEST_F(WheelTable, FormatRuoteToSqlQuotesOnlyWheelsOfTheTable)
     int records = 0;
     for (const auto& c : cases) {
         EXPECT_EQ(FormatRuoteToSql(c.list, c.all), c.out) << c.list.toStdString();
-        if (!c.all)
+        if (!c.all) {
             EXPECT_EQ(isWheelList(c.list), !c.refused) << c.list.toStdString();
+        }
         if (c.refused)
             ++records;
         EXPECT_EQ(recordCount(log()), records);
