@@ -1,0 +1,448 @@
+#include "GridView.h"
+
+#include "runtime/RtError.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
+#include <set>
+
+namespace ui {
+
+// Paints the cells and the grid lines, each kind of line on its own switch.
+class GridView::LineDelegate : public QStyledItemDelegate {
+public:
+    explicit LineDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        if (!m_view->m_vLines && !m_view->m_hLines)
+            return;
+        p->save();
+        p->setPen(m_view->m_lineColor);
+        const QRect r = option.rect;
+        if (m_view->m_vLines)
+            p->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        if (m_view->m_hLines)
+            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        p->restore();
+    }
+
+private:
+    GridView* m_view;
+};
+
+GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(this)), m_delegate(new LineDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setShowGrid(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    applyPalette();
+
+    connect(m_model, &GridModel::columnLookChanged, this, &GridView::applyColumn);
+    connect(m_model, &GridModel::rowLookChanged, this, &GridView::applyRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_editRow = m_editCol = 0;
+        applyAll();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (m_headerButtons)
+            emit columnClick(logical + 1);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A width dragged by the user goes back into the model.
+        if (m_applying || horizontalHeader()->isSectionHidden(logical) || logical >= m_model->columns())
+            return;
+        m_applying = true;
+        auto done = qScopeGuard([this] { m_applying = false; });
+        m_model->setColumnWidth(logical + 1, size);
+    });
+}
+
+GridView::~GridView()
+{
+    if (m_editor)
+        m_editor->removeEventFilter(this);
+}
+
+void GridView::setRedraw(bool on)
+{
+    m_model->setRedraw(on);
+    setUpdatesEnabled(on);
+}
+
+void GridView::setHeaderVisible(bool v)
+{
+    m_headerVisible = v;
+    horizontalHeader()->setVisible(v);
+}
+
+void GridView::setHeaderButtons(bool v)
+{
+    m_headerButtons = v;
+    horizontalHeader()->setSectionsClickable(v);
+}
+
+void GridView::setVerticalGridLines(bool v)
+{
+    m_vLines = v;
+    viewport()->update();
+}
+
+void GridView::setHorizontalGridLines(bool v)
+{
+    m_hLines = v;
+    viewport()->update();
+}
+
+void GridView::setGridLineColor(const QColor& c)
+{
+    m_lineColor = c;
+    viewport()->update();
+}
+
+int GridView::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void GridView::setDefaultRowHeight(int px)
+{
+    verticalHeader()->setDefaultSectionSize(std::max(1, px));
+}
+
+void GridView::setBorderStyle(int style)
+{
+    m_border = style;
+    setFrameShape(style == 0 ? QFrame::NoFrame : QFrame::Box);
+    setLineWidth(1);
+}
+
+void GridView::setBackColor(qint32 bgr)
+{
+    m_back = bgr;
+    applyPalette();
+}
+
+void GridView::setForeColor(qint32 bgr)
+{
+    m_fore = bgr;
+    applyPalette();
+}
+
+void GridView::setHighlightBackColor(qint32 bgr)
+{
+    m_highlight = bgr;
+    applyPalette();
+}
+
+void GridView::setNoFocusHighlightBackColor(qint32 bgr)
+{
+    m_noFocusHighlight = bgr;
+    applyPalette();
+}
+
+void GridView::applyPalette()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, bgrToColor(m_back));
+    pal.setColor(QPalette::Text, bgrToColor(m_fore));
+    if (m_highlight != NoColor)
+        pal.setColor(QPalette::Active, QPalette::Highlight, bgrToColor(m_highlight));
+    if (m_noFocusHighlight != NoColor)
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, bgrToColor(m_noFocusHighlight));
+    setPalette(pal);
+}
+
+void GridView::setRowMode(bool rows)
+{
+    m_rowMode = rows;
+    setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void GridView::setMultiSelect(bool multi)
+{
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int GridView::headerHeight() const
+{
+    if (!m_headerVisible)
+        return 0;
+    const int h = horizontalHeader()->height();
+    return h > 0 ? h : horizontalHeader()->sizeHint().height();
+}
+
+void GridView::applyColumn(int col)
+{
+    if (col < 1 || col > m_model->columns())
+        return;
+    m_applying = true;
+    auto done = qScopeGuard([this] { m_applying = false; });
+    const GridColumn& c = m_model->column(col);
+    const int s = col - 1;
+    horizontalHeader()->setSectionResizeMode(s, c.fixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    const bool hidden = !c.visible || c.width <= 0;
+    if (!hidden)
+        horizontalHeader()->resizeSection(s, c.width);
+    setColumnHidden(s, hidden);
+}
+
+void GridView::applyRow(int row)
+{
+    if (row < 1 || row > m_model->rows())
+        return;
+    const int h = m_model->rowHeight(row);
+    verticalHeader()->resizeSection(row - 1, h > 0 ? h : defaultRowHeight());
+    setRowHidden(row - 1, !m_model->rowVisible(row));
+}
+
+void GridView::applyAll()
+{
+    for (int c = 1; c <= m_model->columns(); ++c)
+        applyColumn(c);
+    // Only rows that differ from the defaults cost anything.
+    for (int r = 1; r <= m_model->rows(); ++r)
+        if (m_model->rowHeight(r) > 0 || !m_model->rowVisible(r))
+            applyRow(r);
+}
+
+void GridView::autoWidthColumn(int col)
+{
+    m_model->column(col);
+    resizeColumnToContents(col - 1);
+    m_model->setColumnWidth(col, columnWidth(col - 1));
+}
+
+int GridView::rowHeightPx(int row) const
+{
+    const int h = m_model->rowHeight(row);
+    return h > 0 ? h : defaultRowHeight();
+}
+
+QRect GridView::cellRect(int row, int col) const
+{
+    const QRect r = visualRect(m_model->index(row - 1, col - 1));
+    return r.translated(viewport()->pos());
+}
+
+int GridView::selectedRow() const
+{
+    const QModelIndex c = currentIndex();
+    if (c.isValid() && selectionModel()->isSelected(c))
+        return c.row() + 1;
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? 0 : sel.first().row() + 1;
+}
+
+int GridView::selectedCol() const
+{
+    const QModelIndex c = currentIndex();
+    if (c.isValid() && selectionModel()->isSelected(c))
+        return c.column() + 1;
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? 0 : sel.first().column() + 1;
+}
+
+void GridView::selectIndex(const QModelIndex& i)
+{
+    ++m_programmatic;
+    auto done = qScopeGuard([this] { --m_programmatic; });
+    QItemSelectionModel::SelectionFlags f = QItemSelectionModel::ClearAndSelect;
+    if (m_rowMode)
+        f |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(i, f);
+    scrollTo(i);
+}
+
+void GridView::setSelectedRow(int row)
+{
+    m_model->cell(row, 1);
+    int col = selectedCol();
+    if (col < 1)
+        col = 1;
+    selectIndex(m_model->index(row - 1, col - 1));
+}
+
+void GridView::setSelectedCol(int col)
+{
+    int row = selectedRow();
+    if (row < 1)
+        row = 1;
+    m_model->cell(row, col);
+    selectIndex(m_model->index(row - 1, col - 1));
+}
+
+bool GridView::cellSelected(int row, int col) const
+{
+    m_model->column(col);
+    m_model->rowItemData(row);
+    return selectionModel()->isSelected(m_model->index(row - 1, col - 1));
+}
+
+void GridView::setCellSelected(int row, int col)
+{
+    m_model->cell(row, col);
+    selectIndex(m_model->index(row - 1, col - 1));
+}
+
+int GridView::selectionCount() const
+{
+    std::set<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    return int(rows.size());
+}
+
+int GridView::selectedRowByIndex(int index) const
+{
+    std::set<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        rows.insert(i.row());
+    if (index < 1 || index > int(rows.size()))
+        throw RtError::standard(RtError::SubscriptOutOfRange);
+    auto it = rows.begin();
+    std::advance(it, index - 1);
+    return *it + 1;
+}
+
+void GridView::clearSelection()
+{
+    ++m_programmatic;
+    auto done = qScopeGuard([this] { --m_programmatic; });
+    selectionModel()->clear();
+}
+
+void GridView::setEditable(bool on)
+{
+    m_editable = on;
+    if (!on && !m_clickEdit)
+        endEdit(false);
+}
+
+void GridView::setSingleClickEdit(bool on)
+{
+    m_clickEdit = on;
+    if (!on && !m_editable)
+        endEdit(false);
+}
+
+bool GridView::requestAt(int row, int col, int key)
+{
+    if (isEditing())
+        endEdit(true);
+    bool cancel = false;
+    emit requestEdit(row, col, key, cancel);
+    if (cancel)
+        return false;
+    m_editRow = row;
+    m_editCol = col;
+    return true;
+}
+
+bool GridView::startEdit(int row, int col)
+{
+    m_model->cell(row, col);
+    return requestAt(row, col, 0);
+}
+
+void GridView::endEdit(bool commit)
+{
+    if (!isEditing())
+        return;
+    const int r = m_editRow, c = m_editCol;
+    if (commit)
+        emit editCommitted(r, c);
+    m_editRow = m_editCol = 0;
+    emit editEnded();
+}
+
+void GridView::attachEditor(QWidget* editor)
+{
+    if (m_editor == editor)
+        return;
+    if (m_editor)
+        m_editor->removeEventFilter(this);
+    m_editor = editor;
+    if (m_editor)
+        m_editor->installEventFilter(this);
+}
+
+bool GridView::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_editor && isEditing()) {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+                endEdit(k != Qt::Key_Escape);
+                setFocus();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            // Tab belongs to the host; a focus lost to a popup or another window keeps the edit.
+            if (why != Qt::TabFocusReason && why != Qt::BacktabFocusReason && why != Qt::PopupFocusReason
+                && why != Qt::ActiveWindowFocusReason)
+                endEdit(true);
+        }
+    }
+    return QTableView::eventFilter(o, e);
+}
+
+void GridView::mousePressEvent(QMouseEvent* e)
+{
+    bool doDefault = true;
+    const int shift = ((e->modifiers() & Qt::ShiftModifier) ? 1 : 0) | ((e->modifiers() & Qt::ControlModifier) ? 2 : 0)
+                      | ((e->modifiers() & Qt::AltModifier) ? 4 : 0);
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    emit gridMouseDown(button, shift, float(e->position().x()), float(e->position().y()), doDefault);
+    if (!doDefault)
+        return;
+    QTableView::mousePressEvent(e);
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (m_clickEdit && e->button() == Qt::LeftButton && i.isValid())
+        requestAt(i.row() + 1, i.column() + 1, 0);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton)
+        emit dblClick();
+}
+
+void GridView::keyPressEvent(QKeyEvent* e)
+{
+    const QModelIndex c = currentIndex();
+    if (m_editable && c.isValid()) {
+        const QString t = e->text();
+        const bool typed = !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed || e->key() == Qt::Key_F2) {
+            requestAt(c.row() + 1, c.column() + 1, typed ? int(t.at(0).unicode()) : 0);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_programmatic && !m_model->isChanging() && current.isValid())
+        emit selectionChange(current.row() + 1, current.column() + 1);
+}
+
+} // namespace ui

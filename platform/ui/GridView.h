@@ -1,0 +1,136 @@
+#pragma once
+#include "GridModel.h"
+
+#include <QTableView>
+
+namespace ui {
+
+// The grid control: a table view over its own GridModel with the switches and notifications the
+// program's lists and grids use. Rows and columns count from 1; 0 means none.
+//
+// Editing: while the edit switches are on, a click or a typed key on a cell asks the host first
+// (requestEdit with a cancel flag). The grid opens no editor of its own: the host shows its editor
+// and hands it to attachEditor, and the grid ends the edit on Enter (commit), Esc (no commit) or
+// when the editor loses focus other than by Tab (commit).
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    GridModel* grid() const { return m_model; }
+
+    // Redraw switch: off = no painting and no per-change model signals.
+    bool redraw() const { return m_model->redraw(); }
+    void setRedraw(bool on);
+
+    // Look.
+    bool headerVisible() const { return m_headerVisible; }
+    void setHeaderVisible(bool v);
+    bool headerButtons() const { return m_headerButtons; }
+    void setHeaderButtons(bool v);
+    bool verticalGridLines() const { return m_vLines; }
+    void setVerticalGridLines(bool v);
+    bool horizontalGridLines() const { return m_hLines; }
+    void setHorizontalGridLines(bool v);
+    QColor gridLineColor() const { return m_lineColor; }
+    void setGridLineColor(const QColor& c);
+    int defaultRowHeight() const;
+    void setDefaultRowHeight(int px);
+    int borderStyle() const { return m_border; }
+    void setBorderStyle(int style); // 0 none, 1 single line
+    qint32 backColor() const { return m_back; }
+    void setBackColor(qint32 bgr);
+    qint32 foreColor() const { return m_fore; }
+    void setForeColor(qint32 bgr);
+    // Back colour of the selection while the grid has the focus and while it has not.
+    void setHighlightBackColor(qint32 bgr);
+    void setNoFocusHighlightBackColor(qint32 bgr);
+    // Row mode: a selection takes whole rows; otherwise single cells.
+    void setRowMode(bool rows);
+    bool rowMode() const { return m_rowMode; }
+    void setMultiSelect(bool multi);
+    int headerHeight() const;
+
+    // Geometry of columns and rows (pixels).
+    void autoWidthColumn(int col);
+    int rowHeightPx(int row) const;
+    QRect cellRect(int row, int col) const; // in the grid's own coordinates
+
+    // Selection.
+    int selectedRow() const;
+    int selectedCol() const;
+    void setSelectedRow(int row);
+    void setSelectedCol(int col);
+    bool cellSelected(int row, int col) const;
+    void setCellSelected(int row, int col);
+    int selectionCount() const;
+    int selectedRowByIndex(int index) const; // 1-based among the selected rows, top first
+    void clearSelection();
+
+    // Editing.
+    bool editable() const { return m_editable; }
+    void setEditable(bool on);
+    bool singleClickEdit() const { return m_clickEdit; }
+    void setSingleClickEdit(bool on);
+    bool isEditing() const { return m_editRow > 0; }
+    int editRow() const { return m_editRow; }
+    int editCol() const { return m_editCol; }
+    // Asks the host to edit the cell (requestEdit, key 0); returns whether the edit started.
+    bool startEdit(int row, int col);
+    void endEdit(bool commit = true);
+    void attachEditor(QWidget* editor);
+
+    void sortGrid() { m_model->sort(); }
+
+signals:
+    void columnClick(int col);
+    void dblClick();
+    // The user moved the selection (mouse or keys); programmatic changes raise nothing.
+    void selectionChange(int row, int col);
+    // Asked before a cell is edited: key is the typed character (0 for a click or a start call).
+    void requestEdit(int row, int col, int key, bool& cancel);
+    void editCommitted(int row, int col);
+    void editEnded();
+    // Mouse button pressed on the grid; clear doDefault to skip the grid's own handling.
+    void gridMouseDown(int button, int shift, float x, float y, bool& doDefault);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    class LineDelegate;
+    void applyColumn(int col);
+    void applyRow(int row);
+    void applyAll();
+    void applyPalette();
+    bool requestAt(int row, int col, int key);
+    void selectIndex(const QModelIndex& i);
+
+    GridModel* m_model;
+    LineDelegate* m_delegate;
+    QWidget* m_editor = nullptr;
+    bool m_headerVisible = true;
+    bool m_headerButtons = true;
+    bool m_vLines = true;
+    bool m_hLines = true;
+    QColor m_lineColor = QColor(192, 192, 192);
+    int m_border = 0;
+    qint32 m_back = 0xFFFFFF;
+    qint32 m_fore = 0;
+    qint32 m_highlight = NoColor;
+    qint32 m_noFocusHighlight = NoColor;
+    bool m_rowMode = true;
+    bool m_editable = false;
+    bool m_clickEdit = false;
+    int m_editRow = 0;
+    int m_editCol = 0;
+    int m_programmatic = 0;
+    bool m_applying = false;
+};
+
+} // namespace ui
