@@ -413,7 +413,7 @@ void GridView::mousePressEvent(QMouseEvent* e)
         return;
     QTableView::mousePressEvent(e);
     const QModelIndex i = indexAt(e->position().toPoint());
-    if (m_clickEdit && e->button() == Qt::LeftButton && i.isValid())
+    if ((m_clickEdit || m_editable) && e->button() == Qt::LeftButton && i.isValid())
         requestAt(i.row() + 1, i.column() + 1, 0);
 }
 

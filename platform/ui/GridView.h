@@ -8,8 +8,8 @@ namespace ui {
 // The grid control: a table view over its own GridModel with the switches and notifications the
 // program's lists and grids use. Rows and columns count from 1; 0 means none.
 //
-// Editing: while the edit switches are on, a click or a typed key on a cell asks the host first
-// (requestEdit with a cancel flag). The grid opens no editor of its own: the host shows its editor
+// Editing: with the edit switch on, a click or a typed key on a cell asks the host first
+// (requestEdit with a cancel flag); the single-click switch alone lets only clicks ask. The grid opens no editor of its own: the host shows its editor
 // and hands it to attachEditor, and the grid ends the edit on Enter (commit), Esc (no commit) or
 // when the editor loses focus other than by Tab (commit).
 class GridView : public QTableView {

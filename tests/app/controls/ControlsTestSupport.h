@@ -1,0 +1,55 @@
+#pragma once
+#include "runtime/LogFolders.h"
+#include "ui/MessageService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace controlstest {
+
+// Moves "Err.log" into a temporary folder and records the error boxes instead of showing them.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        rt::setLogFolderOverride(QStringLiteral("Err.log"), m_dir.path());
+        ui::setBoxHandler([this](const ui::BoxRequest& r) {
+            boxes.push_back(r);
+            return ui::BoxAnswer::Ok;
+        });
+    }
+    ~LogCapture()
+    {
+        ui::setBoxHandler({});
+        rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
+    }
+    QString log() const
+    {
+        QFile f(m_dir.path() + QStringLiteral("/Err.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    int records() const { return int(log().count(QStringLiteral("- Procedura: "))); }
+
+    std::vector<ui::BoxRequest> boxes;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Sends one mouse event with an explicit button state.
+inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace controlstest

@@ -1,0 +1,427 @@
+#include "ControlsTestSupport.h"
+#include "controls/ctlList.h"
+#include "runtime/RtError.h"
+#include "runtime/Yield.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controlstest::LogCapture;
+
+namespace {
+
+// Records the list's notifications as text, with the check count seen at each SelectionCheck.
+struct Events {
+    explicit Events(ctlList& l)
+    {
+        QObject::connect(&l, &ctlList::ColumnClick, &ctx, [this](int c) { seen << QStringLiteral("ColumnClick(%1)").arg(c); });
+        QObject::connect(&l, &ctlList::DblClick, &ctx, [this](int r, int c) { seen << QStringLiteral("DblClick(%1,%2)").arg(r).arg(c); });
+        QObject::connect(&l, &ctlList::SelectionChange, &ctx,
+                         [this](int r, int c) { seen << QStringLiteral("SelectionChange(%1,%2)").arg(r).arg(c); });
+        QObject::connect(&l, &ctlList::SelectionCheck, &ctx, [this, &l](bool b, int r, int c) {
+            seen << QStringLiteral("SelectionCheck(%1,%2,%3) count=%4").arg(b ? "True" : "False").arg(r).arg(c).arg(l.CheckedCount());
+        });
+        QObject::connect(&l, &ctlList::ListRowAdd, &ctx, [this](int r) { seen << QStringLiteral("ListRowAdd(%1)").arg(r); });
+        QObject::connect(&l, &ctlList::ListRowRemove, &ctx, [this](int r) { seen << QStringLiteral("ListRowRemove(%1)").arg(r); });
+    }
+    QObject ctx; // ends the connections with the recorder
+    QStringList seen;
+};
+
+struct ListFixture : ::testing::Test {
+    ListFixture()
+    {
+        list.resize(400, 300);
+        list.show();
+        QApplication::processEvents();
+    }
+    // A check list with `rows` rows of two text columns.
+    void fillCheckList(int rows)
+    {
+        list.setCheckList(true);
+        list.setHeader(QStringLiteral("A,B"), QStringLiteral("100,100"));
+        for (int r = 1; r <= rows; ++r) {
+            list.AddRow(r * 10);
+            list.cell(r, 2).setText(QString::number(r));
+        }
+    }
+    QPoint centre(int row, int col)
+    {
+        return list.grid()->visualRect(list.grid()->grid()->index(row - 1, col - 1)).center();
+    }
+    void click(int row, int col) { QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(row, col)); }
+
+    LogCapture capture;
+    ctlList list;
+};
+
+} // namespace
+
+TEST_F(ListFixture, HeaderBuildsCheckColumnAndHostColumns)
+{
+    list.setCheckList(true);
+    list.setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,200,0"));
+    ASSERT_EQ(list.Columns(), 4);
+    EXPECT_EQ(list.ColumnWidth(1), 30);
+    EXPECT_EQ(list.ColumnWidth(2), 35);
+    EXPECT_EQ(list.ColumnWidth(3), 200);
+    EXPECT_EQ(list.ColumnWidth(4), 0);
+    EXPECT_TRUE(list.ColumnFixedWidth(1));
+    EXPECT_FALSE(list.ColumnFixedWidth(2));
+    EXPECT_EQ(list.ColumnHeader(1), QString());
+    EXPECT_EQ(list.ColumnHeader(3), QStringLiteral("ESTRAZIONE"));
+    EXPECT_EQ(list.grid()->grid()->column(1).headerIcon, list.iconIndex(QStringLiteral("CHKHEADER")));
+    EXPECT_EQ(list.iconIndex(QStringLiteral("CHKHEADER")), 0);
+    EXPECT_FALSE(list.grid()->isColumnHidden(0));
+    EXPECT_TRUE(list.grid()->isColumnHidden(3)) << "a zero-width column is hidden";
+    EXPECT_EQ(list.grid()->columnWidth(2), 200);
+}
+
+TEST_F(ListFixture, HeaderWithUnequalListsKeepsColumnsAndRows)
+{
+    list.setHeader(QStringLiteral("A,B"), QStringLiteral("50,60"));
+    list.AddRow();
+    list.setHeader(QStringLiteral("X,Y,Z"), QStringLiteral("1,2"));
+    EXPECT_EQ(list.Columns(), 3);
+    EXPECT_EQ(list.Rows(), 1);
+    EXPECT_EQ(list.ColumnHeader(2), QStringLiteral("A"));
+    EXPECT_TRUE(capture.boxes.empty());
+}
+
+TEST_F(ListFixture, BadSizeIsLoggedAndKeepsEarlierColumns)
+{
+    list.setHeader(QStringLiteral("A,B,C"), QStringLiteral("50,x,70"));
+    EXPECT_EQ(list.Columns(), 2) << "the check column and A";
+    EXPECT_EQ(capture.records(), 1);
+    EXPECT_TRUE(capture.log().contains(QStringLiteral("- Procedura: ctlList.SetHeader()")));
+    ASSERT_EQ(capture.boxes.size(), 1u);
+    EXPECT_EQ(capture.boxes[0].kind, ui::BoxKind::Error);
+}
+
+TEST_F(ListFixture, ClickingTheCheckCellTogglesWithCountAlreadyUpdated)
+{
+    fillCheckList(5);
+    Events ev(list);
+    click(3, 1);
+    EXPECT_EQ(list.CheckedCount(), 1);
+    EXPECT_TRUE(list.RowChecked(3));
+    EXPECT_EQ(list.cell(3, 1).iconIndex(), list.iconIndex(QStringLiteral("CHECK")));
+    click(3, 1);
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_FALSE(list.RowChecked(3));
+    EXPECT_EQ(list.cell(3, 1).iconIndex(), list.iconIndex(QStringLiteral("UNCHECK")));
+    const QStringList checks = ev.seen.filter(QStringLiteral("SelectionCheck"));
+    EXPECT_EQ(checks, QStringList({QStringLiteral("SelectionCheck(True,3,1) count=1"),
+                                   QStringLiteral("SelectionCheck(False,3,1) count=0")}));
+    EXPECT_FALSE(list.grid()->isEditing()) << "the grid's edit is always refused";
+}
+
+TEST_F(ListFixture, ClickOnAnotherColumnTogglesNothing)
+{
+    fillCheckList(3);
+    Events ev(list);
+    click(2, 2);
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_TRUE(ev.seen.filter(QStringLiteral("SelectionCheck")).isEmpty());
+    EXPECT_FALSE(list.grid()->isEditing());
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("SelectionChange(2,2)")}));
+}
+
+TEST_F(ListFixture, DoubleClickPerMode)
+{
+    fillCheckList(3);
+    {
+        Events ev(list);
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(2, 1));
+        EXPECT_TRUE(ev.seen.filter(QStringLiteral("DblClick")).isEmpty());
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(2, 3));
+        EXPECT_EQ(ev.seen.filter(QStringLiteral("DblClick")), QStringList({QStringLiteral("DblClick(2,3)")}));
+    }
+    list.setCheckList(false);
+    list.setColumnWidth(1, 30);
+    list.grid()->grid()->setColumnVisible(1, true);
+    Events ev(list);
+    QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(1, 1));
+    EXPECT_EQ(ev.seen.filter(QStringLiteral("DblClick")), QStringList({QStringLiteral("DblClick(1,1)")}));
+}
+
+TEST_F(ListFixture, RemoveRowRebuildsChecksFromIcons)
+{
+    fillCheckList(5);
+    click(2, 1);
+    click(4, 1);
+    Events ev(list);
+    list.RemoveRow(2);
+    EXPECT_EQ(list.Rows(), 4);
+    EXPECT_TRUE(list.RowChecked(3));
+    EXPECT_FALSE(list.RowChecked(2));
+    EXPECT_EQ(list.CheckedCount(), 1);
+    EXPECT_EQ(list.cell(3, 2).text(), QStringLiteral("4"));
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("ListRowRemove(2)")}));
+}
+
+TEST_F(ListFixture, RemoveRowIsNotReenteredFromItsYields)
+{
+    fillCheckList(5);
+    click(5, 1);
+    int yields = 0;
+    rt::setYieldHandler([&] {
+        // A second delete click arriving while the first rebuild runs.
+        if (++yields == 1)
+            list.RemoveRow(1);
+    });
+    auto restore = qScopeGuard([] { rt::setYieldHandler({}); });
+    list.RemoveRow(2);
+    EXPECT_EQ(list.Rows(), 4) << "the nested removal was ignored";
+    EXPECT_EQ(list.CheckedCount(), 1);
+    EXPECT_TRUE(list.RowChecked(4));
+    rt::setYieldHandler({});
+    list.RemoveRow(1);
+    EXPECT_EQ(list.Rows(), 3) << "a later removal works again";
+    EXPECT_TRUE(list.RowChecked(3));
+}
+
+TEST_F(ListFixture, CheckAllUncheckAllAndClearKeepTheCount)
+{
+    fillCheckList(4);
+    list.setRedraw(false);
+    list.CheckAll();
+    EXPECT_FALSE(list.grid()->redraw()) << "the host's redraw-off survives";
+    EXPECT_EQ(list.CheckedCount(), 4);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(list.RowChecked(r));
+    list.UnCheckAll();
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_EQ(list.cell(2, 1).iconIndex(), list.iconIndex(QStringLiteral("UNCHECK")));
+    list.setRedraw(true);
+    list.CheckAll();
+    Events ev(list);
+    list.Clear();
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_EQ(list.Rows(), 0);
+    EXPECT_EQ(list.Columns(), 3);
+    EXPECT_FALSE(list.RowChecked(1));
+    list.Clear(true);
+    EXPECT_EQ(list.Columns(), 0);
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("ListRowRemove(-1)"), QStringLiteral("ListRowRemove(-1)")}));
+}
+
+TEST_F(ListFixture, CheckModeResetsEveryRow)
+{
+    list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
+    for (int r = 0; r < 3; ++r)
+        list.AddRow();
+    list.setRowChecked(2, true);
+    list.setCheckList(true);
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_EQ(list.ColumnWidth(1), 30);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_FALSE(list.RowChecked(r));
+        EXPECT_EQ(list.cell(r, 1).iconIndex(), list.iconIndex(QStringLiteral("UNCHECK")));
+    }
+    list.setCheckList(false);
+    EXPECT_EQ(list.ColumnWidth(1), 0);
+    EXPECT_TRUE(list.grid()->isColumnHidden(0));
+    EXPECT_EQ(list.cell(1, 1).iconIndex(), -1);
+    EXPECT_FALSE(list.RowChecked(0));
+}
+
+TEST_F(ListFixture, AddRowRaisesItsEventAndStartsUnchecked)
+{
+    list.setCheckList(true);
+    list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
+    Events ev(list);
+    list.AddRow(77);
+    list.AddRow();
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("ListRowAdd(1)"), QStringLiteral("ListRowAdd(2)")}));
+    EXPECT_EQ(list.RowItemData(1), 77);
+    EXPECT_EQ(list.RowItemData(2), 0);
+    EXPECT_EQ(list.cell(2, 1).iconIndex(), list.iconIndex(QStringLiteral("UNCHECK")));
+    EXPECT_FALSE(list.RowChecked(2));
+}
+
+TEST_F(ListFixture, RowCheckedOnEmptyListAndOutOfRange)
+{
+    list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
+    EXPECT_FALSE(list.RowChecked(0));
+    EXPECT_FALSE(list.RowChecked(3));
+    list.AddRow();
+    list.setRows(3); // the row count written directly has no check states
+    EXPECT_THROW(list.RowChecked(3), RtError);
+}
+
+TEST_F(ListFixture, UpAndDownStepOneRowEach)
+{
+    list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
+    for (int r = 0; r < 3; ++r)
+        list.AddRow();
+    list.grid()->setFocus();
+    Events ev(list);
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRow(), 1);
+    QTest::keyClick(list.grid(), Qt::Key_Up);
+    EXPECT_EQ(list.SelectedRow(), 1) << "Up on row 1 does nothing";
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRow(), 3) << "Down on the last row does nothing";
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("SelectionChange(1,1)"), QStringLiteral("SelectionChange(2,1)"),
+                                    QStringLiteral("SelectionChange(3,1)")}));
+}
+
+TEST_F(ListFixture, KeysDoNothingOnOneRowOrWithRedrawOff)
+{
+    list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
+    list.AddRow();
+    Events ev(list);
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRow(), 0);
+    list.AddRow();
+    list.setRedraw(false);
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(list.SelectedRow(), 0);
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("ListRowAdd(2)")}));
+}
+
+TEST_F(ListFixture, AutoFitWithAndWithoutScrollBar)
+{
+    list.resize(400, 300);
+    list.setHeader(QStringLiteral("A,B,C"), QStringLiteral("100,100,100"));
+    ASSERT_EQ(list.grid()->width(), 400);
+    list.AutoFitColumn(3);
+    EXPECT_EQ(list.ColumnWidth(3), 196);
+    list.setColumnWidth(3, 100);
+    for (int r = 0; r < 30; ++r)
+        list.AddRow();
+    list.AutoFitColumn(3);
+    EXPECT_EQ(list.ColumnWidth(3), 180);
+}
+
+TEST_F(ListFixture, AutoFitRunsAgainWhenRedrawComesBackOn)
+{
+    list.setHeader(QStringLiteral("A,B"), QStringLiteral("100,100"));
+    list.AutoFitColumn(2);
+    EXPECT_EQ(list.ColumnWidth(2), 396 - 100);
+    list.setRedraw(false);
+    list.setColumnWidth(3, 150);
+    list.setRedraw(true);
+    EXPECT_EQ(list.ColumnWidth(2), 396 - 150);
+    EXPECT_TRUE(list.grid()->isVisible());
+}
+
+TEST_F(ListFixture, HeaderClickReachesTheHost)
+{
+    list.setHeader(QStringLiteral("A,B"), QStringLiteral("100,100"));
+    list.setHeaderButtons(true);
+    list.AddRow();
+    Events ev(list);
+    QHeaderView* h = list.grid()->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(ev.seen, QStringList({QStringLiteral("ColumnClick(3)")}));
+}
+
+namespace {
+struct SortCase {
+    const char* name;
+    int type;
+    int order;
+    QStringList cells;
+    QStringList sorted;
+};
+} // namespace
+
+class ListSort : public ListFixture, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(ListSort, SortsByTheColumnsSortType)
+{
+    const SortCase& c = GetParam();
+    list.setHeader(QStringLiteral("V,Id"), QStringLiteral("100,50"));
+    for (int i = 0; i < c.cells.size(); ++i) {
+        list.AddRow(i);
+        list.cell(i + 1, 2).setText(c.cells[i]);
+    }
+    list.setColumnSortType(2, c.type);
+    ui::GridSortObject& so = list.SortObject();
+    so.Clear();
+    const int k = so.AddColumn(2);
+    so.KeyAt(k).order = c.order;
+    so.KeyAt(k).type = list.ColumnSortType(2);
+    list.Sort();
+    QStringList got;
+    for (int r = 1; r <= list.Rows(); ++r)
+        got << list.cell(r, 2).text();
+    EXPECT_EQ(got, c.sorted);
+    // Item data travels with its row.
+    for (int r = 1; r <= list.Rows(); ++r)
+        EXPECT_EQ(list.cell(r, 2).text(), c.cells[list.RowItemData(r)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ListSort,
+    ::testing::Values(
+        SortCase{"numeric", 100, 1, {"10", "9", "100", "-1"}, {"-1", "9", "10", "100"}},
+        SortCase{"numericDesc", 100, 2, {"10", "9", "100", "N.P."}, {"100", "10", "9", "N.P."}},
+        SortCase{"text", 102, 1, {"10", "9", "100", "b", "A"}, {"10", "100", "9", "A", "b"}},
+        SortCase{"date", 200, 1, {"02/01/2020", "15/12/2019", "03/01/2020"}, {"15/12/2019", "02/01/2020", "03/01/2020"}},
+        SortCase{"dateDesc", 200, 2, {"02/01/2020", "15/12/2019", "03/01/2020"}, {"03/01/2020", "02/01/2020", "15/12/2019"}},
+        SortCase{"contestNumbersInDateColumn", 200, 1, {"12", "3", "101"}, {"3", "12", "101"}}),
+    [](const ::testing::TestParamInfo<SortCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ListFixture, SortByIconPutsCheckedRowsTogether)
+{
+    fillCheckList(4);
+    click(3, 1);
+    ui::GridSortObject& so = list.SortObject();
+    so.Clear();
+    so.KeyAt(so.AddColumn(1)).type = 300;
+    list.Sort();
+    // CHECK (index 6) sorts after UNCHECK (index 5) ascending; the order is stable otherwise.
+    QStringList got;
+    for (int r = 1; r <= 4; ++r)
+        got << list.cell(r, 2).text();
+    EXPECT_EQ(got, QStringList({"1", "2", "4", "3"}));
+    EXPECT_EQ(list.cell(4, 1).iconIndex(), list.iconIndex(QStringLiteral("CHECK")));
+}
+
+TEST_F(ListFixture, TagsAndSelectionPassThrough)
+{
+    list.setHeader(QStringLiteral("A,B"), QStringLiteral("100,100"));
+    list.AddRow();
+    list.AddRow();
+    list.setColumnTag(2, QStringLiteral("DESC"));
+    EXPECT_EQ(list.ColumnTag(2), QStringLiteral("DESC"));
+    Events ev(list);
+    list.setCellSelected(2, 3, true);
+    EXPECT_EQ(list.SelectedRow(), 2);
+    EXPECT_EQ(list.SelectedCol(), 3);
+    EXPECT_EQ(list.SelectionCount(), 1);
+    EXPECT_EQ(list.SelectedRowByIndex(1), 2);
+    EXPECT_TRUE(list.CellSelected(2, 3));
+    EXPECT_FALSE(list.CellSelected(9, 9)) << "a failing grid read gives False";
+    list.setCellSelected(9, 9); // ignored
+    EXPECT_TRUE(ev.seen.isEmpty()) << "selecting from code raises nothing";
+}
+
+TEST_F(ListFixture, RemoveAllCheckedAndSelected)
+{
+    fillCheckList(5);
+    click(2, 1);
+    click(5, 1);
+    EXPECT_FALSE(list.RemoveAllSelected()) << "refused on a check list";
+    EXPECT_TRUE(list.RemoveAllChecked());
+    EXPECT_EQ(list.Rows(), 3);
+    EXPECT_EQ(list.CheckedCount(), 0);
+    QStringList left;
+    for (int r = 1; r <= 3; ++r)
+        left << list.cell(r, 2).text();
+    EXPECT_EQ(left, QStringList({"1", "3", "4"}));
+    list.setCheckList(false);
+    EXPECT_FALSE(list.RemoveAllChecked());
+    list.setCellSelected(2, 2);
+    EXPECT_TRUE(list.RemoveAllSelected());
+    EXPECT_EQ(list.Rows(), 2);
+    EXPECT_EQ(list.cell(2, 2).text(), QStringLiteral("4"));
+}
