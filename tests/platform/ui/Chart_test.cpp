@@ -1,0 +1,73 @@
+#include "runtime/RtError.h"
+#include "ui/Chart.h"
+#include "ui/ImageList.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+TEST(Chart, SeriesCollection)
+{
+    ui::Chart c;
+    EXPECT_EQ(c.seriesCount(), 0);
+    c.addSeries().addPoint(1.5, QStringLiteral("a"));
+    c.addSeries();
+    EXPECT_EQ(c.seriesCount(), 2);
+    EXPECT_EQ(c.series(1).pointCount(), 1);
+    EXPECT_EQ(c.series(1).points()[0].label, QStringLiteral("a"));
+    EXPECT_THROW(c.series(3), RtError);
+    EXPECT_THROW(c.series(0), RtError);
+    c.clearSeries();
+    EXPECT_EQ(c.seriesCount(), 0);
+}
+
+TEST(Chart, ScrollsOverTheLastFixedPoints)
+{
+    ui::Chart c;
+    c.setFixedPoints(4);
+    ui::ChartSeries& s = c.addSeries();
+    for (int i = 0; i < 3; ++i)
+        s.addPoint(i);
+    EXPECT_EQ(c.firstShownPoint(), 0);
+    for (int i = 0; i < 7; ++i)
+        s.addPoint(i);
+    EXPECT_EQ(c.firstShownPoint(), 6);
+    c.setScrolling(false);
+    EXPECT_EQ(c.firstShownPoint(), 0);
+}
+
+TEST(Chart, DrawsTheSeriesLineAcrossThePlot)
+{
+    ui::Chart c;
+    c.resize(201, 101);
+    c.setPlotFactor(1.0f);
+    c.setAxisValuesVisible(false);
+    c.setGridVisible(false);
+    c.setFixedPoints(2);
+    ui::ChartSeries& s = c.addSeries();
+    s.lineColor = QColor(255, 0, 0);
+    s.thick = true;
+    s.addPoint(0);
+    s.addPoint(100);
+    const QImage img = c.grab().toImage();
+    // The line runs from the bottom left to the top right: its middle is red.
+    const QColor mid = img.pixelColor(100, 50);
+    EXPECT_GT(mid.red(), 150);
+    EXPECT_LT(mid.green(), 120);
+    // Far from the line the background gradient shows.
+    const QColor corner = img.pixelColor(20, 20);
+    EXPECT_GT(corner.green(), 200);
+}
+
+TEST(ImageList, KeysAndIndexes)
+{
+    ui::ImageList l;
+    QPixmap p(4, 4);
+    p.fill(Qt::red);
+    EXPECT_EQ(l.add(QStringLiteral("UP"), QIcon(p)), 1);
+    EXPECT_EQ(l.add(QStringLiteral("DOWN"), QIcon(p)), 2);
+    EXPECT_EQ(l.itemIndex(QStringLiteral("down")), 2);
+    EXPECT_EQ(l.itemIndex(QStringLiteral("none")), 0);
+    EXPECT_FALSE(l.icon(1).isNull());
+    EXPECT_TRUE(l.icon(2).isNull());
+    EXPECT_EQ(l.key(0), QStringLiteral("UP"));
+}

@@ -1,0 +1,313 @@
+#include "runtime/RtError.h"
+#include "ui/GridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using ui::GridModel;
+using ui::GridView;
+
+namespace {
+void addColumns(GridModel& m, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        ui::GridColumn c;
+        c.header = QStringLiteral("C%1").arg(i + 1);
+        c.width = 40;
+        m.addColumn(c);
+    }
+}
+} // namespace
+
+TEST(GridModel, CellsKeepValueColoursFontAndIcon)
+{
+    GridModel m;
+    addColumns(m, 2);
+    m.addRow(-1, 7);
+    m.setCellValue(1, 2, Variant(3.5));
+    EXPECT_EQ(m.cellText(1, 2), QStringLiteral("3,5")) << "numbers show with the decimal comma";
+    m.setCellValue(1, 1, Variant(QDate(2020, 1, 4)));
+    EXPECT_EQ(m.cellText(1, 1), QStringLiteral("04/01/2020"));
+    EXPECT_EQ(m.cellValue(1, 1).kind(), Variant::Kind::Date) << "kept in the form written";
+    m.setCellBackColor(1, 1, 0x5AE6ED);
+    m.setCellForeColor(1, 1, 0x808080);
+    const QModelIndex i = m.index(0, 0);
+    EXPECT_EQ(i.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(237, 230, 90));
+    EXPECT_EQ(i.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 128, 128));
+    EXPECT_FALSE(m.index(0, 1).data(Qt::BackgroundRole).isValid()) << "no colour of its own";
+    EXPECT_FALSE(m.cellFont(1, 1).has_value());
+    QFont f(QStringLiteral("Verdana"), 10);
+    f.setBold(true);
+    m.setCellFont(1, 2, f);
+    EXPECT_EQ(m.cellFont(1, 2), f);
+    EXPECT_EQ(m.index(0, 1).data(Qt::FontRole).value<QFont>(), f);
+    EXPECT_EQ(m.rowItemData(1), 7);
+    EXPECT_EQ(i.data(GridModel::ItemDataRole).toInt(), 7);
+}
+
+TEST(GridModel, OutOfRangeReachesTheCaller)
+{
+    GridModel m;
+    addColumns(m, 2);
+    m.addRow();
+    EXPECT_THROW(m.cellText(2, 1), RtError);
+    EXPECT_THROW(m.cellText(1, 3), RtError);
+    EXPECT_THROW(m.cellText(0, 1), RtError);
+    EXPECT_THROW(m.removeRow(5), RtError);
+    EXPECT_THROW(m.columnIndex(QStringLiteral("nokey")), RtError);
+    try {
+        m.setCellText(1, 9, QStringLiteral("x"));
+        FAIL();
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), RtError::SubscriptOutOfRange);
+    }
+}
+
+TEST(GridModel, ColumnsInsertAndRemoveMoveTheCells)
+{
+    GridModel m;
+    addColumns(m, 2);
+    m.addRow();
+    m.setCellText(1, 1, QStringLiteral("a"));
+    m.setCellText(1, 2, QStringLiteral("b"));
+    ui::GridColumn k;
+    k.key = QStringLiteral("mid");
+    EXPECT_EQ(m.addColumn(k, 2), 2);
+    EXPECT_EQ(m.cellText(1, 3), QStringLiteral("b"));
+    EXPECT_EQ(m.cellText(1, 2), QString());
+    EXPECT_EQ(m.columnIndex(QStringLiteral("MID")), 2);
+    EXPECT_EQ(m.columnIndex(3), 3);
+    m.removeColumn(1);
+    EXPECT_EQ(m.cellText(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(m.columns(), 2);
+}
+
+TEST(GridModel, RedrawOffDefersEveryViewSignal)
+{
+    GridModel m;
+    addColumns(m, 3);
+    m.addRow();
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    m.setRedraw(false);
+    for (int r = 0; r < 1000; ++r) {
+        const int row = m.addRow();
+        for (int c = 1; c <= 3; ++c)
+            m.setCellText(row, c, QString::number(r * c));
+    }
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    m.setRedraw(true);
+    EXPECT_EQ(reset.count(), 1) << "one reset for the whole fill";
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m.rows(), 1001);
+    EXPECT_EQ(m.cellText(1001, 3), QStringLiteral("2997"));
+}
+
+TEST(GridModel, RedrawOffWithOnlyCellChangesReportsOneRange)
+{
+    GridModel m;
+    addColumns(m, 4);
+    for (int r = 0; r < 10; ++r)
+        m.addRow();
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    m.setRedraw(false);
+    m.setCellIcon(3, 2, 1);
+    m.setCellBackColor(7, 4, 0xFF);
+    m.setCellText(5, 1, QStringLiteral("x"));
+    EXPECT_EQ(changed.count(), 0);
+    m.setRedraw(true);
+    EXPECT_EQ(reset.count(), 0) << "cell changes keep the selection: no reset";
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), m.index(2, 0));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), m.index(6, 3));
+    m.setCellText(1, 1, QStringLiteral("now"));
+    EXPECT_EQ(changed.count(), 2) << "with redraw on every change is reported";
+}
+
+TEST(GridModel, SortIsStableOverSeveralKeys)
+{
+    GridModel m;
+    addColumns(m, 2);
+    const QStringList a = {"b", "a", "b", "a", "c"};
+    const QStringList b = {"2", "10", "1", "10", "0"};
+    for (int r = 0; r < 5; ++r) {
+        m.addRow(-1, r);
+        m.setCellText(r + 1, 1, a[r]);
+        m.setCellText(r + 1, 2, b[r]);
+    }
+    ui::GridSortObject& so = m.sortObject();
+    so.AddColumn(1, ui::SortDescending, ui::SortText);
+    so.AddColumn(2, ui::SortAscending, ui::SortNumeric);
+    m.sort();
+    QList<int> order;
+    for (int r = 1; r <= 5; ++r)
+        order << m.rowItemData(r);
+    EXPECT_EQ(order, QList<int>({4, 2, 0, 1, 3})) << "c; b 1, b 2; a 10, a 10 in their first order";
+    EXPECT_EQ(so.IndexOf(2), 2);
+    EXPECT_EQ(so.AddColumn(2), 2) << "a column has one key";
+    EXPECT_THROW(so.KeyAt(3), RtError);
+}
+
+TEST(GridView, SortKeepsTheSelectedRecordSelected)
+{
+    GridView v;
+    GridModel& m = *v.grid();
+    addColumns(m, 1);
+    for (int r : {30, 10, 20}) {
+        m.addRow(-1, r);
+        m.setCellValue(m.rows(), 1, Variant(r));
+    }
+    v.setCellSelected(1, 1);
+    m.sortObject().AddColumn(1, ui::SortAscending, ui::SortNumeric);
+    v.sortGrid();
+    EXPECT_EQ(v.selectedRow(), 3);
+    EXPECT_EQ(m.rowItemData(v.selectedRow()), 30);
+}
+
+TEST(GridView, ColumnLookFollowsTheModel)
+{
+    GridView v;
+    GridModel& m = *v.grid();
+    addColumns(m, 3);
+    m.setColumnWidth(2, 0);
+    EXPECT_TRUE(v.isColumnHidden(1));
+    m.setColumnWidth(2, 55);
+    EXPECT_FALSE(v.isColumnHidden(1));
+    EXPECT_EQ(v.columnWidth(1), 55);
+    m.setColumnVisible(3, false);
+    EXPECT_TRUE(v.isColumnHidden(2));
+    // Widths survive a deferred rebuild of the rows.
+    v.setRedraw(false);
+    m.clear(false);
+    m.addRow();
+    v.setRedraw(true);
+    EXPECT_EQ(v.columnWidth(1), 55);
+    EXPECT_TRUE(v.isColumnHidden(2));
+    // A width dragged by the user goes back to the model.
+    v.horizontalHeader()->resizeSection(0, 77);
+    EXPECT_EQ(m.column(1).width, 77);
+}
+
+TEST(GridView, RedrawSwitchStopsPainting)
+{
+    GridView v;
+    v.show();
+    v.setRedraw(false);
+    EXPECT_FALSE(v.updatesEnabled());
+    EXPECT_FALSE(v.grid()->redraw());
+    v.setRedraw(true);
+    EXPECT_TRUE(v.updatesEnabled());
+}
+
+namespace {
+struct EditHost : ::testing::Test {
+    EditHost()
+    {
+        addColumns(*v.grid(), 3);
+        for (int r = 0; r < 3; ++r)
+            v.grid()->addRow();
+        v.setEditable(true);
+        v.setRowMode(false);
+        QObject::connect(&v, &GridView::requestEdit, [this](int r, int c, int key, bool& cancel) {
+            requests << QStringLiteral("%1,%2,%3").arg(r).arg(c).arg(key);
+            cancel = c == 1;
+            if (!cancel) {
+                editor.show();
+                editor.setFocus();
+            }
+        });
+        QObject::connect(&v, &GridView::editCommitted, [this](int r, int c) { notices << QStringLiteral("commit %1,%2").arg(r).arg(c); });
+        QObject::connect(&v, &GridView::editEnded, [this] {
+            notices << QStringLiteral("end");
+            editor.hide();
+        });
+        editor.setParent(&v);
+        editor.hide();
+        v.attachEditor(&editor);
+        v.resize(300, 200);
+        v.show();
+        QApplication::processEvents();
+    }
+    QPoint centre(int r, int c) { return v.visualRect(v.grid()->index(r - 1, c - 1)).center(); }
+
+    GridView v;
+    QLineEdit editor;
+    QStringList requests;
+    QStringList notices;
+};
+} // namespace
+
+TEST_F(EditHost, ClickAsksTheHostAndCancelKeepsTheGridIdle)
+{
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, centre(2, 1));
+    EXPECT_EQ(requests, QStringList({"2,1,0"}));
+    EXPECT_FALSE(v.isEditing());
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, centre(2, 3));
+    EXPECT_TRUE(v.isEditing());
+    EXPECT_EQ(v.editRow(), 2);
+    EXPECT_EQ(v.editCol(), 3);
+}
+
+TEST_F(EditHost, EnterCommitsAndEscapeDoesNot)
+{
+    ASSERT_TRUE(v.startEdit(1, 2));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(notices, QStringList({"commit 1,2", "end"}));
+    EXPECT_FALSE(v.isEditing());
+    notices.clear();
+    ASSERT_TRUE(v.startEdit(3, 3));
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_EQ(notices, QStringList({"end"}));
+    EXPECT_FALSE(v.startEdit(3, 1)) << "cancelled by the host";
+}
+
+TEST_F(EditHost, TypedKeyStartsAnEditWithThatKey)
+{
+    v.setCellSelected(2, 2);
+    QTest::keyClick(&v, Qt::Key_7);
+    EXPECT_EQ(requests, QStringList({"2,2,55"}));
+    EXPECT_TRUE(v.isEditing());
+    v.setEditable(false);
+    EXPECT_FALSE(v.isEditing()) << "switching editing off ends the edit";
+}
+
+TEST_F(EditHost, CellRectIsInTheGridsCoordinates)
+{
+    const QRect r = v.cellRect(2, 2);
+    EXPECT_EQ(r.width(), 40);
+    EXPECT_EQ(r.height(), v.defaultRowHeight());
+    EXPECT_EQ(r.left(), 40 + v.viewport()->x());
+    EXPECT_EQ(r.top(), v.defaultRowHeight() + v.viewport()->y());
+}
+
+TEST(GridView, SelectionApiAndProgrammaticSilence)
+{
+    GridView v;
+    addColumns(*v.grid(), 2);
+    for (int r = 0; r < 4; ++r)
+        v.grid()->addRow();
+    QSignalSpy spy(&v, &GridView::selectionChange);
+    EXPECT_EQ(v.selectedRow(), 0);
+    EXPECT_EQ(v.selectedCol(), 0);
+    v.setSelectedRow(3);
+    EXPECT_EQ(v.selectedRow(), 3);
+    EXPECT_EQ(v.selectedCol(), 1);
+    EXPECT_EQ(v.selectionCount(), 1);
+    EXPECT_TRUE(v.cellSelected(3, 2)) << "row mode selects the whole row";
+    v.grid()->removeRow(3);
+    v.setMultiSelect(true);
+    v.selectionModel()->select(v.grid()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    v.selectionModel()->select(v.grid()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(v.selectionCount(), 2);
+    EXPECT_EQ(v.selectedRowByIndex(2), 3);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_THROW(v.setSelectedRow(9), RtError);
+}
