@@ -16,12 +16,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr qint32 kChecked = -1;
 
-void logTrapped(const char* label)
-{
-    QString l = QString::fromLatin1(label);
-    mFunctions::LogError(l);
-}
-
 // The nine pictures of the list: boxes with and without a tick, and two sort arrows.
 QIcon boxIcon(bool ticked, const QColor& frame)
 {
@@ -79,11 +73,9 @@ ctlList::ctlList(QWidget* parent) : QWidget(parent), m_grd(new ui::GridView(this
         }
     });
     connect(m_grd, &ui::GridView::selectionChange, this, [this](int row, int col) {
-        try {
+        mFunctions::TrapVoid(QStringLiteral("grd_SelectionChange"), [&] {
             emit SelectionChange(row, col);
-        } catch (...) {
-            logTrapped("grd_SelectionChange");
-        }
+        });
     });
     connect(m_grd, &ui::GridView::dblClick, this, [this] {
         try {
@@ -153,7 +145,7 @@ void ctlList::onRequestEdit(int row, int col, int, bool& cancel)
     if (col != 1 || row == 0 || !m_checkList)
         return;
     QPointer<ctlList> alive(this);
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlList.grd_RequestEdit()"), [&] {
         {
             m_grd->setRedraw(false);
             auto restore = qScopeGuard([&] {
@@ -177,9 +169,7 @@ void ctlList::onRequestEdit(int row, int col, int, bool& cancel)
         }
         if (alive)
             rt::yieldToEventLoop();
-    } catch (...) {
-        logTrapped("ctlList.grd_RequestEdit()");
-    }
+    });
 }
 
 void ctlList::CheckAll()
@@ -339,7 +329,7 @@ ui::GridCell ctlList::cell(int lRow, int lCol) { return model()->cell(lRow, lCol
 
 void ctlList::Grd2Set(qint32 textColor)
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("mSGrid2.Grd2Set()"), [&] {
         m_grd->setFont(QFont(QStringLiteral("Arial Unicode MS"), 10, QFont::Normal));
         model()->setCellImageList(m_iml);
         model()->setHeaderImageList(m_iml);
@@ -354,9 +344,7 @@ void ctlList::Grd2Set(qint32 textColor)
         m_grd->setHighlightBackColor(0xF9A400);
         m_grd->setNoFocusHighlightBackColor(0xF2D1CC);
         m_grd->setRowMode(true);
-    } catch (...) {
-        logTrapped("mSGrid2.Grd2Set()");
-    }
+    });
 }
 
 void ctlList::setHeader(const QString& colName, const QString& colSize)
@@ -366,7 +354,7 @@ void ctlList::setHeader(const QString& colName, const QString& colSize)
     const QStringList sizes = colSize.split(u',');
     if (names.size() != sizes.size())
         return;
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlList.SetHeader()"), [&] {
         model()->clear(true);
         m_checkedCount = 0;
         m_checkStates.clear();
@@ -384,9 +372,7 @@ void ctlList::setHeader(const QString& colName, const QString& colSize)
             c.includeInSelect = false;
             model()->addColumn(c);
         }
-    } catch (...) {
-        logTrapped("ctlList.SetHeader()");
-    }
+    });
 }
 
 bool ctlList::Header() const { return m_grd->headerVisible(); }
@@ -438,7 +424,7 @@ void ctlList::AutoFitColumn(const QVariant& vKey)
 
 void ctlList::ricalcolaColAutoFit()
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlList.ricalcolaColAutoFit()"), [&] {
         const int col = model()->columnIndex(m_autoFitCol);
         const int cur = model()->column(col).width;
         int used = 0;
@@ -451,9 +437,7 @@ void ctlList::ricalcolaColAutoFit()
         const int w = cur + freePx - allowance;
         if (w >= 10)
             model()->setColumnWidth(col, w);
-    } catch (...) {
-        logTrapped("ctlList.ricalcolaColAutoFit()");
-    }
+    });
 }
 
 void ctlList::AutoWidthColumn(const QVariant& vKey) { m_grd->autoWidthColumn(model()->columnIndex(vKey)); }
@@ -504,7 +488,7 @@ void ctlList::Sort() { m_grd->sortGrid(); }
 
 void ctlList::onKeyDown(int key)
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlList.UserControl_KeyDown()"), [&] {
         if (!m_grd->redraw() || Rows() < 2)
             return;
         int next = SelectedRow();
@@ -516,9 +500,7 @@ void ctlList::onKeyDown(int key)
             m_grd->setSelectedRow(next);
             emit SelectionChange(next, SelectedCol());
         }
-    } catch (...) {
-        logTrapped("ctlList.UserControl_KeyDown()");
-    }
+    });
 }
 
 bool ctlList::eventFilter(QObject* o, QEvent* e)

@@ -12,12 +12,6 @@ constexpr int kTwipsPerPixel = 15;
 int px(int twips) { return int(rt::roundHalfEven(double(twips) / kTwipsPerPixel)); }
 QColor bgr(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-void logTrapped(const char* label)
-{
-    QString l = QString::fromLatin1(label);
-    mFunctions::LogError(l);
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h,
                   const QColor& fore, const QColor& back, bool bold)
 {
@@ -88,7 +82,7 @@ void ctlPlot::setYGridInc(qint16 iVal)
 
 void ctlPlot::SetupGraph()
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlPlot.SetupGraph()"), [&] {
         m_graph->clearSeries();
         m_graph->setPlotFactor(0.8f);
         m_graph->setFixedPoints(m_fixedPoint);
@@ -103,14 +97,12 @@ void ctlPlot::SetupGraph()
         m_graph->setYMax(100);
         m_graph->setScrolling(true);
         m_graph->setAxisValuesVisible(true);
-    } catch (...) {
-        logTrapped("ctlPlot.SetupGraph()");
-    }
+    });
 }
 
 void ctlPlot::SetPlotter(qint16 iTrainingSetCount, double, double)
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlPlot.setPlot1()"), [&] {
         SetupGraph();
         const int n = iTrainingSetCount;
         for (int i = 1; i <= n + 1; ++i) {
@@ -128,14 +120,12 @@ void ctlPlot::SetPlotter(qint16 iTrainingSetCount, double, double)
                 s.markerColor = QColor(std::min(i + 21, 255), std::min(i + 111, 255), std::min(10 * i + 196, 255));
             }
         }
-    } catch (...) {
-        logTrapped("ctlPlot.setPlot1()");
-    }
+    });
 }
 
 void ctlPlot::PlotTrainingSetErr(double dErr, const std::vector<double>& dErrTSet, qint32 lEpoch)
 {
-    try {
+    mFunctions::TrapVoid(QStringLiteral("ctlPlot.PlotTrainingSetErr()"), [&] {
         if (dErr > 100)
             m_capErrNet->setText(QStringLiteral(">99.99 %"));
         else
@@ -152,9 +142,7 @@ void ctlPlot::PlotTrainingSetErr(double dErr, const std::vector<double>& dErrTSe
                 m_graph->series(i).addPoint(dErr, QString());
         }
         m_graph->setRedrawEnabled(true);
-    } catch (...) {
-        logTrapped("ctlPlot.PlotTrainingSetErr()");
-    }
+    });
 }
 
 qint32 ctlPlot::RandomRGBColor()

@@ -1,0 +1,390 @@
+#include "ctlGridNum.h"
+
+#include "core/mFunctions.h"
+#include "runtime/Numbers.h"
+#include "runtime/RtError.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QScopeGuard>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+const char* const kWheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+
+constexpr qint32 kWheelBack = 0xD3A969;
+constexpr qint32 kWheelBackRN = 0xB46115;
+constexpr qint32 kWhite = 0xFFFFFF;
+constexpr qint32 kBlack = 0x000000;
+constexpr qint32 kGrey = 0x808080;
+constexpr qint32 kEditBack = 0xA0FCFE;
+constexpr qint32 kSelection = 0xF9A400;
+constexpr qint32 kNoFocusSelection = 0xF2D1CC;
+constexpr qint32 kFoundBack = 0xC000;
+constexpr qint32 kLowerBack = 0x5AE6ED;
+constexpr qint32 kUpperBack = 0x1FBBE9;
+
+// The number a cell shows, none for an empty or non-numeric cell.
+std::optional<double> cellNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return rt::readStrict(text);
+}
+} // namespace
+
+ctlGridNum::ctlGridNum(QWidget* parent)
+    : QWidget(parent), m_grdLotto(new ui::GridView(this)), m_txtEdit(new QLineEdit(this))
+{
+    m_grdLotto->setObjectName(QStringLiteral("grdLotto"));
+    m_grdLotto->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    m_grdLotto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grdLotto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    m_txtEdit->setMaxLength(2);
+    m_txtEdit->setFrame(false);
+    // Digits only, also for pasted text: a non-number can never reach the draw.
+    m_txtEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtEdit));
+
+    connect(m_grdLotto, &ui::GridView::requestEdit, this, &ctlGridNum::onRequestEdit);
+    connect(m_grdLotto, &ui::GridView::editCommitted, this, &ctlGridNum::onCommit);
+    connect(m_grdLotto, &ui::GridView::editEnded, this, [this] { m_txtEdit->hide(); });
+    connect(m_grdLotto, &ui::GridView::gridMouseDown, this,
+            [this](int button, int shift, float x, float y, bool& doDefault) {
+                emit GridMouseEvent(short(button), short(shift), x, y, doDefault);
+            });
+    m_grdLotto->attachEditor(m_txtEdit);
+    // Installed after the grid's own filter, so it sees Tab and the typed keys first.
+    m_txtEdit->installEventFilter(this);
+    initControl();
+}
+
+ctlGridNum::~ctlGridNum() { m_txtEdit->removeEventFilter(this); }
+
+// ---- set-up ----
+
+void ctlGridNum::initControl()
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNum.initControl()"), [this] {
+        m_grdLotto->move(0, 0);
+        m_newColWidth = 32;
+        m_defaultRowHeight = 22;
+        m_colWidth = 32;
+        m_rowHeight = 22;
+        m_redraw = true;
+        gridSet(-1);
+        setColumns();
+        ClearGrid();
+        m_txtEdit->clear();
+        m_txtEdit->hide();
+    });
+}
+
+void ctlGridNum::gridSet(qint32 textColor)
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNum.gridSet()"), [&] {
+        m_grdLotto->setHeaderVisible(false);
+        m_grdLotto->setHeaderButtons(false);
+        m_grdLotto->setVerticalGridLines(true);
+        m_grdLotto->setHorizontalGridLines(true);
+        m_grdLotto->setBorderStyle(0);
+        m_grdLotto->setDefaultRowHeight(22);
+        m_grdLotto->setBackColor(kWhite);
+        m_grdLotto->setForeColor(textColor != -1 ? textColor : kBlack);
+        m_grdLotto->setHighlightBackColor(kSelection);
+        m_grdLotto->setNoFocusHighlightBackColor(kNoFocusSelection);
+        // Whole rows are selected while not editing; edit mode selects single cells.
+        m_grdLotto->setRowMode(true);
+    });
+}
+
+void ctlGridNum::setColumns()
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNum.setColumns()"), [this] {
+        m_grdLotto->setRedraw(false);
+        model()->clear(true);
+        for (int c = 1; c <= 6; ++c) {
+            ui::GridColumn col;
+            col.header = c == 1 ? QStringLiteral("RUOTA") : QStringLiteral("ESTR ") + QString::number(c - 1);
+            col.width = m_newColWidth;
+            col.includeInSelect = false;
+            model()->addColumn(col);
+        }
+        for (int c = 1; c <= 6; ++c)
+            model()->setColumnFixedWidth(c, true);
+        m_grdLotto->setRedraw(true);
+    });
+}
+
+void ctlGridNum::ClearGrid()
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNum.ClearGrid()"), [this] {
+        m_estrazione.reset();
+        model()->clear(false);
+        m_grdLotto->setRedraw(false);
+        for (int r = 1; r <= 11; ++r) {
+            model()->addRow(-1, 0, true, m_defaultRowHeight);
+            model()->setCellText(r, 1, QString::fromLatin1(kWheels[r - 1]));
+            model()->setCellBackColor(r, 1, r == 11 ? kWheelBackRN : kWheelBack);
+            model()->setCellForeColor(r, 1, kWhite);
+        }
+        m_grdLotto->setRedraw(true);
+        layoutGrid();
+    });
+}
+
+void ctlGridNum::layoutGrid()
+{
+    try {
+        m_grdLotto->setRedraw(false);
+        for (int c = 1; c <= model()->columns(); ++c)
+            model()->setColumnWidth(c, m_colWidth);
+        for (int r = 1; r <= model()->rows(); ++r)
+            model()->setRowHeight(r, m_rowHeight);
+        const int h1 = model()->rows() > 0 ? m_grdLotto->rowHeightPx(1) : m_rowHeight;
+        QFont f(QStringLiteral("Arial Unicode MS"));
+        f.setPointSizeF(double(h1) / 2.2);
+        f.setBold(h1 <= 25);
+        m_grdLotto->setFont(f);
+        int w = 0, h = 0;
+        for (int c = 1; c <= model()->columns(); ++c)
+            w += model()->column(c).width;
+        for (int r = 1; r <= model()->rows(); ++r)
+            h += m_grdLotto->rowHeightPx(r);
+        m_grdLotto->resize(w, h + int(rt::roundHalfEven(8.0 / kTwipsPerPixel)));
+        m_grdLotto->setRedraw(m_redraw);
+    } catch (const std::exception&) {
+        // Layout failures are silent.
+    }
+}
+
+void ctlGridNum::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    try {
+        m_colWidth = int(rt::roundHalfEven(width() / 6.0));
+        m_rowHeight = int(rt::roundHalfEven(height() / 11.0));
+        if (m_colWidth >= 5 && m_rowHeight >= 2)
+            layoutGrid();
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- members ----
+
+void ctlGridNum::setRedraw(bool b)
+{
+    m_redraw = b;
+    m_grdLotto->setRedraw(b);
+}
+
+QString ctlGridNum::GetCellText(int lRow, int lCol) const { return model()->cellText(lRow, lCol); }
+
+void ctlGridNum::setEditMode(bool bEditMode)
+{
+    m_editMode = bEditMode;
+    if (bEditMode) {
+        m_grdLotto->setRowMode(false);
+        m_grdLotto->setEditable(true);
+        m_grdLotto->setSingleClickEdit(true);
+        m_grdLotto->setBackColor(kEditBack);
+        m_grdLotto->setNoFocusHighlightBackColor(kEditBack);
+    } else {
+        m_grdLotto->setBackColor(kWhite);
+        m_grdLotto->setNoFocusHighlightBackColor(kNoFocusSelection);
+        m_grdLotto->setRowMode(true);
+        m_grdLotto->setEditable(false);
+        m_grdLotto->setSingleClickEdit(false);
+    }
+}
+
+void ctlGridNum::CaricaNumero(int Ruota, int Estratto, const QString& sNumero, int idStorico)
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNumber.CaricaNumero()"), [&] {
+        model()->setRowItemData(Ruota, idStorico);
+        model()->setCellText(Ruota, Estratto, sNumero);
+        model()->setCellForeColor(Ruota, Estratto, Ruota % 2 != 0 ? kGrey : kBlack);
+    });
+}
+
+void ctlGridNum::CaricaNumeri(int Ruota, const QString& sNums, int idStorico)
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNumber.CaricaNumero()"), [&] {
+        if (sNums.trimmed().isEmpty())
+            return;
+        const QStringList items = sNums.split(u',');
+        for (int i = 1; i <= 5; ++i) {
+            if (i > items.size())
+                throw RtError::standard(RtError::SubscriptOutOfRange);
+            const QString& item = items[i - 1];
+            if (rt::leadingNumber(item) > 0)
+                CaricaNumero(Ruota, i + 1, item, idStorico);
+        }
+    });
+}
+
+void ctlGridNum::setEstrazione(const cEstrazionePtr& draw)
+{
+    m_estrazione = draw;
+    if (!draw) {
+        ClearGrid();
+        return;
+    }
+    for (int r = 1; r <= 11; ++r)
+        CaricaNumeri(r, draw->GetNumeri(r), draw->GetIdStorico(r));
+}
+
+void ctlGridNum::EvidenziaNumeriTrovati(const QString& sNum, short combinazione, int Ruota, bool bAmbetto)
+{
+    if (sNum.isEmpty())
+        return;
+    // The redraw switch comes back whatever happens below.
+    m_grdLotto->setRedraw(false);
+    auto restore = qScopeGuard([this] { m_grdLotto->setRedraw(m_redraw); });
+    mFunctions::TrapVoid(QStringLiteral("ctlGridNum.EvidenziaNumeriTrovati()"), [&] {
+        QString clean = sNum;
+        clean.remove(u' ');
+        clean = clean.trimmed();
+        const QStringList searched = clean.split(u',');
+        struct Noted {
+            int row, col;
+        };
+        std::vector<Noted> noted;
+        int hits[12] = {};
+        for (int r = 1; r <= 11; ++r) {
+            for (int c = 2; c <= 6; ++c) {
+                const QString text = model()->cellText(r, c);
+                for (const QString& n : searched) {
+                    if (text == n) {
+                        noted.push_back({r, c});
+                        ++hits[r];
+                    }
+                }
+            }
+            if (bAmbetto)
+                EvidenziaAmbetto(r, clean);
+        }
+        for (const Noted& n : noted) {
+            if ((Ruota == n.row || Ruota == 12) && hits[n.row] >= combinazione) {
+                model()->setCellBackColor(n.row, n.col, kFoundBack);
+                model()->setCellForeColor(n.row, n.col, kWhite);
+            }
+        }
+    });
+}
+
+void ctlGridNum::EvidenziaAmbetto(int Ruota, const QString& nums)
+{
+    if (nums.isEmpty())
+        return;
+    const QStringList items = nums.split(u',');
+    for (int c = 2; c <= 6; ++c) {
+        for (const QString& item : items) {
+            const int n = rt::toInt16(rt::strictNumber(item));
+            const std::optional<double> v = cellNumber(model()->cellText(Ruota, c));
+            if (!v)
+                continue;
+            if (*v == n - 1) {
+                model()->setCellBackColor(Ruota, c, kLowerBack);
+                model()->setCellForeColor(Ruota, c, kGrey);
+            } else if (*v == n + 1) {
+                model()->setCellBackColor(Ruota, c, kUpperBack);
+                model()->setCellForeColor(Ruota, c, kWhite);
+            }
+        }
+    }
+}
+
+// ---- editing ----
+
+void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlGrdNum.grdLotto_RequestEdit()"), [&] {
+        if (col == 1) {
+            cancel = true;
+            return;
+        }
+        QString text = model()->cellText(row, col);
+        if (key != 0)
+            text += QChar(key);
+        m_txtEdit->setText(text);
+        if (key != 0)
+            m_txtEdit->setSelection(1, std::max(0, int(m_txtEdit->text().size()) - 1));
+        else
+            m_txtEdit->selectAll();
+        m_txtEdit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
+        const qint32 back = model()->cellBackColor(row, col);
+        QPalette pal = m_txtEdit->palette();
+        pal.setColor(QPalette::Base, ui::bgrToColor(back != ui::NoColor ? back : m_grdLotto->backColor()));
+        m_txtEdit->setPalette(pal);
+        const QRect cell = m_grdLotto->cellRect(row, col);
+        m_txtEdit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());
+        m_txtEdit->show();
+        m_txtEdit->raise();
+        m_txtEdit->setFocus();
+    });
+}
+
+void ctlGridNum::onCommit(int row, int col)
+{
+    const QString text = m_txtEdit->text();
+    QString value;
+    if (!text.trimmed().isEmpty())
+        value = QString::number(qint64(rt::strictNumber(text)));
+    model()->setCellText(row, col, value);
+    if (!m_estrazione)
+        m_estrazione = std::make_shared<cEstrazione>();
+    m_estrazione->AddNumero(row, col, value, model()->rowItemData(row));
+}
+
+bool ctlGridNum::filterEditKey(QKeyEvent* e)
+{
+    // The typed character as a key code; keys that type nothing (arrows, Delete) pass.
+    short key = 0;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && e->key() == Qt::Key_C) key = 3;
+    else if (ctrl && e->key() == Qt::Key_V) key = 22;
+    else if (ctrl && e->key() == Qt::Key_X) key = 24;
+    else if (ctrl && e->key() == Qt::Key_Z) key = 26;
+    else if (e->key() == Qt::Key_Backspace) key = 8;
+    else if (!e->text().isEmpty() && e->text().at(0).isPrint()) key = short(e->text().at(0).unicode());
+    else return false;
+    if (key == 46 || key == 44)
+        return true;
+    mFunctions::NumericKeyFilter(key);
+    return key == 0;
+}
+
+void ctlGridNum::tabToNextCell()
+{
+    int row = m_grdLotto->selectedRow();
+    int col = m_grdLotto->selectedCol();
+    if (row < 1 || col < 1) {
+        row = m_grdLotto->editRow();
+        col = m_grdLotto->editCol();
+    }
+    if (col < 6) {
+        ++col;
+    } else {
+        col = 2;
+        row = row >= 11 ? 1 : row + 1;
+    }
+    m_grdLotto->setCellSelected(row, col);
+    m_grdLotto->endEdit(true);
+    m_grdLotto->startEdit(row, col);
+}
+
+bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_txtEdit && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab) {
+            if (m_grdLotto->isEditing())
+                tabToNextCell();
+            return true;
+        }
+        if (filterEditKey(k))
+            return true;
+    }
+    return QWidget::eventFilter(o, e);
+}

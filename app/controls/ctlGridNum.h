@@ -1,0 +1,63 @@
+#pragma once
+#include "cEstrazione.h"
+#include "ui/GridView.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+// One draw on a grid: a row per wheel (BA..RN) with the wheel code and the five numbers. It marks
+// the numbers of a search and their neighbours n - 1 and n + 1, and in edit mode takes typed
+// numbers cell by cell into the draw record it holds.
+class ctlGridNum : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctlGridNum(QWidget* parent = nullptr);
+    ~ctlGridNum() override;
+
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool b);
+    // Text of a cell: rows 1..11 are the wheels, column 1 the wheel code, columns 2..6 the numbers.
+    QString GetCellText(int lRow, int lCol) const;
+    bool EditMode() const { return m_editMode; }
+    void setEditMode(bool bEditMode);
+    void ClearGrid();
+    void CaricaNumero(int Ruota, int Estratto, const QString& sNumero, int idStorico);
+    void CaricaNumeri(int Ruota, const QString& sNums, int idStorico);
+    // Marks the searched numbers on the wheels with at least `combinazione` of them (Ruota 1..11,
+    // or 12 for all) and, with bAmbetto, their neighbours on every wheel.
+    void EvidenziaNumeriTrovati(const QString& sNum, short combinazione, int Ruota, bool bAmbetto);
+    void EvidenziaAmbetto(int Ruota, const QString& nums);
+    cEstrazionePtr Estrazione() const { return m_estrazione; }
+    void setEstrazione(const cEstrazionePtr& draw);
+
+    ui::GridView* grid() const { return m_grdLotto; }
+    QLineEdit* editor() const { return m_txtEdit; }
+
+signals:
+    void GridMouseEvent(short Button, short Shift, float X, float Y, bool& bDoDefault);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void initControl();
+    void gridSet(qint32 textColor);
+    void setColumns();
+    void layoutGrid();
+    void onRequestEdit(int row, int col, int key, bool& cancel);
+    void onCommit(int row, int col);
+    bool filterEditKey(QKeyEvent* e);
+    void tabToNextCell();
+    ui::GridModel* model() const { return m_grdLotto->grid(); }
+
+    ui::GridView* m_grdLotto;
+    QLineEdit* m_txtEdit;
+    cEstrazionePtr m_estrazione;
+    bool m_editMode = false;
+    bool m_redraw = true;
+    int m_newColWidth = 32;
+    int m_defaultRowHeight = 22;
+    int m_colWidth = 32;
+    int m_rowHeight = 22;
+};

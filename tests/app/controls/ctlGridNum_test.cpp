@@ -1,0 +1,353 @@
+#include "ControlsTestSupport.h"
+#include "controls/ctlGridNum.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controlstest::LogCapture;
+
+namespace {
+const QStringList kWheels = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+
+QColor back(ctlGridNum& g, int r, int c)
+{
+    return g.grid()->grid()->index(r - 1, c - 1).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+QColor fore(ctlGridNum& g, int r, int c)
+{
+    return g.grid()->grid()->index(r - 1, c - 1).data(Qt::ForegroundRole).value<QBrush>().color();
+}
+bool plain(ctlGridNum& g, int r, int c) { return g.grid()->grid()->cellBackColor(r, c) == ui::NoColor; }
+
+const QColor kFound(0, 192, 0);
+const QColor kLower(237, 230, 90);
+const QColor kUpper(233, 187, 31);
+
+// A draw with the given numbers per wheel ("" = wheel without numbers); ids 100 + wheel.
+cEstrazionePtr makeDraw(const QStringList& wheels)
+{
+    auto d = std::make_shared<cEstrazione>();
+    for (int r = 1; r <= wheels.size(); ++r) {
+        if (wheels[r - 1].isEmpty())
+            continue;
+        const QStringList n = wheels[r - 1].split(u',');
+        for (int i = 0; i < n.size(); ++i)
+            d->AddNumero(r, i + 2, n[i], 100 + r);
+    }
+    return d;
+}
+
+struct GridNum : ::testing::Test {
+    GridNum()
+    {
+        g.resize(300, 330);
+        g.show();
+        QApplication::processEvents();
+    }
+    LogCapture capture;
+    ctlGridNum g;
+};
+} // namespace
+
+TEST_F(GridNum, NewGridShowsTheElevenWheels)
+{
+    EXPECT_EQ(g.grid()->grid()->rows(), 11);
+    EXPECT_EQ(g.grid()->grid()->columns(), 6);
+    EXPECT_FALSE(g.grid()->headerVisible());
+    EXPECT_EQ(g.grid()->grid()->column(1).header, QStringLiteral("RUOTA"));
+    EXPECT_EQ(g.grid()->grid()->column(6).header, QStringLiteral("ESTR 5"));
+    for (int r = 1; r <= 11; ++r) {
+        EXPECT_EQ(g.GetCellText(r, 1), kWheels[r - 1]);
+        EXPECT_EQ(back(g, r, 1), r == 11 ? QColor(21, 97, 180) : QColor(105, 169, 211)) << r;
+        EXPECT_EQ(fore(g, r, 1), QColor(Qt::white));
+        for (int c = 2; c <= 6; ++c)
+            EXPECT_EQ(g.GetCellText(r, c), QString());
+    }
+    EXPECT_EQ(g.Estrazione(), nullptr);
+    EXPECT_TRUE(g.Redraw());
+}
+
+TEST_F(GridNum, ADrawShowsWheelByWheel)
+{
+    QStringList wheels(11, QString());
+    wheels[0] = "5,17,33,61,90";
+    wheels[1] = "1,2,3,4,5";
+    wheels[10] = "80,81,82,83,84";
+    auto d = makeDraw(wheels);
+    g.ClearGrid();
+    g.setEstrazione(d);
+    EXPECT_EQ(g.Estrazione(), d);
+    const QStringList ba = {"5", "17", "33", "61", "90"};
+    for (int c = 2; c <= 6; ++c) {
+        EXPECT_EQ(g.GetCellText(1, c), ba[c - 2]);
+        EXPECT_EQ(fore(g, 1, c), QColor(128, 128, 128)) << "odd rows in grey";
+        EXPECT_EQ(fore(g, 2, c), QColor(Qt::black)) << "even rows in black";
+    }
+    EXPECT_EQ(g.GetCellText(11, 6), QStringLiteral("84"));
+    EXPECT_EQ(g.grid()->grid()->rowItemData(1), 101);
+    EXPECT_EQ(g.grid()->grid()->rowItemData(3), 0) << "a wheel without numbers keeps 0";
+    EXPECT_EQ(g.GetCellText(3, 2), QString());
+    EXPECT_EQ(capture.records(), 0);
+    g.setEstrazione(nullptr);
+    EXPECT_EQ(g.GetCellText(1, 2), QString()) << "none clears the grid";
+}
+
+TEST_F(GridNum, CaricaNumeriSkipsZeroAndEmptyItems)
+{
+    g.CaricaNumero(1, 3, QStringLiteral("x3"), 0);
+    g.CaricaNumero(1, 5, QStringLiteral("x5"), 0);
+    g.CaricaNumeri(1, QStringLiteral("12,0,45,,7"), 9);
+    EXPECT_EQ(g.GetCellText(1, 2), QStringLiteral("12"));
+    EXPECT_EQ(g.GetCellText(1, 3), QStringLiteral("x3"));
+    EXPECT_EQ(g.GetCellText(1, 4), QStringLiteral("45"));
+    EXPECT_EQ(g.GetCellText(1, 5), QStringLiteral("x5"));
+    EXPECT_EQ(g.GetCellText(1, 6), QStringLiteral("7"));
+    EXPECT_EQ(g.grid()->grid()->rowItemData(1), 9);
+    EXPECT_EQ(capture.records(), 0);
+}
+
+TEST_F(GridNum, ShortListIsReportedAfterItsItems)
+{
+    g.CaricaNumeri(4, QStringLiteral("8,9"), 0);
+    EXPECT_EQ(g.GetCellText(4, 2), QStringLiteral("8"));
+    EXPECT_EQ(g.GetCellText(4, 3), QStringLiteral("9"));
+    EXPECT_EQ(capture.records(), 1);
+    EXPECT_TRUE(capture.log().contains(QStringLiteral("- Procedura: ctlGridNumber.CaricaNumero()")));
+    EXPECT_EQ(capture.boxes.size(), 1u);
+}
+
+namespace {
+// Wheels: BA holds 17 and 33, CA 17 only, FI 17, 12, 16, 18; GE 34, 16.
+void loadSearchDraw(ctlGridNum& g)
+{
+    QStringList wheels(11, QString());
+    wheels[0] = "17,40,33,2,3";
+    wheels[1] = "50,17,60,70,80";
+    wheels[2] = "12,17,16,18,90";
+    wheels[3] = "34,16,55,56,57";
+    g.ClearGrid();
+    g.setEstrazione(makeDraw(wheels));
+}
+} // namespace
+
+TEST_F(GridNum, FoundNumbersOnlyWhereEnoughOfThemAre)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17, 33"), 2, 12, false);
+    EXPECT_EQ(back(g, 1, 2), kFound);
+    EXPECT_EQ(fore(g, 1, 2), QColor(Qt::white));
+    EXPECT_EQ(back(g, 1, 4), kFound);
+    EXPECT_TRUE(plain(g, 1, 3));
+    EXPECT_TRUE(plain(g, 2, 3)) << "CA holds only one of the two";
+    EXPECT_TRUE(plain(g, 3, 3));
+}
+
+TEST_F(GridNum, FoundNumbersOnlyOnTheChosenWheel)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17"), 1, 3, false);
+    EXPECT_EQ(back(g, 3, 3), kFound);
+    EXPECT_TRUE(plain(g, 1, 2));
+    EXPECT_TRUE(plain(g, 2, 3));
+}
+
+TEST_F(GridNum, NeighboursOnEveryWheel)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17"), 1, 1, true);
+    EXPECT_EQ(back(g, 3, 4), kLower) << "16 on FI";
+    EXPECT_EQ(fore(g, 3, 4), QColor(128, 128, 128));
+    EXPECT_EQ(back(g, 3, 5), kUpper) << "18 on FI";
+    EXPECT_EQ(fore(g, 3, 5), QColor(Qt::white));
+    EXPECT_EQ(back(g, 4, 3), kLower) << "16 on GE, a wheel without 17";
+    EXPECT_EQ(back(g, 1, 2), kFound) << "17 on BA, the chosen wheel";
+    EXPECT_TRUE(plain(g, 3, 3)) << "17 on FI is not on the chosen wheel";
+}
+
+TEST_F(GridNum, AFoundNumberThatIsAlsoANeighbourEndsFound)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17,16"), 2, 12, true);
+    // On FI: 17 (neighbour of 16) and 16 (neighbour of 17) are both found.
+    EXPECT_EQ(back(g, 3, 3), kFound);
+    EXPECT_EQ(back(g, 3, 4), kFound);
+    EXPECT_EQ(back(g, 3, 5), kUpper) << "18 only a neighbour";
+}
+
+TEST_F(GridNum, NumberOneNeverPaintsAnEmptyCell)
+{
+    QStringList wheels(11, QString());
+    wheels[0] = "2,40,33,61,90";
+    g.setEstrazione(makeDraw(wheels));
+    g.EvidenziaNumeriTrovati(QStringLiteral("1"), 1, 12, true);
+    EXPECT_EQ(back(g, 1, 2), kUpper);
+    for (int r = 2; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            EXPECT_TRUE(plain(g, r, c)) << r << "," << c;
+}
+
+TEST_F(GridNum, FailedHighlightGivesTheRedrawSwitchBack)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17,x"), 1, 12, true);
+    EXPECT_EQ(capture.records(), 1);
+    EXPECT_TRUE(capture.log().contains(QStringLiteral("- Procedura: ctlGridNum.EvidenziaNumeriTrovati()")));
+    EXPECT_TRUE(g.grid()->redraw());
+    EXPECT_TRUE(g.grid()->updatesEnabled());
+    g.setRedraw(false);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17,x"), 1, 12, true);
+    EXPECT_FALSE(g.grid()->redraw()) << "the host's own setting comes back";
+    g.setRedraw(true);
+    g.EvidenziaNumeriTrovati(QString(), 1, 12, true);
+    EXPECT_EQ(capture.records(), 2);
+}
+
+TEST_F(GridNum, ClearGridDropsTheDrawAndTheMarks)
+{
+    loadSearchDraw(g);
+    g.EvidenziaNumeriTrovati(QStringLiteral("17"), 1, 12, true);
+    g.ClearGrid();
+    EXPECT_EQ(g.Estrazione(), nullptr);
+    EXPECT_TRUE(plain(g, 1, 2));
+    EXPECT_EQ(g.GetCellText(1, 2), QString());
+    EXPECT_EQ(back(g, 1, 1), QColor(105, 169, 211));
+}
+
+TEST_F(GridNum, ResizingSizesCellsAndFont)
+{
+    g.resize(1800 / 15, 2310 / 15);
+    EXPECT_EQ(g.grid()->columnWidth(0), 20);
+    EXPECT_EQ(g.grid()->rowHeight(0), 14);
+    EXPECT_TRUE(g.grid()->font().bold());
+    EXPECT_DOUBLE_EQ(g.grid()->font().pointSizeF(), 14 / 2.2);
+    EXPECT_EQ(g.grid()->size(), QSize(120, 11 * 14 + 1));
+    g.resize(600, 330); // rows of 30 pixels: no longer bold
+    EXPECT_FALSE(g.grid()->font().bold());
+    EXPECT_EQ(g.grid()->columnWidth(5), 100);
+}
+
+namespace {
+struct Editing : GridNum {
+    Editing() { g.setEditMode(true); }
+    void edit(int r, int c)
+    {
+        g.grid()->setCellSelected(r, c);
+        ASSERT_TRUE(g.grid()->startEdit(r, c));
+    }
+};
+} // namespace
+
+TEST_F(Editing, EditModeColours)
+{
+    EXPECT_EQ(g.grid()->backColor(), 0xA0FCFE);
+    g.setEditMode(false);
+    EXPECT_EQ(g.grid()->backColor(), 0xFFFFFF);
+    EXPECT_FALSE(g.grid()->editable());
+}
+
+TEST_F(Editing, ColumnOneIsRefused)
+{
+    EXPECT_FALSE(g.grid()->startEdit(2, 1));
+    EXPECT_FALSE(g.grid()->isEditing());
+    EXPECT_FALSE(g.editor()->isVisible());
+}
+
+TEST_F(Editing, TypedNumberGoesIntoCellAndANewDraw)
+{
+    g.grid()->grid()->setRowItemData(2, 555);
+    edit(2, 3);
+    EXPECT_TRUE(g.editor()->isVisible());
+    const QRect cell = g.grid()->cellRect(2, 3);
+    EXPECT_EQ(g.editor()->geometry(), QRect(cell.left(), cell.top() + 1, cell.width(), cell.height()));
+    QTest::keyClicks(g.editor(), QStringLiteral("07"));
+    QTest::keyClick(g.editor(), Qt::Key_Return);
+    EXPECT_FALSE(g.editor()->isVisible());
+    EXPECT_EQ(g.GetCellText(2, 3), QStringLiteral("7"));
+    ASSERT_NE(g.Estrazione(), nullptr) << "the first commit creates the draw";
+    EXPECT_EQ(g.Estrazione()->GetNumero(2, 2), QStringLiteral("7"));
+    EXPECT_EQ(g.Estrazione()->GetIdStorico(2), 555);
+}
+
+TEST_F(Editing, CommitWritesIntoTheHeldDraw)
+{
+    QStringList wheels(11, QString());
+    wheels[4] = "1,2,3,4,5";
+    auto d = makeDraw(wheels);
+    g.setEstrazione(d);
+    edit(5, 6);
+    EXPECT_EQ(g.editor()->text(), QStringLiteral("5"));
+    g.editor()->clear();
+    QTest::keyClick(g.editor(), Qt::Key_Return);
+    EXPECT_EQ(g.Estrazione(), d);
+    EXPECT_EQ(d->GetNumero(5, 5), QString()) << "an empty text clears the number";
+    EXPECT_EQ(g.GetCellText(5, 6), QString());
+    edit(5, 2);
+    QTest::keyClick(g.editor(), Qt::Key_Escape);
+    EXPECT_EQ(d->GetNumero(5, 1), QStringLiteral("1")) << "Esc commits nothing";
+}
+
+TEST_F(Editing, OnlyDigitsReachTheEditor)
+{
+    edit(3, 2);
+    g.editor()->clear();
+    QTest::keyClicks(g.editor(), QStringLiteral("a.,4-"));
+    EXPECT_EQ(g.editor()->text(), QStringLiteral("4"));
+    QTest::keyClick(g.editor(), Qt::Key_Backspace);
+    EXPECT_EQ(g.editor()->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    QTest::keyClick(g.editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.editor()->text(), QString()) << "a pasted non-number is refused";
+    QTest::keyClicks(g.editor(), QStringLiteral("123"));
+    EXPECT_EQ(g.editor()->text(), QStringLiteral("12")) << "two characters at most";
+}
+
+TEST_F(Editing, TypingOnACellStartsWithThatKey)
+{
+    g.grid()->setCellSelected(6, 4);
+    g.grid()->setFocus();
+    QTest::keyClick(g.grid(), Qt::Key_8);
+    ASSERT_TRUE(g.grid()->isEditing());
+    EXPECT_EQ(g.editor()->text(), QStringLiteral("8"));
+    EXPECT_EQ(g.grid()->editRow(), 6);
+    EXPECT_EQ(g.grid()->editCol(), 4);
+}
+
+namespace {
+struct TabCase {
+    int row, col, nextRow, nextCol;
+};
+class TabOrder : public Editing, public ::testing::WithParamInterface<TabCase> {};
+} // namespace
+
+TEST_P(TabOrder, TabCommitsAndMovesToTheNextCell)
+{
+    const TabCase& t = GetParam();
+    edit(t.row, t.col);
+    g.editor()->setText(QStringLiteral("42"));
+    QTest::keyClick(g.editor(), Qt::Key_Tab);
+    EXPECT_EQ(g.GetCellText(t.row, t.col), QStringLiteral("42"));
+    ASSERT_TRUE(g.grid()->isEditing());
+    EXPECT_EQ(g.grid()->editRow(), t.nextRow);
+    EXPECT_EQ(g.grid()->editCol(), t.nextCol);
+    EXPECT_EQ(g.grid()->selectedRow(), t.nextRow);
+    EXPECT_EQ(g.grid()->selectedCol(), t.nextCol);
+    EXPECT_TRUE(g.editor()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TabOrder,
+                         ::testing::Values(TabCase{4, 3, 4, 4}, TabCase{2, 6, 3, 2}, TabCase{11, 6, 1, 2}));
+
+TEST_F(GridNum, MouseNotificationCanStopTheDefault)
+{
+    std::vector<short> buttons;
+    QObject::connect(&g, &ctlGridNum::GridMouseEvent, [&](short b, short, float, float, bool& doDefault) {
+        buttons.push_back(b);
+        doDefault = false;
+    });
+    const QPoint at = g.grid()->visualRect(g.grid()->grid()->index(2, 2)).center();
+    QTest::mouseClick(g.grid()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(buttons, std::vector<short>{1});
+    EXPECT_EQ(g.grid()->selectedRow(), 0) << "the grid did not select";
+}
