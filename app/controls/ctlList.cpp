@@ -172,30 +172,20 @@ void ctlList::onRequestEdit(int row, int col, int, bool& cancel)
     });
 }
 
-void ctlList::CheckAll()
-{
-    if (!m_checkList || Rows() == 0)
-        return;
-    m_grd->setRedraw(false);
-    auto restore = qScopeGuard([this] { m_grd->setRedraw(m_redraw); });
-    const int checkIcon = iconIndex(QStringLiteral("CHECK"));
-    m_checkStates.assign(size_t(Rows()), kChecked);
-    for (int r = 1; r <= Rows(); ++r)
-        model()->setCellIcon(r, 1, checkIcon);
-    m_checkedCount = Rows();
-}
+void ctlList::CheckAll() { setAllChecks(true); }
+void ctlList::UnCheckAll() { setAllChecks(false); }
 
-void ctlList::UnCheckAll()
+void ctlList::setAllChecks(bool checked)
 {
     if (!m_checkList || Rows() == 0)
         return;
     m_grd->setRedraw(false);
     auto restore = qScopeGuard([this] { m_grd->setRedraw(m_redraw); });
-    const int unchecked = iconIndex(QStringLiteral("UNCHECK"));
-    m_checkStates.assign(size_t(Rows()), unchecked);
+    const int icon = iconIndex(checked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK"));
+    m_checkStates.assign(size_t(Rows()), checked ? kChecked : iconIndex(QStringLiteral("UNCHECK")));
     for (int r = 1; r <= Rows(); ++r)
-        model()->setCellIcon(r, 1, unchecked);
-    m_checkedCount = 0;
+        model()->setCellIcon(r, 1, icon);
+    m_checkedCount = checked ? Rows() : 0;
 }
 
 // ---- rows and columns ----

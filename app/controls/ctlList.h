@@ -98,6 +98,7 @@ protected:
 private:
     void Grd2Set(qint32 textColor);
     void SetCheckIcons();
+    void setAllChecks(bool checked);
     void ricalcolaColAutoFit();
     void onRequestEdit(int row, int col, int key, bool& cancel);
     void onKeyDown(int key);
