@@ -315,7 +315,7 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         m_txtEdit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
         const qint32 back = model()->cellBackColor(row, col);
         QPalette pal = m_txtEdit->palette();
-        pal.setColor(QPalette::Base, ui::bgrToColor(back != ui::NoColor ? back : m_grdLotto->backColor()));
+        pal.setColor(QPalette::Base, ui::GridModel::colorOf(back != ui::NoColor ? back : m_grdLotto->backColor()));
         m_txtEdit->setPalette(pal);
         const QRect cell = m_grdLotto->cellRect(row, col);
         m_txtEdit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());

@@ -13,7 +13,7 @@
 
 namespace ui {
 
-QColor bgrToColor(qint32 bgr)
+QColor GridModel::colorOf(qint32 bgr)
 {
     if (bgr == NoColor)
         return {};
@@ -624,11 +624,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole: return c.value.toText();
     case Qt::BackgroundRole:
         if (c.back != NoColor)
-            return QBrush(bgrToColor(c.back));
+            return QBrush(colorOf(c.back));
         return {};
     case Qt::ForegroundRole:
         if (c.fore != NoColor)
-            return QBrush(bgrToColor(c.fore));
+            return QBrush(colorOf(c.fore));
         return {};
     case Qt::FontRole:
         if (c.font >= 0)

@@ -14,7 +14,6 @@ class GridModel;
 
 // Colour value 0xBBGGRR (red in the low byte); NoColor = the grid's own colour.
 constexpr qint32 NoColor = -1;
-QColor bgrToColor(qint32 bgr);
 
 // Sort-type codes of a column and of a sort key.
 enum GridSortType : int {
@@ -107,6 +106,10 @@ public:
 
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
+
+    // The colour of a 0xBBGGRR value; a system colour (high bit set) from the palette; NoColor
+    // gives an invalid colour.
+    static QColor colorOf(qint32 bgr);
 
     // True while a structural change (rows, columns, order, reset) is being applied.
     bool isChanging() const { return m_busy > 0; }

@@ -158,12 +158,12 @@ void GridView::setNoFocusHighlightBackColor(qint32 bgr)
 void GridView::applyPalette()
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, bgrToColor(m_back));
-    pal.setColor(QPalette::Text, bgrToColor(m_fore));
+    pal.setColor(QPalette::Base, GridModel::colorOf(m_back));
+    pal.setColor(QPalette::Text, GridModel::colorOf(m_fore));
     if (m_highlight != NoColor)
-        pal.setColor(QPalette::Active, QPalette::Highlight, bgrToColor(m_highlight));
+        pal.setColor(QPalette::Active, QPalette::Highlight, GridModel::colorOf(m_highlight));
     if (m_noFocusHighlight != NoColor)
-        pal.setColor(QPalette::Inactive, QPalette::Highlight, bgrToColor(m_noFocusHighlight));
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, GridModel::colorOf(m_noFocusHighlight));
     setPalette(pal);
 }
 
