@@ -1,0 +1,324 @@
+#include "ZipPrimitives.h"
+
+#include "runtime/Cp1252.h"
+
+#include <cstring>
+#include <zlib.h>
+
+namespace zip {
+
+void raise(const QString& source, const QString& description)
+{
+    throw RtError(kZipErrorNumber, description, source.isEmpty() ? kProjectName : source);
+}
+
+void crc32Update(quint32& state, const void* data, qint64 size)
+{
+    // zlib keeps the CRC complemented between calls; our state is the raw register.
+    uLong crc = ~state;
+    const Bytef* p = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        const uInt n = uInt(std::min<qint64>(size, 0x40000000));
+        crc = ::crc32(crc, p, n);
+        p += n;
+        size -= n;
+    }
+    state = ~quint32(crc);
+}
+
+// ---------------------------------------------------------------------------------------------
+struct InflateStream::Impl {
+    z_stream z{};
+};
+
+InflateStream::InflateStream() : d(std::make_unique<Impl>()) {}
+InflateStream::~InflateStream() { inflateEnd(&d->z); }
+
+std::unique_ptr<InflateStream> InflateStream::begin()
+{
+    std::unique_ptr<InflateStream> s(new InflateStream());
+    // A failed init leaves no state behind, which the destructor's inflateEnd accepts.
+    if (inflateInit2(&s->d->z, -MAX_WBITS) != Z_OK)
+        return nullptr;
+    return s;
+}
+
+bool InflateStream::chunk(const char* data, qint64 size, QByteArray& out, quint32* crc, quint64 outputLimit)
+{
+    constexpr int kPiece = 65536;
+    out.clear();
+    if (m_finished)
+        return true; // bytes after the end of the stream carry nothing
+    z_stream& z = d->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = uInt(size);
+    for (;;) {
+        const qsizetype before = out.size();
+        out.resize(before + kPiece);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        z.avail_out = kPiece;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const qsizetype produced = kPiece - qsizetype(z.avail_out);
+        out.resize(before + produced);
+        m_totalOut += quint64(produced);
+        if (m_totalOut > outputLimit)
+            return false;
+        if (rc == Z_STREAM_END) {
+            m_finished = true;
+            break;
+        }
+        if (rc == Z_BUF_ERROR) {
+            if (z.avail_in == 0)
+                break; // needs the next chunk
+            return false;
+        }
+        if (rc != Z_OK)
+            return false;
+        if (z.avail_in == 0 && z.avail_out != 0)
+            break;
+    }
+    if (crc && !out.isEmpty())
+        crc32Update(*crc, out.constData(), out.size());
+    return true;
+}
+
+struct DeflateStream::Impl {
+    z_stream z{};
+};
+
+DeflateStream::DeflateStream() : d(std::make_unique<Impl>()) {}
+DeflateStream::~DeflateStream() { deflateEnd(&d->z); }
+
+std::unique_ptr<DeflateStream> DeflateStream::begin(int level)
+{
+    std::unique_ptr<DeflateStream> s(new DeflateStream());
+    if (level < 0 || level > 9)
+        level = Z_DEFAULT_COMPRESSION;
+    if (deflateInit2(&s->d->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return nullptr;
+    return s;
+}
+
+bool DeflateStream::chunk(const char* data, qint64 size, bool last, QByteArray& out, quint32* crc)
+{
+    constexpr int kPiece = 65536;
+    out.clear();
+    if (crc && size > 0)
+        crc32Update(*crc, data, size);
+    z_stream& z = d->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = uInt(size);
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+        const qsizetype before = out.size();
+        out.resize(before + kPiece);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        z.avail_out = kPiece;
+        const int rc = deflate(&z, flush);
+        out.resize(before + kPiece - qsizetype(z.avail_out));
+        if (rc == Z_STREAM_ERROR)
+            return false;
+        if (last) {
+            if (rc == Z_STREAM_END)
+                return true;
+            if (rc == Z_BUF_ERROR && z.avail_out != 0)
+                return false;
+        } else if (z.avail_in == 0 && z.avail_out != 0) {
+            return true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+// Upper half of code page 437.
+constexpr char16_t kCp437High[] =
+    u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(sizeof(kCp437High) / sizeof(char16_t) == 129, "code page 437 needs 128 characters");
+} // namespace
+
+QString decodeText(const QByteArray& bytes, int codePage)
+{
+    if (bytes.isEmpty())
+        return {};
+    switch (codePage) {
+    case CodePageUtf8:
+        return QString::fromUtf8(bytes);
+    case CodePageAnsi:
+    case CodePage1252:
+        return rt::fromCp1252(bytes);
+    case CodePageLatin1:
+        return QString::fromLatin1(bytes);
+    case CodePageOem:
+    case CodePage437: {
+        QString s;
+        s.reserve(bytes.size());
+        for (char c : bytes) {
+            const uchar b = uchar(c);
+            s.append(b < 0x80 ? QChar(b) : QChar(kCp437High[b - 0x80]));
+        }
+        return s;
+    }
+    default:
+        return {};
+    }
+}
+
+QByteArray toUtf8(const QString& text) { return text.toUtf8(); }
+QString fromUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+
+QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0)); }
+
+QDateTime fromDosDateTime(quint16 dosDate, quint16 dosTime)
+{
+    const QDate date(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F);
+    const QTime time((dosTime >> 11) & 0x1F, (dosTime >> 5) & 0x3F, (dosTime & 0x1F) * 2);
+    if (!date.isValid() || !time.isValid())
+        return zeroDateTime();
+    return QDateTime(date, time);
+}
+
+std::pair<QString, QString> splitFolder(const QString& path)
+{
+    const qsizetype p = path.lastIndexOf(u'/');
+    if (p < 0)
+        return {path, QString()};
+    // The root keeps its "/", so that a name joined to it stays absolute.
+    return {p == 0 ? QStringLiteral("/") : path.left(p), path.mid(p + 1)};
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || name.isEmpty() || folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+QString stripExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && dot > name.lastIndexOf(u'/'))
+        return name.left(dot);
+    return name;
+}
+
+QString cleanName(const QString& name, QChar with)
+{
+    static const QString bad = QStringLiteral("\"<>|:*?\\/");
+    QString s = name;
+    for (QChar& c : s)
+        if (c.unicode() < 32 || bad.contains(c))
+            c = with;
+    return s;
+}
+
+namespace {
+bool specAt(const QString& t, qsizetype ti, const QString& p, qsizetype pi)
+{
+    while (pi < p.size()) {
+        const QChar pc = p[pi];
+        if (pc == u'*') {
+            while (pi < p.size() && p[pi] == u'*')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (qsizetype k = ti; k <= t.size(); ++k)
+                if (specAt(t, k, p, pi))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        if (pc != u'?' && pc.toCaseFolded() != t[ti].toCaseFolded())
+            return false;
+        ++ti;
+        ++pi;
+    }
+    return ti == t.size();
+}
+
+// Matches one "[...]" list at p[pi] (pi on '['); sets `next` past the ']'. A list without its
+// ']' is taken as a literal '['.
+bool listMatches(QChar c, const QString& p, qsizetype pi, qsizetype& next, bool& isList)
+{
+    const qsizetype close = p.indexOf(u']', pi + 1);
+    if (close < 0) {
+        isList = false;
+        next = pi + 1;
+        return c == u'[';
+    }
+    isList = true;
+    next = close + 1;
+    qsizetype i = pi + 1;
+    bool negate = false;
+    if (i < close && p[i] == u'!') {
+        negate = true;
+        ++i;
+    }
+    bool hit = false;
+    for (; i < close; ++i) {
+        if (i + 2 < close && p[i + 1] == u'-') {
+            if (c >= p[i] && c <= p[i + 2])
+                hit = true;
+            i += 2;
+        } else if (p[i] == c) {
+            hit = true;
+        }
+    }
+    return hit != negate;
+}
+
+bool likeAt(const QString& t, qsizetype ti, const QString& p, qsizetype pi)
+{
+    while (pi < p.size()) {
+        const QChar pc = p[pi];
+        if (pc == u'*') {
+            while (pi < p.size() && p[pi] == u'*')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (qsizetype k = ti; k <= t.size(); ++k)
+                if (likeAt(t, k, p, pi))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        const QChar tc = t[ti];
+        if (pc == u'?') {
+            ++pi;
+        } else if (pc == u'#') {
+            if (!tc.isDigit())
+                return false;
+            ++pi;
+        } else if (pc == u'[') {
+            qsizetype next = 0;
+            bool isList = false;
+            if (!listMatches(tc, p, pi, next, isList))
+                return false;
+            pi = next;
+        } else {
+            if (pc != tc)
+                return false;
+            ++pi;
+        }
+        ++ti;
+    }
+    return ti == t.size();
+}
+} // namespace
+
+bool matchFileSpec(const QString& text, const QString& pattern) { return specAt(text, 0, pattern, 0); }
+bool matchLike(const QString& text, const QString& pattern) { return likeAt(text, 0, pattern, 0); }
+
+QString systemErrorText(int code)
+{
+    QString message = QString::fromLocal8Bit(std::strerror(code));
+    if (message.startsWith(QLatin1String("Unknown error")))
+        message.clear();
+    return message + QStringLiteral(" &H") + QString::number(uint(code), 16).toUpper();
+}
+
+} // namespace zip

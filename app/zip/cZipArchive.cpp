@@ -1,0 +1,623 @@
+#include "cZipArchive.h"
+#include "ZipPrimitives.h"
+
+#include "runtime/Cp1252.h"
+#include "runtime/Numbers.h"
+
+#include <cstring>
+#include <limits>
+
+using namespace zip;
+
+namespace {
+constexpr quint32 kSigLocal = 0x04034b50;
+constexpr quint32 kSigCentral = 0x02014b50;
+constexpr quint32 kSigEnd = 0x06054b50;
+constexpr quint32 kSigZip64Locator = 0x07064b50;
+constexpr quint32 kSigZip64End = 0x06064b50;
+constexpr quint32 kSigDescriptor = 0x08074b50;
+constexpr quint32 kNoValue32 = 0xFFFFFFFFu;
+constexpr qint32 kChunk = 65536;
+const QString kCrLf = QStringLiteral("\r\n");
+
+quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+quint64 u64(const uchar* p) { return toUInt64(u32(p), u32(p + 4)); }
+const uchar* bytes(const QByteArray& a, qsizetype at = 0) { return reinterpret_cast<const uchar*>(a.constData()) + at; }
+
+// Reads `count` bytes at the current position; a short read leaves zeros.
+QByteArray readBytes(VirtualFile& vfs, qint64 count)
+{
+    QByteArray b(qsizetype(count), '\0');
+    if (count > 0)
+        vfs.read(b.data(), qint32(count));
+    return b;
+}
+
+// A position as a seek distance: never beyond `limit` (the archive's end), so that sizes read
+// from a damaged archive cannot move the file pointer out of range.
+qint64 capped(quint64 value, qint64 limit) { return value > quint64(limit) ? limit : qint64(value); }
+
+QString entryText(const QString& text, qint64 number) { return QString(text).replace(QLatin1String("%1"), QString::number(number)); }
+
+QString sourceOf(const RtError& e) { return e.source().isEmpty() ? kProjectName : e.source(); }
+} // namespace
+
+struct cZipArchive::DirHeader {
+    quint16 flags = 0, method = 0, dosTime = 0, dosDate = 0;
+    quint32 crc = 0, compressed32 = 0, size32 = 0;
+    quint16 nameLength = 0, extraLength = 0, commentLength = 0;
+    quint32 attributes = 0, offset32 = 0;
+};
+
+struct cZipArchive::Target {
+    enum Kind { Text, Bytes, Stream } kind = Text;
+    QString text;
+    QByteArray* bytes = nullptr;
+    std::shared_ptr<ZipStream> stream;
+};
+
+cZipArchive::cZipArchive(QObject* parent) : QObject(parent) {}
+cZipArchive::~cZipArchive() = default;
+
+void cZipArchive::setFileCount(qint32 lValue)
+{
+    if (lValue >= 0 && quint64(lValue) <= m_entries.size())
+        m_fileCount = lValue;
+}
+
+bool cZipArchive::reportError(const QString& source, const QString& description, bool canContinue)
+{
+    if (source.isEmpty() && description.isEmpty()) {
+        m_lastError.clear();
+        m_bCancel = false;
+        return false;
+    }
+    m_lastError = description;
+    if (!canContinue)
+        m_bCancel = true;
+    emit Error(m_currentIndex, source, m_lastError, m_bCancel);
+    return m_bCancel;
+}
+
+// ---------------------------------------------------------------------------------------------
+QVariant cZipArchive::FileInfo(const QVariant& FileIdx, int InfoIdx) const
+{
+    qint64 index = m_fileCount;
+    if (FileIdx.typeId() == QMetaType::QString) {
+        const QString wanted = FileIdx.toString().toLower();
+        for (qint32 i = 0; i < m_fileCount; ++i)
+            if (m_entries[size_t(i)].FileName.toLower() == wanted) {
+                index = i;
+                break;
+            }
+    } else {
+        bool ok = false;
+        const double v = FileIdx.toDouble(&ok);
+        if (!ok)
+            return {};
+        index = qint64(rt::roundHalfEven(v));
+    }
+    if (index < 0 || index >= m_fileCount || InfoIdx >= 10)
+        return {};
+    const ZipEntry& e = m_entries[size_t(index)];
+    auto field = [&e](int k) -> QVariant {
+        switch (k) {
+        case 0: return e.FileName;
+        case 1: return e.Attributes;
+        case 2: return e.Crc32;
+        case 3: return e.Size;
+        case 4: return e.CompressedSize;
+        case 5: return e.Comment;
+        case 6: return e.LastModified;
+        case 7: return e.Method;
+        case 8: return e.Offset;
+        default: return e.Flags;
+        }
+    };
+    if (InfoIdx >= 0)
+        return field(InfoIdx);
+    QVariantList all;
+    for (int k = 0; k < 10; ++k)
+        all.append(field(k));
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------------
+QString cZipArchive::decodeEntryName(const QByteArray& raw, int codePage) const
+{
+    // Names are narrowed to the ANSI code page (characters it lacks come back as "?"), then
+    // every part of the path is cleaned of the characters a file name may not hold.
+    QString text = rt::fromCp1252(rt::toCp1252(decodeText(raw, codePage)));
+    text.replace(u'/', u'\\');
+    QStringList parts = text.split(u'\\');
+    for (QString& p : parts)
+        p = cleanName(p);
+    return parts.join(u'\\');
+}
+
+bool cZipArchive::loadFileInfo(VirtualFile& vfs, const DirHeader& h, ZipEntry& entry, qint64 number)
+{
+    entry.Method = h.method;
+    entry.LastModified = fromDosDateTime(h.dosDate, h.dosTime);
+    entry.Crc32 = h.crc;
+    entry.Attributes = h.attributes;
+    entry.Flags = h.flags;
+    const int codePage = (h.flags & 0x0800) ? CodePageUtf8 : m_codePage;
+
+    if (h.nameLength == 0) {
+        if (reportError(QStringLiteral("cZipArchive.pvLoadFileInfo"),
+                        entryText(QStringLiteral("Invalid archive. Entry %1 has no filename"), number), true))
+            return false;
+        entry.FileName = entryText(QStringLiteral("[entry %1]"), number);
+    } else {
+        entry.FileName = decodeEntryName(readBytes(vfs, h.nameLength), codePage);
+    }
+
+    quint64 size = h.size32, compressed = h.compressed32, offset = h.offset32;
+    if (h.extraLength > 0) {
+        entry.Extra = readBytes(vfs, h.extraLength);
+        const QByteArray& x = entry.Extra;
+        qsizetype at = 0;
+        while (at + 4 <= x.size()) {
+            const quint16 id = u16(bytes(x, at));
+            const quint16 length = u16(bytes(x, at + 2));
+            if (id != 1) {
+                at += 4 + length;
+                continue;
+            }
+            if (length >= 8) {
+                uchar values[24] = {};
+                const qsizetype take = std::min<qsizetype>({qsizetype(length), 24, x.size() - (at + 4)});
+                std::memcpy(values, bytes(x, at + 4), size_t(take));
+                int next = 0;
+                if (h.size32 == kNoValue32)
+                    size = u64(values + 8 * next++);
+                if (h.compressed32 == kNoValue32)
+                    compressed = u64(values + 8 * next++);
+                if (h.offset32 == kNoValue32)
+                    offset = u64(values + 8 * next++);
+            }
+            break;
+        }
+    }
+    entry.Size = size;
+    entry.CompressedSize = compressed;
+    entry.Offset = offset;
+    if (h.commentLength > 0)
+        entry.Comment = decodeText(readBytes(vfs, h.commentLength), codePage);
+    return true;
+}
+
+bool cZipArchive::OpenArchive(const ZipSource& ArchiveFile)
+{
+    reportError({}, {}, false);
+    m_currentIndex = -1;
+    VirtualFile vfs;
+    try {
+        vfs.open(ArchiveFile);
+        const qint64 size = vfs.seek(0, 2);
+        std::vector<ZipEntry> entries;
+        QString comment;
+        bool haveDirectory = false;
+        quint64 directoryOffset = 0, directoryCount = 0;
+
+        // The end record, nearest the end first; only one whose comment reaches the end counts.
+        if (size >= 22) {
+            const qint64 window = std::min<qint64>(size - 22, 10000);
+            vfs.seek(size - 22 - window, 0);
+            const QByteArray tail = readBytes(vfs, window + 22);
+            for (qint64 k = 0; k <= window; ++k) {
+                const qsizetype at = qsizetype(window - k);
+                const uchar* r = bytes(tail, at);
+                if (u32(r) != kSigEnd || u16(r + 20) != k)
+                    continue;
+                const qint64 endPos = size - 22 - k;
+                if (k > 0)
+                    comment = decodeText(tail.mid(at + 22, qsizetype(k)), m_codePage);
+                const quint16 disk = u16(r + 4);
+                if (u32(r + 16) != kNoValue32) {
+                    haveDirectory = true;
+                    directoryOffset = u32(r + 16);
+                    directoryCount = u16(r + 8);
+                } else if (endPos > 76) {
+                    vfs.seek(endPos - 20, 0);
+                    const QByteArray locator = readBytes(vfs, 20);
+                    if (u32(bytes(locator)) == kSigZip64Locator && u32(bytes(locator, 4)) == disk) {
+                        vfs.seek(capped(u64(bytes(locator, 8)), size), 0);
+                        const QByteArray end64 = readBytes(vfs, 56);
+                        if (u32(bytes(end64)) == kSigZip64End) {
+                            haveDirectory = true;
+                            directoryCount = u64(bytes(end64, 24));
+                            directoryOffset = u64(bytes(end64, 48));
+                        }
+                    }
+                }
+                break;
+            }
+        }
+
+        if (haveDirectory) {
+            // A count larger than the directory's bytes can hold is damage: the loop below stops
+            // at the first missing header, and nothing is allocated for the rest.
+            const qint64 start = capped(directoryOffset, size);
+            entries.reserve(size_t(std::min<quint64>(directoryCount, quint64(size - start) / 46 + 1)));
+            vfs.seek(start, 0);
+            for (quint64 i = 0; i < directoryCount; ++i) {
+                m_currentIndex = i < quint64(std::numeric_limits<qint32>::max()) ? qint32(i) : std::numeric_limits<qint32>::max();
+                const QByteArray r = readBytes(vfs, 46);
+                if (u32(bytes(r)) != kSigCentral || i >= quint64(std::numeric_limits<qint32>::max())) {
+                    vfs.close();
+                    reportError(QStringLiteral("cZipArchive.OpenArchive"),
+                                entryText(QStringLiteral("Invalid archive. Entry %1 has invalid signature"), qint64(i) + 1), false);
+                    return false;
+                }
+                DirHeader h;
+                const uchar* p = bytes(r);
+                h.flags = u16(p + 8);
+                h.method = u16(p + 10);
+                h.dosTime = u16(p + 12);
+                h.dosDate = u16(p + 14);
+                h.crc = u32(p + 16);
+                h.compressed32 = u32(p + 20);
+                h.size32 = u32(p + 24);
+                h.nameLength = u16(p + 28);
+                h.extraLength = u16(p + 30);
+                h.commentLength = u16(p + 32);
+                h.attributes = u32(p + 38);
+                h.offset32 = u32(p + 42);
+                entries.emplace_back();
+                if (!loadFileInfo(vfs, h, entries.back(), qint64(i) + 1)) {
+                    vfs.close();
+                    return false;
+                }
+            }
+        } else {
+            // No usable end record: walk the local headers from the start.
+            vfs.seek(0, 0);
+            qint64 count = 0;
+            for (;;) {
+                const qint64 noted = vfs.seek(0, 1);
+                uchar sig[4];
+                if (vfs.read(sig, 4) < 4)
+                    break;
+                const quint32 s = u32(sig);
+                if (s == kSigLocal) {
+                    const QByteArray r = readBytes(vfs, 26);
+                    const uchar* p = bytes(r);
+                    DirHeader h;
+                    h.flags = u16(p + 2);
+                    h.method = u16(p + 4);
+                    h.dosTime = u16(p + 6);
+                    h.dosDate = u16(p + 8);
+                    h.crc = u32(p + 10);
+                    h.compressed32 = u32(p + 14);
+                    h.size32 = u32(p + 18);
+                    h.nameLength = u16(p + 22);
+                    h.extraLength = u16(p + 24);
+                    ++count;
+                    entries.emplace_back();
+                    ZipEntry& e = entries.back();
+                    if (!loadFileInfo(vfs, h, e, count)) {
+                        vfs.close();
+                        return false;
+                    }
+                    e.Offset = quint64(noted);
+                    if (e.Size != 0 && e.CompressedSize == 0) {
+                        // Streamed entry: its sizes follow the data in a descriptor. The search
+                        // window never reaches beyond the end of the archive.
+                        const qint64 dataStart = vfs.seek(0, 1);
+                        bool found = false;
+                        if (e.Size > 15) {
+                            const qint64 window = std::min<qint64>(capped(e.Size - 15, size), std::max<qint64>(size - dataStart, 0));
+                            const QByteArray w = readBytes(vfs, window);
+                            const qint64 last = e.Size >= 32 ? std::min<qint64>(capped(e.Size - 32, size), window - 12) : -1;
+                            for (qint64 i = 0; i <= last; ++i) {
+                                const uchar* q = bytes(w, qsizetype(i));
+                                if (u32(q) == kSigDescriptor && (u32(q + 4) == e.Crc32 || e.Crc32 == 0)) {
+                                    e.Crc32 = u32(q + 4);
+                                    e.CompressedSize = u32(q + 8);
+                                    found = true;
+                                    break;
+                                }
+                            }
+                        }
+                        if (!found)
+                            break;
+                        vfs.seek(dataStart, 0);
+                    }
+                    const qint64 here = vfs.seek(0, 1);
+                    vfs.seek(capped(e.CompressedSize, std::max<qint64>(size - here, 0)), 1);
+                } else if (s == kSigDescriptor) {
+                    if (count > 0)
+                        vfs.seek(12, 1);
+                } else {
+                    break;
+                }
+            }
+        }
+
+        vfs.close();
+        entries.shrink_to_fit();
+        m_entries = std::move(entries);
+        m_fileCount = qint32(m_entries.size());
+        m_comment = comment;
+        m_archiveSource = ArchiveFile;
+        return true;
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        vfs.close();
+        reportError(QStringLiteral("cZipArchive.OpenArchive") + kCrLf + sourceOf(err), err.description(), false);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+bool cZipArchive::Extract(const QString& OutputTarget, const QVariant& Filter, const QString&)
+{
+    Target t;
+    t.kind = Target::Text;
+    t.text = OutputTarget;
+    return extract(t, Filter);
+}
+
+bool cZipArchive::Extract(QByteArray& OutputTarget, const QVariant& Filter, const QString&)
+{
+    Target t;
+    t.kind = Target::Bytes;
+    t.bytes = &OutputTarget;
+    return extract(t, Filter);
+}
+
+bool cZipArchive::Extract(const std::shared_ptr<ZipStream>& OutputTarget, const QVariant& Filter, const QString&)
+{
+    Target t;
+    t.kind = Target::Stream;
+    t.stream = OutputTarget;
+    return extract(t, Filter);
+}
+
+bool cZipArchive::extract(Target& target, const QVariant& filter)
+{
+    reportError({}, {}, false);
+    m_currentIndex = -1;
+    bool result = false;
+    VirtualFile archive;
+    QByteArray buffer;
+    QString folderPattern, namePattern, targetFolder, nameTemplate;
+    try {
+        if (!m_archiveSource)
+            raise({}, QStringLiteral("Archive not opened"));
+        buffer.resize(kChunk);
+        archive.open(*m_archiveSource);
+        if (filter.typeId() == QMetaType::QString) {
+            const QString f = filter.toString().replace(u'/', u'\\');
+            const qsizetype slash = f.lastIndexOf(u'\\');
+            if (slash >= 0) {
+                folderPattern = f.left(slash + 1) + u'*';
+                namePattern = f.mid(slash + 1);
+            } else {
+                namePattern = f;
+            }
+        }
+        if (target.kind == Target::Text && !target.text.isEmpty()) {
+            if (fileAttributes(target.text) & AttrFolder) {
+                targetFolder = target.text;
+            } else {
+                const auto [folder, last] = splitFolder(target.text);
+                if (!folder.isEmpty() && (fileAttributes(folder) & AttrFolder)) {
+                    targetFolder = folder;
+                    nameTemplate = last;
+                } else {
+                    targetFolder = target.text;
+                }
+            }
+        }
+        archive.read(buffer.data(), 0);
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        reportError(QStringLiteral("cZipArchive.Extract") + kCrLf + sourceOf(err), err.description(), false);
+        return result;
+    }
+    const qint64 archiveSize = [&archive] {
+        try {
+            const qint64 end = archive.seek(0, 2);
+            archive.seek(0, 0);
+            return end;
+        } catch (const std::exception&) {
+            return qint64(0);
+        }
+    }();
+
+    for (qint32 i = 0; i < m_fileCount; ++i) {
+        m_currentIndex = i;
+        ZipEntry& e = m_entries[size_t(i)];
+
+        if (filter.isValid()) {
+            bool selected = false;
+            if (filter.typeId() == QMetaType::QVariantList) {
+                const QVariantList list = filter.toList();
+                selected = i < list.size() && list[i].typeId() == QMetaType::Bool && list[i].toBool();
+            } else if (filter.typeId() == QMetaType::QString) {
+                const QString lastPart = e.FileName.mid(e.FileName.lastIndexOf(u'\\') + 1);
+                selected = (folderPattern.isEmpty() || matchLike(e.FileName, folderPattern))
+                    && (namePattern.isEmpty() || matchFileSpec(lastPart, namePattern));
+            } else {
+                bool ok = false;
+                const double v = filter.toDouble(&ok);
+                selected = ok && v == double(i);
+            }
+            if (!selected)
+                continue;
+        }
+
+        VirtualFile out;
+        std::unique_ptr<InflateStream> inflater;
+        bool stop = false;
+        try {
+            archive.seek(capped(e.Offset, archiveSize), 0);
+            uchar local[30] = {};
+            archive.read(local, 14);
+            archive.read(local + 14, 16);
+            readBytes(archive, u16(local + 26));
+            readBytes(archive, u16(local + 28));
+            if (u32(local) != kSigLocal)
+                raise({}, entryText(QStringLiteral("Invalid local header. Entry %1 has invalid signature"), qint64(i) + 1));
+            if (e.Method != 0 && e.Method != 8) {
+                if (reportError(QStringLiteral("cZipArchive.Extract"),
+                                QStringLiteral("Unsupported compression method %1").arg(e.Method), true))
+                    stop = true;
+                else
+                    e.Method = 0;
+            }
+
+            QString name;
+            bool skip = false;
+            if (!stop) {
+                if (target.kind == Target::Text) {
+                    // Empty, "." and ".." parts never reach the file system: an entry cannot
+                    // climb out of the target folder, nor name an absolute path.
+                    QStringList parts;
+                    for (const QString& p : e.FileName.split(u'\\'))
+                        if (!p.isEmpty() && p != QLatin1String(".") && p != QLatin1String(".."))
+                            parts << p;
+                    QString clean = parts.join(u'/');
+                    if (e.FileName.endsWith(u'\\') && !clean.isEmpty())
+                        clean += u'/';
+                    QString n = nameTemplate;
+                    if (n.contains(QLatin1String("*.*")))
+                        n.replace(QLatin1String("*.*"), clean);
+                    else if (n.contains(u'*'))
+                        n.replace(u'*', stripExtension(clean));
+                    else if (n.isEmpty())
+                        n = clean;
+                    name = joinPath(targetFolder, n);
+                } else {
+                    name = target.kind == Target::Bytes ? QStringLiteral("[buffer]") : QStringLiteral("[stream]");
+                }
+                QString announced = name;
+                emit BeforeExtract(i, announced, skip, m_bCancel);
+                if (target.kind == Target::Text)
+                    name = announced;
+                if (m_bCancel) {
+                    m_lastError = QStringLiteral("User cancelled");
+                    stop = true;
+                }
+            }
+
+            if (!stop && !skip) {
+                if (target.kind == Target::Text) {
+                    out.create(name);
+                } else if (target.kind == Target::Bytes) {
+                    if (e.Size > 0) {
+                        // Presized to the entry, but never beyond what its stored bytes can give.
+                        const quint64 stored = std::min<quint64>(e.CompressedSize, quint64(std::max<qint64>(archiveSize, 0)));
+                        const quint64 possible = e.Method == 8 ? stored * 1032 + 64 : stored;
+                        target.bytes->resize(qsizetype(std::min<quint64>({e.Size, possible, 0x7FFFFFFF})));
+                    }
+                    out.create(*target.bytes);
+                } else {
+                    out.create(target.stream);
+                }
+
+                if (e.CompressedSize == 0) {
+                    if (!e.FileName.endsWith(u'\\') && !(e.Attributes & (AttrFolder | AttrVolume)))
+                        out.setEof(e.FileName);
+                    emit Progress(i, 1, 1, m_bCancel);
+                    if (m_bCancel) {
+                        m_lastError = QStringLiteral("User cancelled");
+                        stop = true;
+                    }
+                } else {
+                    const qint64 total = capped(e.CompressedSize, std::numeric_limits<qint64>::max());
+                    quint32 crc = kCrcStart;
+                    qint64 done = 0;
+                    quint64 written = 0;
+                    if (e.Flags & 1) {
+                        emit Progress(i, 0, total, m_bCancel);
+                        if (m_bCancel) {
+                            m_lastError = QStringLiteral("User cancelled");
+                            stop = true;
+                        } else {
+                            raise({}, QStringLiteral("Crypto not compiled (ZIP_CRYPTO = 1)"));
+                        }
+                    }
+                    if (!stop && e.Method == 8) {
+                        inflater = InflateStream::begin();
+                        if (!inflater)
+                            raise({}, QStringLiteral("Cannot init inflate decompressor"));
+                    }
+                    while (!stop) {
+                        emit Progress(i, done, total, m_bCancel);
+                        if (m_bCancel) {
+                            m_lastError = QStringLiteral("User cancelled");
+                            stop = true;
+                            break;
+                        }
+                        if (done >= total)
+                            break;
+                        const qint32 want = qint32(std::min<qint64>(kChunk, total - done));
+                        const qint32 got = archive.read(buffer.data(), want);
+                        if (got <= 0)
+                            raise({}, QStringLiteral("Error reading archive"));
+                        done += got;
+                        if (e.Method == 8) {
+                            QByteArray piece;
+                            // Output beyond the declared size is damage or a bomb: stop at once.
+                            if (!inflater->chunk(buffer.constData(), got, piece, &crc, e.Size))
+                                raise({}, QStringLiteral("Error decompressing"));
+                            for (qsizetype at = 0; at < piece.size(); at += 0x40000000)
+                                out.write(piece.constData() + at, qint32(std::min<qsizetype>(piece.size() - at, 0x40000000)));
+                        } else {
+                            written += quint64(got);
+                            if (written > e.Size)
+                                raise({}, QStringLiteral("Error decompressing"));
+                            crc32Update(crc, buffer.constData(), got);
+                            out.write(buffer.constData(), got);
+                        }
+                    }
+                    if (!stop) {
+                        out.setEof(e.FileName);
+                        if (e.Crc32 != ~crc)
+                            raise({}, QStringLiteral("CRC check failed"));
+                    }
+                }
+                if (!stop) {
+                    emit ExtractComplete(i, name);
+                    result = true;
+                }
+            }
+        } catch (const std::exception& ex) {
+            const RtError err = toRtError(ex);
+            out.close();
+            inflater.reset();
+            if (reportError(QStringLiteral("cZipArchive.Extract") + kCrLf + sourceOf(err), err.description(), true))
+                stop = true;
+        }
+        out.close();
+        inflater.reset();
+        if (stop)
+            break;
+    }
+    archive.close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+quint32 cZipArchive::CalcCrc32Array(const QByteArray& baData) const
+{
+    if (baData.isEmpty())
+        throw RtError::standard(RtError::SubscriptOutOfRange);
+    quint32 state = kCrcStart;
+    crc32Update(state, baData.constData(), baData.size());
+    return ~state;
+}
+
+void cZipArchive::CalcCrc32Ptr(const void* lPtr, qint32 lSize, quint32& lCrc32) const
+{
+    if (lSize > 0)
+        crc32Update(lCrc32, lPtr, lSize);
+}
+
+QByteArray cZipArchive::ToUtf8Array(const QString& sText) const { return toUtf8(sText); }
+QString cZipArchive::FromUtf8Array(const QByteArray& baText) const { return fromUtf8(baText); }
