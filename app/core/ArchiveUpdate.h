@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+class cConnectionDB;
+
+// The archive update behind the main window's "Aggiorna estr." button: downloads the operator's
+// storico.zip into the program folder, unpacks its storico.txt and imports the draws newer than
+// the last stored one into table storico, in one transaction (all new lines or none).
+//
+// One update at a time: a click while one runs is ignored. The import yields to the event loop
+// after every line; requestStop() (the main window closing) makes it roll back at its next yield.
+// Destroying the object while an update runs is safe: the run notices at its next yield, rolls
+// back and touches nothing of the object.
+class ArchiveUpdate {
+public:
+    // Writes the main window's status line: text and icon key ("" for no icon).
+    using StatusLine = std::function<void(const QString& text, const QString& iconKey)>;
+
+    ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString programFolder, StatusLine statusLine);
+    ~ArchiveUpdate();
+    ArchiveUpdate(const ArchiveUpdate&) = delete;
+    ArchiveUpdate& operator=(const ArchiveUpdate&) = delete;
+
+    // The button's click: download, unpack, import, then the outcome in a box; the status line is
+    // empty at the end whatever happened.
+    void cmdUpdate_Click();
+
+    // Downloads the archive and extracts its entry "storico.txt" (that entry and no other, CRC
+    // checked) to "storico.txt" in the program folder. False, with the download error box when
+    // the download failed, silently when the archive is unusable. Label "DownloadStorico()".
+    bool DownloadStorico();
+
+    // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
+    // INSERT (0 or less: all in one). Every new line must hold a real "YYYY/MM/DD" date, a wheel
+    // of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no draw").
+    // Result: the lines handled from the first new one on; 0 when there is nothing new; -1 when
+    // the database or the file failed, a line is not well formed or the import was stopped, and
+    // then storico is exactly as before.
+    qint32 StoricoUpdate(const QString& sFileStorico, qint32 numRecordsSwap);
+
+    bool isRunning() const;
+    void requestStop();
+
+    // Texts of the outcome.
+    static QString updatedText() { return QStringLiteral("L'archivio storico è stato aggiornato!"); }
+    static QString nothingNewText() { return QStringLiteral("Non ci sono nuovi aggiornamenti!"); }
+    static QString notUpdatedText() { return QStringLiteral("Errore: l'archivio storico non è stato aggiornato."); }
+    static QString downloadErrorText() { return QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"); }
+
+private:
+    struct RunState;
+    std::shared_ptr<RunState> m_state;
+    std::shared_ptr<cConnectionDB> m_connection;
+    QString m_folder;
+    StatusLine m_status;
+};
