@@ -2,10 +2,10 @@
 
 #include "UpdateSettings.h"
 #include "clsXMLWeb.h"
+#include "mDB.h"
 #include "mFunctions.h"
 #include "zip/cZipArchive.h"
 
-#include "TessaroSql.h"
 #include "cConnectionDB.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
@@ -313,8 +313,8 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
                 const std::optional<Draw> d = readDraw(fields, wheels);
                 if (!d)
                     return fail();
-                QString row = u'(' + QString::number(counter) + u',' + tessaro::sqlDateTime(Variant(d->date)) + QStringLiteral(",'")
-                    + tessaro::SAPEX(d->wheel) + QStringLiteral("'");
+                QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d->date)) + QStringLiteral(",'")
+                    + mDB::SAPEX(d->wheel) + QStringLiteral("'");
                 for (int n : d->numbers)
                     row += u',' + QString::number(n);
                 pending << row + u')';

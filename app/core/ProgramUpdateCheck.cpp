@@ -3,6 +3,7 @@
 #include "UpdateSettings.h"
 #include "cClassWeb.h"
 #include "clsXMLWeb.h"
+#include "mFSO.h"
 #include "mFunctions.h"
 
 #include "runtime/Yield.h"
@@ -104,8 +105,7 @@ bool verifyEd25519(const QByteArray& data, const QByteArray& signature, const QS
     return ok;
 }
 
-ProgramUpdateCheck::ProgramUpdateCheck(StatusLine statusLine, Opener opener)
-    : m_status(std::move(statusLine)), m_opener(std::move(opener))
+ProgramUpdateCheck::ProgramUpdateCheck(StatusLine statusLine) : m_status(std::move(statusLine))
 {
     if (!m_status)
         m_status = [](const QString&, const QString&) {};
@@ -179,8 +179,7 @@ ProgramUpdateCheck::Outcome ProgramUpdateCheck::run(const QString& filePath)
         m_status(QString(), QString());
         return Outcome::Failed;
     }
-    if (m_opener)
-        m_opener(target);
+    mFSO::shelldoc(target);
     rt::yieldToEventLoop();
     return Outcome::InstallerStarted;
 }

@@ -6,13 +6,11 @@
 // The program-update check of the main window's load handler: asks the update endpoint for the
 // newest version ("4.0.13#https://.../setup.exe"); when it is newer the user may install it: the
 // installer is downloaded into the update folder, verified with its detached Ed25519 signature
-// (url + ".sig") against the configured public key, and only then opened.
+// (url + ".sig") against the configured public key, and only then opened through the shell.
 class ProgramUpdateCheck {
 public:
     // Writes the main window's status line: text and icon key ("" for no icon).
     using StatusLine = std::function<void(const QString& text, const QString& iconKey)>;
-    // Opens a file with its associated program (the shell); false when nothing opened it.
-    using Opener = std::function<bool(const QString& path)>;
 
     enum class Outcome {
         Skipped,          // no update endpoint configured
@@ -22,7 +20,7 @@ public:
         Failed,           // no answer from the endpoint, or the installer could not be fetched or verified
     };
 
-    ProgramUpdateCheck(StatusLine statusLine, Opener opener);
+    explicit ProgramUpdateCheck(StatusLine statusLine);
 
     // The installer's URL when the endpoint offers a newer version (its version text, as the
     // reply writes it, in `version`), else "". A request that got no 200 answer gives "" and
@@ -40,7 +38,6 @@ private:
     bool fetchAndVerify(const QString& url, const QString& target);
 
     StatusLine m_status;
-    Opener m_opener;
     bool m_failed = false;
     QString m_failure;
 };

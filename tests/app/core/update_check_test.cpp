@@ -2,6 +2,7 @@
 // installers that are opened only with a valid signature.
 #include "UpdateTestSupport.h"
 #include "core/ProgramUpdateCheck.h"
+#include "ui/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ struct Check {
     updatetest::ErrLogHere log;
     updatetest::KeyPair key;
     QTemporaryDir folder;
-    QStringList opened;
+    QStringList opened; // what the shell was asked to open
     const QByteArray installer = QByteArray("#!installer\n") + QByteArray(200000, 'i');
 
     Check()
@@ -86,15 +87,17 @@ struct Check {
         settings.apply();
         server.set("/dl/setup.bin", {200, installer});
         server.set("/dl/setup.bin.sig", {200, key.sign(installer)});
+        ui::setShellOpenHandler([this](const QUrl& url) {
+            opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+            return true;
+        });
     }
+    ~Check() { ui::setShellOpenHandler({}); }
     void reply(const QByteArray& body, int status = 200) { server.set("/lotto/util.php?op=3", {status, body, "text/plain"}); }
     QString installerUrl() const { return server.url("/dl/setup.bin"); }
     Outcome run()
     {
-        ProgramUpdateCheck c(status.sink(), [this](const QString& path) {
-            opened << path;
-            return true;
-        });
+        ProgramUpdateCheck c(status.sink());
         return c.run(folder.path() + "/update/");
     }
 };
@@ -116,7 +119,7 @@ TEST(UpdateCheck, EndpointAnswers)
     };
     for (const Case& c : cases) {
         t.reply(c.reply);
-        ProgramUpdateCheck check(t.status.sink(), {});
+        ProgramUpdateCheck check(t.status.sink());
         QString version;
         EXPECT_EQ(check.CheckProgramUpdate(version), c.url) << c.reply.constData();
         EXPECT_EQ(version, c.version) << c.reply.constData();
