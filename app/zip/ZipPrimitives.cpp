@@ -45,7 +45,7 @@ std::unique_ptr<InflateStream> InflateStream::begin()
 
 bool InflateStream::chunk(const char* data, qint64 size, QByteArray& out, quint32* crc, quint64 outputLimit)
 {
-    constexpr int kPiece = 65536;
+    constexpr int kOutStep = 65536;
     out.clear();
     if (m_finished)
         return true; // bytes after the end of the stream carry nothing
@@ -54,11 +54,11 @@ bool InflateStream::chunk(const char* data, qint64 size, QByteArray& out, quint3
     z.avail_in = uInt(size);
     for (;;) {
         const qsizetype before = out.size();
-        out.resize(before + kPiece);
+        out.resize(before + kOutStep);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        z.avail_out = kPiece;
+        z.avail_out = kOutStep;
         const int rc = inflate(&z, Z_NO_FLUSH);
-        const qsizetype produced = kPiece - qsizetype(z.avail_out);
+        const qsizetype produced = kOutStep - qsizetype(z.avail_out);
         out.resize(before + produced);
         m_totalOut += quint64(produced);
         if (m_totalOut > outputLimit)
@@ -101,7 +101,7 @@ std::unique_ptr<DeflateStream> DeflateStream::begin(int level)
 
 bool DeflateStream::chunk(const char* data, qint64 size, bool last, QByteArray& out, quint32* crc)
 {
-    constexpr int kPiece = 65536;
+    constexpr int kOutStep = 65536;
     out.clear();
     if (crc && size > 0)
         crc32Update(*crc, data, size);
@@ -111,11 +111,11 @@ bool DeflateStream::chunk(const char* data, qint64 size, bool last, QByteArray& 
     const int flush = last ? Z_FINISH : Z_NO_FLUSH;
     for (;;) {
         const qsizetype before = out.size();
-        out.resize(before + kPiece);
+        out.resize(before + kOutStep);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        z.avail_out = kPiece;
+        z.avail_out = kOutStep;
         const int rc = deflate(&z, flush);
-        out.resize(before + kPiece - qsizetype(z.avail_out));
+        out.resize(before + kOutStep - qsizetype(z.avail_out));
         if (rc == Z_STREAM_ERROR)
             return false;
         if (last) {
@@ -215,42 +215,42 @@ QString cleanName(const QString& name, QChar with)
 }
 
 namespace {
-bool specAt(const QString& t, qsizetype ti, const QString& p, qsizetype pi)
+// Wildcard matching with one backtrack point per "*" (linear in practice). `one` tells whether the
+// pattern item at p[pi] matches the character and how many pattern characters the item takes.
+template <class One>
+bool wildcard(const QString& t, const QString& p, One one)
 {
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == u'*') {
-            while (pi < p.size() && p[pi] == u'*')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (specAt(t, k, p, pi))
-                    return true;
+    qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        qsizetype length = 1;
+        if (pi < p.size() && p[pi] == u'*') {
+            starP = ++pi;
+            starT = ti;
+        } else if (pi < p.size() && one(t[ti], pi, length)) {
+            ++ti;
+            pi += length;
+        } else if (starP >= 0) {
+            pi = starP;
+            ti = ++starT;
+        } else {
             return false;
         }
-        if (ti >= t.size())
-            return false;
-        if (pc != u'?' && pc.toCaseFolded() != t[ti].toCaseFolded())
-            return false;
-        ++ti;
-        ++pi;
     }
-    return ti == t.size();
+    while (pi < p.size() && p[pi] == u'*')
+        ++pi;
+    return pi == p.size();
 }
 
-// Matches one "[...]" list at p[pi] (pi on '['); sets `next` past the ']'. A list without its
-// ']' is taken as a literal '['.
-bool listMatches(QChar c, const QString& p, qsizetype pi, qsizetype& next, bool& isList)
+// A "[...]" list at p[pi] (pi on '[') against c; `length` covers it up to its ']'. A list without
+// its ']' is a literal '['.
+bool listMatches(QChar c, const QString& p, qsizetype pi, qsizetype& length)
 {
     const qsizetype close = p.indexOf(u']', pi + 1);
     if (close < 0) {
-        isList = false;
-        next = pi + 1;
+        length = 1;
         return c == u'[';
     }
-    isList = true;
-    next = close + 1;
+    length = close + 1 - pi;
     qsizetype i = pi + 1;
     bool negate = false;
     if (i < close && p[i] == u'!') {
@@ -269,49 +269,28 @@ bool listMatches(QChar c, const QString& p, qsizetype pi, qsizetype& next, bool&
     }
     return hit != negate;
 }
-
-bool likeAt(const QString& t, qsizetype ti, const QString& p, qsizetype pi)
-{
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == u'*') {
-            while (pi < p.size() && p[pi] == u'*')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeAt(t, k, p, pi))
-                    return true;
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        const QChar tc = t[ti];
-        if (pc == u'?') {
-            ++pi;
-        } else if (pc == u'#') {
-            if (!tc.isDigit())
-                return false;
-            ++pi;
-        } else if (pc == u'[') {
-            qsizetype next = 0;
-            bool isList = false;
-            if (!listMatches(tc, p, pi, next, isList))
-                return false;
-            pi = next;
-        } else {
-            if (pc != tc)
-                return false;
-            ++pi;
-        }
-        ++ti;
-    }
-    return ti == t.size();
-}
 } // namespace
 
-bool matchFileSpec(const QString& text, const QString& pattern) { return specAt(text, 0, pattern, 0); }
-bool matchLike(const QString& text, const QString& pattern) { return likeAt(text, 0, pattern, 0); }
+bool matchFileSpec(const QString& text, const QString& pattern)
+{
+    return wildcard(text, pattern, [&pattern](QChar c, qsizetype pi, qsizetype&) {
+        return pattern[pi] == u'?' || pattern[pi].toCaseFolded() == c.toCaseFolded();
+    });
+}
+
+bool matchLike(const QString& text, const QString& pattern)
+{
+    return wildcard(text, pattern, [&pattern](QChar c, qsizetype pi, qsizetype& length) {
+        const QChar pc = pattern[pi];
+        if (pc == u'?')
+            return true;
+        if (pc == u'#')
+            return c >= u'0' && c <= u'9';
+        if (pc == u'[')
+            return listMatches(c, pattern, pi, length);
+        return pc == c;
+    });
+}
 
 QString systemErrorText(int code)
 {

@@ -562,12 +562,12 @@ bool cZipArchive::extract(Target& target, const QVariant& filter)
                             raise({}, QStringLiteral("Error reading archive"));
                         done += got;
                         if (e.Method == 8) {
-                            QByteArray piece;
+                            QByteArray inflated;
                             // Output beyond the declared size is damage or a bomb: stop at once.
-                            if (!inflater->chunk(buffer.constData(), got, piece, &crc, e.Size))
+                            if (!inflater->chunk(buffer.constData(), got, inflated, &crc, e.Size))
                                 raise({}, QStringLiteral("Error decompressing"));
-                            for (qsizetype at = 0; at < piece.size(); at += 0x40000000)
-                                out.write(piece.constData() + at, qint32(std::min<qsizetype>(piece.size() - at, 0x40000000)));
+                            for (qsizetype at = 0; at < inflated.size(); at += 0x40000000)
+                                out.write(inflated.constData() + at, qint32(std::min<qsizetype>(inflated.size() - at, 0x40000000)));
                         } else {
                             written += quint64(got);
                             if (written > e.Size)

@@ -219,6 +219,19 @@ void prepare(EasyHandle& easy, const QString& url, const QString& proxy, const Q
     }
 }
 
+// Runs a prepared request whose body is kept in memory.
+Result toMemory(EasyHandle& easy, const Timeouts& timeouts, qint64 maxBytes)
+{
+    QByteArray body;
+    Transfer t;
+    t.body = &body;
+    t.maxBytes = maxBytes;
+    Result r = perform(easy, t, timeouts);
+    if (r.ok())
+        r.body = body;
+    return r;
+}
+
 Result refused(const QString& url)
 {
     Result r;
@@ -235,14 +248,7 @@ Result HttpRequest::get(const QString& url)
     EasyHandle easy;
     prepare(easy, url.trimmed(), m_proxy, m_proxyUser, m_proxyPassword);
     curl_easy_setopt(easy.h, CURLOPT_HTTPGET, 1L);
-    QByteArray body;
-    Transfer t;
-    t.body = &body;
-    t.maxBytes = m_maxBytes;
-    Result r = perform(easy, t, m_timeouts);
-    if (r.ok())
-        r.body = body;
-    return r;
+    return toMemory(easy, m_timeouts, m_maxBytes);
 }
 
 Result HttpRequest::post(const QString& url, const QByteArray& contentType, const QByteArray& body)
@@ -257,14 +263,7 @@ Result HttpRequest::post(const QString& url, const QByteArray& contentType, cons
     if (!contentType.isEmpty())
         easy.headers = curl_slist_append(easy.headers, QByteArray("Content-Type: " + contentType).constData());
     curl_easy_setopt(easy.h, CURLOPT_HTTPHEADER, easy.headers);
-    QByteArray answer;
-    Transfer t;
-    t.body = &answer;
-    t.maxBytes = m_maxBytes;
-    Result r = perform(easy, t, m_timeouts);
-    if (r.ok())
-        r.body = answer;
-    return r;
+    return toMemory(easy, m_timeouts, m_maxBytes);
 }
 
 Result HttpRequest::download(const QString& url, const QString& target)

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the archive-update and update-check tests: scripted boxes, the status line,
+// Shared helpers of the archive-update and update-check tests: scripted boxes, the status line,
 // update settings pointed at the local server, snapshots of storico and an Ed25519 key pair.
 #include "../../platform/http/LocalHttpServer.h"
 #include "TestSupport.h"

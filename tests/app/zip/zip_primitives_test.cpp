@@ -101,11 +101,21 @@ TEST(ZipPaths, Wildcards)
         {"", "*", true, true},
         {"docs\\sub\\b.TXT", "docs\\*", true, true},
         {"Docs\\a.txt", "docs\\*", true, false},
+        {"axxbyyc", "a*b*c", true, true},
+        {"axxbyy", "a*b*c", false, false},
+        {".txt", "*.txt", true, true},
+        {"a", "a**", true, true},
+        {"a[b", "a[b", true, true},
+        {"a-", "a[-]", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matchFileSpec(c.text, c.pattern), c.spec) << c.text << " ~ " << c.pattern;
         EXPECT_EQ(matchLike(c.text, c.pattern), c.like) << c.text << " like " << c.pattern;
     }
+    // Many stars over a long name stay quick (no backtracking blow-up).
+    const QString longName(60000, u'a');
+    EXPECT_FALSE(matchFileSpec(longName, "*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(matchLike(longName + "b", "*a*a*a*a*a*a*a*a*b"));
 }
 
 TEST(ZipInflate, RoundTripAndOutputLimit)
@@ -115,12 +125,12 @@ TEST(ZipInflate, RoundTripAndOutputLimit)
         data.append(char('a' + (qint64(i) * 7919 % 26)));
     auto def = DeflateStream::begin(6);
     ASSERT_TRUE(def);
-    QByteArray packed, piece;
+    QByteArray packed, output;
     quint32 inCrc = kCrcStart;
     for (qsizetype at = 0; at < data.size(); at += 70000) {
         const QByteArray part = data.mid(at, 70000);
-        ASSERT_TRUE(def->chunk(part.constData(), part.size(), at + 70000 >= data.size(), piece, &inCrc));
-        packed += piece;
+        ASSERT_TRUE(def->chunk(part.constData(), part.size(), at + 70000 >= data.size(), output, &inCrc));
+        packed += output;
     }
     EXPECT_EQ(~inCrc, ziptest::crcOf(data));
 
@@ -129,8 +139,8 @@ TEST(ZipInflate, RoundTripAndOutputLimit)
     QByteArray unpacked;
     quint32 outCrc = kCrcStart;
     for (qsizetype at = 0; at < packed.size(); at += 1000) {
-        ASSERT_TRUE(inf->chunk(packed.constData() + at, std::min<qsizetype>(1000, packed.size() - at), piece, &outCrc, quint64(data.size())));
-        unpacked += piece;
+        ASSERT_TRUE(inf->chunk(packed.constData() + at, std::min<qsizetype>(1000, packed.size() - at), output, &outCrc, quint64(data.size())));
+        unpacked += output;
     }
     EXPECT_EQ(unpacked, data);
     EXPECT_EQ(~outCrc, ziptest::crcOf(data));
@@ -139,11 +149,11 @@ TEST(ZipInflate, RoundTripAndOutputLimit)
     auto capped = InflateStream::begin();
     bool ok = true;
     for (qsizetype at = 0; ok && at < packed.size(); at += 1000)
-        ok = capped->chunk(packed.constData() + at, std::min<qsizetype>(1000, packed.size() - at), piece, nullptr, quint64(data.size()) - 1);
+        ok = capped->chunk(packed.constData() + at, std::min<qsizetype>(1000, packed.size() - at), output, nullptr, quint64(data.size()) - 1);
     EXPECT_FALSE(ok);
 
     auto bad = InflateStream::begin();
-    EXPECT_FALSE(bad->chunk("\xFF\xFF\xFF\xFF", 4, piece, nullptr, 1000));
+    EXPECT_FALSE(bad->chunk("\xFF\xFF\xFF\xFF", 4, output, nullptr, 1000));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,32 +128,28 @@ private:
     {
         QByteArray request;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!request.contains("\r\n\r\n") && std::chrono::steady_clock::now() < until) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            char buf[4096];
-            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            request.append(buf, n);
-        }
+        // Reads what arrives until `done` holds, the client goes away or the time runs out.
+        auto readUntil = [&](auto done) {
+            while (!done() && std::chrono::steady_clock::now() < until) {
+                pollfd p{c, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0)
+                    continue;
+                char buf[4096];
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                request.append(buf, n);
+            }
+        };
+        readUntil([&] { return request.contains("\r\n\r\n"); });
         // A body announced by Content-Length is read too (POST).
         const qsizetype headEnd = request.indexOf("\r\n\r\n");
         qsizetype want = 0;
         for (const QByteArray& line : request.left(headEnd).split('\n'))
             if (line.toLower().startsWith("content-length:"))
                 want = line.mid(15).trimmed().toLongLong();
-        while (headEnd >= 0 && request.size() - (headEnd + 4) < want && std::chrono::steady_clock::now() < until) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            char buf[4096];
-            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            request.append(buf, n);
-        }
+        if (headEnd >= 0)
+            readUntil([&] { return request.size() - (headEnd + 4) >= want; });
         const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
         const QString target = first.size() >= 2 ? QString::fromUtf8(first[1]) : QString();
         Reply reply;
