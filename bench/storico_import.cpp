@@ -1,5 +1,5 @@
 // Full import of the shipped archive text (75,471 lines) into an empty storico, as the archive
-// update runs it (one row per statement, one transaction), and with rows packed per statement.
+// update runs it (one row per statement, one transaction), and with 1000 rows per statement.
 #include "TestSupport.h"
 #include "core/ArchiveUpdate.h"
 
@@ -27,6 +27,6 @@ static void BM_StoricoUpdateFullArchive(benchmark::State& state)
     }
     state.counters["lines"] = handled;
 }
-BENCHMARK(BM_StoricoUpdateFullArchive)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoricoUpdateFullArchive)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
