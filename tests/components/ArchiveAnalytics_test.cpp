@@ -134,13 +134,15 @@ TEST_F(Archive, FrequenciesAndLatenessOfEveryNumberOnEveryWheel)
         for (int i = 0; i < 90; ++i) {
             const int want = i < int(distinctCounts.size()) ? distinctCounts[i] : -1;
             ASSERT_EQ(f.GetFrqTopTen(i), want) << i;
-            if (want > 0)
+            if (want > 0) {
                 EXPECT_EQ(f.GetFrqNum(f.GetFrqTopTenNumero(i), f.GetFrqTopTenERuota(i)), want);
+            }
         }
         // Ranked percentages: the 90 largest of the 990.
         std::sort(percents.rbegin(), percents.rend());
-        for (int i = 0; i < 90; ++i)
+        for (int i = 0; i < 90; ++i) {
             ASSERT_EQ(pct.GetFrqTopTenAVG(i), percents[i]) << i;
+        }
         // Ranked delays: running maxima, the largest first, each naming a pair with that delay.
         EXPECT_EQ(late.GetRitTopTen(0), maxDelay);
         for (int i = 1; i < 90 && late.GetRitTopTen(i) > 0; ++i) {
