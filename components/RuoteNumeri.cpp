@@ -61,3 +61,21 @@ std::optional<QStringList> quotedWheels(const QString& list)
     return pieces;
 }
 } // namespace tessaro
+
+namespace tessaro {
+int columnOf(const ado::Recordset& rs, const QString& name)
+{
+    const int i = rs.columnIndex(name);
+    if (i < 0)
+        throw RtError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return i;
+}
+
+std::array<int, 5> numberColumnsOf(const ado::Recordset& rs)
+{
+    std::array<int, 5> cols;
+    for (int i = 0; i < 5; ++i)
+        cols[i] = columnOf(rs, QStringLiteral("estr") + QString::number(i + 1));
+    return cols;
+}
+} // namespace tessaro

@@ -1,4 +1,5 @@
 #pragma once
+#include "ado/Recordset.h"
 #include "runtime/RtError.h"
 #include "runtime/Variant.h"
 
@@ -9,8 +10,8 @@
 
 class cConnectionDB;
 
-// Tables of 11 wheels by 90 numbers shared by the frequency classes, and the reading of a wheel
-// argument given as a number or as an alias.
+// Helpers of the analytics classes: tables of 11 wheels by 90 numbers, the reading of a wheel
+// argument given as a number or as an alias, wheel lists for SQL, column lookup of a scan.
 namespace tessaro {
 
 // Indexed [wheel 1..11][number 1..90]; index 0 of either side is never used.
@@ -59,4 +60,9 @@ namespace tessaro {
 // list gives none. A list naming a wheel the wheel table does not hold is refused (nullopt;
 // the refusal is in the log).
 std::optional<QStringList> quotedWheels(const QString& list);
+
+// Index of a column by name (case ignored), looked up once before a scan; throws 3265 when missing.
+int columnOf(const ado::Recordset& rs, const QString& name);
+// Indexes of the columns estr1..estr5.
+std::array<int, 5> numberColumnsOf(const ado::Recordset& rs);
 } // namespace tessaro

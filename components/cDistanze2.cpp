@@ -20,23 +20,6 @@ int pairIndex(int a, int b) { return (a - 1) * 90 - (a - 1) * a / 2 + (b - a - 1
 
 bool validPair(int a, int b) { return a >= 1 && a <= 89 && b >= 2 && b <= 90; }
 
-int column(const ado::Recordset& rs, const QString& name)
-{
-    const int i = rs.columnIndex(name);
-    if (i < 0)
-        throw RtError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    return i;
-}
-
-// The five numbers of the current row, in extract order.
-std::array<int, 5> readFive(const ado::Recordset& rs, const int (&cols)[5])
-{
-    std::array<int, 5> v;
-    for (int i = 0; i < 5; ++i)
-        v[i] = rs.value(cols[i]).toInt();
-    return v;
-}
-
 // Calls f(pairIndex) for the ten pairs of the five numbers sorted ascending; throws 9 for a
 // number that has no pair cell.
 template <class F>
@@ -231,6 +214,46 @@ bool cDistanze2::LoadDistanze1Tutte(const Variant& dtDa, const Variant& dtA, boo
     return loadAllWheels(Kind::Numbers, dtDa, dtA, bEscludiRN, bSortASC);
 }
 
+namespace {
+// Runs `sql` and calls row(rs, cols) on every row, yielding after each; what the rows append to
+// `table` is merged into it also when a row fails. False when the statement cannot be opened;
+// True, with nothing added, when it has no rows.
+template <class Row>
+bool scanInto(cConnectionDB* cn, const QString& sql, GapTable& table, size_t appendsPerRow, Row&& row)
+{
+    if (!cn)
+        throw RtError::standard(RtError::ObjectRequired);
+    ado::RecordsetPtr rs;
+    if (!cn->rsOpen(rs, sql))
+        return false;
+    if (!rs->EOF_()) {
+        const auto cols = numberColumnsOf(*rs);
+        table.reserve(size_t(rs->RecordCount()) * appendsPerRow);
+        try {
+            while (!rs->EOF_()) {
+                row(*rs, cols);
+                rt::yieldToEventLoop();
+                rs->MoveNext();
+            }
+        } catch (...) {
+            table.merge();
+            throw;
+        }
+        table.merge();
+    }
+    cn->rsClose(rs);
+    return true;
+}
+
+std::array<int, 5> readFive(const ado::Recordset& rs, const std::array<int, 5>& cols)
+{
+    std::array<int, 5> v;
+    for (int i = 0; i < 5; ++i)
+        v[i] = rs.value(cols[i]).toInt();
+    return v;
+}
+} // namespace
+
 bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Variant& dtDa, const Variant& dtA, bool bSortASC)
 {
     if (sRuoteAlias.isEmpty())
@@ -249,49 +272,28 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
             wheels = u'(' + wheels + u')';
         const QString sql = statementOf(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5 FROM storico"), dtDa, dtA,
                                         wheels, bSortASC);
-        if (!m_connection)
-            throw RtError::standard(RtError::ObjectRequired);
-        ado::RecordsetPtr rs;
-        if (!m_connection->rsOpen(rs, sql))
-            return false;
-        if (rs->EOF_()) {
-            m_connection->rsClose(rs);
-            return true;
-        }
-        const int colRuota = column(*rs, QStringLiteral("ruota"));
-        int cols[5];
-        for (int i = 0; i < 5; ++i)
-            cols[i] = column(*rs, QStringLiteral("estr") + QString::number(i + 1));
-        table.reserve(size_t(rs->RecordCount()) * (pairs ? 10 : 5));
-        std::array<qint32, 12> counter{};
+        std::array<qint32, 12> counter{}; // rows of each wheel read so far
         WheelLookup wheelOf;
-        try {
-            while (!rs->EOF_()) {
-                const int w = wheelOf(rs->value(colRuota).toText());
-                if (w < 1 || w > 11)
-                    throw RtError::standard(RtError::SubscriptOutOfRange);
-                const qint32 row = counter[w];
-                auto record = [&](int cell) {
-                    table.append(cell, row - last[cell]);
-                    last[cell] = row;
-                };
-                if (pairs) {
-                    forEachPair(readFive(*rs, cols), [&](int p) { record((w - 1) * kPairs + p); });
-                } else {
-                    for (int i = 0; i < 5; ++i)
-                        record(numberCell(checkedNumber(rs->value(cols[i]).toInt()), w));
-                }
-                ++counter[w];
-                rt::yieldToEventLoop();
-                rs->MoveNext();
+        int colRuota = -1;
+        return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
+            if (colRuota < 0)
+                colRuota = columnOf(rs, QStringLiteral("ruota"));
+            const int w = wheelOf(rs.value(colRuota).toText());
+            if (w < 1 || w > 11)
+                throw RtError::standard(RtError::SubscriptOutOfRange);
+            const qint32 row = counter[w];
+            auto record = [&](int cell) {
+                table.append(cell, row - last[cell]);
+                last[cell] = row;
+            };
+            if (pairs) {
+                forEachPair(readFive(rs, cols), [&](int p) { record((w - 1) * kPairs + p); });
+            } else {
+                for (int i = 0; i < 5; ++i)
+                    record(numberCell(checkedNumber(rs.value(cols[i]).toInt()), w));
             }
-        } catch (...) {
-            table.merge(); // what the rows before the failure added stays
-            throw;
-        }
-        table.merge();
-        m_connection->rsClose(rs);
-        return true;
+            ++counter[w];
+        });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2Ambi()") : QStringLiteral("cDistanze2.LoadDistanze1()"), e);
         return false;
@@ -305,53 +307,32 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
     try {
         const QString sql = statementOf(QStringLiteral("SELECT estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico"), dtDa, dtA,
                                         bEscludiRN ? QStringLiteral("(ruota <> 'RN')") : QString(), bSortASC);
-        if (!m_connection)
-            throw RtError::standard(RtError::ObjectRequired);
-        ado::RecordsetPtr rs;
-        if (!m_connection->rsOpen(rs, sql))
-            return false;
-        if (rs->EOF_()) {
-            m_connection->rsClose(rs);
-            return true;
-        }
-        const int colDate = column(*rs, QStringLiteral("dtEstr"));
-        int cols[5];
-        for (int i = 0; i < 5; ++i)
-            cols[i] = column(*rs, QStringLiteral("estr") + QString::number(i + 1));
-        table.reserve(size_t(rs->RecordCount()) * (pairs ? 10 : 5));
         std::vector<qint32> last(size_t(table.cells()), 0); // lives for this load only
         Variant previousDate{QString()};
-        qint32 d = 0;
-        try {
-            while (!rs->EOF_()) {
-                const Variant date = rs->value(colDate);
-                if (date.isNull())
-                    throw RtError(94, QStringLiteral("Invalid use of Null"));
-                if (!(date == previousDate)) {
-                    previousDate = date;
-                    ++d;
-                }
-                const qint32 index = d - 1;
-                auto record = [&](int cell) {
-                    table.append(cell, index - last[cell]);
-                    last[cell] = index;
-                };
-                if (pairs) {
-                    forEachPair(readFive(*rs, cols), record);
-                } else {
-                    for (int i = 0; i < 5; ++i)
-                        record(checkedNumber(rs->value(cols[i]).toInt()) - 1);
-                }
-                rt::yieldToEventLoop();
-                rs->MoveNext();
+        qint32 d = 0; // draw dates met so far
+        int colDate = -1;
+        return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
+            if (colDate < 0)
+                colDate = columnOf(rs, QStringLiteral("dtEstr"));
+            const Variant date = rs.value(colDate);
+            if (date.isNull())
+                throw RtError(94, QStringLiteral("Invalid use of Null"));
+            if (!(date == previousDate)) {
+                previousDate = date;
+                ++d;
             }
-        } catch (...) {
-            table.merge();
-            throw;
-        }
-        table.merge();
-        m_connection->rsClose(rs);
-        return true;
+            const qint32 index = d - 1;
+            auto record = [&](int cell) {
+                table.append(cell, index - last[cell]);
+                last[cell] = index;
+            };
+            if (pairs) {
+                forEachPair(readFive(rs, cols), record);
+            } else {
+                for (int i = 0; i < 5; ++i)
+                    record(checkedNumber(rs.value(cols[i]).toInt()) - 1);
+            }
+        });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2AmbiTutte()") : QStringLiteral("cDistanze2.LoadDistanze1Tutte()"), e);
         return false;

@@ -16,15 +16,6 @@ const T& existing(const std::optional<T>& t)
         throw RtError(RtError::SubscriptOutOfRange, kNotLoaded);
     return *t;
 }
-
-// Column index by name, resolved once per scan.
-int column(const ado::Recordset& rs, const QString& name)
-{
-    const int i = rs.columnIndex(name);
-    if (i < 0)
-        throw RtError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    return i;
-}
 } // namespace
 
 std::shared_ptr<cConnectionDB> cFrequenza::ActiveConnection() const { return m_connection; }
@@ -89,10 +80,8 @@ void cFrequenza::LoadRitardi(const Variant& dtDa, const Variant& dtA, const QStr
         ado::RecordsetPtr rs;
         if (!cn.rsOpen(rs, sql))
             return;
-        const int colRuota = column(*rs, QStringLiteral("ruota"));
-        int colEstr[5];
-        for (int i = 0; i < 5; ++i)
-            colEstr[i] = column(*rs, QStringLiteral("estr") + QString::number(i + 1));
+        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
+        const auto colEstr = numberColumnsOf(*rs);
         std::array<qint32, 12> rowsOfWheel{};
         qint32 placed = 0;
         qint16 runningMax = 0;
@@ -146,9 +135,9 @@ void cFrequenza::LoadFrequenti(const Variant& dtDa, const Variant& dtA, const QS
         ado::RecordsetPtr rs;
         if (!cn.rsOpen(rs, countingSql(filter->isEmpty() ? QString() : QStringLiteral(" WHERE ") + *filter)))
             return;
-        const int colRuota = column(*rs, QStringLiteral("ruota"));
-        const int colNum = column(*rs, QStringLiteral("estrazione"));
-        const int colCount = column(*rs, QStringLiteral("num"));
+        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
+        const int colNum = columnOf(*rs, QStringLiteral("estrazione"));
+        const int colCount = columnOf(*rs, QStringLiteral("num"));
         qint16 previous = 0;
         qint16 entries = 0;
         WheelLookup wheelOf;
@@ -192,9 +181,9 @@ void cFrequenza::LoadFrequenzaMedia(const Variant& dtDa, const Variant& dtA, con
         cn.rsClose(rs);
         if (!cn.rsOpen(rs, countingSql(where)))
             return;
-        const int colRuota = column(*rs, QStringLiteral("ruota"));
-        const int colNum = column(*rs, QStringLiteral("estrazione"));
-        const int colCount = column(*rs, QStringLiteral("num"));
+        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
+        const int colNum = columnOf(*rs, QStringLiteral("estrazione"));
+        const int colCount = columnOf(*rs, QStringLiteral("num"));
         qint16 entries = 0;
         WheelLookup wheelOf;
         while (!rs->EOF_()) {

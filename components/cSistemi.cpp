@@ -274,30 +274,30 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
 
 bool cSistemi::DelSistema(qint32 lIdSis)
 {
-    return LibTrap(QStringLiteral("cSistemi.DelSistema()"), false, [&] {
-        cConnectionDB& cn = connection();
-        if (!cn.beginTransaction())
-            return false;
-        OwnTransaction tx(cn);
-        if (cn.Execute(QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lIdSis))
-            && cn.Execute(QStringLiteral("delete FROM tSistemi WHERE idSis =") + QString::number(lIdSis)))
-            return tx.commit();
-        tx.rollback();
-        return false;
-    });
+    return deleteTogether(QStringLiteral("cSistemi.DelSistema()"),
+                          {QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lIdSis),
+                           QStringLiteral("delete FROM tSistemi WHERE idSis =") + QString::number(lIdSis)});
 }
 
 bool cSistemi::DelSistemaDetail(qint32 lID)
 {
-    return LibTrap(QStringLiteral("cSistemi.DelSistemaDetail()"), false, [&] {
+    return deleteTogether(QStringLiteral("cSistemi.DelSistemaDetail()"),
+                          {QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lID)});
+}
+
+bool cSistemi::deleteTogether(const QString& label, const QStringList& statements)
+{
+    return LibTrap(label, false, [&] {
         cConnectionDB& cn = connection();
         if (!cn.beginTransaction())
             return false;
         OwnTransaction tx(cn);
-        if (cn.Execute(QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lID)))
-            return tx.commit();
-        tx.rollback();
-        return false;
+        for (const QString& statement : statements)
+            if (!cn.Execute(statement)) {
+                tx.rollback();
+                return false;
+            }
+        return tx.commit();
     });
 }
 

@@ -70,11 +70,9 @@ void cTabAnalytics::LoadTabelloneAnalitico(const Variant&, const Variant&)
         std::vector<TabelloneRow> rows;
         if (rs->EOF_())
             return;
-        const int colDate = rs->columnIndex(QStringLiteral("dtEstr"));
-        const int colRuota = rs->columnIndex(QStringLiteral("ruota"));
-        int colEstr[5];
-        for (int i = 0; i < 5; ++i)
-            colEstr[i] = rs->columnIndex(QStringLiteral("estr") + QString::number(i + 1));
+        const int colDate = columnOf(*rs, QStringLiteral("dtEstr"));
+        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
+        const auto colEstr = numberColumnsOf(*rs);
         WheelLookup wheelOf;
         while (!rs->EOF_()) {
             const Variant date = rs->value(colDate);
