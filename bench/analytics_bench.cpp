@@ -67,6 +67,22 @@ void measure(const char* name, const std::function<void()>& load)
 
 const char* const kWheels[] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
 
+// Keeps the reads of the benchmark from being optimised away.
+double sink = 0;
+
+std::shared_ptr<cConnectionDB> cn;
+
+// A measured load runs on a new object, as the windows make one per load.
+template <class T, class Load>
+std::function<void()> onNew(Load load)
+{
+    return [load] {
+        T o;
+        o.setActiveConnection(cn);
+        load(o);
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,7 +99,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(source));
         return 1;
     }
-    auto cn = std::make_shared<cConnectionDB>();
+    cn = std::make_shared<cConnectionDB>();
     cn->setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + path
                             + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
     if (!cn->connectionOpen()) {
@@ -99,101 +115,50 @@ int main(int argc, char** argv)
     const Variant lastYearFrom(newest.addDays(-365));
     const Variant lastYearTo(newest);
 
-    measure("cFrequenza LoadFrequenti, all wheels, whole archive", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadFrequenti();
-    });
-    measure("cFrequenza LoadFrequenzaMedia, all wheels, whole archive", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadFrequenzaMedia();
-    });
-    measure("cFrequenza LoadRitardi, all wheels, whole archive", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadRitardi();
-    });
-    measure("cFrequenza LoadRitardi, wheel RN, whole archive", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadRitardi(Variant(), Variant(), QStringLiteral("RN"));
-    });
-    measure("cFrequenza LoadFrequenti, all wheels, last year", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadFrequenti(lastYearFrom, lastYearTo);
-    });
-    measure("cFrequenza LoadFrequenzaMedia, all wheels, last year", [&] {
-        cFrequenza f;
-        f.setActiveConnection(cn);
-        f.LoadFrequenzaMedia(lastYearFrom, lastYearTo);
-    });
+    measure("cFrequenza LoadFrequenti, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenti(); }));
+    measure("cFrequenza LoadFrequenzaMedia, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenzaMedia(); }));
+    measure("cFrequenza LoadRitardi, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadRitardi(); }));
+    measure("cFrequenza LoadRitardi, wheel RN, whole archive",
+            onNew<cFrequenza>([](cFrequenza& f) { f.LoadRitardi(Variant(), Variant(), QStringLiteral("RN")); }));
+    measure("cFrequenza LoadFrequenti, all wheels, last year",
+            onNew<cFrequenza>([&](cFrequenza& f) { f.LoadFrequenti(lastYearFrom, lastYearTo); }));
+    measure("cFrequenza LoadFrequenzaMedia, all wheels, last year",
+            onNew<cFrequenza>([&](cFrequenza& f) { f.LoadFrequenzaMedia(lastYearFrom, lastYearTo); }));
     {
         rt::FixedClock clock(QDateTime(newest.addDays(1), QTime(12, 0)));
-        measure("cTabAnalytics LoadTabelloneAnalitico", [&] {
-            cTabAnalytics t;
-            t.setActiveConnection(cn);
-            t.LoadTabelloneAnalitico();
-        });
+        measure("cTabAnalytics LoadTabelloneAnalitico", onNew<cTabAnalytics>([](cTabAnalytics& t) { t.LoadTabelloneAnalitico(); }));
     }
-    measure("cDistanze2 LoadDistanze1, one wheel (BA)", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
-        d.LoadDistanze1(QStringLiteral("BA"));
-    });
-    measure("cDistanze2 LoadDistanze1Tutte", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
-        d.LoadDistanze1Tutte();
-    });
-    measure("distances window: 11 x LoadDistanze1 + Tutte, read all", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
+    measure("cDistanze2 LoadDistanze1, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1(QStringLiteral("BA")); }));
+    measure("cDistanze2 LoadDistanze1Tutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1Tutte(); }));
+    measure("distances window: 11 x LoadDistanze1 + Tutte, read all", onNew<cDistanze2>([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
-        double sink = 0, lo, hi;
+        double lo, hi;
         for (int w = 1; w <= 11; ++w)
             for (int n = 1; n <= 90; ++n)
                 sink += d.GetDistanzeAVG1(n, w, lo, hi) + double(d.GetDistanzeSingleNumber(n, w).size());
         for (int n = 1; n <= 90; ++n)
             sink += d.GetDistanzeAVG1Tutte(n, lo, hi);
-        if (sink == 0.123)
-            std::puts("");
-    });
-    measure("cDistanze2 LoadDistanze2Ambi, one wheel (BA)", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
-        d.LoadDistanze2Ambi(QStringLiteral("BA"));
-    });
-    measure("cDistanze2 LoadDistanze2AmbiTutte", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
-        d.LoadDistanze2AmbiTutte();
-    });
-    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
+    }));
+    measure("cDistanze2 LoadDistanze2Ambi, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2Ambi(QStringLiteral("BA")); }));
+    measure("cDistanze2 LoadDistanze2AmbiTutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2AmbiTutte(); }));
+    auto pairWindow = [](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze2Ambi(QString::fromLatin1(w));
         d.LoadDistanze2AmbiTutte();
-    });
-    measure("pair window: 12 loads and every pair read with averages", [&] {
-        cDistanze2 d;
-        d.setActiveConnection(cn);
-        for (const char* w : kWheels)
-            d.LoadDistanze2Ambi(QString::fromLatin1(w));
-        d.LoadDistanze2AmbiTutte();
-        double sink = 0, lo, hi;
+    };
+    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", onNew<cDistanze2>(pairWindow));
+    measure("pair window: 12 loads and every pair read with averages", onNew<cDistanze2>([&](cDistanze2& d) {
+        pairWindow(d);
+        double lo, hi;
         for (int a = 1; a <= 89; ++a)
             for (int b = a + 1; b <= 90; ++b) {
                 for (int w = 1; w <= 11; ++w)
                     sink += d.GetDistanzeAVG2Ambi(a, b, w, lo, hi) + double(d.GetDistanzeAmbi(a, b, w).size());
                 sink += d.GetDistanzeAVG2AmbiTutte(a, b, lo, hi);
             }
-        if (sink == 0.123)
-            std::puts("");
-    });
+    }));
+    std::printf("\n(checksum %g)\n", sink);
     return 0;
 }
