@@ -47,13 +47,8 @@ int checkedNumber(int n)
 
 QString statementOf(const QString& select, const Variant& dtDa, const Variant& dtA, const QString& wheelCondition, bool bSortASC)
 {
-    QString from, to;
-    if (!dtDa.isEmpty() && !dtDa.isNull())
-        from = QStringLiteral("(dtEstr >=") + sqlDateTime(dtDa) + u')';
-    if (!dtA.isEmpty() && !dtA.isNull())
-        to = QStringLiteral("(dtEstr <=") + sqlDateTime(dtA) + u')';
     const QString guard = QStringLiteral("(estr1 is not null AND estr2 is not null and estr3 is not null and estr4 is not null and estr5 is not null)");
-    const QString where = SqlAnd(SqlAnd(SqlAnd(guard, from), to), wheelCondition);
+    const QString where = SqlAnd(SqlAnd(guard, sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA)), wheelCondition);
     return select + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY dtEstr ")
         + (bSortASC ? QStringLiteral("ASC") : QStringLiteral("DESC"));
 }
@@ -265,13 +260,8 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
         const auto aliases = quotedWheels(sRuoteAlias);
         if (!aliases)
             return false;
-        QString wheels;
-        for (const QString& alias : *aliases)
-            wheels = SqlOr(wheels, QStringLiteral("ruota=") + alias);
-        if (!wheels.isEmpty())
-            wheels = u'(' + wheels + u')';
         const QString sql = statementOf(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5 FROM storico"), dtDa, dtA,
-                                        wheels, bSortASC);
+                                        sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u',')), bSortASC);
         std::array<qint32, 12> counter{}; // rows of each wheel read so far
         WheelLookup wheelOf;
         int colRuota = -1;

@@ -36,21 +36,19 @@ cConnectionDB& cFrequenza::connection() const
 
 std::optional<QString> cFrequenza::filterOf(const Variant& dtDa, const Variant& dtA, const QString& sRuote, bool frequency)
 {
-    const QString prefix = frequency ? QStringLiteral("(st.dtEstr ") : QStringLiteral("(dtEstr ");
-    QString from, to;
-    if (!dtDa.isEmpty() && !dtDa.isNull())
-        from = prefix + QStringLiteral(">=") + sqlDateTime(dtDa) + u')';
-    if (!dtA.isEmpty() && !dtA.isNull())
-        to = prefix + QStringLiteral("<=") + sqlDateTime(dtA) + u')';
     const auto aliases = quotedWheels(sRuote);
     if (!aliases)
         return std::nullopt;
     QString wheels;
-    for (const QString& alias : *aliases)
-        wheels = SqlOr(wheels, frequency ? QStringLiteral("st.ruota IN(") + alias + u')' : QStringLiteral("ruota=") + alias);
-    if (!wheels.isEmpty())
-        wheels = u'(' + wheels + u')';
-    return SqlAnd(SqlAnd(from, to), wheels);
+    if (frequency) {
+        for (const QString& alias : *aliases)
+            wheels = SqlOr(wheels, QStringLiteral("st.ruota IN(") + alias + u')');
+        if (!wheels.isEmpty())
+            wheels = u'(' + wheels + u')';
+    } else {
+        wheels = sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u','));
+    }
+    return SqlAnd(sqlDateRange(frequency ? QStringLiteral("st.dtEstr") : QStringLiteral("dtEstr"), dtDa, dtA), wheels);
 }
 
 QString cFrequenza::countingSql(const QString& filter)

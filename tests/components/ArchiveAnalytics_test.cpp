@@ -75,7 +75,7 @@ const Period kPeriods[] = {
     {Variant("01/01/2010"), Variant("31/12/2019"), 20100101, 20191231},
 };
 
-struct Archive : ::testing::Test {
+struct AnalyticsOnArchive : ::testing::Test {
     std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
     std::shared_ptr<cConnectionDB> cn = db->open();
     int records() const { return db->log(QStringLiteral("ErrTessaro.log")).count(QStringLiteral("- Procedura: ")); }
@@ -84,7 +84,7 @@ struct Archive : ::testing::Test {
 std::vector<qint32> v(cDistanze2::Distanze list) { return {list.begin(), list.end()}; }
 } // namespace
 
-TEST_F(Archive, FrequenciesAndLatenessOfEveryNumberOnEveryWheel)
+TEST_F(AnalyticsOnArchive, FrequenciesAndLatenessOfEveryNumberOnEveryWheel)
 {
     for (const Period& p : kPeriods) {
         SCOPED_TRACE(p.from);
@@ -153,7 +153,7 @@ TEST_F(Archive, FrequenciesAndLatenessOfEveryNumberOnEveryWheel)
     EXPECT_EQ(records(), 0);
 }
 
-TEST_F(Archive, LatenessStopsRightAfterTheLastPairIsPlaced)
+TEST_F(AnalyticsOnArchive, LatenessStopsRightAfterTheLastPairIsPlaced)
 {
     const std::vector<Row> rows = newestFirst(0, 0);
     // The newest date of each pair; the scan ends at the oldest of them.
@@ -180,7 +180,7 @@ TEST_F(Archive, LatenessStopsRightAfterTheLastPairIsPlaced)
     EXPECT_LT(read, int(rows.size()));
 }
 
-TEST_F(Archive, GapListsOfPairsOnOneWheelAndOnAllWheels)
+TEST_F(AnalyticsOnArchive, GapListsOfPairsOnOneWheelAndOnAllWheels)
 {
     const std::vector<Row> rows = newestFirst(0, 0);
     const int pairs[][2] = {{1, 2}, {12, 34}, {45, 90}, {89, 90}, {7, 77}};
@@ -237,7 +237,7 @@ TEST_F(Archive, GapListsOfPairsOnOneWheelAndOnAllWheels)
     EXPECT_EQ(records(), 0);
 }
 
-TEST_F(Archive, GapListsOfEveryNumberOverAPeriod)
+TEST_F(AnalyticsOnArchive, GapListsOfEveryNumberOverAPeriod)
 {
     const Period& p = kPeriods[1];
     const std::vector<Row> rows = newestFirst(p.from, p.to);
