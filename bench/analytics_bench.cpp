@@ -21,23 +21,14 @@
 
 namespace {
 
-// Peak resident memory of the process in KiB since the last reset.
-long peakKiB()
+// A memory figure of the process in KiB: "VmHWM" (peak since the last reset) or "VmRSS".
+long statusKiB(const std::string& key)
 {
     std::ifstream f("/proc/self/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-long currentKiB()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(key + ':', 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
     return -1;
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -53,11 +44,11 @@ void measure(const char* name, const std::function<void()>& load)
     long peakGrowth = 0;
     for (int i = 0; i < runs; ++i) {
         resetPeak();
-        const long before = currentKiB();
+        const long before = statusKiB("VmRSS");
         const auto t0 = std::chrono::steady_clock::now();
         load();
         const auto t1 = std::chrono::steady_clock::now();
-        peakGrowth = std::max(peakGrowth, peakKiB() - before);
+        peakGrowth = std::max(peakGrowth, statusKiB("VmHWM") - before);
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the tests of the frequency, board, gap-table and systems classes.
+#include "LottoFixture.h"
 #include "TessaroSql.h"
 #include "TestSupport.h"
 #include "cConnectionDB.h"
@@ -11,17 +12,7 @@
 
 namespace analytics_test {
 
-// Every statement the connector runs, as sent.
-struct SqlCapture {
-    QStringList statements;
-    explicit SqlCapture(cConnectionDB& cn)
-    {
-        QObject::connect(&cn, &cConnectionDB::WillExecute,
-                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                             statements << source;
-                         });
-    }
-};
+using lottotest::SqlCapture;
 
 // Counts the yields made while it lives.
 struct YieldCounter {

@@ -19,12 +19,7 @@ struct Sistemi : F1Test {
         EXPECT_TRUE(exec(QStringLiteral("INSERT INTO tSistemaDetail (idSis,combinazione) VALUES (50,'1,3')")));
         s.setActiveConnection(cn);
     }
-    int count(const QString& statement)
-    {
-        ado::RecordsetPtr rs;
-        EXPECT_TRUE(cn->rsOpen(rs, statement));
-        return rs ? rs->value(0).toInt() : -1;
-    }
+    int count(const QString& statement) { return lottotest::scalar(*cn, statement).toInt(); }
     QStringList details(int id)
     {
         ado::RecordsetPtr rs;
