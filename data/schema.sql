@@ -17,7 +17,10 @@ CREATE TABLE storico (
 );
 -- One row per date and wheel: a duplicate would double every count of every analysis.
 CREATE UNIQUE INDEX ux_storico_dtEstr_ruota ON storico(dtEstr, ruota);
-CREATE INDEX ix_storico_ruota_dtEstr ON storico(ruota, dtEstr);
+-- The analyses read the five numbers of every draw in date order, for one wheel or for all:
+-- these two indexes hold them, so such a scan never goes back to the table.
+CREATE INDEX ix_storico_ruota_dtEstr ON storico(ruota, dtEstr, estr1, estr2, estr3, estr4, estr5);
+CREATE INDEX ix_storico_dtEstr_estr ON storico(dtEstr, ruota, estr1, estr2, estr3, estr4, estr5);
 -- The number searches look numbers up column by column (estrN IN (...)) and list the draw dates
 -- with their contest numbers; these indexes spare them full scans of the archive.
 CREATE INDEX ix_storico_estr1 ON storico(estr1);

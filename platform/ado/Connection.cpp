@@ -8,6 +8,13 @@
 namespace ado {
 
 namespace {
+// The engine's memory statistics are read by nobody; keeping them costs a lock per allocation
+// (large sorts make millions). Settable only before the engine starts, so at library load.
+const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+} // namespace
+
+
+namespace {
 QString connectionValue(const QString& cs, const QString& key)
 {
     for (const QString& part : cs.split(u';')) {
@@ -65,7 +72,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     }
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a wrong path must fail, not make an empty database.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // One thread uses a connection, so the engine need not lock around every value read.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         RtError err(RtError::ProviderError, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), QStringLiteral("Provider"));
         sqlite3_close_v2(db);

@@ -17,7 +17,8 @@ Variant Field::Value() const { return m_rs->value(m_column); }
 void Recordset::adopt(FetchResult&& result)
 {
     m_columns = std::move(result.columns);
-    m_rows = std::move(result.rows);
+    m_cells = std::move(result.cells);
+    m_rowCount = result.rowCount;
     m_pos = 0;
     m_open = !m_columns.empty();
 }
@@ -43,7 +44,8 @@ void Recordset::Close()
 {
     requireOpen();
     m_open = false;
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_columns.clear();
     m_pos = 0;
 }
@@ -56,7 +58,7 @@ void Recordset::requireOpen() const
 
 int Recordset::AbsolutePosition() const
 {
-    if (m_rows.empty() || m_pos < 0 || m_pos >= int(m_rows.size()))
+    if (m_rowCount == 0 || m_pos < 0 || m_pos >= m_rowCount)
         return -1;
     return m_pos + 1;
 }
@@ -64,7 +66,7 @@ int Recordset::AbsolutePosition() const
 void Recordset::setAbsolutePosition(int position)
 {
     requireOpen();
-    if (position < 1 || position > int(m_rows.size()))
+    if (position < 1 || position > m_rowCount)
         throw RtError(3001, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another."));
     m_pos = position - 1;
 }
@@ -94,7 +96,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     requireOpen();
-    m_pos = m_rows.empty() ? 0 : int(m_rows.size()) - 1;
+    m_pos = m_rowCount == 0 ? 0 : m_rowCount - 1;
 }
 
 void Recordset::Move(int rows)
@@ -103,7 +105,7 @@ void Recordset::Move(int rows)
     if (rows != 0 && (EOF_() || BOF()))
         throw noCurrentRecord();
     // Moving past either end leaves the cursor at BOF or EOF.
-    m_pos = std::max(-1, std::min(int(m_rows.size()), m_pos + rows));
+    m_pos = std::max(-1, std::min(m_rowCount, m_pos + rows));
 }
 
 int Recordset::columnIndex(const QString& name) const
@@ -142,9 +144,9 @@ Variant Recordset::value(int column) const
     requireOpen();
     if (column < 0 || column >= int(m_columns.size()))
         throw RtError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+    if (m_pos < 0 || m_pos >= m_rowCount)
         throw noCurrentRecord();
-    return m_rows[m_pos][column];
+    return m_cells[size_t(m_pos) * m_columns.size() + size_t(column)];
 }
 
 Variant Recordset::value(const QString& name) const

@@ -44,11 +44,11 @@ public:
     void Close();
     int State() const { return m_open ? StateOpen : StateClosed; }
 
-    bool EOF_() const { return m_pos >= int(m_rows.size()) || m_rows.empty(); }
-    bool BOF() const { return m_pos < 0 || m_rows.empty(); }
+    bool EOF_() const { return m_pos >= m_rowCount || m_rowCount == 0; }
+    bool BOF() const { return m_pos < 0 || m_rowCount == 0; }
     bool eof() const { return EOF_(); }
     bool bof() const { return BOF(); }
-    int RecordCount() const { return int(m_rows.size()); }
+    int RecordCount() const { return m_rowCount; }
     // 1-based position; -1 when before the first or after the last row.
     int AbsolutePosition() const;
     void setAbsolutePosition(int position);
@@ -76,7 +76,8 @@ private:
     void requireOpen() const;
 
     std::vector<FetchColumn> m_columns;
-    std::vector<std::vector<Variant>> m_rows;
+    CellStore m_cells; // row after row
+    int m_rowCount = 0;
     int m_pos = 0;
     bool m_open = false;
     int m_cursorLocation = 3;

@@ -1,0 +1,77 @@
+#pragma once
+#include "GapTable.h"
+#include "runtime/Variant.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <span>
+#include <vector>
+
+class cConnectionDB;
+
+// Gaps between the successive outings of every number (90) and every pair (4005), per wheel
+// (counted in that wheel's draws) and over all wheels (counted in draw dates), measured in one
+// pass over the archive. Element 0 of a list is the number of draws scanned before the first
+// outing met: the current delay when the archive is scanned newest first.
+// An object serves one computation: loads only append, each wheel is loaded into it at most once.
+class cDistanze2 {
+public:
+    // A gap list, read in place: valid until the next load on the object or its destruction.
+    using Distanze = std::span<const qint32>;
+
+    cDistanze2();
+    cDistanze2(const cDistanze2&) = delete;
+    cDistanze2& operator=(const cDistanze2&) = delete;
+
+    // Keeps the connector and reloads the library's wheel table from it, whatever its state.
+    void setActiveConnection(std::shared_ptr<cConnectionDB> connection);
+
+    // Length of the list of a number on a wheel; throws 9 outside 1..90 / 1..11.
+    qint32 ItemCount(qint16 iNum, qint16 ruotaEnum) const;
+    // List of a pair (smaller number first) on a wheel, or over all wheels when ruotaEnum < 0;
+    // empty for anything out of range.
+    Distanze GetDistanzeAmbi(qint32 iNum1, qint32 iNum2, qint32 ruotaEnum = -1) const;
+    // List of a number on a wheel, or over all wheels when ruotaEnum < 0.
+    Distanze GetDistanzeSingleNumber(qint32 iNum, qint32 ruotaEnum = -1) const;
+
+    // Average of the gaps after element 0, with their minimum and maximum; -1 (min and max
+    // untouched) when there is none. `Ruota` is a wheel number or an alias.
+    double GetDistanzeAVG1(qint32 num, const Variant& Ruota);
+    double GetDistanzeAVG1(qint32 num, const Variant& Ruota, double& valMin, double& valMax);
+    double GetDistanzeAVG2Ambi(qint32 num1, qint32 num2, const Variant& Ruota);
+    double GetDistanzeAVG2Ambi(qint32 num1, qint32 num2, const Variant& Ruota, double& valMin, double& valMax);
+    double GetDistanzeAVG1Tutte(qint32 num);
+    double GetDistanzeAVG1Tutte(qint32 num, double& valMin, double& valMax);
+    double GetDistanzeAVG2AmbiTutte(qint32 num1, qint32 num2);
+    double GetDistanzeAVG2AmbiTutte(qint32 num1, qint32 num2, double& valMin, double& valMax);
+
+    // Loads: True when the scan ran to its end (also with no rows). Bounds are dates or
+    // "DD/MM/YYYY" texts; Empty or Null = no bound. sRuoteAlias: comma list of wheel aliases.
+    bool LoadDistanze2Ambi(const QString& sRuoteAlias, const Variant& dtDa = Variant(), const Variant& dtA = Variant(),
+                           bool bSortASC = false);
+    bool LoadDistanze2AmbiTutte(const Variant& dtDa = Variant(), const Variant& dtA = Variant(), bool bEscludiRN = false,
+                                bool bSortASC = false);
+    bool LoadDistanze1(const QString& sRuoteAlias, const Variant& dtDa = Variant(), const Variant& dtA = Variant(),
+                       bool bSortASC = false);
+    bool LoadDistanze1Tutte(const Variant& dtDa = Variant(), const Variant& dtA = Variant(), bool bEscludiRN = false,
+                            bool bSortASC = false);
+
+    // Standard deviation of the numeric elements (numbers, or texts that read as numbers);
+    // 0.1 for a single sample and in place of an exact 0; 0 (logged) when there is none.
+    double StandardDeviation(const QList<Variant>& Arr, bool SampleStdDev = true, bool IgnoreEmpty = true);
+
+private:
+    enum class Kind { Numbers, Pairs };
+    bool loadPerWheel(Kind kind, const QString& sRuoteAlias, const Variant& dtDa, const Variant& dtA, bool bSortASC);
+    bool loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dtA, bool bEscludiRN, bool bSortASC);
+    double average(const tessaro::GapTable& table, int cell, double* valMin, double* valMax) const;
+
+    std::shared_ptr<cConnectionDB> m_connection;
+    tessaro::GapTable tabDistanze1;           // number x wheel
+    tessaro::GapTable tabDistanze1Tutte;      // number
+    tessaro::GapTable tabDistanze2Ambi;       // pair x wheel
+    tessaro::GapTable tabDistanze2AmbiTutte;  // pair
+    std::vector<qint32> m_ultimaUscita1;      // last outing row of each number x wheel cell
+    std::vector<qint32> m_ultimaUscita2;      // last outing row of each pair x wheel cell
+};

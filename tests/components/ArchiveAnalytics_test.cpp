@@ -1,0 +1,273 @@
+// The analytics classes on the whole shipped archive, checked against plain loops over
+// data/storico.txt (no SQL).
+#include "AnalyticsTestSupport.h"
+#include "cDistanze2.h"
+#include "cFrequenza.h"
+
+#include <QFile>
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <vector>
+
+using namespace analytics_test;
+
+namespace {
+struct Row {
+    int date; // yyyymmdd
+    int wheel;
+    int n[5];
+};
+
+const char* const kWheels[] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+
+// The archive text, rows in file order (ascending dates).
+const std::vector<Row>& archive()
+{
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> out;
+        QFile f(testsupport::sourcePath(QStringLiteral("data/storico.txt")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        while (!f.atEnd()) {
+            const QList<QByteArray> fields = f.readLine().trimmed().split('\t');
+            if (fields.size() < 7)
+                continue;
+            Row r{};
+            const QList<QByteArray> ymd = fields[0].split('/');
+            r.date = ymd[0].toInt() * 10000 + ymd[1].toInt() * 100 + ymd[2].toInt();
+            for (int w = 0; w < 11; ++w)
+                if (fields[1] == kWheels[w])
+                    r.wheel = w + 1;
+            for (int i = 0; i < 5; ++i)
+                r.n[i] = fields[2 + i].toInt();
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+// Rows of a period (bounds included; 0 = open), newest first. Rows of one date keep file order.
+std::vector<Row> newestFirst(int from, int to, bool withRN = true)
+{
+    std::vector<Row> out;
+    for (const Row& r : archive())
+        if ((from == 0 || r.date >= from) && (to == 0 || r.date <= to) && (withRN || r.wheel != 11))
+            out.push_back(r);
+    std::stable_sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.date > b.date; });
+    return out;
+}
+
+bool has(const Row& r, int n)
+{
+    for (int x : r.n)
+        if (x == n)
+            return true;
+    return false;
+}
+
+struct Period {
+    Variant dtDa, dtA;
+    int from, to;
+};
+const Period kPeriods[] = {
+    {Variant(), Variant(), 0, 0},
+    {Variant("01/01/2010"), Variant("31/12/2019"), 20100101, 20191231},
+};
+
+struct AnalyticsOnArchive : ::testing::Test {
+    std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
+    std::shared_ptr<cConnectionDB> cn = db->open();
+    int records() const { return db->log(QStringLiteral("ErrTessaro.log")).count(QStringLiteral("- Procedura: ")); }
+};
+
+std::vector<qint32> v(cDistanze2::Distanze list) { return {list.begin(), list.end()}; }
+} // namespace
+
+TEST_F(AnalyticsOnArchive, FrequenciesAndLatenessOfEveryNumberOnEveryWheel)
+{
+    for (const Period& p : kPeriods) {
+        SCOPED_TRACE(p.from);
+        const std::vector<Row> rows = newestFirst(p.from, p.to);
+        int count[12][91] = {};
+        int delay[12][91];
+        std::fill(&delay[0][0], &delay[0][0] + 12 * 91, -1);
+        int seen[12] = {};
+        std::vector<int> dates;
+        for (const Row& r : rows) {
+            if (dates.empty() || dates.back() != r.date)
+                dates.push_back(r.date);
+            for (int x : r.n) {
+                ++count[r.wheel][x];
+                if (delay[r.wheel][x] == -1)
+                    delay[r.wheel][x] = seen[r.wheel];
+            }
+            ++seen[r.wheel];
+        }
+
+        cFrequenza f;
+        f.setActiveConnection(cn);
+        f.LoadFrequenti(p.dtDa, p.dtA);
+        cFrequenza pct;
+        pct.setActiveConnection(cn);
+        pct.LoadFrequenzaMedia(p.dtDa, p.dtA);
+        cFrequenza late;
+        late.setActiveConnection(cn);
+        late.LoadRitardi(p.dtDa, p.dtA);
+
+        std::vector<int> distinctCounts;
+        std::vector<float> percents;
+        int maxDelay = 0;
+        for (int w = 1; w <= 11; ++w)
+            for (int n = 1; n <= 90; ++n) {
+                ASSERT_EQ(f.GetFrqNum(n, w), count[w][n]) << kWheels[w - 1] << ' ' << n;
+                const float percent = float(double(count[w][n]) / double(dates.size()) * 100.0);
+                ASSERT_EQ(pct.GetFrqNumAVG(n, w), percent) << kWheels[w - 1] << ' ' << n;
+                ASSERT_EQ(late.GetRitNum(n, kWheels[w - 1]), delay[w][n]) << kWheels[w - 1] << ' ' << n;
+                distinctCounts.push_back(count[w][n]);
+                percents.push_back(percent);
+                maxDelay = std::max(maxDelay, delay[w][n]);
+            }
+        // Ranked counts: one entry per distinct count, largest first.
+        std::sort(distinctCounts.rbegin(), distinctCounts.rend());
+        distinctCounts.erase(std::unique(distinctCounts.begin(), distinctCounts.end()), distinctCounts.end());
+        for (int i = 0; i < 90; ++i) {
+            const int want = i < int(distinctCounts.size()) ? distinctCounts[i] : -1;
+            ASSERT_EQ(f.GetFrqTopTen(i), want) << i;
+            if (want > 0) {
+                EXPECT_EQ(f.GetFrqNum(f.GetFrqTopTenNumero(i), f.GetFrqTopTenERuota(i)), want);
+            }
+        }
+        // Ranked percentages: the 90 largest of the 990.
+        std::sort(percents.rbegin(), percents.rend());
+        for (int i = 0; i < 90; ++i) {
+            ASSERT_EQ(pct.GetFrqTopTenAVG(i), percents[i]) << i;
+        }
+        // Ranked delays: running maxima, the largest first, each naming a pair with that delay.
+        EXPECT_EQ(late.GetRitTopTen(0), maxDelay);
+        for (int i = 1; i < 90 && late.GetRitTopTen(i) > 0; ++i) {
+            EXPECT_LT(late.GetRitTopTen(i), late.GetRitTopTen(i - 1));
+            EXPECT_EQ(late.GetRitNum(late.GetRitTopTenNumero(i), late.GetRitTopTenERuota(i)), late.GetRitTopTen(i));
+        }
+    }
+    EXPECT_EQ(records(), 0);
+}
+
+TEST_F(AnalyticsOnArchive, LatenessStopsRightAfterTheLastPairIsPlaced)
+{
+    const std::vector<Row> rows = newestFirst(0, 0);
+    // The newest date of each pair; the scan ends at the oldest of them.
+    std::map<std::pair<int, int>, int> newest;
+    for (const Row& r : rows)
+        for (int x : r.n)
+            newest.emplace(std::make_pair(r.wheel, x), r.date);
+    ASSERT_EQ(newest.size(), 990u);
+    int last = 99999999;
+    for (const auto& [pair, date] : newest)
+        last = std::min(last, date);
+    int newer = 0, atLast = 0;
+    for (const Row& r : rows) {
+        newer += r.date > last;
+        atLast += r.date == last;
+    }
+    YieldCounter yields;
+    cFrequenza f;
+    f.setActiveConnection(cn);
+    f.LoadRitardi();
+    const int read = yields.count + 1; // no yield after the row that places the last pair
+    EXPECT_GT(read, newer);
+    EXPECT_LE(read, newer + atLast);
+    EXPECT_LT(read, int(rows.size()));
+}
+
+TEST_F(AnalyticsOnArchive, GapListsOfPairsOnOneWheelAndOnAllWheels)
+{
+    const std::vector<Row> rows = newestFirst(0, 0);
+    const int pairs[][2] = {{1, 2}, {12, 34}, {45, 90}, {89, 90}, {7, 77}};
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    for (int w : {1, 11}) {
+        ASSERT_TRUE(d.LoadDistanze2Ambi(QString::fromLatin1(kWheels[w - 1])));
+        for (const auto& p : pairs) {
+            std::vector<qint32> want;
+            int k = 0, lastAt = 0;
+            for (const Row& r : rows) {
+                if (r.wheel != w)
+                    continue;
+                if (has(r, p[0]) && has(r, p[1])) {
+                    want.push_back(k - lastAt);
+                    lastAt = k;
+                }
+                ++k;
+            }
+            EXPECT_EQ(v(d.GetDistanzeAmbi(p[0], p[1], w)), want) << kWheels[w - 1] << ' ' << p[0] << '-' << p[1];
+        }
+    }
+    for (bool withoutRN : {false, true}) {
+        cDistanze2 all;
+        all.setActiveConnection(cn);
+        ASSERT_TRUE(all.LoadDistanze2AmbiTutte(Variant(), Variant(), withoutRN));
+        for (const auto& p : pairs) {
+            std::vector<qint32> want;
+            int index = -1, previous = 0, lastAt = 0;
+            for (const Row& r : rows) {
+                if (withoutRN && r.wheel == 11)
+                    continue;
+                if (r.date != previous) {
+                    previous = r.date;
+                    ++index;
+                }
+                if (has(r, p[0]) && has(r, p[1])) {
+                    want.push_back(index - lastAt);
+                    lastAt = index;
+                }
+            }
+            const auto got = v(all.GetDistanzeAmbi(p[0], p[1], -1));
+            EXPECT_EQ(got, want) << p[0] << '-' << p[1] << (withoutRN ? " without RN" : "");
+            // Average, minimum and maximum of the gaps after the current delay.
+            if (want.size() > 1) {
+                double lo = 0, hi = 0;
+                const double avg = all.GetDistanzeAVG2AmbiTutte(p[0], p[1], lo, hi);
+                EXPECT_DOUBLE_EQ(avg, double(std::accumulate(want.begin() + 1, want.end(), 0LL)) / double(want.size() - 1));
+                EXPECT_EQ(lo, *std::min_element(want.begin() + 1, want.end()));
+                EXPECT_EQ(hi, *std::max_element(want.begin() + 1, want.end()));
+            }
+        }
+    }
+    EXPECT_EQ(records(), 0);
+}
+
+TEST_F(AnalyticsOnArchive, GapListsOfEveryNumberOverAPeriod)
+{
+    const Period& p = kPeriods[1];
+    const std::vector<Row> rows = newestFirst(p.from, p.to);
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    ASSERT_TRUE(d.LoadDistanze1(QStringLiteral("RM"), p.dtDa, p.dtA));
+    ASSERT_TRUE(d.LoadDistanze1Tutte(p.dtDa, p.dtA));
+    for (int n = 1; n <= 90; ++n) {
+        std::vector<qint32> onRM, onAll;
+        int k = 0, lastRM = 0, index = -1, previous = 0, lastAll = 0;
+        for (const Row& r : rows) {
+            if (r.date != previous) {
+                previous = r.date;
+                ++index;
+            }
+            if (has(r, n)) {
+                onAll.push_back(index - lastAll);
+                lastAll = index;
+            }
+            if (r.wheel == 8) {
+                if (has(r, n)) {
+                    onRM.push_back(k - lastRM);
+                    lastRM = k;
+                }
+                ++k;
+            }
+        }
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 8)), onRM) << n;
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, -1)), onAll) << n;
+        ASSERT_EQ(d.ItemCount(n, 8), int(onRM.size()));
+    }
+    EXPECT_EQ(records(), 0);
+}
