@@ -62,7 +62,6 @@ void TooltipWindow::popUp(const QPoint& globalPos)
     layoutTip();
     move(globalPos + QPoint(0, 20));
     show();
-    raise();
     m_autoPop.start();
 }
 
