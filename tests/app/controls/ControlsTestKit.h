@@ -5,6 +5,7 @@
 #include "ui/PropertyBag.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -44,8 +45,14 @@ public:
     Host()
     {
         testpal::install();
+        // The pointer rests away from every test window: hovering is what a test makes of it.
+        QCursor::setPos(QPoint(5000, 5000));
+        QApplication::processEvents();
         window = std::make_unique<QWidget>();
         window->resize(700, 400);
+        // The window keeps the focus itself, so that no button gets it on activation.
+        window->setFocusPolicy(Qt::StrongFocus);
+        window->setFocus();
         window->show();
     }
     // A button read from stored properties (the windows' way).
@@ -54,6 +61,7 @@ public:
         auto* b = new isButton(bag, window.get(), name);
         b->setGeometry(5, 5, w, h);
         b->show();
+        QApplication::processEvents(); // palette changes posted by earlier tests
         return b;
     }
     std::unique_ptr<QWidget> window;
