@@ -944,8 +944,9 @@ int isButton::OpenLink(const QString& sLink)
 
 void isButton::About()
 {
-    m_About->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    // The panel's own flags plus a caption, a frame and a minimize box, always on top.
+    m_About->setWindowFlags(Qt::WindowFlags(m_lAboutStyle) | Qt::Window | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     m_About->setWindowTitle(QStringLiteral("About isButton ") + Version());
     m_About->show();
     m_About->raise();

@@ -395,6 +395,28 @@ TEST(ButtonStyles, StyleTenCapsuleLooks)
     EXPECT_EQ(pixel(f->surface(), 60, 15), rgb(0xE8, 0xE7, 0xEA));
 }
 
+TEST(ButtonStyles, StyleTenBandsAtAnOddAndAnEvenSize)
+{
+    for (QSize size : {QSize(120, 30), QSize(121, 31)}) {
+        const int W = size.width(), H = size.height();
+        Host host;
+        isButton* b = host.button({{QStringLiteral("Style"), 10}}, W, H);
+        hover(b);
+        const QImage& img = b->surface();
+        EXPECT_EQ(pixel(img, W / 2, 0), rgb(0x08, 0x06, 0x45)) << W;
+        EXPECT_EQ(pixel(img, W / 2, 11), rgb(0x76, 0xAC, 0xE6)) << W;
+        EXPECT_EQ(pixel(img, W / 2, H - 11), rgb(0x76, 0xAC, 0xE6)) << W;
+        EXPECT_EQ(pixel(img, W / 2, H - 2), rgb(0x40, 0x5D, 0x63)) << W;
+        EXPECT_EQ(pixel(img, W / 2, H - 1), rgb(0xC5, 0xC5, 0xC5)) << W;
+        EXPECT_EQ(pixel(img, 0, H / 2), rgb(0xF7, 0xF7, 0xF7)) << W;
+        EXPECT_EQ(pixel(img, 2, H / 2), rgb(0x13, 0x2E, 0x71)) << W;
+        EXPECT_EQ(pixel(img, 17, H / 2), rgb(0x6A, 0xA6, 0xE2)) << W;
+        EXPECT_EQ(pixel(img, W - 3, H / 2), rgb(0x14, 0x35, 0x7C)) << W;
+        EXPECT_EQ(pixel(img, W - 1, H / 2), rgb(0xF6, 0xF6, 0xF6)) << W;
+        EXPECT_EQ(pixel(img, W / 2, H / 2), rgb(0x6A, 0xA6, 0xE2)) << W;
+    }
+}
+
 TEST(ButtonStyles, StyleTenCornerPatchesJoinTheBands)
 {
     const Color normalRow0[] = {0xFEFEFE, 0xE6E6E6, 0xACACAC, 0x7A7A7A, 0x6C6C6C, 0x6B6B6B,
