@@ -50,6 +50,28 @@ void shade(ui::Raster& r, Color from, Color to, int r1, int r2, int c1, int c2)
     r.gradientRows(from, to, c1, r1, c2 + 1, r2 - r1);
 }
 
+// The one-pixel border of Style 5 that leaves the four corner pixels out.
+void notchedBorder(ui::Raster& r, int W, int H, Color c)
+{
+    row(r, 0, 1, W - 2, c);
+    col(r, 0, 1, H - 2, c);
+    col(r, W - 1, 1, H - 2, c);
+    row(r, H - 1, 1, W - 2, c);
+}
+
+// The disabled Style 5: an outline with three pixels in each corner.
+void disabledStyle5(ButtonCanvas& c, Color face, Color outline, Color corner)
+{
+    const int W = c.w;
+    const int H = c.h;
+    c.background(face);
+    ui::Raster r = c.raster();
+    r.box(0, 0, W - 1, H - 1, outline);
+    for (auto [x, y] : {std::pair{0, 1}, {1, 1}, {1, 0}, {0, H - 2}, {1, H - 2}, {1, H - 1}, {W - 1, 1}, {W - 2, 1},
+                        {W - 2, 0}, {W - 1, H - 2}, {W - 2, H - 2}, {W - 2, H - 1}})
+        r.setPixel(x, y, corner);
+}
+
 } // namespace
 
 void DrawEtchedFrame(ui::Raster& r, int x, int y, int width, int height, Color c1, Color c2, Color c3)
@@ -130,12 +152,6 @@ void PaintStyle5(ButtonCanvas& c, int& state)
     const int W = c.w;
     const int H = c.h;
     ui::Raster r = c.raster();
-    auto border = [&](Color b) {
-        row(r, 0, 1, W - 2, b);
-        col(r, 0, 1, H - 2, b);
-        col(r, W - 1, 1, H - 2, b);
-        row(r, H - 1, 1, W - 2, b);
-    };
     auto corners = [&] {
         for (auto [x, y] : {std::pair{1, 1}, {1, H - 2}, {W - 2, 1}, {W - 2, H - 2}})
             r.setPixel(x, y, rgb(72, 110, 144));
@@ -169,7 +185,7 @@ void PaintStyle5(ButtonCanvas& c, int& state)
         shade(r, rgb(235, 235, 230), rgb(214, 208, 197), H - 4, H - 1, 1, W - 3);
         shade(r, rgb(251, 251, 250), rgb(228, 226, 218), 3, H - 2, W - 3, W - 3);
         shade(r, rgb(245, 244, 242), rgb(219, 215, 205), 3, H - 2, W - 2, W - 2);
-        border(rgb(0, 60, 116));
+        notchedBorder(r, W, H, rgb(0, 60, 116));
         corners();
         if (state == 2)
             glow(rgb(255, 240, 207), rgb(253, 216, 137), rgb(248, 179, 48), rgb(229, 151, 16), rgb(253, 216, 137),
@@ -184,17 +200,10 @@ void PaintStyle5(ButtonCanvas& c, int& state)
         shade(r, rgb(227, 226, 219), rgb(242, 241, 238), H - 4, H - 1, 3, W - 2);
         shade(r, rgb(218, 216, 206), rgb(227, 226, 219), 3, H - 2, 1, 1);
         shade(r, rgb(218, 216, 206), rgb(227, 226, 219), 4, H - 3, 2, 2);
-        border(rgb(0, 60, 116));
+        notchedBorder(r, W, H, rgb(0, 60, 116));
         corners();
         break;
-    case 4: {
-        c.background(rgb(245, 244, 234));
-        r.box(0, 0, W - 1, H - 1, rgb(201, 199, 186));
-        for (auto [x, y] : {std::pair{0, 1}, {1, 1}, {1, 0}, {0, H - 2}, {1, H - 2}, {1, H - 1}, {W - 1, 1}, {W - 2, 1},
-                            {W - 2, 0}, {W - 1, H - 2}, {W - 2, H - 2}, {W - 2, H - 1}})
-            r.setPixel(x, y, rgb(216, 213, 199));
-        break;
-    }
+    case 4: disabledStyle5(c, rgb(245, 244, 234), rgb(201, 199, 186), rgb(216, 213, 199)); break;
     default: break;
     }
 }
@@ -220,21 +229,13 @@ void PaintStyle5Custom(ButtonCanvas& c, int& state)
         r.setPixel(W - 3, H - 2, sh(B, 8));
         r.setPixel(W - 3, 1, sh(B, -48));
         r.setPixel(W - 2, 2, sh(B, -37));
-        const Color border = sh(B, -128);
-        row(r, 0, 1, W - 2, border);
-        col(r, 0, 1, H - 2, border);
-        col(r, W - 1, 1, H - 2, border);
-        row(r, H - 1, 1, W - 2, border);
+        notchedBorder(r, W, H, sh(B, -128));
         for (auto [x, y] : {std::pair{1, 1}, {1, H - 2}, {W - 2, 1}, {W - 2, H - 2}})
             r.setPixel(x, y, sh(B, -96));
         return;
     }
     if (state == 4) {
-        c.background(B);
-        r.box(0, 0, W - 1, H - 1, sh(B, -64));
-        for (auto [x, y] : {std::pair{0, 1}, {1, 1}, {1, 0}, {0, H - 2}, {1, H - 2}, {1, H - 1}, {W - 1, 1}, {W - 2, 1},
-                            {W - 2, 0}, {W - 1, H - 2}, {W - 2, H - 2}, {W - 2, H - 1}})
-            r.setPixel(x, y, sh(B, -53));
+        disabledStyle5(c, B, sh(B, -64), sh(B, -53));
         return;
     }
     c.background(B);

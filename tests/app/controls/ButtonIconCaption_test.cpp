@@ -248,8 +248,9 @@ TEST(ButtonCaption, LayoutPerAlignment)
                                    {QStringLiteral("CaptionAlign"), c.align}},
                                   W, H);
         EXPECT_EQ(b->captionRect(), c.rect) << "align " << c.align;
-        if (c.align != 7)
+        if (c.align != 7) {
             EXPECT_EQ(b->captionFormat(), c.format) << "align " << c.align;
+        }
         // The text lies inside its rectangle.
         int ink = 0;
         for (int y = 0; y < H; ++y)
