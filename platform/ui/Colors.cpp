@@ -1,0 +1,99 @@
+#include "Colors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+QColor paletteColor(int index)
+{
+    const QPalette pal = QGuiApplication::palette();
+    using R = QPalette::ColorRole;
+    auto active = [&](R role) { return pal.color(QPalette::Active, role); };
+    switch (index) {
+    case SysColor::ScrollBar: return active(R::Button);
+    case SysColor::Desktop: return active(R::Dark);
+    case SysColor::ActiveCaption: return active(R::Highlight);
+    case SysColor::InactiveCaption: return pal.color(QPalette::Inactive, R::Highlight);
+    case SysColor::Menu: return active(R::Window);
+    case SysColor::Window: return active(R::Base);
+    case SysColor::WindowFrame: return active(R::Shadow);
+    case SysColor::MenuText: return active(R::WindowText);
+    case SysColor::WindowText: return active(R::Text);
+    case SysColor::CaptionText: return active(R::HighlightedText);
+    case SysColor::ActiveBorder: return active(R::Window);
+    case SysColor::InactiveBorder: return active(R::Window);
+    case SysColor::AppWorkspace: return active(R::Mid);
+    case SysColor::Highlight: return active(R::Highlight);
+    case SysColor::HighlightText: return active(R::HighlightedText);
+    case SysColor::BtnFace: return active(R::Button);
+    case SysColor::BtnShadow: return active(R::Dark);
+    case SysColor::GrayText: return pal.color(QPalette::Disabled, R::Text);
+    case SysColor::BtnText: return active(R::ButtonText);
+    case SysColor::InactiveCaptionText: return pal.color(QPalette::Inactive, R::HighlightedText);
+    case SysColor::BtnHighlight: return active(R::Light);
+    case SysColor::DkShadow3D: return active(R::Shadow);
+    case SysColor::Light3D: return active(R::Midlight);
+    case SysColor::InfoText: return active(R::ToolTipText);
+    case SysColor::InfoBk: return active(R::ToolTipBase);
+    case 25: return active(R::Window);
+    case SysColor::HotLight: return active(R::Link);
+    case SysColor::GradientActiveCaption: return active(R::Highlight);
+    case SysColor::GradientInactiveCaption: return pal.color(QPalette::Inactive, R::Highlight);
+    case SysColor::MenuHighlight: return active(R::Highlight);
+    case SysColor::MenuBar: return active(R::Window);
+    default: return QColor();
+    }
+}
+
+int clampChannel(int v) { return std::clamp(v, 0, 255); }
+
+// Mean of two channels, halves to the even neighbour.
+int meanHalfEven(int a, int b)
+{
+    const int s = a + b;
+    if ((s & 1) == 0)
+        return s / 2;
+    const int lo = s / 2;
+    return (lo & 1) == 0 ? lo : lo + 1;
+}
+
+} // namespace
+
+Color sysColor(int index)
+{
+    const QColor c = paletteColor(index);
+    return c.isValid() ? fromQColor(c) : kInvalidColor;
+}
+
+Color resolveColor(Color c)
+{
+    const quint32 high = c >> 24;
+    if (high == 0)
+        return c;
+    if (high == 0x80) {
+        const quint32 index = c & 0x00FFFFFFu;
+        return index <= quint32(SysColor::Last) ? sysColor(int(index)) : kInvalidColor;
+    }
+    return kInvalidColor;
+}
+
+Color shiftColor(Color c, int amount)
+{
+    return rgb(clampChannel(red(c) + amount), clampChannel(green(c) + amount), clampChannel(blue(c) + amount));
+}
+
+Color lightenColor(Color c, int amount)
+{
+    auto ch = [amount](int x) { return std::min(255, amount + x * (255 - amount) / 255); };
+    return rgb(ch(red(c)), ch(green(c)), ch(blue(c)));
+}
+
+Color blendColors(Color a, Color b)
+{
+    return rgb(meanHalfEven(red(a), red(b)), meanHalfEven(green(a), green(b)), meanHalfEven(blue(a), blue(b)));
+}
+
+} // namespace ui

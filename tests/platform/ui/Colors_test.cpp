@@ -1,0 +1,100 @@
+#include "TestPalette.h"
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+class ColorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { testpal::install(); }
+};
+
+TEST_F(ColorsTest, PlainColoursPassThroughAndSystemColoursComeFromThePalette)
+{
+    EXPECT_EQ(resolveColor(0x00C88520u), 0x00C88520u);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::BtnFace)), testpal::kFace);
+    EXPECT_EQ(resolveColor(0x8000000Fu), testpal::kFace);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::BtnShadow)), testpal::kShadow);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::DkShadow3D)), testpal::kDkShadow);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::BtnHighlight)), testpal::kHighlight3D);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::Light3D)), testpal::kLight3D);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::GrayText)), testpal::kGrayText);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::InfoBk)), testpal::kInfoBk);
+    EXPECT_EQ(resolveColor(systemColor(SysColor::Window)), testpal::kWindow);
+}
+
+TEST_F(ColorsTest, SystemColoursAreReadAtTheMomentOfUse)
+{
+    const Color before = resolveColor(0x8000000Fu);
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::All, QPalette::Button, QColor(1, 2, 3));
+    QApplication::setPalette(p);
+    EXPECT_EQ(resolveColor(0x8000000Fu), rgb(1, 2, 3));
+    EXPECT_NE(before, rgb(1, 2, 3));
+}
+
+TEST_F(ColorsTest, UntranslatableValuesGiveMinusOne)
+{
+    EXPECT_EQ(resolveColor(0x80000000u + 31), kInvalidColor);
+    EXPECT_EQ(resolveColor(0x80001234u), kInvalidColor);
+    EXPECT_EQ(resolveColor(0x01000005u), kInvalidColor);
+    EXPECT_EQ(int(kInvalidColor), -1);
+}
+
+TEST(ColorArithmetic, ShiftClampsEachChannel)
+{
+    EXPECT_EQ(shiftColor(rgb(250, 10, 128), 21), rgb(255, 31, 149));
+    EXPECT_EQ(shiftColor(rgb(250, 10, 128), -21), rgb(229, 0, 107));
+    // Applied one after the other: (c + 21) + 15 is not c + 36 where a channel saturates.
+    EXPECT_EQ(shiftColor(shiftColor(rgb(240, 0, 0), 21), -15), rgb(240, 6, 6));
+    EXPECT_EQ(shiftColor(rgb(240, 0, 0), 6), rgb(246, 6, 6));
+}
+
+TEST(ColorArithmetic, LightenUsesIntegerDivision)
+{
+    EXPECT_EQ(lightenColor(rgb(0, 0, 0), 176), rgb(176, 176, 176));
+    EXPECT_EQ(lightenColor(rgb(255, 255, 255), 176), rgb(255, 255, 255));
+    EXPECT_EQ(lightenColor(rgb(255, 255, 255), 0), rgb(255, 255, 255));
+    // 32 + 100 * 223 / 255 = 32 + 87 (87.45 truncated).
+    EXPECT_EQ(lightenColor(rgb(100, 0, 255), 32), rgb(119, 32, 255));
+}
+
+TEST(ColorArithmetic, BlendRoundsHalvesToEven)
+{
+    EXPECT_EQ(blendColors(rgb(1, 1, 1), rgb(2, 2, 2)), rgb(2, 2, 2));
+    EXPECT_EQ(blendColors(rgb(2, 2, 2), rgb(3, 3, 3)), rgb(2, 2, 2));
+    EXPECT_EQ(blendColors(rgb(0, 255, 10), rgb(255, 0, 20)), rgb(128, 128, 15));
+}
+
+TEST(ColorArithmetic, ChannelsOfBbggrr)
+{
+    const Color c = 0x00C88520u;
+    EXPECT_EQ(red(c), 0x20);
+    EXPECT_EQ(green(c), 0x85);
+    EXPECT_EQ(blue(c), 0xC8);
+    EXPECT_EQ(toQColor(c), QColor(0x20, 0x85, 0xC8));
+    EXPECT_EQ(fromQColor(QColor(0x20, 0x85, 0xC8)), c);
+}
+
+TEST(Twips, FifteenToAPixelRoundedHalfToEven)
+{
+    EXPECT_EQ(pixelsToTwips(20), 300);
+    EXPECT_EQ(twipsToPixels(300), 20);
+    EXPECT_EQ(twipsToPixels(22.5), 2);  // 1.5 -> 2
+    EXPECT_EQ(twipsToPixels(37.5), 2);  // 2.5 -> 2
+    EXPECT_EQ(twipsToPixels(52.5), 4);  // 3.5 -> 4
+}
+
+TEST(Fonts, MissingFamiliesUseTheInstalledSubstitute)
+{
+    for (const char* family : {"Verdana", "Arial", "MS Sans Serif"}) {
+        const QFont f = programFont(QString::fromLatin1(family), 8.25);
+        EXPECT_EQ(QFontInfo(f).family(), substituteFamily()) << family;
+    }
+    EXPECT_TRUE(programFont(QStringLiteral("Verdana"), 9, true).bold());
+    EXPECT_EQ(rasterFont(QFont()).styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+}

@@ -1,0 +1,206 @@
+#include "TestPalette.h"
+#include "ui/Raster.h"
+#include "ui/RasterText.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kInk = rgb(200, 0, 0);
+
+QImage blank(int w, int h)
+{
+    QImage img = makeCanvas(w, h);
+    Raster(img).clear(kWhite);
+    return img;
+}
+} // namespace
+
+TEST(Raster, LinesLeaveOutTheirLastPoint)
+{
+    QImage img = blank(10, 10);
+    Raster r(img);
+    r.line(2, 3, 6, 3, kInk);
+    for (int x = 2; x <= 5; ++x)
+        EXPECT_EQ(r.pixel(x, 3), kInk) << x;
+    EXPECT_EQ(r.pixel(6, 3), kWhite);
+    EXPECT_EQ(r.pixel(1, 3), kWhite);
+    // Backwards and vertical.
+    r.line(8, 8, 8, 5, kInk);
+    EXPECT_EQ(r.pixel(8, 8), kInk);
+    EXPECT_EQ(r.pixel(8, 6), kInk);
+    EXPECT_EQ(r.pixel(8, 5), kWhite);
+    // Diagonal: (w - 4, h - 1) -> (w - 1, h - 4) paints three pixels.
+    r.line(1, 9, 4, 6, kInk);
+    EXPECT_EQ(r.pixel(1, 9), kInk);
+    EXPECT_EQ(r.pixel(2, 8), kInk);
+    EXPECT_EQ(r.pixel(3, 7), kInk);
+    EXPECT_EQ(r.pixel(4, 6), kWhite);
+    // Off the surface: ignored.
+    r.line(-5, 0, 20, 0, kInk);
+    EXPECT_EQ(r.pixel(0, 0), kInk);
+    EXPECT_EQ(r.pixel(9, 0), kInk);
+}
+
+TEST(Raster, BoxCoversOneMoreThanItsSizeAndFillDoesNot)
+{
+    QImage img = blank(12, 12);
+    Raster r(img);
+    r.box(1, 1, 5, 3, kInk);
+    EXPECT_EQ(r.pixel(1, 1), kInk);
+    EXPECT_EQ(r.pixel(6, 1), kInk);
+    EXPECT_EQ(r.pixel(6, 4), kInk);
+    EXPECT_EQ(r.pixel(1, 4), kInk);
+    EXPECT_EQ(r.pixel(3, 2), kWhite);
+    EXPECT_EQ(r.pixel(7, 1), kWhite);
+    r.fillRect(0, 6, 4, 2, kInk);
+    EXPECT_EQ(r.pixel(3, 7), kInk);
+    EXPECT_EQ(r.pixel(4, 7), kWhite);
+    EXPECT_EQ(r.pixel(3, 8), kWhite);
+    r.fillRect(8, 8, 0, 3, kInk);
+    EXPECT_EQ(r.pixel(8, 8), kWhite);
+}
+
+TEST(Raster, GradientOfCountFourPaintsFiveRowsFromStartToEnd)
+{
+    QImage img = blank(10, 10);
+    Raster r(img);
+    const Color a = rgb(0, 100, 255);
+    const Color b = rgb(40, 90, 0);
+    r.gradientRows(a, b, 2, 1, 6, 4);
+    EXPECT_EQ(r.pixel(2, 0), kWhite);
+    EXPECT_EQ(r.pixel(2, 1), a);
+    EXPECT_EQ(r.pixel(5, 5), b);
+    EXPECT_EQ(r.pixel(6, 3), kWhite); // x2 is not painted
+    EXPECT_EQ(r.pixel(2, 6), kWhite);
+    // Row i has c1 + i (c2 - c1) / n, halves to even: 255 - 2 * 63.75 = 127.5 -> 128.
+    EXPECT_EQ(r.pixel(3, 3), rgb(20, 95, 128));
+    EXPECT_EQ(r.pixel(3, 2), rgb(10, 98, 191)); // 97.5 -> 98, 191.25 -> 191
+    // A count of 0 paints nothing.
+    QImage img2 = blank(4, 4);
+    Raster(img2).gradientRows(a, b, 0, 0, 4, 0);
+    EXPECT_EQ(Raster(img2).pixel(0, 0), kWhite);
+}
+
+TEST(Raster, HorizontalGradientRunsOverColumns)
+{
+    QImage img = blank(20, 10);
+    Raster r(img);
+    r.gradientColumns(rgb(0, 0, 0), rgb(70, 70, 70), 5, 4, 12, 3); // one row at y = 4
+    EXPECT_EQ(r.pixel(5, 4), rgb(0, 0, 0));
+    EXPECT_EQ(r.pixel(12, 4), rgb(70, 70, 70));
+    EXPECT_EQ(r.pixel(8, 4), rgb(30, 30, 30));
+    EXPECT_EQ(r.pixel(8, 3), kWhite);
+    EXPECT_EQ(r.pixel(13, 4), kWhite);
+}
+
+TEST(Raster, EdgesUseTheThreeDColoursOfThePalette)
+{
+    testpal::install();
+    QImage img = blank(10, 8);
+    Raster r(img);
+    r.edge({0, 0, 10, 8}, EdgeKind::Raised, EdgeSide::All);
+    EXPECT_EQ(r.pixel(0, 0), testpal::kLight3D);
+    EXPECT_EQ(r.pixel(8, 0), testpal::kLight3D);
+    EXPECT_EQ(r.pixel(9, 0), testpal::kDkShadow); // the far corners belong to bottom and right
+    EXPECT_EQ(r.pixel(0, 7), testpal::kDkShadow);
+    EXPECT_EQ(r.pixel(9, 7), testpal::kDkShadow);
+    EXPECT_EQ(r.pixel(1, 1), testpal::kHighlight3D);
+    EXPECT_EQ(r.pixel(8, 6), testpal::kShadow);
+    EXPECT_EQ(r.pixel(4, 4), kWhite);
+
+    QImage img2 = blank(10, 8);
+    Raster r2(img2);
+    r2.edge({0, 0, 10, 8}, EdgeKind::Sunken, EdgeSide::All);
+    EXPECT_EQ(r2.pixel(0, 0), testpal::kShadow);
+    EXPECT_EQ(r2.pixel(9, 7), testpal::kHighlight3D);
+    EXPECT_EQ(r2.pixel(1, 1), testpal::kDkShadow);
+    EXPECT_EQ(r2.pixel(8, 6), testpal::kLight3D);
+
+    // Only an inner border: drawn on the outer ring.
+    QImage img3 = blank(10, 8);
+    Raster r3(img3);
+    r3.edge({0, 0, 10, 8}, EdgeKind::RaisedInner, EdgeSide::All);
+    EXPECT_EQ(r3.pixel(0, 0), testpal::kHighlight3D);
+    EXPECT_EQ(r3.pixel(9, 7), testpal::kShadow);
+    EXPECT_EQ(r3.pixel(1, 1), kWhite);
+}
+
+TEST(Regions, PolygonsIncludeLeftAndTopEdgesOnly)
+{
+    const int w = 30, h = 20;
+    const QRegion rect = polygonRegion({{0, 0}, {w, 0}, {w, h}, {0, h}});
+    EXPECT_EQ(rect, QRegion(0, 0, w, h));
+
+    const QRegion small = polygonRegion({{0, 1}, {1, 0}, {w - 1, 0}, {w, 1}, {w, h - 2}, {w - 2, h}, {2, h}, {0, h - 2}});
+    EXPECT_FALSE(regionHas(small, 0, 0));
+    EXPECT_TRUE(regionHas(small, 1, 0));
+    EXPECT_TRUE(regionHas(small, w - 2, 0));
+    EXPECT_FALSE(regionHas(small, w - 1, 0));
+    EXPECT_TRUE(regionHas(small, 0, 1));
+    EXPECT_TRUE(regionHas(small, w - 1, 1));
+    EXPECT_FALSE(regionHas(small, 0, h - 1));
+    EXPECT_TRUE(regionHas(small, 1, h - 1));
+    EXPECT_FALSE(regionHas(small, w - 1, h - 1));
+    EXPECT_TRUE(regionHas(small, w - 2, h - 1));
+    EXPECT_FALSE(regionHas(small, w, 5));
+}
+
+TEST(Regions, RoundedRectangleCutsItsCornersOnly)
+{
+    const QRegion r = roundRectRegion({0, 0, 120, 30}, 18, 18);
+    EXPECT_FALSE(regionHas(r, 0, 0));
+    EXPECT_FALSE(regionHas(r, 119, 0));
+    EXPECT_FALSE(regionHas(r, 0, 29));
+    EXPECT_FALSE(regionHas(r, 119, 29));
+    EXPECT_TRUE(regionHas(r, 60, 0));
+    EXPECT_TRUE(regionHas(r, 0, 15));
+    EXPECT_TRUE(regionHas(r, 119, 15));
+    EXPECT_TRUE(regionHas(r, 60, 29));
+    // Row 0: columns 0 to 5 lie outside the 18 x 18 rounding, column 6 inside; symmetric.
+    EXPECT_FALSE(regionHas(r, 5, 0));
+    EXPECT_TRUE(regionHas(r, 6, 0));
+    EXPECT_FALSE(regionHas(r, 114, 0));
+    EXPECT_TRUE(regionHas(r, 113, 0));
+    EXPECT_FALSE(regionHas(r, 120, 15));
+}
+
+TEST(RasterText, WordBreakWrapsAndMeasuresEveryLine)
+{
+    const QFont f(QStringLiteral("DejaVu Sans"), 9);
+    const PixelRect one = measureText(f, QStringLiteral("Cerca"), {4, 4, 200, 40}, TextFlag::CalcRect | TextFlag::WordBreak);
+    EXPECT_EQ(one.left, 4);
+    EXPECT_EQ(one.top, 4);
+    EXPECT_EQ(one.width(), textWidth(f, QStringLiteral("Cerca")));
+    const int lineHeight = one.height();
+    EXPECT_GT(lineHeight, 0);
+    const PixelRect wrapped = measureText(f, QStringLiteral("Cerca estrazioni salvate"), {4, 4, 60, 40},
+                                          TextFlag::CalcRect | TextFlag::WordBreak);
+    EXPECT_GE(wrapped.height(), 2 * lineHeight);
+    EXPECT_LE(wrapped.width(), 60);
+    // "&" marks an access key and takes no room.
+    EXPECT_EQ(measureText(f, QStringLiteral("&Cerca"), {4, 4, 200, 40}, TextFlag::WordBreak).width(), one.width());
+}
+
+TEST(RasterText, DrawsInOneColourInsideItsRectangle)
+{
+    QImage img = blank(80, 30);
+    const QFont f(QStringLiteral("DejaVu Sans"), 9);
+    drawText(img, f, QStringLiteral("MM"), {10, 5, 70, 25}, TextFlag::WordBreak, kInk);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const Color c = Raster(img).pixel(x, y);
+            EXPECT_TRUE(c == kWhite || c == kInk) << x << "," << y;
+            if (c == kInk) {
+                ++ink;
+                EXPECT_GE(x, 10);
+                EXPECT_LT(x, 70);
+                EXPECT_GE(y, 5);
+                EXPECT_LT(y, 25);
+            }
+        }
+    EXPECT_GT(ink, 10);
+}
