@@ -1,6 +1,8 @@
 #include "Splitter.h"
 
 #include "runtime/Numbers.h"
+#include "ui/Colors.h"
+#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,9 +12,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-int toPx(double twips) { return int(rt::roundHalfEven(twips / kTwipsPerPixel)); }
-QColor bgr(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+using ui::kTwipsPerPixel;
+int toPx(double twips) { return ui::twipsToPixels(twips); }
 // a \ b: whole-number quotient truncated toward zero.
 int idiv(int a, int b) { return a / b; }
 } // namespace
@@ -470,7 +471,7 @@ void Splitter::dragLook(bool on, bool keepColor)
     m_bar->setAutoFillBackground(true);
     QPalette pal = m_bar->palette();
     if (on) {
-        pal.setColor(QPalette::Window, bgr(m_color));
+        pal.setColor(QPalette::Window, ui::resolvedQColor(ui::Color(m_color)));
         if (m_splitterBorder == 1) {
             m_bar->setFrameShape(m_appearance == 1 ? QFrame::Panel : QFrame::Box);
             m_bar->setFrameShadow(m_appearance == 1 ? QFrame::Raised : QFrame::Plain);

@@ -3,13 +3,13 @@
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 const char* const kWheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
 
 constexpr qint32 kWheelBack = 0xD3A969;
@@ -151,7 +151,7 @@ void ctlGridNum::layoutGrid()
             w += model()->column(c).width;
         for (int r = 1; r <= model()->rows(); ++r)
             h += m_grdLotto->rowHeightPx(r);
-        m_grdLotto->resize(w, h + int(rt::roundHalfEven(8.0 / kTwipsPerPixel)));
+        m_grdLotto->resize(w, h + ui::twipsToPixels(8));
         m_grdLotto->setRedraw(m_redraw);
     } catch (const std::exception&) {
         // Layout failures are silent.

@@ -4,6 +4,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
+#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,7 +14,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
+using ui::kTwipsPerPixel;
 constexpr qint32 kChecked = -1;
 
 // The nine pictures of the list: boxes with and without a tick, and two sort arrows.

@@ -2,13 +2,13 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/Colors.h"
+#include "ui/Twips.h"
 
 #include <QMouseEvent>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-int px(int twips) { return int(rt::roundHalfEven(double(twips) / kTwipsPerPixel)); }
-QColor bgr(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+int px(int twips) { return ui::twipsToPixels(twips); }
 
 constexpr qint32 kSelectedBack = 0x54B3EB;
 constexpr qint32 kWhite = 0xFFFFFF;
@@ -20,7 +20,7 @@ ctlNumSel::ctlNumSel(QWidget* parent) : QWidget(parent), m_pic1(new QWidget(this
     m_pic1->setGeometry(0, 0, px(3375), px(3060));
     m_pic1->setAutoFillBackground(true);
     QPalette pal = m_pic1->palette();
-    pal.setColor(QPalette::Window, bgr(0xC88520));
+    pal.setColor(QPalette::Window, ui::resolvedQColor(0xC88520));
     m_pic1->setPalette(pal);
     QFont f(QStringLiteral("Arial"), 10);
     f.setBold(true);
@@ -61,7 +61,7 @@ void ctlNumSel::paintCell(int i, bool selected)
 {
     QLabel* l = m_cells[size_t(i)];
     QPalette lp = l->palette();
-    lp.setColor(QPalette::Window, bgr(selected ? kSelectedBack : kWhite));
+    lp.setColor(QPalette::Window, ui::resolvedQColor(selected ? kSelectedBack : kWhite));
     lp.setColor(QPalette::WindowText, selected ? Qt::white : Qt::black);
     l->setPalette(lp);
 }
@@ -88,7 +88,7 @@ void ctlNumSel::setBackColor(qint32 bgColor)
 {
     m_backColor = bgColor;
     QPalette pal = m_pic1->palette();
-    pal.setColor(QPalette::Window, bgr(bgColor));
+    pal.setColor(QPalette::Window, ui::resolvedQColor(bgColor));
     m_pic1->setPalette(pal);
 }
 

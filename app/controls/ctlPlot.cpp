@@ -3,14 +3,14 @@
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/Colors.h"
+#include "ui/Twips.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-int px(int twips) { return int(rt::roundHalfEven(double(twips) / kTwipsPerPixel)); }
-QColor bgr(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+int px(int twips) { return ui::twipsToPixels(twips); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h,
                   const QColor& fore, const QColor& back, bool bold)
@@ -116,7 +116,7 @@ void ctlPlot::SetPlotter(qint16 iTrainingSetCount, double, double)
                 s.lineColor = QColor(255, 0, 0);
                 s.markerColor = QColor(255, 0, 0);
             } else {
-                s.lineColor = bgr(RandomRGBColor());
+                s.lineColor = ui::resolvedQColor(RandomRGBColor());
                 s.markerColor = QColor(std::min(i + 21, 255), std::min(i + 111, 255), std::min(10 * i + 196, 255));
             }
         }

@@ -4,6 +4,7 @@
 
 #include "cConnectionDB.h"
 #include "runtime/Numbers.h"
+#include "ui/Colors.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -60,8 +61,6 @@ FormRegistry& registry()
     static FormRegistry* r = new FormRegistry; // lives as long as the process
     return *r;
 }
-
-QColor colourOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 [[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
 } // namespace
@@ -243,7 +242,7 @@ void Grd2Set(QTableView* grid, int foreColor)
         grid->setFrameShape(QFrame::NoFrame);
         QPalette p = grid->palette();
         p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, foreColor == -1 ? QColor(Qt::black) : colourOf(foreColor));
+        p.setColor(QPalette::Text, foreColor == -1 ? QColor(Qt::black) : ui::resolvedQColor(ui::Color(foreColor)));
         // Selected cells: yellow on dark purple, with or without the focus.
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
             p.setColor(group, QPalette::HighlightedText, QColor(255, 255, 0));

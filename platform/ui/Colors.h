@@ -74,6 +74,8 @@ constexpr QRgb toQRgb(Color c) { return qRgb(red(c), green(c), blue(c)); }
 constexpr Color fromQRgb(QRgb p) { return rgb(qRed(p), qGreen(p), qBlue(p)); }
 inline QColor toQColor(Color c) { return QColor(red(c), green(c), blue(c)); }
 inline Color fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+// A colour value or a system-colour code as a QColor at this moment.
+inline QColor resolvedQColor(Color c) { return toQColor(resolveColor(c)); }
 
 // Colour arithmetic of the drawn controls.
 // Adds `amount` to each of red, green and blue, each clamped to 0..255.

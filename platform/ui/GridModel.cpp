@@ -1,4 +1,5 @@
 #include "GridModel.h"
+#include "Colors.h"
 #include "ImageList.h"
 
 #include "runtime/Dates.h"
@@ -17,22 +18,7 @@ QColor GridModel::colorOf(qint32 bgr)
 {
     if (bgr == NoColor)
         return {};
-    const quint32 v = quint32(bgr);
-    if (v & 0x80000000u) {
-        // A system colour: resolved from the application palette at the time of use.
-        const QPalette pal = QApplication::palette();
-        switch (v & 0xFFu) {
-        case 5: return pal.color(QPalette::Base);
-        case 8: return pal.color(QPalette::Text);
-        case 13: return pal.color(QPalette::Highlight);
-        case 14: return pal.color(QPalette::HighlightedText);
-        case 17: return pal.color(QPalette::Disabled, QPalette::Text);
-        case 18: return pal.color(QPalette::ButtonText);
-        case 15:
-        default: return pal.color(QPalette::Button);
-        }
-    }
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    return resolvedQColor(Color(bgr));
 }
 
 // ---- sort object ----

@@ -1,3 +1,4 @@
+#include "TestPalette.h"
 #include "runtime/RtError.h"
 #include "ui/GridView.h"
 
@@ -47,6 +48,22 @@ TEST(GridModel, CellsKeepValueColoursFontAndIcon)
     EXPECT_EQ(m.index(0, 1).data(Qt::FontRole).value<QFont>(), f);
     EXPECT_EQ(m.rowItemData(1), 7);
     EXPECT_EQ(i.data(GridModel::ItemDataRole).toInt(), 7);
+}
+
+TEST(GridModel, SystemColoursResolveFromThePaletteLikeTheControls)
+{
+    testpal::install();
+    struct Case {
+        int index;
+        ui::Color expected;
+    } const cases[] = {
+        {ui::SysColor::Window, testpal::kWindow},     {ui::SysColor::BtnFace, testpal::kFace},
+        {ui::SysColor::BtnShadow, testpal::kShadow},  {ui::SysColor::InfoBk, testpal::kInfoBk},
+        {ui::SysColor::GrayText, testpal::kGrayText}, {ui::SysColor::DkShadow3D, testpal::kDkShadow},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridModel::colorOf(qint32(ui::systemColor(c.index))), ui::toQColor(c.expected)) << c.index;
+    EXPECT_FALSE(GridModel::colorOf(ui::NoColor).isValid()) << "the grid's own colour";
 }
 
 TEST(GridModel, OutOfRangeReachesTheCaller)
