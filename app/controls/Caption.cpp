@@ -1,6 +1,7 @@
 #include "Caption.h"
 
 #include "ui/Fonts.h"
+#include "ui/MouseCodes.h"
 #include "ui/Raster.h"
 #include "ui/RasterText.h"
 #include "ui/Twips.h"
@@ -20,31 +21,7 @@ constexpr Color kGrey = 0x808080;
 constexpr Color kDisabledBody = 0xE0E0E0;
 
 double fix(double v) { return std::trunc(v); }
-int px(double twips) { return int(std::nearbyint(twips / ui::kTwipsPerPixel)); }
-
-short buttonCode(Qt::MouseButtons b)
-{
-    short code = 0;
-    if (b & Qt::LeftButton)
-        code |= 1;
-    if (b & Qt::RightButton)
-        code |= 2;
-    if (b & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-short shiftCode(Qt::KeyboardModifiers m)
-{
-    short code = 0;
-    if (m & Qt::ShiftModifier)
-        code |= 1;
-    if (m & Qt::ControlModifier)
-        code |= 2;
-    if (m & Qt::AltModifier)
-        code |= 4;
-    return code;
-}
+int px(double twips) { return ui::twipsToPixels(twips); }
 
 struct FrameLine {
     int x1, y1, x2, y2;
@@ -478,20 +455,20 @@ void Caption::Refresh() { PaintCaption(); }
 void Caption::mousePressEvent(QMouseEvent* e)
 {
     const QPointF p = e->position() * ui::kTwipsPerPixel;
-    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));
+    emit MouseDown(ui::mouseButtonCode(e->button()), ui::shiftKeyCode(e->modifiers()), float(p.x()), float(p.y()));
 }
 
 void Caption::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF p = e->position() * ui::kTwipsPerPixel;
-    emit MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));
+    emit MouseMove(ui::mouseButtonCode(e->buttons()), ui::shiftKeyCode(e->modifiers()), float(p.x()), float(p.y()));
 }
 
 void Caption::mouseReleaseEvent(QMouseEvent* e)
 {
     QPointer<Caption> self(this);
     const QPointF p = e->position() * ui::kTwipsPerPixel;
-    emit MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), float(p.x()), float(p.y()));
+    emit MouseUp(ui::mouseButtonCode(e->button()), ui::shiftKeyCode(e->modifiers()), float(p.x()), float(p.y()));
     if (!self)
         return;
     const bool afterDouble = m_afterDoubleClick;

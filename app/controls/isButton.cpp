@@ -4,6 +4,7 @@
 #include "ButtonCanvas.h"
 #include "ButtonPictures.h"
 #include "ui/Fonts.h"
+#include "ui/MouseCodes.h"
 #include "ui/RasterText.h"
 #include "ui/Theme.h"
 #include "ui/Tooltip.h"
@@ -24,17 +25,6 @@ namespace {
 
 constexpr int kMinSizePx = 20; // 300 twips
 constexpr Color kStoredMaskColor = 12632256; // RGB(192, 192, 192)
-
-// Mouse buttons as the events carry them: 1 left, 2 right, 4 middle.
-int buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 
 Qt::CursorShape cursorShape(int code)
 {
@@ -536,11 +526,11 @@ void isButton::pressHandler(int button)
     Refresh();
 }
 
-void isButton::mousePressEvent(QMouseEvent* e) { pressHandler(buttonCode(e->button())); }
+void isButton::mousePressEvent(QMouseEvent* e) { pressHandler(ui::mouseButtonCode(e->button())); }
 
 void isButton::mouseReleaseEvent(QMouseEvent* e)
 {
-    const int b = buttonCode(e->button());
+    const int b = ui::mouseButtonCode(e->button());
     const bool inside = rect().contains(e->position().toPoint());
     QPointer<isButton> self(this);
     if (b == 1 && m_ButtonType == 1 && !m_Value) {

@@ -178,40 +178,26 @@ void Connection::BeginTrans()
         m_events->BeginTransComplete(1, nullptr, status, this);
 }
 
-void Connection::CommitTrans()
-{
-    if (!m_db)
-        fail({});
-    int status = StatusOK;
-    if (!inTransaction() || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RtError err(RtError::ProviderError,
-                    inTransaction() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("No transaction is active."),
-                    QStringLiteral("Provider"));
-        status = StatusErrorsOccurred;
-        if (m_events)
-            m_events->CommitTransComplete(&err, status, this);
-        throw err;
-    }
-    if (m_events)
-        m_events->CommitTransComplete(nullptr, status, this);
-}
+void Connection::CommitTrans() { endTransaction("COMMIT", &ConnectionEvents::CommitTransComplete); }
 
-void Connection::RollbackTrans()
+void Connection::RollbackTrans() { endTransaction("ROLLBACK", &ConnectionEvents::RollbackTransComplete); }
+
+void Connection::endTransaction(const char* sql, void (ConnectionEvents::*complete)(const RtError*, int&, Connection*))
 {
     if (!m_db)
         fail({});
     int status = StatusOK;
-    if (!inTransaction() || sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!inTransaction() || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError,
                     inTransaction() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("No transaction is active."),
                     QStringLiteral("Provider"));
         status = StatusErrorsOccurred;
         if (m_events)
-            m_events->RollbackTransComplete(&err, status, this);
+            (m_events->*complete)(&err, status, this);
         throw err;
     }
     if (m_events)
-        m_events->RollbackTransComplete(nullptr, status, this);
+        (m_events->*complete)(nullptr, status, this);
 }
 
 } // namespace ado

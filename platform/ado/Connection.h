@@ -72,6 +72,8 @@ private:
     // Announces a statement to the listener (WillExecute); returns the text to run.
     QString willExecute(const QString& sql, int cursorType, int lockType, int options, Recordset* rs);
     void executeComplete(int affected, const RtError* err, Recordset* rs);
+    // COMMIT or ROLLBACK of the open transaction, reported to the listener through `complete`.
+    void endTransaction(const char* sql, void (ConnectionEvents::*complete)(const RtError*, int&, Connection*));
 
     QString m_connectionString;
     int m_timeoutSeconds = 15;

@@ -1,4 +1,5 @@
 #include "GridView.h"
+#include "MouseCodes.h"
 
 #include "runtime/RtError.h"
 
@@ -405,9 +406,8 @@ bool GridView::eventFilter(QObject* o, QEvent* e)
 void GridView::mousePressEvent(QMouseEvent* e)
 {
     bool doDefault = true;
-    const int shift = ((e->modifiers() & Qt::ShiftModifier) ? 1 : 0) | ((e->modifiers() & Qt::ControlModifier) ? 2 : 0)
-                      | ((e->modifiers() & Qt::AltModifier) ? 4 : 0);
-    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    const int shift = shiftKeyCode(e->modifiers());
+    const int button = mouseButtonCode(e->button());
     emit gridMouseDown(button, shift, float(e->position().x()), float(e->position().y()), doDefault);
     if (!doDefault)
         return;
