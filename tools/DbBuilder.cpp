@@ -118,16 +118,16 @@ std::string insertArchive(sqlite3* db, const std::string& path)
 
 long lastBuildRowCount() { return g_rows; }
 
-std::string buildDatabase(const std::string& outPath, const DbBuildSpec& spec)
+std::string buildDatabase(const std::string& outPath, const DbBuildInputs& inputs)
 {
     g_rows = 0;
     if (std::ifstream(outPath).good())
         return outPath + " already exists";
     std::string schema, seed;
-    if (!readFile(spec.schemaPath, schema))
-        return "cannot read " + spec.schemaPath;
-    if (!spec.seedPath.empty() && !readFile(spec.seedPath, seed))
-        return "cannot read " + spec.seedPath;
+    if (!readFile(inputs.schemaPath, schema))
+        return "cannot read " + inputs.schemaPath;
+    if (!inputs.seedPath.empty() && !readFile(inputs.seedPath, seed))
+        return "cannot read " + inputs.seedPath;
 
     // Build under a temporary name so that a failed build never leaves a half-made database.
     const std::string tmp = outPath + ".part";
@@ -140,12 +140,12 @@ std::string buildDatabase(const std::string& outPath, const DbBuildSpec& spec)
     }
     std::string err;
     bool ok = exec(db, "BEGIN", err) && exec(db, schema, err) && exec(db, seed, err);
-    if (ok && !spec.storicoPath.empty()) {
-        err = insertArchive(db, spec.storicoPath);
+    if (ok && !inputs.storicoPath.empty()) {
+        err = insertArchive(db, inputs.storicoPath);
         ok = err.empty();
     }
-    if (ok && !spec.extraSql.empty())
-        ok = exec(db, spec.extraSql, err);
+    if (ok && !inputs.extraSql.empty())
+        ok = exec(db, inputs.extraSql, err);
     ok = ok && exec(db, "COMMIT", err);
     if (ok)
         ok = exec(db, "ANALYZE", err);

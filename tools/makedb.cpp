@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    DbBuildSpec spec;
+    DbBuildInputs inputs;
     bool ifMissing = false;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -22,21 +22,21 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--if-missing"))
             ifMissing = true;
         else if (!std::strcmp(argv[i], "--schema")) {
-            if (!next(spec.schemaPath)) return 2;
+            if (!next(inputs.schemaPath)) return 2;
         } else if (!std::strcmp(argv[i], "--seed")) {
-            if (!next(spec.seedPath)) return 2;
+            if (!next(inputs.seedPath)) return 2;
         } else if (!std::strcmp(argv[i], "--storico")) {
-            if (!next(spec.storicoPath)) return 2;
+            if (!next(inputs.storicoPath)) return 2;
         } else
             out = argv[i];
     }
-    if (!out || spec.schemaPath.empty()) {
+    if (!out || inputs.schemaPath.empty()) {
         std::fprintf(stderr, "usage: makedb [--if-missing] --schema S --seed D [--storico T] OUT\n");
         return 2;
     }
     if (ifMissing && std::ifstream(out).good())
         return 0;
-    const std::string err = buildDatabase(out, spec);
+    const std::string err = buildDatabase(out, inputs);
     if (!err.empty()) {
         std::fprintf(stderr, "makedb: %s\n", err.c_str());
         return 1;

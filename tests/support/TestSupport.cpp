@@ -26,13 +26,13 @@ static void redirectLogs(const QString& folder)
 FixtureDb::FixtureDb(const std::string& extraSql, bool withArchive)
 {
     m_path = m_dir.filePath(QStringLiteral("data.bin"));
-    DbBuildSpec spec;
-    spec.schemaPath = sourcePath(QStringLiteral("data/schema.sql")).toStdString();
-    spec.seedPath = sourcePath(QStringLiteral("data/seed.sql")).toStdString();
+    DbBuildInputs inputs;
+    inputs.schemaPath = sourcePath(QStringLiteral("data/schema.sql")).toStdString();
+    inputs.seedPath = sourcePath(QStringLiteral("data/seed.sql")).toStdString();
     if (withArchive)
-        spec.storicoPath = sourcePath(QStringLiteral("data/storico.txt")).toStdString();
-    spec.extraSql = extraSql;
-    const std::string err = buildDatabase(m_path.toStdString(), spec);
+        inputs.storicoPath = sourcePath(QStringLiteral("data/storico.txt")).toStdString();
+    inputs.extraSql = extraSql;
+    const std::string err = buildDatabase(m_path.toStdString(), inputs);
     if (!err.empty())
         ADD_FAILURE() << "fixture: " << err;
     redirectLogs(m_dir.path());

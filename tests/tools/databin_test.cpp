@@ -108,9 +108,9 @@ TEST(MakeDb, IfMissingNeverOverwritesAndABadArchiveLeavesNothing)
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write("2020/01/04\tBA\t1\t2\t3\t4\t5\n2020/01/04\tCA\t1\t2\n");
     b.close();
-    DbBuildSpec spec{testsupport::sourcePath(QStringLiteral("data/schema.sql")).toStdString(),
+    DbBuildInputs inputs{testsupport::sourcePath(QStringLiteral("data/schema.sql")).toStdString(),
                      testsupport::sourcePath(QStringLiteral("data/seed.sql")).toStdString(), bad.toStdString(), {}};
     const QString other = dir.filePath(QStringLiteral("other.bin"));
-    EXPECT_FALSE(buildDatabase(other.toStdString(), spec).empty());
+    EXPECT_FALSE(buildDatabase(other.toStdString(), inputs).empty());
     EXPECT_FALSE(QFile::exists(other));
 }
