@@ -1,9 +1,11 @@
 #include "Numbers.h"
 #include "RtError.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace rt {
 
@@ -115,7 +117,9 @@ int scanDecimal(const QString& s, int pos, QChar decimal, bool skipInnerBlanks, 
         while (q < s.size() && s[q].isDigit()) { exp += char('0' + s[q].digitValue()); ++q; ++ed; }
         if (ed) { buf += exp; p = q; }
     }
-    out = std::strtod(buf.constData(), nullptr);
+    // The buffer always uses "." whatever the process locale (Qt sets it from the environment).
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    out = strtod_l(buf.constData(), nullptr, cLocale);
     if (!std::isfinite(out))
         throw RtError::standard(RtError::Overflow);
     return p;

@@ -1,0 +1,59 @@
+#pragma once
+#include "runtime/LogFolders.h"
+#include "ui/MessageService.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+// Sends "Err.log" into a temporary folder and records the boxes instead of showing them.
+class ErrLogCapture {
+public:
+    ErrLogCapture()
+    {
+        rt::setLogFolderOverride(QStringLiteral("Err.log"), m_dir.path());
+        ui::setBoxHandler([this](const ui::BoxRequest& r) {
+            boxes.push_back(r);
+            return ui::BoxAnswer::Ok;
+        });
+    }
+    ~ErrLogCapture()
+    {
+        rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
+        ui::setBoxHandler({});
+    }
+    ErrLogCapture(const ErrLogCapture&) = delete;
+    ErrLogCapture& operator=(const ErrLogCapture&) = delete;
+
+    // The bytes of the log file ("" when nothing was logged).
+    QByteArray bytes() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("Err.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The labels of the records, in order, exactly as written (trailing blanks kept).
+    QStringList labels() const
+    {
+        QStringList out;
+        static const QRegularExpression re(QStringLiteral("- Procedura: ([^\\r]*)\\r\\nDesc\\.: [^\\r]*\\r\\nErrore N\\.: (-?\\d+)\\r\\n"));
+        for (auto it = re.globalMatch(QString::fromUtf8(bytes())); it.hasNext();)
+            out << it.next().captured(1);
+        return out;
+    }
+    // The error numbers of the records, in order.
+    std::vector<long> numbers() const
+    {
+        std::vector<long> out;
+        static const QRegularExpression re(QStringLiteral("\\r\\nErrore N\\.: (-?\\d+)\\r\\n"));
+        for (auto it = re.globalMatch(QString::fromUtf8(bytes())); it.hasNext();)
+            out.push_back(it.next().captured(1).toLong());
+        return out;
+    }
+
+    std::vector<ui::BoxRequest> boxes;
+
+private:
+    QTemporaryDir m_dir;
+};
