@@ -122,6 +122,18 @@ QString cAIFunctions::textOf(const Variant& v)
     return v.toText();
 }
 
+void cAIFunctions::appendText(QString& out, double v)
+{
+    // Whole numbers (the usual lotto numbers) without a temporary text.
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(v));
+        out += QLatin1StringView(buf, r.ptr - buf);
+        return;
+    }
+    out += rt::numberText(v);
+}
+
 // ---- text and array conversions ----------------------------------------------------------------
 
 DynArray<double> cAIFunctions::StrToDblArray(const QString& sStr, QString& sSep, qint32 IndexStart) const

@@ -156,6 +156,9 @@ public:
     static QString textOf(qint32 v) { return QString::number(v); }
     static QString textOf(const QString& v) { return v; }
     static QString textOf(const Variant& v);
+    template <class T>
+    static void appendText(QString& out, const T& v) { out += textOf(v); }
+    static void appendText(QString& out, double v);
 
 private:
     static void showSortKeyMessage();
@@ -173,11 +176,12 @@ QString cAIFunctions::ArrayToString(const DynArray<T>& XVals, QString& sSep) con
     if (sSep.isEmpty())
         sSep = QStringLiteral(",");
     QString out;
+    out.reserve(XVals.count() * (3 + sSep.size()));
     const T* p = XVals.data();
     for (qint32 i = 0, n = XVals.count(); i < n; ++i) {
         if (i)
             out += sSep;
-        out += textOf(p[i]);
+        appendText(out, p[i]);
     }
     return out;
 }
@@ -239,8 +243,12 @@ void cAIFunctions::exchangeSort(DynArray<T>& Arr, Less less)
     if (Arr.lbound() > 0)
         throw RtError::standard(RtError::SubscriptOutOfRange); // the sort starts at index 0
     // Full bubble passes with exchanges only on a strict inequality leave a stable order;
-    // an insertion sort gives the same order without the quadratic count of exchanges.
+    // any stable sort gives the same order: insertion for short arrays, a merge sort beyond.
     T* a = &Arr(0);
+    if (u >= 64) {
+        std::stable_sort(a, a + u + 1, less);
+        return;
+    }
     for (qint32 i = 1; i <= u; ++i) {
         if (!less(a[i], a[i - 1]))
             continue;
