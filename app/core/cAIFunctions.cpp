@@ -2,11 +2,10 @@
 
 #include "CheckedMath.h"
 #include "TextSplit.h"
-#include "TrapError.h"
 #include "UniformRandom.h"
 #include "cArrFunc.h"
-#include "ui/MessageService.h"
 #include "mFunctions.h"
+#include "ui/MessageService.h"
 
 #include <QStringView>
 #include <charconv>
@@ -20,6 +19,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 RtError subscript() { return RtError::standard(RtError::SubscriptOutOfRange); }
+
+// Logs the failure being handled (inside a catch block) for members that carry on afterwards.
+void logFailure(const QString& label)
+{
+    QString text = label;
+    mFunctions::LogError(text);
+}
 
 // A number of a list: "." is read as the decimal comma. Plain decimal pieces are read
 // directly; anything else goes through the strict reading of the run time.
@@ -280,7 +286,7 @@ QString cAIFunctions::GetRndNumber(qint16 kNum, qint32 MinNum, qint32 MaxNum, bo
 
 double cAIFunctions::RNDConditional(double dPerc) const
 {
-    return core::trapped("cAIFunctions.RNDConditional()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.RNDConditional()"), 0.0, [&] {
         const double filled = rt::roundHalfEven(dPerc * 10);
         if (std::isnan(filled))
             throw RtError::standard(RtError::Overflow);
@@ -311,12 +317,12 @@ qint32 cAIFunctions::GetRandomNumber(qint32 Min, qint32 Max) const
 
 double cAIFunctions::sum(const DynArray<double>& dSum) const
 {
-    return core::trapped("cAIFunctions.SUM()", 0.0, [&] { return plainSum(dSum); });
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.SUM()"), 0.0, [&] { return plainSum(dSum); });
 }
 
 double cAIFunctions::SquareError(double dTarget, double dOutput) const
 {
-    return core::trapped("cAIFunctions.SquareError()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.SquareError()"), 0.0, [&] {
         const double d = dTarget - dOutput;
         return checked::finite(d * d * 0.5);
     });
@@ -324,7 +330,7 @@ double cAIFunctions::SquareError(double dTarget, double dOutput) const
 
 double cAIFunctions::Kohonen(const DynArray<double>& dTargets, const DynArray<double>& dOutputs) const
 {
-    return core::trapped("cAIFunctions.Kohonen()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.Kohonen()"), 0.0, [&] {
         const double d = sum(dTargets) - sum(dOutputs);
         return checked::sqrt(checked::finite(d * d));
     });
@@ -360,7 +366,7 @@ double cAIFunctions::MAE2(const DynArray<double>& X) const
 
 double cAIFunctions::RMS(const DynArray<double>& dDelta) const
 {
-    return core::trapped("cAIFunctions.RMS()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.RMS()"), 0.0, [&] {
         const double n = double(dDelta.ubound()) - dDelta.lbound() + 1;
         double q = 0;
         for (double v : dDelta.values())
@@ -371,7 +377,7 @@ double cAIFunctions::RMS(const DynArray<double>& dDelta) const
 
 double cAIFunctions::Power(double a, qint16 b) const
 {
-    return core::trapped("cAIFunctions.Power()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.Power()"), 0.0, [&] {
         if (a == 0 && b < 0)
             throw RtError::standard(RtError::InvalidCall);
         return checked::finite(std::pow(a, double(b)));
@@ -380,7 +386,7 @@ double cAIFunctions::Power(double a, qint16 b) const
 
 double cAIFunctions::Average(const DynArray<double>& X) const
 {
-    return core::trapped("cAIFunctions.average()", 0.0, [&] { return checked::div(plainSum(X), double(X.ubound()) + 1); });
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.average()"), 0.0, [&] { return checked::div(plainSum(X), double(X.ubound()) + 1); });
 }
 
 double cAIFunctions::Variance(const DynArray<double>& XVals) const
@@ -391,7 +397,7 @@ double cAIFunctions::Variance(const DynArray<double>& XVals) const
 
 double cAIFunctions::StandardDeviation(const DynArray<double>& Arr, bool SampleStdDev, bool IgnoreEmpty) const
 {
-    return core::trapped("cAIFunctions.StandardDeviation()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.StandardDeviation()"), 0.0, [&] {
         Arr.ubound();
         Moments m;
         for (double v : Arr.values())
@@ -402,7 +408,7 @@ double cAIFunctions::StandardDeviation(const DynArray<double>& Arr, bool SampleS
 
 double cAIFunctions::StandardDeviation(const DynArray<Variant>& Arr, bool SampleStdDev, bool IgnoreEmpty) const
 {
-    return core::trapped("cAIFunctions.StandardDeviation()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.StandardDeviation()"), 0.0, [&] {
         Arr.ubound();
         Moments m;
         for (const Variant& v : Arr.values()) {
@@ -433,7 +439,7 @@ double cAIFunctions::poisson(qint16 k, double lambda) const
 
 double cAIFunctions::poisson2(double lambda, double k) const
 {
-    return core::trapped("cAIFunctions.Poisson2()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.Poisson2()"), 0.0, [&] {
         const double lnLambda = checked::log(lambda);
         const qint16 r = rt::toInt16(k);
         return checked::exp(k * lnLambda - lambda - SumOverLn(1, r));
@@ -447,7 +453,7 @@ qint32 cAIFunctions::SumOverLn(qint16 start, qint16 endval) const
         for (qint32 i = start; i <= endval; ++i)
             total = rt::toInt32(total + checked::log(i));
     } catch (...) {
-        core::logTrapped("cAIFunctions.SumOverLn()");
+        logFailure(QStringLiteral("cAIFunctions.SumOverLn()"));
     }
     return total;
 }
@@ -490,7 +496,7 @@ double cAIFunctions::MedianAndMAD(double xRawVal, const DynArray<double>& XVals)
 
 double cAIFunctions::MAD(const DynArray<double>& xRawVal, double dAVG) const
 {
-    return core::trapped("cAIFunctions.MAD()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.MAD()"), 0.0, [&] {
         DynArray<double> dev = DynArray<double>::bounds(xRawVal.lbound(), xRawVal.ubound());
         for (qint32 i = 0, n = xRawVal.count(); i < n; ++i)
             dev.data()[i] = std::fabs(xRawVal.data()[i] - dAVG);
@@ -507,7 +513,7 @@ double cAIFunctions::TanH(double X) const
 
 double cAIFunctions::MaximizeData(double X, double dMinNum, double dMaxNum, qint32 eActType) const
 {
-    return core::trapped("cAIFunctions.MaximizeData()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.MaximizeData()"), 0.0, [&] {
         double lo, hi;
         scalingRange(eActType, lo, hi);
         return checked::finite(dMinNum + checked::div(X - lo, hi - lo) * (dMaxNum - dMinNum));
@@ -516,7 +522,7 @@ double cAIFunctions::MaximizeData(double X, double dMinNum, double dMaxNum, qint
 
 double cAIFunctions::MinimizeData(double X, double dMinNum, double dMaxNum, qint32 eActType) const
 {
-    return core::trapped("cAIFunctions.MinimizeData()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.MinimizeData()"), 0.0, [&] {
         double lo, hi;
         scalingRange(eActType, lo, hi);
         return checked::finite(lo + checked::div(X - dMinNum, dMaxNum - dMinNum) * (hi - lo));
@@ -533,7 +539,7 @@ DynArray<double> cAIFunctions::MaximizeDataArray(const DynArray<double>& XVals, 
 
 Variant cAIFunctions::LogNatural(const Variant& X) const
 {
-    return core::trapped("cAIFunctions.LogNatural()", Variant(), [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.LogNatural()"), Variant(), [&] {
         return Variant(checked::log(X.toDouble()) / std::log(10.0));
     });
 }
@@ -551,7 +557,7 @@ double cAIFunctions::Sigmoid(double X, qint32& t_actTP) const
     if (t_actTP == 0)
         t_actTP = gActType;
     const qint32 type = t_actTP;
-    return core::trapped("cAIFunction.sigmoid()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunction.sigmoid()"), 0.0, [&] {
         switch (type) {
         case 1: return 1 / (1 + checked::exp(-X));
         case 2: return 2 / (checked::exp(-2 * X) + 1) - 1;
@@ -621,7 +627,7 @@ void cAIFunctions::RemoveDuplicateArray(DynArray<double>& ArrVals) const
         }
         ArrVals = DynArray<double>(std::move(kept));
     } catch (...) {
-        core::logTrapped("cAIFunction.RemoveDuplicateArray()");
+        logFailure(QStringLiteral("cAIFunction.RemoveDuplicateArray()"));
     }
 }
 
@@ -687,7 +693,7 @@ double cAIFunctions::CorrelationCoefficient(const DynArray2<double>& MyArray, qi
     if (asY < 0 || asY > lastCol)
         asY = 1;
     const qint16 cx = asX, cy = asY, wk = asWeight;
-    return core::trapped("cAiFunctions.CorrelationCoefficient()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("cAiFunctions.CorrelationCoefficient()"), 0.0, [&] {
         double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
         for (qint32 i = 0, last = MyArray.ubound(1); i <= last; ++i) {
             const double x = MyArray(i, cx), y = MyArray(i, cy);
@@ -745,24 +751,24 @@ double cAIFunctions::GetScoreOutputTarget(const DynArray<double>& xOu, const Dyn
 
 double cAIFunctions::GetConvergence(DynArray<double>& yOUT, DynArray<double>& yTG) const
 {
-    static const char* const label = "cAiFunction.GetConvergence()";
+    const QString label = QStringLiteral("cAiFunction.GetConvergence()");
     // Every step that fails is logged and the next one runs.
     try {
         yOUT = MinimizeDataArray(yOUT, 1, 90);
     } catch (...) {
-        core::logTrapped(label);
+        logFailure(label);
     }
     try {
         yTG = MinimizeDataArray(yTG, 1, 90);
     } catch (...) {
-        core::logTrapped(label);
+        logFailure(label);
     }
     qint32 lb = 0, ub = -1;
     try {
         lb = yTG.lbound();
         ub = yTG.ubound();
     } catch (...) {
-        core::logTrapped(label);
+        logFailure(label);
         return 0;
     }
     double c = 0;
@@ -771,13 +777,13 @@ double cAIFunctions::GetConvergence(DynArray<double>& yOUT, DynArray<double>& yT
             const double o = yOUT(i), t = yTG(i);
             c = c - (t * checked::log(o) + (1 - t) * checked::log(1 - o));
         } catch (...) {
-            core::logTrapped(label);
+            logFailure(label);
         }
     }
     try {
         return checked::div(c, double(ub) + 1);
     } catch (...) {
-        core::logTrapped(label);
+        logFailure(label);
         return 0;
     }
 }
@@ -828,7 +834,7 @@ double cAIFunctions::GetCombSemplici(qint16 nCifre, qint16 nComb) const
 
 DynArray2<qint32> cAIFunctions::GetCombinazioniIntegraliArray(qint16 N, qint16 k) const
 {
-    return core::trapped("cAIFunctions.GetCombinazioniIntegraliArray() ", DynArray2<qint32>(), [&] {
+    return mFunctions::Trap(QStringLiteral("cAIFunctions.GetCombinazioniIntegraliArray() "), DynArray2<qint32>(), [&] {
         const qint32 count = rt::toInt32(GetCombSemplici(N, k));
         if (count <= 0 || k <= 0)
             throw subscript();

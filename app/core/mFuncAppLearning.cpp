@@ -1,12 +1,12 @@
 #include "mFuncAppLearning.h"
 
-#include "TrapError.h"
+#include "mFunctions.h"
 
 namespace mFuncApp {
 
 double GetLearningRate(const Variant& vInputs, const Variant& vExtra, const Variant& vTargets, const Variant& vExamples)
 {
-    return core::trapped("mFuncApp.GetLearningRate()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetLearningRate()"), 0.0, [&] {
         const double inputs = vInputs.toDouble(), targets = vTargets.toDouble();
         if (!(inputs > 0 && targets > 0))
             return 0.05;
@@ -16,7 +16,7 @@ double GetLearningRate(const Variant& vInputs, const Variant& vExtra, const Vari
 
 double GetLearningRateCirrato(const Variant& vInputs, const Variant& vExtra, const Variant& vTargets, const Variant& vExamples)
 {
-    return core::trapped("mFuncApp.GetLearningRateCirrato()", 0.0, [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetLearningRateCirrato()"), 0.0, [&] {
         const double inputs = vInputs.toDouble(), targets = vTargets.toDouble();
         if (!(inputs > 0 && targets > 0))
             return 0.05;

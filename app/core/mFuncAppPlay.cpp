@@ -1,7 +1,7 @@
 #include "mFuncAppPlay.h"
 
 #include "TextSplit.h"
-#include "TrapError.h"
+#include "mFunctions.h"
 #include "cAIFunctions.h"
 #include "cArrFunc.h"
 #include "mMersenneTwister.h"
@@ -16,7 +16,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 template <class T>
 DynArray<double> shuffle(const DynArray<T>& vNums, qint32 lSeed)
 {
-    return core::trapped("mFuncApp.ShuffleNums2()", DynArray<double>(), [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.ShuffleNums2()"), DynArray<double>(), [&] {
         if (!vNums.isDimensioned() || vNums.ubound() <= 0)
             return DynArray<double>();
         cAIFunctions ai;
@@ -98,27 +98,27 @@ DynArray<double> ShuffleNums2(const DynArray<Variant>& vNums, qint32 lSeed) { re
 
 QString GetPlayFormatNums1(const DynArray<double>& vNums, const QString& sSep, qint32 lSeed)
 {
-    return core::trapped("mFuncApp.GetPlayFormatNums1()", QString(), [&] { return twoOfThree(vNums, sSep, lSeed); });
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetPlayFormatNums1()"), QString(), [&] { return twoOfThree(vNums, sSep, lSeed); });
 }
 
 QString GetPlayFormatNums1(const QString& vNums, const QString& sSep, qint32 lSeed)
 {
-    return core::trapped("mFuncApp.GetPlayFormatNums1()", QString(), [&] { return twoOfThree(readList(vNums, sSep), sSep, lSeed); });
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetPlayFormatNums1()"), QString(), [&] { return twoOfThree(readList(vNums, sSep), sSep, lSeed); });
 }
 
 QString GetPlayFormatNums2(const DynArray<double>& vNums, const QString& sSep, qint32 lSeed)
 {
-    return core::trapped("mFuncApp.GetPlayFormatNums2()", QString(), [&] { return slidingTriples(vNums, sSep, lSeed); });
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetPlayFormatNums2()"), QString(), [&] { return slidingTriples(vNums, sSep, lSeed); });
 }
 
 QString GetPlayFormatNums2(const QString& vNums, const QString& sSep, qint32 lSeed)
 {
-    return core::trapped("mFuncApp.GetPlayFormatNums2()", QString(), [&] { return slidingTriples(readList(vNums, sSep), sSep, lSeed); });
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetPlayFormatNums2()"), QString(), [&] { return slidingTriples(readList(vNums, sSep), sSep, lSeed); });
 }
 
 qint32 NextIndexRotation(qint32 lCount, qint32 lIndex, qint32 lStep)
 {
-    return core::trapped("mFuncApp.NextIndexRotation()", 0, [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.NextIndexRotation()"), 0, [&] {
         const qint64 s = qint64(lIndex) + lStep;
         if (s < INT32_MIN || s > INT32_MAX)
             throw RtError::standard(RtError::Overflow);
@@ -174,7 +174,7 @@ DynArray<QString> GenerateNumsSeq(const QString& sNums, qint32 lColumns, qint32 
 
 DynArray<qint32> GetPosDuplicateInString(const DynArray<QString>& sItems)
 {
-    return core::trapped("mFuncApp.GetPosDuplicateInString()", DynArray<qint32>(), [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetPosDuplicateInString()"), DynArray<qint32>(), [&] {
         DynArray<qint32> pos;
         const qint32 lb = sItems.lbound(), ub = sItems.ubound();
         for (qint32 i = lb; i <= ub; ++i)
@@ -188,7 +188,7 @@ DynArray<qint32> GetPosDuplicateInString(const DynArray<QString>& sItems)
 
 DynArray<QString> SplitDuplicateString(const QString& sText, const QString& sSep)
 {
-    return core::trapped("mFuncApp.SplitDuplicateString()", DynArray<QString>(), [&] {
+    return mFunctions::Trap(QStringLiteral("mFuncApp.SplitDuplicateString()"), DynArray<QString>(), [&] {
         cAIFunctions ai;
         std::vector<QString> pieces;
         DynArray<QString> list = splitText(sText, sSep);
