@@ -28,14 +28,17 @@ QString numberList(int n)
 }
 } // namespace
 
-static void BM_RMSE_FiveNumbers(benchmark::State& st)
+// Two series of range(1) numbers: RMSE (range(0) = 0, the network's error per example) or
+// Pearson's correlation (range(0) = 1, the forecast window's wheel choice).
+static void BM_TwoSeries(benchmark::State& st)
 {
     cAIFunctions ai;
-    const DynArray<double> out = numbers(5, 1), tg = numbers(5, 2);
+    const DynArray<double> x = numbers(int(st.range(1)), 1), y = numbers(int(st.range(1)), 2);
+    const bool pearson = st.range(0) == 1;
     for (auto _ : st)
-        benchmark::DoNotOptimize(ai.RMSE(out, tg));
+        benchmark::DoNotOptimize(pearson ? ai.CorrelationPearson(x, y) : ai.RMSE(x, y));
 }
-BENCHMARK(BM_RMSE_FiveNumbers);
+BENCHMARK(BM_TwoSeries)->Args({0, 5})->Args({1, 90});
 
 static void BM_MinimizeData(benchmark::State& st)
 {
@@ -57,14 +60,6 @@ static void BM_StandardDeviation90(benchmark::State& st)
 }
 BENCHMARK(BM_StandardDeviation90);
 
-static void BM_CorrelationPearson90(benchmark::State& st)
-{
-    cAIFunctions ai;
-    const DynArray<double> x = numbers(90, 4), y = numbers(90, 5);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(ai.CorrelationPearson(x, y));
-}
-BENCHMARK(BM_CorrelationPearson90);
 
 static void BM_StrToDblArray(benchmark::State& st)
 {

@@ -1,5 +1,7 @@
 #pragma once
+#include "core/cAIFunctions.h"
 #include "runtime/LogFolders.h"
+#include "runtime/RtError.h"
 #include "ui/MessageService.h"
 
 #include <QFile>
@@ -56,4 +58,25 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The error number a call fails with (0 when it does not fail).
+template <class F>
+long failureNumber(F&& f)
+{
+    try {
+        f();
+    } catch (const RtError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Sets the program-wide activation type for a scope.
+struct ActTypeScope {
+    explicit ActTypeScope(qint32 v) : old(gActType) { gActType = v; }
+    ~ActTypeScope() { gActType = old; }
+    ActTypeScope(const ActTypeScope&) = delete;
+    ActTypeScope& operator=(const ActTypeScope&) = delete;
+    qint32 old;
 };

@@ -7,20 +7,12 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-namespace {
-struct ActType {
-    explicit ActType(qint32 v) : old(gActType) { gActType = v; }
-    ~ActType() { gActType = old; }
-    qint32 old;
-};
-} // namespace
-
 // Every trapped member writes one record under its own label (byte for byte), shows the
 // error box once and returns its neutral result.
 TEST(NumericFailureLabels, EachTrapLogsItsLabel)
 {
     cAIFunctions ai;
-    ActType t(0);
+    ActTypeScope t(0);
     struct Row { const char* label; std::function<bool()> failsNeutrally; long number; };
     const Row rows[] = {
         {"cAIFunctions.SUM()", [&] { return ai.sum(DynArray<double>()) == 0; }, RtError::SubscriptOutOfRange},

@@ -8,16 +8,6 @@
 namespace {
 QStringList listOf(const DynArray<QString>& a) { return QStringList(a.values().begin(), a.values().end()); }
 
-template <class F>
-long failureNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const RtError& e) {
-        return e.number();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(AIFunctionsConversions, StrToDblArray)

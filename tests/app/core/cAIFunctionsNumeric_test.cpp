@@ -8,16 +8,6 @@
 #include <set>
 
 namespace {
-template <class F>
-long failureNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const RtError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Sample standard deviation by the two-pass formula, independent of the toolbox's.
 double sampleSd(const std::vector<double>& v)
@@ -29,11 +19,6 @@ double sampleSd(const std::vector<double>& v)
     return std::sqrt(q / double(v.size() - 1));
 }
 
-struct ActType {
-    explicit ActType(qint32 v) : old(gActType) { gActType = v; }
-    ~ActType() { gActType = old; }
-    qint32 old;
-};
 } // namespace
 
 TEST(AIFunctionsMeasures, ErrorMeasuresCompareSums)
@@ -108,7 +93,7 @@ TEST(AIFunctionsActivation, ScalingRanges)
     cAIFunctions ai;
     ErrLogCapture capture;
     {
-        ActType t(0);
+        ActTypeScope t(0);
         EXPECT_DOUBLE_EQ(ai.MinimizeData(45.5, 1, 90, 1), 0.5);
         EXPECT_DOUBLE_EQ(ai.MinimizeData(45.5, 1, 90, 2), 0);
         EXPECT_DOUBLE_EQ(ai.MinimizeData(90, 1, 90, 2), 1);
@@ -122,7 +107,7 @@ TEST(AIFunctionsActivation, ScalingRanges)
         EXPECT_EQ(capture.labels(), QStringList({"cAIFunctions.MaximizeData()"}));
     }
     {
-        ActType t(3);
+        ActTypeScope t(3);
         EXPECT_DOUBLE_EQ(ai.MaximizeData(0.5, 1, 90, 0), 45.5);
         EXPECT_DOUBLE_EQ(ai.MinimizeData(45.5, 1, 90, 2), 0.5); // type 3 overrides the argument
     }
@@ -132,7 +117,7 @@ TEST(AIFunctionsActivation, ScalingRanges)
 TEST(AIFunctionsActivation, ActivationFunctions)
 {
     cAIFunctions ai;
-    ActType t(1);
+    ActTypeScope t(1);
     EXPECT_EQ(ai.TanH(0), 0);
     EXPECT_NEAR(ai.TanH(1), std::tanh(1.0), 1e-15);
     EXPECT_NEAR(ai.TanH(1), 0.761594, 1e-6);
@@ -341,14 +326,14 @@ TEST(AIFunctionsRandom, OtherRandomMembers)
     }
     EXPECT_EQ(ai.GetRnd0to1Double(0), 0);
     {
-        ActType t(1);
+        ActTypeScope t(1);
         for (int i = 0; i < 200; ++i) {
             const double n = ai.GetRndNoise();
             EXPECT_TRUE(n > -1 && n < 1) << n;
         }
     }
     {
-        ActType t(0);
+        ActTypeScope t(0);
         bool nonZero = false;
         for (int i = 0; i < 200; ++i) {
             const double n = ai.GetRndNoise();
