@@ -5,9 +5,11 @@
 #include "mFunctions.h"
 #include "mMain.h"
 #include "mPrecarica.h"
+#include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 
 #include "cLotto.h"
+#include "cSistemi.h"
 
 namespace mFuncApp {
 namespace {
@@ -19,6 +21,8 @@ std::unique_ptr<cLotto> archive(bool statistics)
     lotto->setStatisticsIsActive(statistics);
     return lotto;
 }
+
+qint32 counterpart45(qint32 x) { return x <= 45 ? x + 45 : x - 45; }
 
 // One statistics line of the last search, or "" when it found nothing.
 QString statLine(cLotto& lotto, const QString& nums, const QString& sDtDa, const QString& sDtA, const QString& wheels,
@@ -38,6 +42,59 @@ QString statLine(cLotto& lotto, const QString& nums, const QString& sDtDa, const
 }
 
 } // namespace
+
+bool IsInNumberSet(qint32 lNum, qint32 lKind)
+{
+    cSistemi systems;
+    const DynArray<QString> terms = splitText(systems.SysFibonacci2Str(rt::toInt16(lKind)), QStringLiteral(","));
+    for (const QString& t : terms.values())
+        if (rt::strictNumber(t) == lNum)
+            return true;
+    return false;
+}
+
+QString GetNumeriAlternativi(const QString& sRuotaAlias, const QString& sDtA, bool bSort)
+{
+    return mFunctions::Trap(QStringLiteral("mFuncApp.GetNumeriAlternativi()"), QString(), [&] {
+        const auto start = rt::readDate(sDtA);
+        if (!start)
+            throw RtError::standard(RtError::TypeMismatch);
+        const int wheel = mPrecarica::gRuoteIndex(sRuotaAlias).toInt();
+        std::unique_ptr<cLotto> lotto = archive(false);
+        Variant d(*start);
+        for (qint32 n = 1;; ++n) {
+            d = lotto->GetDataEstrazioneDaConta(n, d);
+            if (d.isEmpty() || d.isNull())
+                return QString(); // walked past the oldest draw
+            const cEstrazionePtr draw = lotto->GetEstrazioneDaData(d);
+            if (!draw)
+                return QString();
+            const DynArray<QString> items = splitText(draw->GetNumeri(wheel), QStringLiteral(","));
+            std::vector<qint32> nums;
+            for (const QString& s : items.values())
+                nums.push_back(rt::toInt32(rt::strictNumber(s)));
+            std::vector<double> found;
+            for (size_t i = 0; i < nums.size(); ++i)
+                for (size_t k = i + 1; k < nums.size(); ++k) {
+                    qint32 s = nums[i] + nums[k];
+                    if (s > 90)
+                        s -= 90;
+                    if (IsInNumberSet(s, 1)) {
+                        found.push_back(counterpart45(nums[i]));
+                        found.push_back(counterpart45(nums[k]));
+                    }
+                }
+            if (found.empty())
+                continue;
+            cAIFunctions ai;
+            DynArray<double> alt(std::move(found));
+            if (bSort)
+                ai.QuickSort1(alt);
+            ai.RemoveDuplicateArray(alt);
+            return ai.ArrayToString(alt, QStringLiteral("#"));
+        }
+    });
+}
 
 QString GetStatNums(const QString& sNums, const QString& sDtDa, const QString& sDtA, const QString& sRuote, const QString& sSep)
 {

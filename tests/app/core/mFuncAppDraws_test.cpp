@@ -174,6 +174,86 @@ TEST_F(ArchiveHelpers, SelfTestFailures)
     }
 }
 
+TEST_F(ArchiveHelpers, IsInNumberSet)
+{
+    struct Row { qint32 n; bool in; };
+    for (const Row& r : {Row{89, true}, Row{90, false}, Row{4, false}, Row{1, true}, Row{13, true}, Row{11, false}, Row{55, true}})
+        EXPECT_EQ(mFuncApp::IsInNumberSet(r.n, 1), r.in) << r.n;
+    EXPECT_TRUE(mFuncApp::IsInNumberSet(26, 2));
+    EXPECT_FALSE(mFuncApp::IsInNumberSet(13, 2));
+}
+
+TEST_F(ArchiveHelpers, GetNumeriAlternativiAgainstTheArchiveText)
+{
+    ErrLogCapture capture;
+    const ArchiveText& a = ArchiveText::get();
+    const std::set<int> fib{1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
+    for (const char* wheel : {"BA", "MI", "RN", "ve"}) {
+        for (const char* date : {"30/12/2025", "02/01/2010", "15/07/1975"}) {
+            const QString w = QString::fromLatin1(wheel).toUpper();
+            const QDate end = QDate::fromString(QString::fromLatin1(date), QStringLiteral("dd/MM/yyyy"));
+            const std::vector<QDate> back = a.datesUpTo(end);
+            // The walk: the latest draw, then 1, 3, 6, ... draws before it.
+            QString expected;
+            size_t idx = 0;
+            for (size_t n = 1; idx < back.size(); ++n, idx += n - 1) {
+                if (n > 1 && idx >= back.size())
+                    break;
+                const std::vector<int> nums = a.draws.value(back[idx]).value(w);
+                std::vector<double> alt;
+                for (size_t i = 0; i < nums.size(); ++i)
+                    for (size_t k = i + 1; k < nums.size(); ++k) {
+                        int s = nums[i] + nums[k];
+                        if (s > 90)
+                            s -= 90;
+                        if (fib.count(s))
+                            for (int x : {nums[i], nums[k]})
+                                alt.push_back(x <= 45 ? x + 45 : x - 45);
+                    }
+                if (alt.empty())
+                    continue;
+                std::sort(alt.begin(), alt.end());
+                alt.erase(std::unique(alt.begin(), alt.end()), alt.end());
+                QStringList parts;
+                for (double v : alt)
+                    parts << QString::number(v);
+                expected = parts.join(u'#');
+                break;
+            }
+            SCOPED_TRACE(std::string(wheel) + " " + date);
+            EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QString::fromLatin1(wheel), QString::fromLatin1(date), true), expected);
+        }
+    }
+    EXPECT_TRUE(capture.bytes().isEmpty()) << capture.bytes().constData();
+
+    // Before the first draw of the archive: nothing, without a message.
+    EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QStringLiteral("BA"), QStringLiteral("01/01/1939"), true), QString());
+    EXPECT_TRUE(capture.boxes.empty());
+    for (const auto& bad : {std::pair("XX", "30/12/2025"), std::pair("BA", "31/02/2025"), std::pair("BA", "domani")}) {
+        ErrLogCapture c2;
+        EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QString::fromLatin1(bad.first), QString::fromLatin1(bad.second), true), QString());
+        EXPECT_EQ(c2.labels(), QStringList({"mFuncApp.GetNumeriAlternativi()"})) << bad.first << " " << bad.second;
+    }
+}
+
+TEST(NumberPlayDraws, GetNumeriAlternativiOfTheWorkedExample)
+{
+    FixtureDb db("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES "
+                 "(1,'2024-01-04','BA',12,44,9,70,33),(1,'2024-01-04','CA',60,41,7,19,28),"
+                 "(2,'2024-01-06','BA',60,41,24,66,4),(2,'2024-01-06','CA',60,43,4,6,22);");
+    gConnection = db.open();
+    ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    ErrLogCapture capture;
+    // 06/01 on BA: no pair qualifies (60+41 folds to 11, 24+66 is 90 and stays 90): one draw back.
+    EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QStringLiteral("BA"), QStringLiteral("07/01/2024"), true), QStringLiteral("25#54#57#78"));
+    EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QStringLiteral("BA"), QStringLiteral("04/01/2024"), false), QStringLiteral("57#54#25#78"));
+    // Only 60 and 43 qualify (103 folds to 13): their counterparts 15 and 88.
+    EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QStringLiteral("CA"), QStringLiteral("06/01/2024"), false), QStringLiteral("15#88"));
+    EXPECT_TRUE(capture.bytes().isEmpty());
+    gConnection.reset();
+    mPrecarica::resetWheelTable();
+}
+
 namespace {
 // One statistics line from the archive text: outings of two or more of `nums` on one of
 // `wheels` in the period, newest first.
