@@ -168,6 +168,8 @@ QString numberText(double v)
         return QString::number(qint64(v));
     QString s = QString::number(v, 'g', 15);
     s.replace(u'.', u',');
+    s.replace(u'e', u'E'); // the general number form writes "1E-05"
+
     return s;
 }
 

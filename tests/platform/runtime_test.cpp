@@ -57,6 +57,7 @@ TEST(Numbers, NumberTextUsesTheComma)
     EXPECT_EQ(rt::numberText(3), QStringLiteral("3"));
     EXPECT_EQ(rt::numberText(-2.25), QStringLiteral("-2,25"));
     EXPECT_EQ(rt::numberText(0.1), QStringLiteral("0,1"));
+    EXPECT_EQ(rt::numberText(0.00001), QStringLiteral("1E-05"));
 }
 
 TEST(Dates, ReadAndWriteWithoutTheLocale)
