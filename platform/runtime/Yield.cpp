@@ -9,6 +9,12 @@ struct YieldState {
     std::function<void()> handler;
     QElapsedTimer timer;
     int sliceMs = 30;
+    int depth = 0;
+};
+struct DepthScope {
+    int& depth;
+    explicit DepthScope(int& d) : depth(d) { ++depth; }
+    ~DepthScope() { --depth; }
 };
 YieldState& state()
 {
@@ -20,6 +26,7 @@ YieldState& state()
 void yieldToEventLoop()
 {
     YieldState& s = state();
+    DepthScope scope(s.depth);
     if (s.handler) {
         s.handler();
         return;
@@ -34,5 +41,6 @@ void yieldToEventLoop()
 
 void setYieldHandler(std::function<void()> handler) { state().handler = std::move(handler); }
 void setYieldSlice(int ms) { state().sliceMs = ms; }
+int yieldDepth() { return state().depth; }
 
 } // namespace rt

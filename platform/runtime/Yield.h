@@ -11,5 +11,8 @@ void yieldToEventLoop();
 void setYieldHandler(std::function<void()> handler);
 // Length of the time slice in milliseconds (0 = process events at every yield).
 void setYieldSlice(int ms);
+// How many yields are running right now: above 0 while long work is on the stack below the
+// current event handler.
+int yieldDepth();
 
 } // namespace rt

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// Set by the main window's closing sequence and never cleared: from then on the status line
+// stays as it is.
+extern bool gClosing;
+
+// Helpers every window uses to look alike and to talk to the user through the main window:
+// period lists of the date filters, the shared look of the standard controls, the status line
+// and the wheel lists. Colours are 0x00BBGGRR values.
+namespace mFuncApp {
+
+// ---- Period lists (item data: the number of days, 0 = the whole archive) ----
+
+// Appends "Tutte le estrazioni" 0, "1 settimana" 7 ... "5 anni" 1825; no clearing, no selection.
+void FillPeriodCombo(QComboBox* combo);
+// Appends "Tutte le estrazioni" 0, "3 mesi" 90 ... "5 anni" 1825 and, when `extended`, "6 anni"
+// to "20 anni"; no clearing, no selection.
+void FillLongPeriodCombo(QComboBox* combo, bool extended);
+// Clears the box, adds "1", "2", "3" and selects the first.
+void FillRecursionCombo(QComboBox* combo);
+
+// ---- Shared look ----
+
+// Text boxes and combo boxes: the settings' text colours; check boxes, labels and option
+// buttons: white on 0xC88520; list boxes: the font only. All of them share one "Verdana" 8
+// font. Composite controls of the program style their parts themselves and are left alone.
+// Label "mFuncApp.SetControls()".
+void SetControls(QWidget* form);
+
+// ---- Wheel lists ----
+
+// The alias of the wheel named `name` (table ruote), "" when there is none or the query failed.
+QString GetRuotaAlias(const QString& name);
+// The selected items with a non-blank text, joined by ",": their texts (`asText`), else the
+// aliases of the wheels at their positions (`asAlias`, the list in wheel order), else their
+// positions counted from 1.
+QString ListSelectedToCsv(QListWidget* list, bool asText, bool asAlias);
+// Selects exactly the wheels whose alias is in the comma-separated text.
+// Label "mFuncApp.LstCheckRuoteByAlias()".
+void LstCheckRuoteByAlias(QListWidget* list, const QString& aliases);
+// Selects exactly the items at the comma-separated positions (from 1). A position that is no
+// number or lies outside the list ends the call, those before it selected.
+// Label "mFuncApp.LstCheckRuote()".
+void LstCheckRuote(QListWidget* list, const QString& positions);
+
+} // namespace mFuncApp

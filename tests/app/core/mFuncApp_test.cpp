@@ -1,0 +1,238 @@
+#include "CoreTestSupport.h"
+#include "core/mFuncApp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace coretest;
+
+// A composite control of the program: it styles its own parts.
+class ctlComposite : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctlComposite(QWidget* parent) : QWidget(parent), inner(new QLabel(QStringLiteral("inner"), this)) {}
+    QLabel* inner;
+};
+
+namespace {
+
+std::vector<std::pair<QString, int>> itemsOf(const QComboBox& c)
+{
+    std::vector<std::pair<QString, int>> out;
+    for (int i = 0; i < c.count(); ++i)
+        out.emplace_back(c.itemText(i), c.itemData(i).toInt());
+    return out;
+}
+
+using Items = std::vector<std::pair<QString, int>>;
+
+const Items kPeriods{{QStringLiteral("Tutte le estrazioni"), 0}, {QStringLiteral("1 settimana"), 7}, {QStringLiteral("2 settimane"), 14},
+                     {QStringLiteral("3 settimana"), 21},        {QStringLiteral("1 mese"), 30},      {QStringLiteral("2 mesi"), 60},
+                     {QStringLiteral("3 mesi"), 90},             {QStringLiteral("6 mesi"), 180},     {QStringLiteral("1 anno"), 365},
+                     {QStringLiteral("5 anni"), 1825}};
+const Items kLong{{QStringLiteral("Tutte le estrazioni"), 0}, {QStringLiteral("3 mesi"), 90},   {QStringLiteral("6 mesi"), 180},
+                  {QStringLiteral("1 anno"), 365},            {QStringLiteral("2 anni"), 730},  {QStringLiteral("3 anni"), 1095},
+                  {QStringLiteral("4 anni"), 1460},           {QStringLiteral("5 anni"), 1825}};
+const Items kExtended{{QStringLiteral("6 anni"), 2190}, {QStringLiteral("7 anni"), 2555},  {QStringLiteral("8 anni"), 2920},
+                      {QStringLiteral("9 anni"), 3285}, {QStringLiteral("10 anni"), 3650}, {QStringLiteral("20 anni"), 7300}};
+
+TEST(PeriodCombos, PeriodPresetsAppendWithoutClearingOrSelecting)
+{
+    QComboBox c;
+    c.addItem(QStringLiteral("kept"), 99);
+    c.setCurrentIndex(0);
+    mFuncApp::FillPeriodCombo(&c);
+    mFuncApp::FillPeriodCombo(&c);
+    Items expected{{QStringLiteral("kept"), 99}};
+    expected.insert(expected.end(), kPeriods.begin(), kPeriods.end());
+    expected.insert(expected.end(), kPeriods.begin(), kPeriods.end());
+    EXPECT_EQ(itemsOf(c), expected);
+    EXPECT_EQ(c.currentIndex(), 0);
+}
+
+TEST(PeriodCombos, LongPresetsWithAndWithoutTheExtendedPart)
+{
+    QComboBox shortList, longList;
+    mFuncApp::FillLongPeriodCombo(&shortList, false);
+    mFuncApp::FillLongPeriodCombo(&longList, true);
+    EXPECT_EQ(itemsOf(shortList), kLong);
+    Items expected = kLong;
+    expected.insert(expected.end(), kExtended.begin(), kExtended.end());
+    EXPECT_EQ(itemsOf(longList), expected);
+    EXPECT_EQ(shortList.currentIndex(), -1);
+}
+
+TEST(PeriodCombos, RecursionComboIsClearedAndTheFirstSelected)
+{
+    QComboBox c;
+    c.addItem(QStringLiteral("old"));
+    c.addItem(QStringLiteral("older"));
+    c.setCurrentIndex(1);
+    mFuncApp::FillRecursionCombo(&c);
+    ASSERT_EQ(c.count(), 3);
+    EXPECT_EQ(c.itemText(0), QStringLiteral("1"));
+    EXPECT_EQ(c.itemText(2), QStringLiteral("3"));
+    EXPECT_EQ(c.currentIndex(), 0);
+}
+
+class LookAndLists : public CoreTest {};
+
+TEST_F(LookAndLists, SetControlsGivesEachKindItsLook)
+{
+    SysParam.txtForeColor = 0x0000FF; // red
+    SysParam.txtBgColor = 0xFFFF00;   // cyan
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    auto* memo = new QPlainTextEdit(&form);
+    auto* combo = new QComboBox(&form);
+    auto* frame = new QFrame(&form); // a panel: its controls belong to the window
+    auto* check = new QCheckBox(QStringLiteral("c"), frame);
+    auto* label = new QLabel(QStringLiteral("l"), &form);
+    auto* option = new QRadioButton(QStringLiteral("o"), &form);
+    auto* list = new QListWidget(&form);
+    auto* push = new QPushButton(QStringLiteral("p"), &form);
+    auto* composite = new ctlComposite(&form);
+    const QFont pushFont = push->font();
+    const QColor innerText = composite->inner->palette().color(QPalette::WindowText);
+    list->setPalette(QPalette(Qt::darkGreen));
+    const QPalette listPalette = list->palette();
+
+    mFuncApp::SetControls(&form);
+
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo), static_cast<QWidget*>(combo)}) {
+        EXPECT_EQ(w->palette().color(QPalette::Text), QColor(255, 0, 0)) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Base), QColor(0, 255, 255)) << w->metaObject()->className();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(label), static_cast<QWidget*>(option)}) {
+        EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(Qt::white)) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(32, 133, 200)) << w->metaObject()->className();
+        EXPECT_TRUE(w->autoFillBackground());
+    }
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(check), static_cast<QWidget*>(label),
+                       static_cast<QWidget*>(list), static_cast<QWidget*>(combo)}) {
+        EXPECT_EQ(w->font().family(), QStringLiteral("Verdana")) << w->metaObject()->className();
+        EXPECT_EQ(w->font().pointSizeF(), 8.0);
+        EXPECT_FALSE(w->font().bold());
+    }
+    EXPECT_EQ(list->palette().color(QPalette::Base), listPalette.color(QPalette::Base)); // the font only
+    EXPECT_EQ(push->font(), pushFont);                                                    // not a kind it styles
+    EXPECT_EQ(composite->inner->palette().color(QPalette::WindowText), innerText);        // styles itself
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(LookAndLists, SetControlsWithoutAWindowIsLogged)
+{
+    mFuncApp::SetControls(nullptr);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFuncApp.SetControls()")));
+}
+
+class WheelLists : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        useDb(db);
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+        list.setSelectionMode(QAbstractItemView::MultiSelection);
+        ASSERT_TRUE(mDB::CaricaListaRuote(&list));
+        ASSERT_EQ(list.count(), 11);
+    }
+    QStringList selectedNames() const
+    {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->isSelected())
+                out << list.item(i)->text();
+        return out;
+    }
+    testsupport::FixtureDb db;
+    QListWidget list;
+};
+
+TEST_F(WheelLists, SelectedItemsAsPositionsTextsOrAliases)
+{
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(&list, false, false), QString());
+    list.item(0)->setSelected(true);
+    list.item(2)->setSelected(true);
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(&list, false, false), QStringLiteral("1,3"));
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(&list, true, true), QStringLiteral("Bari,Firenze"));
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(&list, false, true), QStringLiteral("BA,FI"));
+    list.item(10)->setSelected(true);
+    list.item(1)->setText(QStringLiteral("   "));
+    list.item(1)->setSelected(true); // a blank item does not count
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(&list, false, true), QStringLiteral("BA,FI,RN"));
+}
+
+TEST_F(WheelLists, AliasOfAWheelName)
+{
+    EXPECT_EQ(mFuncApp::GetRuotaAlias(QStringLiteral("Nazionale")), QStringLiteral("RN"));
+    EXPECT_EQ(mFuncApp::GetRuotaAlias(QStringLiteral("Atlantide")), QString());
+    EXPECT_EQ(mFuncApp::GetRuotaAlias(QStringLiteral("L'Aquila")), QString()); // quoted safely
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(WheelLists, CheckByAliasesSelectsExactlyTheGroup)
+{
+    struct Case {
+        QString aliases;
+        QStringList names;
+    } cases[] = {
+        {QStringLiteral("NA,BA,PA"), {QStringLiteral("Bari"), QStringLiteral("Napoli"), QStringLiteral("Palermo")}},
+        {QStringLiteral("RM,CA,FI,RN"), {QStringLiteral("Cagliari"), QStringLiteral("Firenze"), QStringLiteral("Roma"), QStringLiteral("Nazionale")}},
+        {QStringLiteral("MI,GE,TO,VE"), {QStringLiteral("Genova"), QStringLiteral("Milano"), QStringLiteral("Torino"), QStringLiteral("Venezia")}},
+        {QStringLiteral("na,XX, BA"), {}}, // aliases compare exactly
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        mFunctions::ListSelectAll(&list, true);
+        mFuncApp::LstCheckRuoteByAlias(&list, c.aliases);
+        EXPECT_EQ(selectedNames(), c.names) << c.aliases.toStdString();
+    }
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(WheelLists, CheckByPositions)
+{
+    mFunctions::ListSelectAll(&list, true);
+    mFuncApp::LstCheckRuote(&list, QString());
+    EXPECT_TRUE(selectedNames().isEmpty());
+    mFuncApp::LstCheckRuote(&list, QStringLiteral("1,3,11"));
+    EXPECT_EQ(selectedNames(), (QStringList{QStringLiteral("Bari"), QStringLiteral("Firenze"), QStringLiteral("Nazionale")}));
+    EXPECT_EQ(boxes.count(), 0u);
+    // A bad position ends the call with the box; those before it stay selected.
+    for (const QString& bad : {QStringLiteral("2,x,4"), QStringLiteral("2,12,4"), QStringLiteral("2,0,4")}) {
+        boxes.shown.clear();
+        mFuncApp::LstCheckRuote(&list, bad);
+        EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Cagliari")}) << bad.toStdString();
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFuncApp.LstCheckRuote()")));
+    }
+}
+
+TEST_F(WheelLists, EmptyListsAreLeftAlone)
+{
+    QListWidget empty;
+    mFuncApp::LstCheckRuote(&empty, QStringLiteral("x"));
+    mFuncApp::LstCheckRuoteByAlias(&empty, QStringLiteral("BA"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(WheelLists, CheckByAliasesWithoutTheDatabaseIsLogged)
+{
+    gConnection.reset();
+    mFuncApp::LstCheckRuoteByAlias(&list, QStringLiteral("BA"));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFuncApp.LstCheckRuoteByAlias()")));
+}
+
+} // namespace
+
+#include "mFuncApp_test.moc"
