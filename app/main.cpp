@@ -1,3 +1,4 @@
+#include "core/ProgramWindows.h"
 #include "core/mMain.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ProgramWindows::install();
     return mMain::Run();
 }

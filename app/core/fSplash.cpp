@@ -27,7 +27,9 @@ QLabel* caption(QWidget* parent, const QString& text, Qt::Alignment align)
 }
 } // namespace
 
-fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+// A tool window stays out of the task bar (a splash-screen window would run the event loop while
+// it is being shown, before its modal loop exists).
+fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fSplash"));
     setFixedSize(px(6375), px(7425));

@@ -5,7 +5,12 @@
 #include "mPrecarica.h"
 
 #include "cConnectionDB.h"
+#include "controls/Caption.h"
+#include "controls/isButton.h"
 #include "runtime/Numbers.h"
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/ImageList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,13 +20,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <functional>
 
 bool gClosing = false;
 
 namespace mFuncApp {
 namespace {
-QColor colourOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 struct Preset {
     const char* text;
     int days;
@@ -36,22 +40,21 @@ void appendPresets(QComboBox* combo, std::initializer_list<Preset> presets)
     combo->setCurrentIndex(selected);
 }
 
-enum class Kind { Other, TextBox, Caption, List, Container };
-
-Kind kindOf(const QWidget* w)
+// Visits the controls of a window: its children and, inside plain Qt containers (panels,
+// frames, group boxes), theirs. The program's own composite controls are visited but not
+// entered: they look after their parts. `visit` returns true when it took the control, which
+// is then not entered either.
+void forEachControl(QWidget* parent, const std::function<bool(QWidget*)>& visit)
 {
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-        || qobject_cast<const QComboBox*>(w))
-        return Kind::TextBox;
-    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const QRadioButton*>(w))
-        return Kind::Caption;
-    if (qobject_cast<const QListWidget*>(w))
-        return Kind::List;
-    // Plain Qt containers (panels, frames, group boxes) hold controls of the window; the
-    // program's own composite controls look after their parts.
-    if (w->metaObject()->className()[0] == 'Q')
-        return Kind::Container;
-    return Kind::Other;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (visit(w))
+            continue;
+        if (w->metaObject()->className()[0] == 'Q')
+            forEachControl(w, visit);
+    }
 }
 
 void paint(QWidget* w, std::initializer_list<QPalette::ColorRole> textRoles, const QColor& text,
@@ -65,34 +68,21 @@ void paint(QWidget* w, std::initializer_list<QPalette::ColorRole> textRoles, con
     w->setPalette(p);
 }
 
-void styleChildren(QWidget* parent, const QFont& font)
+// One control of SetControls; false for a kind it leaves alone.
+bool styleControl(QWidget* w, const QFont& font)
 {
-    for (QObject* o : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow())
-            continue;
-        switch (kindOf(w)) {
-        case Kind::TextBox:
-            paint(w, {QPalette::Text, QPalette::ButtonText}, colourOf(SysParam.txtForeColor), {QPalette::Base, QPalette::Button},
-                  colourOf(SysParam.txtBgColor));
-            w->setFont(font);
-            break;
-        case Kind::Caption:
-            paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, colourOf(0xFFFFFF), {QPalette::Window},
-                  colourOf(0xC88520));
-            w->setAutoFillBackground(true);
-            w->setFont(font);
-            break;
-        case Kind::List:
-            w->setFont(font);
-            break;
-        case Kind::Container:
-            styleChildren(w, font);
-            break;
-        case Kind::Other:
-            break;
-        }
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+        paint(w, {QPalette::Text, QPalette::ButtonText}, ui::resolvedQColor(ui::Color(SysParam.txtForeColor)), {QPalette::Base, QPalette::Button},
+              ui::resolvedQColor(ui::Color(SysParam.txtBgColor)));
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
+        paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, ui::toQColor(0xFFFFFF),
+              {QPalette::Window, w->backgroundRole()}, ui::toQColor(0xC88520));
+        w->setAutoFillBackground(true);
+    } else if (!qobject_cast<QListWidget*>(w)) {
+        return false;
     }
+    w->setFont(font);
+    return true;
 }
 
 [[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
@@ -144,9 +134,70 @@ void SetControls(QWidget* form)
     mFunctions::TrapVoid(QStringLiteral("mFuncApp.SetControls()"), [&] {
         if (!form)
             objectRequired();
-        QFont font(QStringLiteral("Verdana"));
-        font.setPointSizeF(8);
-        styleChildren(form, font);
+        const QFont font = ui::programFont(QStringLiteral("Verdana"), 8);
+        forEachControl(form, [&](QWidget* w) { return styleControl(w, font); });
+    });
+}
+
+void StyleButtons(QWidget* form)
+{
+    forEachControl(form, [](QWidget* w) {
+        auto* b = qobject_cast<isButton*>(w);
+        if (!b)
+            return false;
+        b->setUseCustomColors(true);
+        b->setBackColor(0x404040);
+        b->setHighlightColor(0x80C0FF);
+        b->setFontColor(0xC0C0C0);
+        b->setFontHighlightColor(0xFFFFFF);
+        b->setStyle(8);
+        b->setNonThemeStyle(8);
+        b->setMaskColor(0x0080FF);
+        return true;
+    });
+}
+
+void StyleButton(isButton* b)
+{
+    b->setUseCustomColors(true);
+    b->setBackColor(0xFFFFFF);
+    b->setHighlightColor(0x80C0FF);
+    b->setStyle(1);
+    b->setNonThemeStyle(1);
+    b->setMaskColor(0);
+}
+
+void SetInputEnabled(QWidget* control, bool enabled)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, ui::toQColor(ui::sysColor(enabled ? ui::SysColor::Window : ui::SysColor::InactiveBorder)));
+    p.setColor(QPalette::Text, enabled ? QColor(Qt::black) : ui::toQColor(ui::sysColor(ui::SysColor::GrayText)));
+    control->setPalette(p);
+    control->setEnabled(enabled);
+}
+
+// ---- Status line ----
+
+void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
+{
+    if (gClosing)
+        return;
+    mFunctions::TrapVoid(QStringLiteral("mFuncApp.StBarMessage()"), [&] {
+        auto* bar = qobject_cast<Caption*>(SysParam.capStatBar.data());
+        if (!bar)
+            return; // no main window (yet): there is no status line to write
+        bar->setCaption(text);
+        if (!iconKey) {
+            bar->setCaptionPicture(ui::Picture());
+            return;
+        }
+        auto* images = qobject_cast<ui::ImageList*>(SysParam.imgLittle2.data());
+        if (!images)
+            objectRequired();
+        const int position = images->itemIndex(*iconKey);
+        if (position == 0)
+            throw RtError(35601, QStringLiteral("Element not found"));
+        bar->setCaptionPicture(ui::Picture::icon(images->icon(position - 1).pixmap(16, 16).toImage()));
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
 class QWidget;
+class isButton;
 
 // Set by the main window's closing sequence and never cleared: from then on the status line
 // stays as it is.
@@ -31,6 +33,21 @@ void FillRecursionCombo(QComboBox* combo);
 // font. Composite controls of the program style their parts themselves and are left alone.
 // Label "mFuncApp.SetControls()".
 void SetControls(QWidget* form);
+// The shared look of every isButton of the window (not those inside composite controls):
+// custom colours 0x404040 / 0x80C0FF, text 0xC0C0C0 / 0xFFFFFF, style 8, mask 0x0080FF.
+void StyleButtons(QWidget* form);
+// The light look of one button: white / 0x80C0FF, style 1, mask 0; its text colours stay.
+void StyleButton(isButton* button);
+// Enabled: the system window colour behind black text; disabled: the inactive-border colour
+// behind grey text. Then the control is enabled or disabled.
+void SetInputEnabled(QWidget* control, bool enabled);
+
+// ---- Status line ----
+
+// Writes the main window's status line and its icon (a key of the small image list; none
+// clears it). Does nothing once the closing sequence began or while no status line is bound.
+// Label "mFuncApp.StBarMessage()".
+void StBarMessage(const QString& text, const std::optional<QString>& iconKey = std::nullopt);
 
 // ---- Wheel lists ----
 

@@ -12,6 +12,7 @@
 #include "runtime/Numbers.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QUrl>
 #include <cstdio>
@@ -209,7 +210,12 @@ int Run()
     int status = r.exitStatus;
     if (r.running)
         status = QApplication::exec();
-    // Whatever closed the program, the connection goes last.
+    // Whatever closed the program, the windows go first (one that was still finishing its work
+    // when the main window closed is destroyed now, with nothing of it left on the stack) and
+    // the connection last.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : mFunctions::loadedForms())
+        delete w;
     if (gConnection) {
         try {
             gConnection->connectionClose();

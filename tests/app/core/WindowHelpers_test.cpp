@@ -15,8 +15,11 @@
 using namespace coretest;
 
 // Windows of the kinds the program opens.
-class mdiForm3 : public QWidget {
+// Stands in for the main window: its form name is "mdiForm3".
+class fMainStandIn : public QWidget {
     Q_OBJECT
+public:
+    fMainStandIn() { setObjectName(QStringLiteral("mdiForm3")); }
 };
 class fMaster : public QWidget {
     Q_OBJECT
@@ -112,7 +115,7 @@ TEST_F(WindowHelpers, AClosedWindowIsUnloadedAndOpensAnew)
 TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
 {
     std::vector<QString> closed;
-    auto* main = open<mdiForm3>(QString());
+    auto* main = open<fMainStandIn>(QString());
     auto* f1 = open<fFrequenza>(QStringLiteral("A"));
     f1->closed = &closed;
     auto* f2 = open<fFrequenza>(QStringLiteral("B"));
@@ -192,7 +195,7 @@ TEST_F(WindowHelpers, CenterFormDropsHalvesTowardZero)
 
 TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
 {
-    auto* w = new mdiForm3;
+    auto* w = new fMainStandIn;
     mFunctions::registerForm(w);
     w->setWindowFlag(Qt::FramelessWindowHint);
     w->setGeometry(100, 100, 200, 100);

@@ -112,7 +112,7 @@ TEST_F(LookAndLists, SetControlsGivesEachKindItsLook)
     }
     for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(label), static_cast<QWidget*>(option)}) {
         EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(Qt::white)) << w->metaObject()->className();
-        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(32, 133, 200)) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(w->backgroundRole()), QColor(32, 133, 200)) << w->metaObject()->className();
         EXPECT_TRUE(w->autoFillBackground());
     }
     for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(check), static_cast<QWidget*>(label),

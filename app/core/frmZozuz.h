@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+class QRadioButton;
+class isButton;
+
+// The wheel-group picker: one of the three ZOZUZ groups. The caller shows a new picker modal,
+// then reads b_Selected and, when it is true, s_ruote_selected (wheel aliases joined by ",").
+// While the picker is up the main window is not topmost.
+class frmZozuz : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmZozuz(QWidget* parent = nullptr);
+
+    bool b_Selected = false;
+    QString s_ruote_selected;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QRadioButton* optZozuz(int index) const { return m_optZozuz[index]; }
+    isButton* cmdOK() const { return m_cmdOK; }
+    isButton* cmdCancel() const { return m_cmdCancel; }
+
+protected:
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QRadioButton* m_optZozuz[3];
+    isButton* m_cmdOK;
+    isButton* m_cmdCancel;
+};
