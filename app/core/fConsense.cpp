@@ -1,20 +1,17 @@
 #include "fConsense.h"
 #include "FormControl.h"
+#include "FormLook.h"
 #include "ProgramLinks.h"
-#include "ProgramPictures.h"
 #include "mFSO.h"
 
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
 #include "ui/PropertyBag.h"
-#include "ui/Twips.h"
 
 #include <QPlainTextEdit>
 
 namespace {
-int px(double twips) { return ui::twipsToPixels(twips); }
-
 isButton* stripButton(QWidget* host, const QString& name, const QString& caption, ui::Color text)
 {
     ui::PropertyBag bag{{QStringLiteral("Caption"), caption},
@@ -63,13 +60,7 @@ fConsense::fConsense(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("fConsense"));
-    setWindowTitle(QStringLiteral("Avviso all'utente"));
-    setWindowIcon(ProgramPictures::programIcon());
-    setFixedSize(px(8835), px(5280));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(53, 108, 132));
-    setPalette(p);
+    FormLook::setUp(this, QStringLiteral("Avviso all'utente"), 8835, 5280, QColor(53, 108, 132));
 
     const int margin = 8;
     {
@@ -93,10 +84,7 @@ fConsense::fConsense(QWidget* parent)
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("picStrip"));
     bottom->setGeometry(0, height() - strip, width(), strip);
-    bottom->setAutoFillBackground(true);
-    QPalette bp = bottom->palette();
-    bp.setColor(QPalette::Window, QColor(32, 133, 200));
-    bottom->setPalette(bp);
+    FormLook::setBackground(bottom, QColor(32, 133, 200));
 
     m_cmdAccetto = stripButton(bottom, QStringLiteral("cmdAccetto"), QStringLiteral("Sono d'accordo"), 0x00C000);
     m_cmdAccetto->setGeometry(width() - 2 * 170 - 2 * margin, 9, 170, 30);

@@ -1,7 +1,7 @@
 #include "fInfo.h"
 #include "FormControl.h"
+#include "FormLook.h"
 #include "ProgramLinks.h"
-#include "ProgramPictures.h"
 #include "SysParam.h"
 #include "mFSO.h"
 #include "mFuncApp.h"
@@ -11,14 +11,11 @@
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
 #include "ui/PropertyBag.h"
-#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace {
-int px(double twips) { return ui::twipsToPixels(twips); }
-
 isButton* button(QWidget* host, const QString& name, const QString& caption)
 {
     ui::PropertyBag bag{{QStringLiteral("Caption"), caption}, {QStringLiteral("Font"), ui::programFont(QStringLiteral("Verdana"), 8.25)}};
@@ -29,13 +26,7 @@ isButton* button(QWidget* host, const QString& name, const QString& caption)
 fInfo::fInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fInfo"));
-    setWindowTitle(QStringLiteral("Info"));
-    setWindowIcon(ProgramPictures::programIcon());
-    setFixedSize(px(5085), px(2985));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(32, 133, 200));
-    setPalette(p);
+    FormLook::setUp(this, QStringLiteral("Info"), 5085, 2985, QColor(32, 133, 200));
 
     {
         ui::PropertyBag bag;
@@ -49,10 +40,7 @@ fInfo::fInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint |
 
     auto* panel = new QWidget(this);
     panel->setGeometry(8, 32, width() - 16, 110);
-    panel->setAutoFillBackground(true);
-    QPalette pp = panel->palette();
-    pp.setColor(QPalette::Window, QColor(224, 224, 224));
-    panel->setPalette(pp);
+    FormLook::setBackground(panel, QColor(224, 224, 224));
     m_lblProduct = new QLabel(SysParam.productTitle.toUpper(), panel);
     m_lblProduct->setFont(ui::programFont(QStringLiteral("Arial"), 14, true));
     m_lblProduct->setGeometry(10, 12, panel->width() - 20, 30);

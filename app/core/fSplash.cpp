@@ -1,5 +1,6 @@
 #include "fSplash.h"
 #include "FormControl.h"
+#include "FormLook.h"
 #include "ProgramPictures.h"
 #include "mMain.h"
 
@@ -10,8 +11,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
-
 QLabel* caption(QWidget* parent, const QString& text, Qt::Alignment align)
 {
     auto* l = new QLabel(text, parent);
@@ -32,20 +31,13 @@ QLabel* caption(QWidget* parent, const QString& text, Qt::Alignment align)
 fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fSplash"));
-    setFixedSize(px(6375), px(7425));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    setAutoFillBackground(true);
+    FormLook::setUp(this, QString(), 6375, 7425, Qt::white);
 
     const int band = 30; // black band along the bottom edge
     const QRect logoRect(0, 0, width(), height() - band);
     auto* bottom = new QWidget(this);
     bottom->setGeometry(0, height() - band, width(), band);
-    QPalette bp = bottom->palette();
-    bp.setColor(QPalette::Window, Qt::black);
-    bottom->setPalette(bp);
-    bottom->setAutoFillBackground(true);
+    FormLook::setBackground(bottom, Qt::black);
 
     m_picLogo2 = new QLabel(this);
     m_picLogo2->setGeometry(logoRect);
@@ -63,7 +55,6 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWind
     m_lblStatus->raise();
     m_lblVersion->raise();
 
-    setWindowIcon(ProgramPictures::programIcon());
 
     // Load.
     m_lblStatus->setText(QStringLiteral("Attendere...inizializzazione in corso"));

@@ -1,19 +1,18 @@
 #include "frmZozuz.h"
 #include "FormControl.h"
-#include "ProgramPictures.h"
+#include "FormLook.h"
 #include "mFuncApp.h"
 #include "mdiForm3.h"
 
 #include "controls/isButton.h"
+#include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/PropertyBag.h"
-#include "ui/Twips.h"
 
 #include <QRadioButton>
 
 namespace {
-int px(double twips) { return ui::twipsToPixels(twips); }
-QRect twipRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
+using FormLook::twipRect;
 
 const char* const kCaptions[3] = {"ROMA (RM-CA-FI-RN)", "MILANO (MI-GE-TO-VE)", "NAPOLI (NA-BA-PA)"};
 const char* const kGroups[3] = {"RM,CA,FI,RN", "MI,GE,TO,VE", "NA,BA,PA"};
@@ -31,13 +30,7 @@ frmZozuz::frmZozuz(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmZozuz"));
-    setWindowTitle(QStringLiteral("Seleziona un gruppo di ruote ZOZUZ"));
-    setWindowIcon(ProgramPictures::programIcon());
-    setFixedSize(px(3810), px(1755));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(32, 133, 200)); // 0xC88520
-    setPalette(p);
+    FormLook::setUp(this, QStringLiteral("Seleziona un gruppo di ruote ZOZUZ"), 3810, 1755, ui::toQColor(0xC88520));
 
     for (int i = 0; i < 3; ++i) {
         m_optZozuz[i] = new QRadioButton(QString::fromLatin1(kCaptions[i]), this);

@@ -86,6 +86,17 @@ bool styleControl(QWidget* w, const QFont& font)
 }
 
 [[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
+// Every item deselected before the wanted ones are selected; false for an empty list, which is
+// left alone.
+bool startChecking(QListWidget* list)
+{
+    if (!list)
+        objectRequired();
+    if (list->count() == 0)
+        return false;
+    mFunctions::ListSelectAll(list, false);
+    return true;
+}
 } // namespace
 
 // ---- Period lists ----
@@ -230,11 +241,8 @@ QString ListSelectedToCsv(QListWidget* list, bool asText, bool asAlias)
 void LstCheckRuoteByAlias(QListWidget* list, const QString& aliases)
 {
     mFunctions::TrapVoid(QStringLiteral("mFuncApp.LstCheckRuoteByAlias()"), [&] {
-        if (!list)
-            objectRequired();
-        if (list->count() == 0)
+        if (!startChecking(list))
             return;
-        mFunctions::ListSelectAll(list, false);
         const QStringList wanted = aliases.split(u',');
         for (int i = 0; i < list->count(); ++i) {
             for (const QString& alias : wanted) {
@@ -250,11 +258,8 @@ void LstCheckRuoteByAlias(QListWidget* list, const QString& aliases)
 void LstCheckRuote(QListWidget* list, const QString& positions)
 {
     mFunctions::TrapVoid(QStringLiteral("mFuncApp.LstCheckRuote()"), [&] {
-        if (!list)
-            objectRequired();
-        if (list->count() == 0)
+        if (!startChecking(list))
             return;
-        mFunctions::ListSelectAll(list, false);
         if (positions.isEmpty())
             return; // an empty text holds no positions
         for (const QString& piece : positions.split(u',')) {

@@ -1,6 +1,7 @@
 #include "mdiForm3.h"
 #include "FormControl.h"
 #include "FormFactory.h"
+#include "FormLook.h"
 #include "ProgramPictures.h"
 #include "SysParam.h"
 #include "cConnectionDB.h"
@@ -17,7 +18,6 @@
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
 #include "ui/PropertyBag.h"
-#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,8 +42,8 @@ mdiForm3::Hooks& hooks()
     return h;
 }
 
-int px(double twips) { return ui::twipsToPixels(twips); }
-QRect twipRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
+using FormLook::px;
+using FormLook::twipRect;
 
 constexpr int kFullWidth = 7260, kFullHeight = 5625;
 constexpr quint32 kBlack = 0x000000, kGreen = 0x00FF00;
@@ -80,19 +80,11 @@ mdiForm3::mdiForm3() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     mFunctions::registerForm(this);
 }
 
-mdiForm3::~mdiForm3()
-{
-    // The status line goes with the window.
-    if (SysParam.capStatBar == m_capStatBar)
-        SysParam.capStatBar = nullptr;
-}
+mdiForm3::~mdiForm3() = default; // SysParam's pointers to the status line and image lists clear themselves
 
 void mdiForm3::buildDesign()
 {
-    setWindowIcon(ProgramPictures::programIcon());
-    setFixedSize(px(kFullWidth), px(kFullHeight));
-    setAutoFillBackground(true);
-    setBackground(kBlack);
+    FormLook::setUp(this, QString(), kFullWidth, kFullHeight, ui::toQColor(kBlack));
 
     m_chkOnTop = new QCheckBox(QStringLiteral("On Top"), this);
     m_chkOnTop->setGeometry(twipRect(0, 0, 1065, 225));
@@ -125,11 +117,8 @@ void mdiForm3::buildDesign()
     m_picPanel = new QWidget(this);
     m_picPanel->setObjectName(QStringLiteral("picPanel"));
     m_picPanel->setGeometry(twipRect(0, 315, 7260, 3690));
-    m_picPanel->setAutoFillBackground(true);
     m_picPanel->setAttribute(Qt::WA_NoMousePropagation);
-    QPalette panel = m_picPanel->palette();
-    panel.setColor(QPalette::Window, Qt::black);
-    m_picPanel->setPalette(panel);
+    FormLook::setBackground(m_picPanel, Qt::black);
 
     struct Launch {
         const char* name;
@@ -389,12 +378,7 @@ void mdiForm3::tmrLighter_Timer()
     setBackground(palette().color(QPalette::Window) == ui::toQColor(kGreen) ? kBlack : kGreen);
 }
 
-void mdiForm3::setBackground(quint32 bgr)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ui::toQColor(bgr));
-    setPalette(p);
-}
+void mdiForm3::setBackground(quint32 bgr) { FormLook::setBackground(this, ui::toQColor(bgr)); }
 
 // ---- Dragging ----
 

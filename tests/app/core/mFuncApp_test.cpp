@@ -1,5 +1,8 @@
 #include "CoreTestSupport.h"
+#include "controls/isButton.h"
 #include "core/mFuncApp.h"
+#include "runtime/Yield.h"
+#include "ui/Colors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +20,12 @@ using namespace coretest;
 class ctlComposite : public QWidget {
     Q_OBJECT
 public:
-    explicit ctlComposite(QWidget* parent) : QWidget(parent), inner(new QLabel(QStringLiteral("inner"), this)) {}
+    explicit ctlComposite(QWidget* parent)
+        : QWidget(parent), inner(new QLabel(QStringLiteral("inner"), this)), button(new isButton(this, QStringLiteral("b")))
+    {
+    }
     QLabel* inner;
+    isButton* button;
 };
 
 namespace {
@@ -132,6 +139,76 @@ TEST_F(LookAndLists, SetControlsWithoutAWindowIsLogged)
     mFuncApp::SetControls(nullptr);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFuncApp.SetControls()")));
+}
+
+TEST_F(LookAndLists, StyleButtonsGivesTheSharedLookToTheWindowsButtons)
+{
+    QWidget form;
+    auto* direct = new isButton(&form, QStringLiteral("a"));
+    auto* frame = new QFrame(&form);
+    auto* inFrame = new isButton(frame, QStringLiteral("b"));
+    auto* composite = new ctlComposite(&form);
+    composite->button->setStyle(3);
+    direct->setFontColor(0x123456);
+    mFuncApp::StyleButtons(&form);
+    for (isButton* b : {direct, inFrame}) {
+        EXPECT_TRUE(b->UseCustomColors());
+        EXPECT_EQ(b->BackColor(), 0x404040u);
+        EXPECT_EQ(b->HighlightColor(), 0x80C0FFu);
+        EXPECT_EQ(b->FontColor(), 0xC0C0C0u);
+        EXPECT_EQ(b->FontHighlightColor(), 0xFFFFFFu);
+        EXPECT_EQ(b->Style(), 8);
+        EXPECT_EQ(b->NonThemeStyle(), 8);
+        EXPECT_EQ(b->MaskColor(), 0x0080FFu);
+    }
+    EXPECT_EQ(composite->button->Style(), 3); // the composite styles its own buttons
+    EXPECT_FALSE(composite->button->UseCustomColors());
+}
+
+TEST_F(LookAndLists, StyleButtonGivesTheLightLookAndKeepsTheTextColours)
+{
+    isButton b(nullptr, QStringLiteral("b"));
+    b.setFontColor(0x112233);
+    b.setFontHighlightColor(0x445566);
+    b.setMaskColor(0x00FF00);
+    mFuncApp::StyleButton(&b);
+    EXPECT_TRUE(b.UseCustomColors());
+    EXPECT_EQ(b.BackColor(), 0xFFFFFFu);
+    EXPECT_EQ(b.HighlightColor(), 0x80C0FFu);
+    EXPECT_EQ(b.Style(), 1);
+    EXPECT_EQ(b.NonThemeStyle(), 1);
+    EXPECT_EQ(b.MaskColor(), 0u);
+    EXPECT_EQ(b.FontColor(), 0x112233u);
+    EXPECT_EQ(b.FontHighlightColor(), 0x445566u);
+}
+
+TEST_F(LookAndLists, SetInputEnabledColoursTheControlInEveryState)
+{
+    QLineEdit edit;
+    mFuncApp::SetInputEnabled(&edit, false);
+    EXPECT_FALSE(edit.isEnabled());
+    // The disabled colours are the ones shown while disabled.
+    EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base), ui::toQColor(ui::sysColor(ui::SysColor::InactiveBorder)));
+    EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Text), ui::toQColor(ui::sysColor(ui::SysColor::GrayText)));
+    mFuncApp::SetInputEnabled(&edit, true);
+    EXPECT_TRUE(edit.isEnabled());
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), ui::toQColor(ui::sysColor(ui::SysColor::Window)));
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+}
+
+TEST(YieldDepth, CountsTheYieldsOnTheStack)
+{
+    EXPECT_EQ(rt::yieldDepth(), 0);
+    std::vector<int> seen;
+    rt::setYieldHandler([&] {
+        seen.push_back(rt::yieldDepth());
+        if (seen.size() < 3)
+            rt::yieldToEventLoop(); // a yield inside a yield
+    });
+    rt::yieldToEventLoop();
+    rt::setYieldHandler({});
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rt::yieldDepth(), 0);
 }
 
 class WheelLists : public CoreTest {
