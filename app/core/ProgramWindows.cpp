@@ -1,11 +1,53 @@
 #include "ProgramWindows.h"
+#include "ArchiveUpdate.h"
+#include "ProgramUpdateCheck.h"
+#include "SysParam.h"
 #include "fConsense.h"
 #include "fSplash.h"
+#include "mFuncApp.h"
+#include "mMain.h"
 #include "mdiForm3.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace ProgramWindows {
+
+namespace {
+void statusLine(const QString& text, const QString& iconKey)
+{
+    mFuncApp::StBarMessage(text, iconKey.isEmpty() ? std::nullopt : std::optional<QString>(iconKey));
+}
+
+// The archive update of "Aggiorna estr.". A click while it runs goes to the running one (which
+// ignores it); otherwise a fresh one is made on the program's connector. The last one lives until
+// the process ends, so a run that is unwinding after the closing sequence asked it to stop never
+// meets a released object.
+std::unique_ptr<ArchiveUpdate>& archiveUpdate()
+{
+    static std::unique_ptr<ArchiveUpdate> update;
+    return update;
+}
+
+mdiForm3::Hooks mainWindowHooks()
+{
+    mdiForm3::Hooks h;
+    h.archiveUpdate = [](mdiForm3&) {
+        std::unique_ptr<ArchiveUpdate>& update = archiveUpdate();
+        if (!update || !update->isRunning())
+            update = std::make_unique<ArchiveUpdate>(gConnection, mMain::programFolder(), statusLine);
+        update->cmdUpdate_Click();
+    };
+    h.updateCheck = [](mdiForm3&) {
+        return ProgramUpdateCheck(statusLine).run(SysParam.filePath) != ProgramUpdateCheck::Outcome::InstallerStarted;
+    };
+    h.stopWork = [](mdiForm3&) {
+        if (archiveUpdate())
+            archiveUpdate()->requestStop();
+    };
+    return h;
+}
+} // namespace
 
 mMain::StartupWindows startupWindows()
 {
@@ -34,6 +76,7 @@ void install()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     mMain::setStartupWindows(startupWindows());
+    mdiForm3::setHooks(mainWindowHooks());
 }
 
 } // namespace ProgramWindows

@@ -1,0 +1,36 @@
+// The program's own wiring of the main window: "Aggiorna estr." runs the archive update.
+#include "../../platform/http/LocalHttpServer.h"
+#include "WindowTestSupport.h"
+#include "controls/isButton.h"
+#include "core/ProgramWindows.h"
+#include "core/UpdateSettings.h"
+
+using namespace windowtest;
+
+namespace {
+class ProgramWiring : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        resetUpdateSettings();
+        WindowTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
+{
+    testhttp::LocalHttpServer server;
+    server.set(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip"), {404, "<html>not here</html>"});
+    UpdateSettings settings = buildUpdateSettings();
+    settings.archiveUrl = server.url(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip"));
+    setUpdateSettings(settings);
+    mMain::setProgramFolder(db.folder());
+
+    ProgramWindows::install();
+    loadMain();
+    emit main->panelButtons()[9]->Click(); // "Aggiorna estr."
+    EXPECT_EQ(server.hits(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip")), 1);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.text(0), QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"));
+}
