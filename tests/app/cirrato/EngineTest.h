@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,5 +120,30 @@ inline std::string insertSql(const std::vector<ArchiveLine>& lines)
     }
     return sql.toStdString();
 }
+
+// A test on a database made of the real archive from January to September 2005, around the
+// first draws of the national wheel (RN), which is missing on the earlier dates.
+class ArchiveSliceTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        lines = archiveLines(QStringLiteral("2005-01-01"), QStringLiteral("2005-09-30"));
+        db = std::make_unique<testsupport::FixtureDb>(insertSql(lines));
+        useDb(*db);
+        for (const auto& l : lines) {
+            if (!byDate.contains(l.date))
+                dates << l.date;
+            byDate[l.date][l.wheel] = &l;
+        }
+    }
+    // The line of the i-th date (0 = oldest) and a wheel.
+    const ArchiveLine& at(int i, const QString& wheel) { return *byDate[dates[i]][wheel]; }
+
+    std::vector<ArchiveLine> lines;
+    std::unique_ptr<testsupport::FixtureDb> db;
+    QStringList dates; // ISO, ascending
+    QHash<QString, QHash<QString, const ArchiveLine*>> byDate;
+};
 
 } // namespace enginetest

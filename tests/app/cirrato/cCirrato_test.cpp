@@ -228,34 +228,19 @@ TEST_F(CirratoTest, TrainingExamplesOfTheWorkedPair)
     EXPECT_EQ(loggedLabels(), QStringList({"cCirrato.GetTrainingSet()"}));
 }
 
-// The real archive around the first draws of the national wheel (RN), which is missing on the
-// earlier dates: every date analysed against a plain computation from the archive text.
-class CirratoArchiveTest : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        lines = enginetest::archiveLines(QStringLiteral("2005-01-01"), QStringLiteral("2005-09-30"));
-        db = std::make_unique<testsupport::FixtureDb>(enginetest::insertSql(lines));
-        useDb(*db);
-        for (const auto& l : lines)
-            byDate[l.date][l.wheel] = &l;
-    }
-    std::vector<enginetest::ArchiveLine> lines;
-    std::unique_ptr<testsupport::FixtureDb> db;
-    QMap<QString, QHash<QString, const enginetest::ArchiveLine*>> byDate;
-};
+// Every date of the slice analysed against a plain computation from the archive text.
+using CirratoArchiveTest = enginetest::ArchiveSliceTest;
 
 TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut)
 {
-    ASSERT_GT(byDate.size(), 30);
+    ASSERT_GT(dates.size(), 30);
     int datesWithoutRN = 0;
     cCirrato c;
     c.setRuote(kWheels.join(u','));
-    for (auto it = byDate.cbegin(); it != byDate.cend(); ++it) {
-        const auto& wheels = it.value();
+    for (const QString& date : dates) {
+        const auto& wheels = byDate[date];
         datesWithoutRN += !wheels.contains("RN");
-        c.setDataEstrazione(QDate::fromString(it.key(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
+        c.setDataEstrazione(QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
         c.Analize();
         ASSERT_EQ(c.RowsCount(), 55);
         QStringList expected, got;
@@ -272,7 +257,7 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
                         S += qint64(n1 - n2) * (n1 - n2);
                 }
             const int E = int(std::lround(std::sqrt(double(S))));
-            EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), E) << it.key().toStdString() << " " << p;
+            EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), E) << date.toStdString() << " " << p;
             EXPECT_EQ(c.GetDPMfuori90(qint16(p - 1)), E % 90);
             for (const auto& [name, n1, n2] : pairs)
                 if (n1 && n2 && std::abs(n1 - n2) == E % 90)
@@ -293,7 +278,7 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
                        .arg(c.GetConvN2(qint16(i)));
         expected.sort();
         got.sort();
-        EXPECT_EQ(got, expected) << it.key().toStdString();
+        EXPECT_EQ(got, expected) << date.toStdString();
     }
     EXPECT_GT(datesWithoutRN, 10);
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
@@ -306,11 +291,11 @@ TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)
     // Wheels RM (8) and RN (11) at position 3 over the whole slice: only the draws with RN count.
     const int n = c.GetTrainingSet(QStringLiteral("01/01/2005"), QStringLiteral("30/09/2005"), 8, 11, 3, in, tg);
     QList<QPair<int, int>> both;
-    for (auto it = byDate.cbegin(); it != byDate.cend(); ++it)
-        if (it.value().contains("RM") && it.value().contains("RN"))
-            both << qMakePair(it.value()["RM"]->n[2], it.value()["RN"]->n[2]);
+    for (const QString& date : dates)
+        if (byDate[date].contains("RM") && byDate[date].contains("RN"))
+            both << qMakePair(byDate[date]["RM"]->n[2], byDate[date]["RN"]->n[2]);
     ASSERT_GT(both.size(), 10);
-    ASSERT_LT(both.size(), byDate.size());
+    ASSERT_LT(both.size(), dates.size());
     ASSERT_EQ(n, both.size() - 1);
     ASSERT_EQ(in.size(), n);
     ASSERT_EQ(tg.size(), n);
@@ -321,13 +306,12 @@ TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)
         EXPECT_EQ(tg[j], QStringLiteral("%1#%2").arg(std::abs(a - d)).arg(std::abs(b - c2)));
     }
     // Fifty draws of two wheels present on every date: 49 examples, the first from the oldest two.
-    const QStringList dates = byDate.keys();
     ASSERT_GE(dates.size(), 50);
     const QString from = QDate::fromString(dates[0], Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
     const QString to = QDate::fromString(dates[49], Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(c.GetTrainingSet(from, to, 1, 2, 1, in, tg), 49);
-    const int a = byDate[dates[0]]["BA"]->n[0], b = byDate[dates[0]]["CA"]->n[0];
-    const int c1 = byDate[dates[1]]["BA"]->n[0], d1 = byDate[dates[1]]["CA"]->n[0];
+    const int a = at(0, "BA").n[0], b = at(0, "CA").n[0];
+    const int c1 = at(1, "BA").n[0], d1 = at(1, "CA").n[0];
     EXPECT_EQ(in.first(), QStringLiteral("%1#%2#%3").arg(a).arg(b).arg(std::abs(a - b)));
     EXPECT_EQ(tg.first(), QStringLiteral("%1#%2").arg(std::abs(a - d1)).arg(std::abs(b - c1)));
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();

@@ -28,30 +28,7 @@ QString rowOf(const ArchiveLine& l, const QList<int>& positions, bool ascending 
     return t.join(u'#');
 }
 
-// A slice of the real archive around the first draws of the national wheel (RN missing before).
-class TrainingSetTest : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        lines = enginetest::archiveLines(QStringLiteral("2005-01-01"), QStringLiteral("2005-09-30"));
-        db = std::make_unique<testsupport::FixtureDb>(enginetest::insertSql(lines));
-        useDb(*db);
-        for (const auto& l : lines) {
-            if (!byDate.contains(l.date))
-                dates << l.date;
-            byDate[l.date][l.wheel] = &l;
-        }
-    }
-    const ArchiveLine& at(int i, const QString& wheel) { return *byDate[dates[i]][wheel]; }
-    // Dates up to and including `iso`.
-    int indexOf(const QString& iso) { return int(dates.indexOf(iso)); }
-
-    std::vector<ArchiveLine> lines;
-    std::unique_ptr<testsupport::FixtureDb> db;
-    QStringList dates; // ascending
-    QHash<QString, QHash<QString, const ArchiveLine*>> byDate;
-};
+using TrainingSetTest = enginetest::ArchiveSliceTest;
 
 TEST_F(TrainingSetTest, OneToOnePairsDrawsTwoByTwo)
 {
@@ -184,7 +161,7 @@ TEST_F(TrainingSetTest, EndDateAfterTheLastDrawAndSeparator)
 
 TEST_F(TrainingSetTest, WheelMissingOnSomeDatesFailsTheLoadAndKeepsTheLastOne)
 {
-    const int rnFirst = indexOf(QStringLiteral("2005-05-04"));
+    const int rnFirst = int(dates.indexOf(QStringLiteral("2005-05-04")));
     ASSERT_GT(rnFirst, 5);
     ASSERT_FALSE(byDate[dates[rnFirst - 1]].contains("RN"));
     ASSERT_TRUE(byDate[dates[rnFirst]].contains("RN"));
