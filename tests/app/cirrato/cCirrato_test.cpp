@@ -1,0 +1,320 @@
+#include "EngineTest.h"
+#include "cirrato/cCirrato.h"
+#include "runtime/Yield.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+using enginetest::EngineTest;
+
+const QStringList kWheels = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+
+// One row of storico: the number at position 1 as given, the others made distinct per wheel.
+QString row(int contest, const QString& date, const QString& wheel, int first)
+{
+    const int w = int(kWheels.indexOf(wheel)) + 1;
+    return QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES (%1,'%2','%3',%4,%5,%6,%7,%8);\n")
+        .arg(contest)
+        .arg(date, wheel)
+        .arg(first)
+        .arg(11 + w)
+        .arg(30 + w)
+        .arg(50 + w)
+        .arg(70 + w);
+}
+
+// Dates with hand-chosen numbers at position 1.
+std::string workedExamples()
+{
+    QString sql;
+    const auto date = [&](int contest, const QString& d, const QList<QPair<QString, int>>& firsts) {
+        for (const auto& [wheel, n] : firsts)
+            sql += row(contest, d, wheel, n);
+    };
+    date(1, "2020-01-04", {{"BA", 1}, {"CA", 2}, {"FI", 3}});
+    date(2, "2020-01-07", {{"BA", 1}, {"CA", 90}, {"FI", 45}});
+    date(3, "2020-01-09", {{"BA", 10}, {"CA", 50}, {"FI", 81}});
+    date(4, "2020-01-11", {{"BA", 1}, {"CA", 1}, {"FI", 1}, {"GE", 53}});
+    QList<QPair<QString, int>> eleven;
+    for (const QString& w : kWheels)
+        eleven << qMakePair(w, w == "BA" ? 1 : w == "RN" ? 63 : 7);
+    date(5, "2020-01-14", eleven);
+    return sql.toStdString();
+}
+
+class CirratoTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        useDb(db);
+    }
+    testsupport::FixtureDb db{workedExamples()};
+};
+
+struct Worked {
+    const char* date;
+    int euclid;
+    int dmp;
+    int convergences;
+};
+
+TEST_F(CirratoTest, WorkedExamplesAtThePositionOfTheChosenNumbers)
+{
+    cCirrato c;
+    c.setRuote(QStringLiteral("BA,CA,FI"));
+    EXPECT_EQ(c.RuoteCount(), 3);
+    for (const Worked& w : {Worked{"04/01/2020", 2, 2, 1}, Worked{"07/01/2020", 109, 19, 0}, Worked{"09/01/2020", 87, 87, 0}}) {
+        c.setDataEstrazione(QString::fromLatin1(w.date));
+        c.Analize();
+        EXPECT_EQ(c.GetDiffEuclidea(0), w.euclid) << w.date;
+        EXPECT_EQ(c.GetDPMfuori90(0), w.dmp) << w.date;
+        int atFirst = 0;
+        for (int i = 0; i < c.ConvergenzeCount(); ++i)
+            atFirst += c.GetConvNumColPos(qint16(i)) == 1;
+        EXPECT_EQ(atFirst, w.convergences) << w.date;
+    }
+    // 1, 2, 3: the pair of the first and third wheel (pair number 2) converges at position 1.
+    c.setDataEstrazione(QStringLiteral("04/01/2020"));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 3);
+    EXPECT_EQ(c.ColumnsCount(), 5);
+    ASSERT_GE(c.ConvergenzeCount(), 1);
+    EXPECT_EQ(c.GetConvNumColPos(0), 1);
+    EXPECT_EQ(c.GetConvRuota1Str(0), QStringLiteral("BA"));
+    EXPECT_EQ(c.GetConvRuota2Str(0), QStringLiteral("FI"));
+    EXPECT_EQ(c.GetConvRuota1(0), 1);
+    EXPECT_EQ(c.GetConvRuota2(0), 3);
+    EXPECT_EQ(c.GetConvN1(0), 1);
+    EXPECT_EQ(c.GetConvN2(0), 3);
+    EXPECT_EQ(c.GetConvDistR1R2(0), 2);
+    EXPECT_EQ(c.GetCirratoValues(2, 1, 5).toInt(), 1);
+    EXPECT_EQ(c.GetCirratoValues(1, 1, 5).toInt(), 0);
+    EXPECT_EQ(c.GetCirratoValues(2, 1, 1).toText(), QStringLiteral("BA-FI"));
+    EXPECT_EQ(c.GetCirratoValues(2, 1, 2).toInt(), 1);
+    EXPECT_EQ(c.GetCirratoValues(2, 1, 3).toInt(), 3);
+    EXPECT_EQ(c.GetCirratoValues(2, 1, 4).toInt(), 2);
+    EXPECT_TRUE(c.GetCirratoValues(2, 1, 6).isEmpty());
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+TEST_F(CirratoTest, EuclideanDifferenceOfNinetyOrOneHundredEightyConvergesOnEqualNumbers)
+{
+    cCirrato c;
+    c.setRuote(QStringLiteral("BA,CA,FI,GE"));
+    c.setDataEstrazione(QStringLiteral("11/01/2020")); // 1, 1, 1, 53: S 8112, E 90
+    c.Analize();
+    EXPECT_EQ(c.GetDiffEuclidea(0), 90);
+    EXPECT_EQ(c.GetDPMfuori90(0), 0);
+    QStringList atFirst;
+    for (int i = 0; i < c.ConvergenzeCount(); ++i)
+        if (c.GetConvNumColPos(qint16(i)) == 1)
+            atFirst << c.GetConvRuota1Str(qint16(i)) + u'-' + c.GetConvRuota2Str(qint16(i));
+    EXPECT_EQ(atFirst, QStringList({"BA-CA", "BA-FI", "CA-FI"}));
+
+    c.setRuote(kWheels.join(u','));
+    c.setDataEstrazione(QStringLiteral("14/01/2020")); // 1, nine 7s, 63: S 32392, E 180
+    c.Analize();
+    EXPECT_EQ(c.GetDiffEuclidea(0), 180);
+    EXPECT_EQ(c.GetDPMfuori90(0), 0);
+    int equalPairs = 0;
+    for (int i = 0; i < c.ConvergenzeCount(); ++i)
+        equalPairs += c.GetConvNumColPos(qint16(i)) == 1;
+    EXPECT_EQ(equalPairs, 36);
+}
+
+TEST_F(CirratoTest, ElevenWheelsGiveFiftyFivePairsAtFivePositions)
+{
+    cCirrato c;
+    c.setRuote(kWheels.join(u','));
+    EXPECT_EQ(c.RuoteCount(), 11);
+    EXPECT_EQ(c.RowsCount(), 0) << "nothing before an analysis";
+    c.setDataEstrazione(QStringLiteral("14/01/2020"));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 55);
+    EXPECT_EQ(c.ColumnsCount(), 5);
+    EXPECT_EQ(c.GetCirratoValues(1, 2, 1).toText(), QStringLiteral("BA-CA"));
+    EXPECT_EQ(c.GetCirratoValues(55, 5, 1).toText(), QStringLiteral("VE-RN"));
+    EXPECT_EQ(c.GetCirratoValues(10, 1, 1).toText(), QStringLiteral("BA-RN"));
+    EXPECT_EQ(c.GetCirratoValues(11, 1, 1).toText(), QStringLiteral("CA-FI"));
+    // Position 2 holds 11 + wheel number: every pair at distance |w1 - w2|.
+    EXPECT_EQ(c.GetCirratoValues(10, 2, 4).toInt(), 10);
+
+    c.setRuote(QStringLiteral("RM,CA,FI,RN"));
+    EXPECT_EQ(c.RuoteCount(), 4);
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 6);
+    EXPECT_EQ(c.GetCirratoValues(1, 1, 1).toText(), QStringLiteral("RM-CA"));
+    EXPECT_TRUE(errLog().isEmpty());
+}
+
+TEST_F(CirratoTest, SecondAnalysisReplacesTheFirst)
+{
+    cCirrato c;
+    c.setRuote(QStringLiteral("BA,CA,FI"));
+    c.setDataEstrazione(QStringLiteral("04/01/2020"));
+    c.Analize();
+    const int first = c.ConvergenzeCount();
+    ASSERT_GE(first, 1);
+    c.setDataEstrazione(QStringLiteral("07/01/2020"));
+    c.Analize();
+    EXPECT_EQ(c.GetDiffEuclidea(0), 109);
+    for (int i = 0; i < c.ConvergenzeCount(); ++i)
+        EXPECT_NE(c.GetConvNumColPos(qint16(i)), 1);
+    // A date without a draw: values 0, no cells; the members give their neutral values.
+    c.setDataEstrazione(QStringLiteral("05/01/2020"));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 0);
+    EXPECT_EQ(c.ConvergenzeCount(), 0);
+    EXPECT_EQ(c.GetDiffEuclidea(0), 0);
+    EXPECT_TRUE(c.GetCirratoValues(1, 1, 1).isEmpty());
+    EXPECT_TRUE(errLog().isEmpty());
+}
+
+TEST_F(CirratoTest, FailuresGiveNeutralValues)
+{
+    cCirrato c;
+    EXPECT_EQ(c.GetDiffEuclidea(0), 0);
+    EXPECT_EQ(c.GetConvN1(0), 0);
+    EXPECT_TRUE(errLog().isEmpty()) << "no analysis yet: neutral values without a record";
+
+    c.setRuote(QStringLiteral("BA,CA,FI"));
+    c.setDataEstrazione(QStringLiteral("04/01/2020"));
+    c.Analize();
+    EXPECT_EQ(c.GetDiffEuclidea(5), 0);
+    EXPECT_EQ(c.GetConvN1(qint16(c.ConvergenzeCount())), 0);
+    EXPECT_TRUE(c.GetCirratoValues(1, 6, 1).isEmpty());
+    EXPECT_EQ(loggedLabels(), QStringList({"cCirrato.GetDiffEuclidea()", "cCirrato.GetConvN1()", "cCirrato.GetCirratoValues()"}));
+
+    cCirrato one;
+    one.setRuote(QStringLiteral("BA"));
+    one.setDataEstrazione(QStringLiteral("04/01/2020"));
+    one.Analize();
+    EXPECT_EQ(loggedLabels().last(), QStringLiteral("cCirrato.CreaMatriceCirrato()"));
+    EXPECT_EQ(one.RowsCount(), 0);
+
+    cCirrato unknown;
+    unknown.setRuote(QStringLiteral("BA,XX,FI"));
+    unknown.setDataEstrazione(QStringLiteral("04/01/2020"));
+    unknown.Analize();
+    EXPECT_EQ(unknown.RowsCount(), 0);
+    EXPECT_EQ(loggedLabels().size(), 5);
+    EXPECT_EQ(loggedLabels().last(), QStringLiteral("cCirrato.CreaMatriceCirrato()"));
+}
+
+TEST_F(CirratoTest, TrainingExamplesOfTheWorkedPair)
+{
+    testsupport::FixtureDb small{(row(1, "2021-03-02", "BA", 23) + row(1, "2021-03-02", "CA", 71) + row(2, "2021-03-04", "BA", 5)
+                                  + row(2, "2021-03-04", "CA", 40))
+                                     .toStdString()};
+    useDb(small);
+    int yields = 0;
+    rt::setYieldHandler([&] { ++yields; });
+    cCirrato c;
+    QStringList in = {"old"}, tg = {"old", "older"};
+    EXPECT_EQ(c.GetTrainingSet(QStringLiteral("01/03/2021"), QStringLiteral("31/03/2021"), 1, 2, 1, in, tg), 1);
+    rt::setYieldHandler({});
+    EXPECT_EQ(in, QStringList({"23#71#48"}));
+    EXPECT_EQ(tg, QStringList({"17#66"}));
+    EXPECT_EQ(yields, 1);
+    // One draw only: no example, no error; the lists stay.
+    EXPECT_EQ(c.GetTrainingSet(QStringLiteral("01/03/2021"), QStringLiteral("03/03/2021"), 1, 2, 1, in, tg), 0);
+    EXPECT_EQ(in, QStringList({"23#71#48"}));
+    EXPECT_TRUE(errLog().isEmpty());
+    // No draw at all.
+    EXPECT_EQ(c.GetTrainingSet(QStringLiteral("01/01/2022"), QStringLiteral("31/01/2022"), 1, 2, 1, in, tg), 0);
+    EXPECT_EQ(loggedLabels(), QStringList({"cCirrato.GetTrainingSet()"}));
+}
+
+// Every date of the slice analysed against a plain computation from the archive text.
+using CirratoArchiveTest = enginetest::ArchiveSliceTest;
+
+TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut)
+{
+    ASSERT_GT(dates.size(), 30);
+    int datesWithoutRN = 0;
+    cCirrato c;
+    c.setRuote(kWheels.join(u','));
+    for (const QString& date : dates) {
+        const auto& wheels = byDate[date];
+        datesWithoutRN += !wheels.contains("RN");
+        c.setDataEstrazione(QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
+        c.Analize();
+        ASSERT_EQ(c.RowsCount(), 55);
+        QStringList expected, got;
+        for (int p = 1; p <= 5; ++p) {
+            qint64 S = 0;
+            std::vector<std::tuple<QString, int, int>> pairs;
+            for (int j = 0; j < 11; ++j)
+                for (int k = j + 1; k < 11; ++k) {
+                    const auto* a = wheels.value(kWheels[j]);
+                    const auto* b = wheels.value(kWheels[k]);
+                    const int n1 = a ? a->n[p - 1] : 0, n2 = b ? b->n[p - 1] : 0;
+                    pairs.emplace_back(kWheels[j] + u'-' + kWheels[k], n1, n2);
+                    if (a && b)
+                        S += qint64(n1 - n2) * (n1 - n2);
+                }
+            const int E = int(std::lround(std::sqrt(double(S))));
+            EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), E) << date.toStdString() << " " << p;
+            EXPECT_EQ(c.GetDPMfuori90(qint16(p - 1)), E % 90);
+            for (const auto& [name, n1, n2] : pairs)
+                if (n1 && n2 && std::abs(n1 - n2) == E % 90)
+                    expected << QStringLiteral("%1 %2 %3-%4").arg(name).arg(p).arg(n1).arg(n2);
+            for (int r = 1; r <= 55; ++r) {
+                const bool present = c.GetCirratoValues(r, p, 2).toInt() && c.GetCirratoValues(r, p, 3).toInt();
+                if (!present) {
+                    EXPECT_EQ(c.GetCirratoValues(r, p, 4).toInt(), 0);
+                    EXPECT_EQ(c.GetCirratoValues(r, p, 5).toInt(), 0);
+                }
+            }
+        }
+        for (int i = 0; i < c.ConvergenzeCount(); ++i)
+            got << QStringLiteral("%1-%2 %3 %4-%5")
+                       .arg(c.GetConvRuota1Str(qint16(i)), c.GetConvRuota2Str(qint16(i)))
+                       .arg(c.GetConvNumColPos(qint16(i)))
+                       .arg(c.GetConvN1(qint16(i)))
+                       .arg(c.GetConvN2(qint16(i)));
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected) << date.toStdString();
+    }
+    EXPECT_GT(datesWithoutRN, 10);
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)
+{
+    cCirrato c;
+    QStringList in, tg;
+    // Wheels RM (8) and RN (11) at position 3 over the whole slice: only the draws with RN count.
+    const int n = c.GetTrainingSet(QStringLiteral("01/01/2005"), QStringLiteral("30/09/2005"), 8, 11, 3, in, tg);
+    QList<QPair<int, int>> both;
+    for (const QString& date : dates)
+        if (byDate[date].contains("RM") && byDate[date].contains("RN"))
+            both << qMakePair(byDate[date]["RM"]->n[2], byDate[date]["RN"]->n[2]);
+    ASSERT_GT(both.size(), 10);
+    ASSERT_LT(both.size(), dates.size());
+    ASSERT_EQ(n, both.size() - 1);
+    ASSERT_EQ(in.size(), n);
+    ASSERT_EQ(tg.size(), n);
+    for (int j = 0; j < n; ++j) {
+        const auto [a, b] = both[j];
+        const auto [c2, d] = both[j + 1];
+        EXPECT_EQ(in[j], QStringLiteral("%1#%2#%3").arg(a).arg(b).arg(std::abs(a - b)));
+        EXPECT_EQ(tg[j], QStringLiteral("%1#%2").arg(std::abs(a - d)).arg(std::abs(b - c2)));
+    }
+    // Fifty draws of two wheels present on every date: 49 examples, the first from the oldest two.
+    ASSERT_GE(dates.size(), 50);
+    const QString from = QDate::fromString(dates[0], Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString to = QDate::fromString(dates[49], Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(c.GetTrainingSet(from, to, 1, 2, 1, in, tg), 49);
+    const int a = at(0, "BA").n[0], b = at(0, "CA").n[0];
+    const int c1 = at(1, "BA").n[0], d1 = at(1, "CA").n[0];
+    EXPECT_EQ(in.first(), QStringLiteral("%1#%2#%3").arg(a).arg(b).arg(std::abs(a - b)));
+    EXPECT_EQ(tg.first(), QStringLiteral("%1#%2").arg(std::abs(a - d1)).arg(std::abs(b - c1)));
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+} // namespace
