@@ -267,7 +267,9 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
         }
         QStringList lines = rt::fromCp1252(file.readAll()).split(u'\n');
         file.close();
-        lines.removeAll(QString());
+        // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line: kept, it
+        // would end the search for the first new line and be counted as imported.
+        lines.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
         const qsizetype count = lines.size();
 
         // The first line newer than the last stored draw.

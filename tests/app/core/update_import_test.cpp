@@ -93,6 +93,9 @@ TEST(StoricoUpdate, NothingNew)
     EXPECT_EQ(t.run(line("2024/04/09", "BA") + line("2024/04/11", "BA")), 0);
     EXPECT_EQ(t.run(QByteArray()), 0);
     EXPECT_EQ(t.run("\n\n"), 0);
+    // Blank lines (a CR LF file ending with an empty line, a line of blanks) add nothing.
+    EXPECT_EQ(t.run("2024/04/09\tBA\t1\t2\t3\t4\t5\r\n2024/04/11\tBA\t6\t7\t8\t9\t10\r\n\r\n"), 0);
+    EXPECT_EQ(t.run(line("2024/04/11", "BA") + " \t\n" + line("2024/04/11", "CA")), 0);
     EXPECT_EQ(storicoRows(*t.cn), before);
     EXPECT_TRUE(t.status.writes.isEmpty());
 }
