@@ -79,7 +79,9 @@ double cStatistiche::CalcolaNumEstrDaPerc(bool bEffettiva) const
 bool cStatistiche::CombinazioniS(short n, short k, std::vector<std::vector<int>>& table) const
 {
     try {
-        const double total = rt::roundHalfEven(CalcolaCombSemplici(n, k));
+        // The row count is a 32-bit bound: a larger one overflows (6) instead of asking for
+        // more memory than any machine has.
+        const int total = rt::toInt32(CalcolaCombSemplici(n, k));
         if (total < 1)
             throw RtError::standard(RtError::SubscriptOutOfRange);
         const auto rows = size_t(total);

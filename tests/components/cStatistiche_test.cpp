@@ -96,4 +96,14 @@ TEST(cStatistiche, SimpleCombinationsYieldAfterEach)
     EXPECT_FALSE(empty.CombinazioniSempliciString().has_value());
     EXPECT_EQ(recordCount(db.log(kLibLog)), 1);
     EXPECT_TRUE(db.log(kLibLog).contains(QStringLiteral("- Procedura: cStatistiche.CombinazioniS()\r\n")));
+
+    // C(40, 20) rows do not fit a 32-bit bound: overflow, no list, one more record.
+    QStringList forty;
+    for (int i = 1; i <= 40; ++i)
+        forty << QString::number(i);
+    empty.setEstrNumeriString(forty.join(u','));
+    empty.setEstrCombinazione(20);
+    EXPECT_FALSE(empty.CombinazioniSempliciString().has_value());
+    EXPECT_EQ(recordCount(db.log(kLibLog)), 2);
+    EXPECT_TRUE(db.log(kLibLog).contains(QStringLiteral("Errore N.: 6")));
 }
