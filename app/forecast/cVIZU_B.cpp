@@ -218,6 +218,14 @@ int cVIZU_B::MiniBatchSize(int N)
     return N / 10;
 }
 
+std::vector<int> cVIZU_B::SliceSizes(int N, int B)
+{
+    std::vector<int> sizes;
+    for (int l = 1; B > 0 && l <= N; l += B)
+        sizes.push_back(std::min(B, N - l + 1));
+    return sizes;
+}
+
 void cVIZU_B::readExamples(cNormalizer& norm, int count, std::vector<TrainingExample>& set)
 {
     norm.NormalizeDataSeries();
@@ -347,15 +355,17 @@ void cVIZU_B::Train_Batch(const VizuMatrix& X, const VizuMatrix& Y, int batch_si
         m_order.resize(size_t(N));
         m_errPerc.resize(qsizetype(TrainSet.size()));
         m_execOut.resize(size_t(m_O));
+        const std::vector<int> slices = SliceSizes(N, batch_size);
 
         for (int e = 1; e <= E; ++e) {
             RandomPermutation(1, N);
             double s = 0;
-            for (int l = 1; l <= N; l += batch_size) {
-                const int m = std::min(batch_size, N - l + 1);
+            int l = 1;
+            for (int m : slices) {
                 double c = 0;
                 miniBatchRows(X, Y, m_order.data() + (l - 1), m, learn_rate, mu, c);
                 s += c;
+                l += m;
             }
             double v = 0;
             if (validate) {

@@ -103,6 +103,8 @@ public:
 
     // Mini-batch size for N examples.
     static int MiniBatchSize(int N);
+    // Sizes of the consecutive mini-batches of one epoch: slices of B, the last one the rest.
+    static std::vector<int> SliceSizes(int N, int B);
 
     static double Sigmoid(double x);
     static double SigmoidDeriv(double x);
@@ -119,7 +121,7 @@ signals:
     void classificated(double score);
 
 private:
-    friend struct VizuNetworkProbe; // white-box access for the gradient tests
+    friend struct VizuProbe; // white-box access for the tests
 
     struct TrainingExample {
         std::vector<double> Inputs;  // element j-1 is input j

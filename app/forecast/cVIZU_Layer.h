@@ -75,6 +75,7 @@ public:
 
 private:
     friend class cVIZU_B;
+    friend struct VizuProbe; // white-box access for the tests
 
     // A parameter set stored unit by unit: win[i*I + j] is w_in(j+1, i+1) and wh[i*H + j] is
     // w_hidden(j+1, i+1), so the weights entering one unit are contiguous.
