@@ -29,6 +29,10 @@ struct VizuProbe {
         return n.TrainSequence(x.row(1), x.cols(), y.row(1), y.cols(), x.rows());
     }
 
+    // Normalised example b of the last training run.
+    static const std::vector<double>& trainInputs(const cVIZU_B& n, int b) { return n.TrainSet[size_t(b)].Inputs; }
+    static const std::vector<double>& trainTargets(const cVIZU_B& n, int b) { return n.TrainSet[size_t(b)].Targets; }
+
 private:
     static double at(const cVIZU_Layer& l, const std::vector<double>& a, int t, int i) { return a[size_t(t) * l.m_H + (i - 1)]; }
 };
