@@ -415,8 +415,10 @@ void cVIZU_B::Train_MiniBatch(const QList<VizuMatrix>& xs, const QList<VizuMatri
             fail(RtError::SubscriptOutOfRange, "sequence does not fit the layers");
     Train_Mini_Batch_Init();
     cost_function = 0;
-    for (qsizetype i = 0; i < xs.size(); ++i)
+    for (qsizetype i = 0; i < xs.size(); ++i) {
         cost_function += TrainSequence(xs[i].row(1), xs[i].cols(), ys[i].row(1), ys[i].cols(), xs[i].rows());
+        yieldSometimes();
+    }
     Update_wgts(learn_rate / double(xs.size()), mu);
     Train_Mini_Batch_Reset();
 }
@@ -427,8 +429,10 @@ void cVIZU_B::miniBatchRows(const VizuMatrix& X, const VizuMatrix& Y, const int*
 {
     Train_Mini_Batch_Init();
     cost = 0;
-    for (int i = 0; i < m; ++i)
+    for (int i = 0; i < m; ++i) {
         cost += TrainSequence(X.row(rows[i]), X.cols(), Y.row(rows[i]), Y.cols(), 1);
+        yieldSometimes();
+    }
     Update_wgts(learn_rate / double(m), mu);
     Train_Mini_Batch_Reset();
 }
@@ -534,6 +538,17 @@ void cVIZU_B::ClipOutputWeights(double limit)
         }
 }
 
+// Pending window events are processed at most once per time slice; reading the clock after
+// every unit or sequence would cost more than the work between two reads, so the clock is read
+// every 64 sequences (well under a millisecond of work), besides once per update and per epoch.
+void cVIZU_B::yieldSometimes()
+{
+    if (++m_yieldTick >= 64) {
+        m_yieldTick = 0;
+        rt::yieldToEventLoop();
+    }
+}
+
 // Fisher-Yates order of first..last into m_order.
 void cVIZU_B::RandomPermutation(int first, int last)
 {
@@ -568,6 +583,7 @@ void cVIZU_B::updateNNError()
             C += Classificator3(m_execOut, e.Targets);
             e.ErrPerc = p;
             m_errPerc[b] = p;
+            yieldSometimes();
         } catch (...) {
             logFailure("cNNT.updateNNError()");
         }

@@ -154,6 +154,7 @@ private:
     void updateNNError();
     bool Execute(const std::vector<double>& v);
     void ResetTSetErrors();
+    void yieldSometimes();
     void miniBatchRows(const VizuMatrix& X, const VizuMatrix& Y, const int* rows, int m, double learn_rate,
                        double mu, double& cost);
 
@@ -190,4 +191,5 @@ private:
     std::vector<int> m_order;
     QList<double> m_errPerc;
     std::vector<double> m_execOut;
+    int m_yieldTick = 0;
 };

@@ -316,6 +316,9 @@ void cVIZU_Layer::FwdPass(const VizuMatrix& X, int t, int t_prev)
     if (X.rows() < m_T || X.cols() < m_I)
         fail(RtError::SubscriptOutOfRange, "input matrix smaller than the sequence");
     fwdStep(X.row(t), t, t_prev);
+    // Events are processed at most once per time slice, so one yield per step serves as well as
+    // one per unit. The network drives the unchecked steps and yields on its own rhythm.
+    rt::yieldToEventLoop();
 }
 
 void cVIZU_Layer::fwdStep(const double* x, int t, int p)
@@ -388,9 +391,6 @@ void cVIZU_Layer::fwdStep(const double* x, int t, int p)
         st.y_output[k] = h * yog;
         st.dh_cell[k] = dh * yog;
     }
-    // Events are processed at most once per time slice, so one yield per step serves as well
-    // as one per unit and costs a fraction of it.
-    rt::yieldToEventLoop();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,9 +407,11 @@ void cVIZU_Layer::BkwdPass(int t, int t_next, int t_prev, const VizuMatrix& w_ce
         fail(RtError::SubscriptOutOfRange, "output error signals smaller than T by O");
     if (m_O == 0) {
         bkwdStep(t, t_next, t_prev, nullptr, 0, nullptr);
+        rt::yieldToEventLoop();
         return;
     }
     bkwdStep(t, t_next, t_prev, w_cell_output_out.row(1), w_cell_output_out.cols(), delta_out.row(t));
+    rt::yieldToEventLoop();
 }
 
 void cVIZU_Layer::bkwdStep(int t, int n, int p, const double* W, int ldw, const double* delta)
@@ -449,7 +451,6 @@ void cVIZU_Layer::bkwdStep(int t, int n, int p, const double* W, int ldw, const 
         st.delta_fg[k] = st.s_cell[rp + i] * st.dy_fg[k] * eps_s;
         st.delta_ig[k] = st.dy_ig[k] * st.g_cell[k] * eps_s;
     }
-    rt::yieldToEventLoop();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,6 +466,7 @@ void cVIZU_Layer::Accumulate_Wgt_chg(const VizuMatrix& X, int t_lag)
     for (int t = 1; t <= X.rows(); ++t)
         checkStep(t, t - t_lag);
     accumulate(X.empty() ? nullptr : X.row(1), X.cols(), X.rows(), t_lag);
+    rt::yieldToEventLoop();
 }
 
 void cVIZU_Layer::accumulate(const double* X, int ldx, int rows, int t_lag)
@@ -516,7 +518,6 @@ void cVIZU_Layer::accumulate(const double* X, int ldx, int rows, int t_lag)
             }
         }
     }
-    rt::yieldToEventLoop();
 }
 
 // ---------------------------------------------------------------------------------------------
