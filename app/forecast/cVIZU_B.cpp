@@ -688,6 +688,44 @@ VizuMatrix cVIZU_B::InOut(const VizuMatrix& x)
     return out;
 }
 
+VizuMatrix cVIZU_B::Generate(const VizuMatrix& x_seed, int n, int n_T, bool maxSelect)
+{
+    needLayers();
+    const int T0 = x_seed.rows();
+    if (m_I != m_O || T0 < 1 || x_seed.cols() < m_O || n < 1)
+        fail(RtError::SubscriptOutOfRange, "seed sequence");
+    VizuMatrix R(n, m_O);
+    for (int r = 1; r <= std::min(T0, n); ++r)
+        std::copy_n(x_seed.row(r), m_O, R.row(r));
+    std::vector<std::vector<double>> window;
+    for (int r = 1; r <= T0; ++r)
+        window.emplace_back(x_seed.row(r), x_seed.row(r) + m_O);
+    for (int i = T0 + 1; i <= n; ++i) {
+        VizuMatrix x(int(window.size()), m_O);
+        for (size_t r = 0; r < window.size(); ++r)
+            std::copy(window[r].begin(), window[r].end(), x.row(int(r) + 1));
+        const VizuMatrix out = InOut(x);
+        std::vector<double> last(out.row(out.rows()), out.row(out.rows()) + m_O);
+        if (maxSelect) {
+            int best = 0;
+            double top = -1;
+            for (int k = 0; k < m_O; ++k)
+                if (last[size_t(k)] > top)
+                    top = last[size_t(k)], best = k;
+            std::fill(last.begin(), last.end(), 0.0);
+            last[size_t(best)] = 1.0;
+        }
+        std::copy(last.begin(), last.end(), R.row(i));
+        if (int(window.size()) < n_T) {
+            window.push_back(std::move(last));
+        } else {
+            window.erase(window.begin());
+            window.push_back(std::move(last));
+        }
+    }
+    return R;
+}
+
 std::vector<double> cVIZU_B::GetOutputs(const std::vector<double>& Inputs)
 {
     try {

@@ -101,6 +101,12 @@ public:
     // Forward pass of a sequence x (T rows of inputs) -> T x O outputs.
     VizuMatrix InOut(const VizuMatrix& x);
 
+    // Lets the network continue a sequence on its own (inputs as many as outputs): rows 1..T0 of
+    // the result are x_seed, each further row the last output row of the window run through
+    // InOut (one-hot at the largest output with maxSelect); the window grows to n_T rows, then
+    // slides.
+    VizuMatrix Generate(const VizuMatrix& x_seed, int n, int n_T, bool maxSelect);
+
     // Mini-batch size for N examples.
     static int MiniBatchSize(int N);
     // Sizes of the consecutive mini-batches of one epoch: slices of B, the last one the rest.

@@ -480,3 +480,35 @@ TEST_F(VizuNetwork, ForecastInTargetUnits)
     EXPECT_TRUE(n.GetOutputs({20}).empty()); // fewer inputs than the network takes
     EXPECT_EQ(records("cNNT.GetOutputs()"), 1);
 }
+
+TEST_F(VizuNetwork, UncalledScoresAndGenerate)
+{
+    cVIZU_B n;
+    std::vector<double> conv;
+    // Differences target - output, summed and divided by the last index of the targets.
+    EXPECT_DOUBLE_EQ(n.Classificator2({0.1, 0.2}, {0.5, 0.4, 0.9}, conv), (0.4 + 0.2) / 2);
+    EXPECT_EQ(conv.size(), 2u);
+    EXPECT_DOUBLE_EQ(conv[0], 0.4);
+    VizuMatrix o1(1, 2), o2(1, 2), t1(1, 2), t2(1, 2);
+    o1(1, 1) = 0.5, o1(1, 2) = 1.0, t1(1, 1) = 0.5, t1(1, 2) = 0.5; // 1 + 0.5
+    o2(1, 1) = 0.0, o2(1, 2) = 0.0, t2(1, 1) = 0.0, t2(1, 2) = 1.0; // 1 + 0
+    EXPECT_DOUBLE_EQ(n.Classificator({o1, o2}, {t1, t2}), ((1.5 / 2) + 1.0) / 2 / 2 * 100);
+
+    EXPECT_THROW(n.Generate(VizuMatrix(1, 2), 3, 2, false), RtError); // not trained
+    seedVizu(14);
+    VizuProbe::init(n, 2, 3, 2);
+    VizuMatrix seedRows(2, 2);
+    seedRows(1, 1) = 0.1, seedRows(1, 2) = 0.9, seedRows(2, 1) = 0.4, seedRows(2, 2) = 0.6;
+    const VizuMatrix plain = n.Generate(seedRows, 4, 3, false);
+    ASSERT_EQ(plain.rows(), 4);
+    EXPECT_EQ(plain(1, 2), 0.9);
+    EXPECT_EQ(plain(2, 1), 0.4);
+    const VizuMatrix first = n.InOut(seedRows);
+    EXPECT_EQ(plain(3, 1), first(2, 1)); // the last output row of the seed window
+    EXPECT_EQ(plain(3, 2), first(2, 2));
+    const VizuMatrix picked = n.Generate(seedRows, 5, 3, true);
+    for (int r = 3; r <= 5; ++r)
+        EXPECT_EQ(picked(r, 1) + picked(r, 2), 1.0) << r; // one-hot rows
+    VizuProbe::init(n, 2, 3, 1);
+    EXPECT_THROW(n.Generate(seedRows, 4, 3, false), RtError); // inputs must match outputs
+}
