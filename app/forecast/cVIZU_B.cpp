@@ -175,30 +175,28 @@ void cVIZU_B::ResetNN()
         LayerBwd->Reset();
 }
 
-bool cVIZU_B::AddTrainingSet(const QString& inputsData, const QString& targetsData, const QString&)
+// Reads the example into the normaliser first; only an example that was stored is counted.
+bool cVIZU_B::addExample(cNormalizer& norm, int& count, const char* label, const QString& in, const QString& tg)
 {
     try {
-        Normalizer->setElementSeparator(m_sep);
-        Normalizer->AddSerieString(inputsData, targetsData);
-        ++m_trainingSetCount;
+        norm.setElementSeparator(m_sep);
+        norm.AddSerieString(in, tg);
+        ++count;
         return true;
     } catch (...) {
-        logFailure("cNNT.AddTrainingSet()");
+        logFailure(label);
         return false;
     }
 }
 
+bool cVIZU_B::AddTrainingSet(const QString& inputsData, const QString& targetsData, const QString&)
+{
+    return addExample(*Normalizer, m_trainingSetCount, "cNNT.AddTrainingSet()", inputsData, targetsData);
+}
+
 bool cVIZU_B::AddTrainingSetTest(const QString& inputsData, const QString& targetsData, const QString&)
 {
-    try {
-        NormalizerTest->setElementSeparator(m_sep);
-        NormalizerTest->AddSerieString(inputsData, targetsData);
-        ++m_testSetCount;
-        return true;
-    } catch (...) {
-        logFailure("cNNT.AddTrainingSetTest()");
-        return false;
-    }
+    return addExample(*NormalizerTest, m_testSetCount, "cNNT.AddTrainingSetTest()", inputsData, targetsData);
 }
 
 int cVIZU_B::MiniBatchSize(int N)

@@ -136,6 +136,7 @@ private:
     };
 
     void resetFields();
+    bool addExample(cNormalizer& norm, int& count, const char* label, const QString& in, const QString& tg);
     void readExamples(cNormalizer& norm, int count, std::vector<TrainingExample>& set);
     static void buildMatrices(const std::vector<TrainingExample>& set, VizuMatrix& X, VizuMatrix& Y);
     void needLayers() const;

@@ -13,17 +13,7 @@ namespace {
 using Gate = cVIZU_Layer::Gate;
 using GW = cVIZU_Layer::GateWeights;
 
-void assignGate(cVIZU_Layer& l, Gate g, const GW& w)
-{
-    switch (g) {
-    case cVIZU_Layer::InputGate: l.Assign_Input_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    case cVIZU_Layer::ForgetGate: l.Assign_Forget_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    case cVIZU_Layer::CellInput: l.Assign_Cell(w.Bias, w.w_in, w.w_hidden); break;
-    case cVIZU_Layer::OutputGate: l.Assign_Output_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    }
-}
 
-const Gate kGates[] = {cVIZU_Layer::InputGate, cVIZU_Layer::ForgetGate, cVIZU_Layer::CellInput, cVIZU_Layer::OutputGate};
 
 double uniform(double a) { return -a + 2 * a * vizu::nextUniform(); }
 

@@ -10,15 +10,6 @@ namespace {
 using Gate = cVIZU_Layer::Gate;
 using GW = cVIZU_Layer::GateWeights;
 
-void assignGate(cVIZU_Layer& l, Gate g, const GW& w)
-{
-    switch (g) {
-    case cVIZU_Layer::InputGate: l.Assign_Input_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    case cVIZU_Layer::ForgetGate: l.Assign_Forget_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    case cVIZU_Layer::CellInput: l.Assign_Cell(w.Bias, w.w_in, w.w_hidden); break;
-    case cVIZU_Layer::OutputGate: l.Assign_Output_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
-    }
-}
 
 // Every weight other than the biases set to zero.
 void zeroWeights(cVIZU_Layer& l)
@@ -33,7 +24,6 @@ void zeroWeights(cVIZU_Layer& l)
     }
 }
 
-const Gate kGates[] = {cVIZU_Layer::InputGate, cVIZU_Layer::ForgetGate, cVIZU_Layer::CellInput, cVIZU_Layer::OutputGate};
 
 } // namespace
 

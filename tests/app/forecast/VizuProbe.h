@@ -39,3 +39,17 @@ private:
 
 // Every test that draws starts from a known seed.
 inline void seedVizu(unsigned long long seed) { vizu::seedGenerator(seed); }
+
+// Assigns a whole parameter set through the layer's Assign_ member of that gate.
+inline void assignGate(cVIZU_Layer& l, cVIZU_Layer::Gate g, const cVIZU_Layer::GateWeights& w)
+{
+    switch (g) {
+    case cVIZU_Layer::InputGate: l.Assign_Input_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
+    case cVIZU_Layer::ForgetGate: l.Assign_Forget_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
+    case cVIZU_Layer::CellInput: l.Assign_Cell(w.Bias, w.w_in, w.w_hidden); break;
+    case cVIZU_Layer::OutputGate: l.Assign_Output_Gate(w.Bias, w.w_in, w.w_hidden, w.w_c); break;
+    }
+}
+
+inline constexpr cVIZU_Layer::Gate kGates[] = {cVIZU_Layer::InputGate, cVIZU_Layer::ForgetGate, cVIZU_Layer::CellInput,
+                                               cVIZU_Layer::OutputGate};
