@@ -2,7 +2,7 @@
 // and evaluated once), with the yields going nowhere, then with the time-sliced yield of a running
 // application and a listener on the per-epoch event, as a window plotting the training has.
 // Build a Release tree with -DRUVELLO_BENCH=ON and run build/rel/bin/bench_vizu by hand.
-#include "forecast/VizuRandom.h"
+#include "core/UniformRandom.h"
 #include "forecast/cVIZU_B.h"
 #include "runtime/Yield.h"
 
@@ -30,7 +30,7 @@ double usPerExampleEpoch(const Shape& s, bool eventLoop, int seed)
     double sink = 0;
     double time = 0;
     {
-        vizu::seedGenerator(1000 + seed);
+        UniformRandom::setSeed(1000 + seed);
         cVIZU_B net;
         net.setElementSeparator(QStringLiteral("#"));
         net.setNormalizationType(1);
@@ -38,9 +38,9 @@ double usPerExampleEpoch(const Shape& s, bool eventLoop, int seed)
         for (int n = 0; n < s.N; ++n) {
             QStringList in, tg;
             for (int j = 0; j < s.I; ++j)
-                in << QString::number(1 + int(vizu::nextUniform() * 90));
+                in << QString::number(1 + int(UniformRandom::next() * 90));
             for (int k = 0; k < s.O; ++k)
-                tg << QString::number(1 + int(vizu::nextUniform() * 90));
+                tg << QString::number(1 + int(UniformRandom::next() * 90));
             net.AddTrainingSet(in.join('#'), tg.join('#'));
         }
         net.setMaxEpoch(s.epochs);

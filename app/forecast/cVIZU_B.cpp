@@ -1,5 +1,5 @@
 #include "cVIZU_B.h"
-#include "VizuRandom.h"
+#include "core/UniformRandom.h"
 #include "VizuToolbox.h"
 #include "cNormalizer.h"
 #include "cVIZU_Layer.h"
@@ -317,8 +317,8 @@ void cVIZU_B::Init(int I, int H, int O, double b_i, double b_f, double b_c, doub
     W_bwd.resize(H, O);
     for (int i = 1; i <= H; ++i)
         for (int k = 1; k <= O; ++k) {
-            W_fwd(i, k) = 2.0 * vizu::nextUniform() * d - d;
-            W_bwd(i, k) = 2.0 * vizu::nextUniform() * d - d;
+            W_fwd(i, k) = 2.0 * UniformRandom::next() * d - d;
+            W_bwd(i, k) = 2.0 * UniformRandom::next() * d - d;
         }
 }
 
@@ -555,7 +555,7 @@ void cVIZU_B::RandomPermutation(int first, int last)
     for (int i = 0; i < n; ++i)
         m_order[size_t(i)] = first + i;
     for (int i = n; i >= 2; --i) {
-        const int j = int(std::floor(vizu::nextUniform() * i)) + 1;
+        const int j = int(std::floor(double(UniformRandom::next()) * i)) + 1;
         std::swap(m_order[size_t(j - 1)], m_order[size_t(i - 1)]);
     }
 }

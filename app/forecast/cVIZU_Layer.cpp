@@ -1,5 +1,5 @@
 #include "cVIZU_Layer.h"
-#include "VizuRandom.h"
+#include "core/UniformRandom.h"
 
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
@@ -221,7 +221,7 @@ void cVIZU_Layer::Init(int n_input, int n_hidden, int n_output, double bias_i, d
     shapeParams(m_w);
 
     const double r = 1.0 / double(product);
-    auto draw = [r] { return -r + 2.0 * r * vizu::nextUniform(); };
+    auto draw = [r] { return -r + 2.0 * r * UniformRandom::next(); };
     Params& ig = m_w[InputGate];
     Params& fg = m_w[ForgetGate];
     Params& c = m_w[CellInput];

@@ -1,6 +1,6 @@
 #include "VizuProbe.h"
 
-#include "forecast/VizuRandom.h"
+#include "core/UniformRandom.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -15,7 +15,7 @@ using GW = cVIZU_Layer::GateWeights;
 
 
 
-double uniform(double a) { return -a + 2 * a * vizu::nextUniform(); }
+double uniform(double a) { return -a + 2 * a * UniformRandom::next(); }
 
 // Every element of a gate's arrays, as references into a GateWeights.
 void forEachElement(GW& w, const std::function<void(double&, const char*)>& f)

@@ -427,7 +427,7 @@ VizuMatrix identityRun(unsigned long long seed, int epochs)
     for (int i = 0; i < 20; ++i) {
         QStringList v;
         for (int j = 0; j < 3; ++j)
-            v << QString::number(1 + int(vizu::nextUniform() * 90));
+            v << QString::number(1 + int(UniformRandom::next() * 90));
         const QString text = v.join('#');
         n.AddTrainingSet(text, text);
     }

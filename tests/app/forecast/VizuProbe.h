@@ -1,6 +1,6 @@
 #pragma once
 // White-box access to the layer and the network for the tests of this folder.
-#include "forecast/VizuRandom.h"
+#include "core/UniformRandom.h"
 #include "forecast/cVIZU_B.h"
 #include "forecast/cVIZU_Layer.h"
 
@@ -38,7 +38,7 @@ private:
 };
 
 // Every test that draws starts from a known seed.
-inline void seedVizu(unsigned long long seed) { vizu::seedGenerator(seed); }
+inline void seedVizu(unsigned long long seed) { UniformRandom::setSeed(seed); }
 
 // Assigns a whole parameter set through the layer's Assign_ member of that gate.
 inline void assignGate(cVIZU_Layer& l, cVIZU_Layer::Gate g, const cVIZU_Layer::GateWeights& w)
