@@ -28,16 +28,10 @@ constexpr int kDefaultEpochs = 10000;
     throw RtError(number, d);
 }
 
-// Writes the record of the failure being handled under `label` and returns its description.
-QString logFailure(const char* label)
+// Logs the failure `e` under `label` and gives its description for StopTraining.
+QString logFailure(const char* label, const std::exception& e)
 {
-    RtError err(RtError::InvalidCall, QStringLiteral("Unknown error"));
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        err = toRtError(e);
-    } catch (...) {
-    }
+    const RtError err = toRtError(e);
     QString l = QString::fromLatin1(label);
     mFunctions::LogError(l, err);
     return err.description();
@@ -57,11 +51,7 @@ bool validEpochLimit(int e) { return e == -1 || (e >= 1 && e <= cVIZU_B::kMaxEpo
 
 cVIZU_B::cVIZU_B(QObject* parent) : QObject(parent)
 {
-    try {
-        ResetNN();
-    } catch (...) {
-        logFailure("cVIZU.Initialize()");
-    }
+    mFunctions::TrapVoid(QStringLiteral("cVIZU.Initialize()"), [this] { ResetNN(); });
 }
 
 cVIZU_B::~cVIZU_B() = default;
@@ -178,15 +168,12 @@ void cVIZU_B::ResetNN()
 // Reads the example into the normaliser first; only an example that was stored is counted.
 bool cVIZU_B::addExample(cNormalizer& norm, int& count, const char* label, const QString& in, const QString& tg)
 {
-    try {
+    return mFunctions::Trap(QString::fromLatin1(label), false, [&] {
         norm.setElementSeparator(m_sep);
         norm.AddSerieString(in, tg);
         ++count;
         return true;
-    } catch (...) {
-        logFailure(label);
-        return false;
-    }
+    });
 }
 
 bool cVIZU_B::AddTrainingSet(const QString& inputsData, const QString& targetsData, const QString&)
@@ -294,8 +281,8 @@ bool cVIZU_B::TrainStart()
         Init(n_input, n_hidden, n_output, bias_i, bias_f, bias_c, bias_o);
         // Plain gradient descent: the momentum property takes no part.
         Train_Batch(X, Y, B, m_learningRate, 0.0, m_maxEpoch, validate ? &Xv : nullptr, validate ? &Yv : nullptr);
-    } catch (...) {
-        const QString text = logFailure("cVIZU_B.TrainStart()");
+    } catch (const std::exception& e) {
+        const QString text = logFailure("cVIZU_B.TrainStart()", e);
         if (started)
             emit StopTraining(false, text);
     }
@@ -394,9 +381,9 @@ void cVIZU_B::Train_Batch(const VizuMatrix& X, const VizuMatrix& Y, int batch_si
                 break;
         }
         Train_Batch_Reset();
-    } catch (...) {
+    } catch (const std::exception& e) {
         ok = false;
-        text = logFailure("cVIZU.Train_Batch()");
+        text = logFailure("cVIZU.Train_Batch()", e);
         Train_Batch_Reset();
     }
     emit StopTraining(ok, ok ? QString() : text);
@@ -477,7 +464,7 @@ void cVIZU_B::OutputLayerForward(int t)
 // Half the mean squared error of the sequence; fills delta_out (output minus target).
 double cVIZU_B::CalcCostFunction(const double* y, int ldy, int T)
 {
-    try {
+    return mFunctions::Trap(QStringLiteral("CalcCostFunction()"), 0.0, [&] {
         double sum = 0;
         for (int t = 1; t <= T; ++t) {
             const double* tg = y + size_t(t - 1) * ldy;
@@ -488,10 +475,7 @@ double cVIZU_B::CalcCostFunction(const double* y, int ldy, int T)
             }
         }
         return sum / double(checkedProduct(checkedProduct(T, m_O), 2));
-    } catch (...) {
-        logFailure("CalcCostFunction()");
-        return 0;
-    }
+    });
 }
 
 void cVIZU_B::AccumulateOutputChg(int T)
@@ -566,9 +550,9 @@ void cVIZU_B::updateNNError()
     const int N = int(TrainSet.size());
     for (int b = 0; b < N; ++b) {
         TrainingExample& e = TrainSet[size_t(b)];
-        try {
+        mFunctions::TrapVoid(QStringLiteral("cNNT.updateNNError()"), [&] {
             if (!Execute(e.Inputs))
-                continue;
+                return;
             double sq = 0;
             for (int k = 0; k < m_O; ++k) {
                 const double d = m_execOut[size_t(k)] - e.Targets[size_t(k)];
@@ -582,9 +566,7 @@ void cVIZU_B::updateNNError()
             e.ErrPerc = p;
             m_errPerc[b] = p;
             yieldSometimes();
-        } catch (...) {
-            logFailure("cNNT.updateNNError()");
-        }
+        });
     }
     m_netError = P / N;
     if (C > 0) {
@@ -596,7 +578,7 @@ void cVIZU_B::updateNNError()
 // Outputs of one stored example into m_execOut.
 bool cVIZU_B::Execute(const std::vector<double>& v)
 {
-    try {
+    return mFunctions::Trap(QStringLiteral("cNNT.Execute()"), false, [&] {
         if (int(v.size()) < m_I)
             fail(RtError::SubscriptOutOfRange, "fewer inputs than the layers take");
         forward(v.data(), int(v.size()), 1);
@@ -604,10 +586,7 @@ bool cVIZU_B::Execute(const std::vector<double>& v)
             m_execOut[size_t(k - 1)] = y_out(1, k);
         Train_Reset();
         return true;
-    } catch (...) {
-        logFailure("cNNT.Execute()");
-        return false;
-    }
+    });
 }
 
 double cVIZU_B::Classificator3(const std::vector<double>& dOutputs, const std::vector<double>& dTargets) const
@@ -726,7 +705,7 @@ VizuMatrix cVIZU_B::Generate(const VizuMatrix& x_seed, int n, int n_T, bool maxS
 
 std::vector<double> cVIZU_B::GetOutputs(const std::vector<double>& Inputs)
 {
-    try {
+    return mFunctions::Trap(QStringLiteral("cNNT.GetOutputs()"), std::vector<double>{}, [&] {
         needLayers();
         const std::vector<double> a = Normalizer->MinimizeInputDouble(Inputs);
         VizuMatrix x(1, int(a.size()));
@@ -736,10 +715,7 @@ std::vector<double> cVIZU_B::GetOutputs(const std::vector<double>& Inputs)
         for (int k = 1; k <= m_O; ++k)
             d[size_t(k - 1)] = y(1, k);
         return Normalizer->MaximizeOutputDouble(d);
-    } catch (...) {
-        logFailure("cNNT.GetOutputs()");
-        return {};
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
