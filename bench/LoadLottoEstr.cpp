@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "BenchTiming.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -16,19 +18,7 @@
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& body)
-{
-    std::vector<double> ms;
-    body(); // warm the page cache and the statement cache
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+using bench::medianMs;
 
 } // namespace
 

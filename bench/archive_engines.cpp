@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include "BenchTiming.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,19 +24,7 @@
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& body)
-{
-    std::vector<double> ms;
-    body(); // warm the page cache and the statement cache
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+using bench::medianMs;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // Run by hand from a Release tree: build/rel/bin/bench_grid_fill
 #include "controls/ctlList.h"
 #include "ui/GridView.h"
+#include "BenchTiming.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,18 +13,10 @@
 #include <vector>
 
 namespace {
+// Runs `setup` untimed before each timed `run`.
 double medianMs(const std::function<void()>& setup, const std::function<void()>& run, int times = 7)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < times; ++i) {
-        setup();
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return bench::medianMs(times, run, setup, false);
 }
 
 constexpr int kPairRows = 24030;
