@@ -235,6 +235,35 @@ QByteArray cFile::buildHeader(const QString& name, double size)
     return header;
 }
 
+QString cFile::cipherBody(Handle& in, Handle& out, qint64 size, const QString& key, const BodyPaths& paths)
+{
+    // Every chunk is ciphered by its own call, so each starts the keystream afresh: the chunk
+    // size is part of the file's form, the same for writer and reader.
+    qint64 chunk = CalcBuffSz(size);
+    qint64 remaining = size;
+    while (remaining != 0) {
+        if (remaining < chunk)
+            chunk = remaining;
+        if (chunk < 1)
+            break;
+        QByteArray buffer(qsizetype(chunk), '\0');
+        if (readFully(in.fd, buffer.data(), chunk) != chunk)
+            return paths.source;
+        m_rc4.EncryptByte(buffer, key);
+        if (!writeFully(out.fd, buffer))
+            return paths.dest;
+        remaining -= chunk;
+        if (paths.yieldFirst)
+            rt::yieldToEventLoop();
+        emit ProgressTracer(paths.eventFolder, paths.eventName, double(size), double(remaining));
+        if (!paths.yieldFirst)
+            rt::yieldToEventLoop();
+        if (bStopProcess)
+            break;
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 QString cFile::FileEncrypt(QString fPathOrigin, const QString& fNameOrigin, const QString& fPathDest,
                            const QString& fNameDest, const QString& Password)
@@ -269,29 +298,12 @@ QString cFile::FileEncrypt(QString fPathOrigin, const QString& fNameOrigin, cons
 
         struct stat st {};
         const qint64 size = ::fstat(in.fd, &st) == 0 ? qint64(st.st_size) : 0;
-        qint64 chunk = CalcBuffSz(size);
-        qint64 remaining = size;
         SetFilePointer(in.fd, 0);
         if (!writeFully(out.fd, buildHeader(fNameOrigin, double(size))))
             return fail(dest, in, out, created);
-        const QString key = keyFor(m_password);
-        while (remaining != 0) {
-            if (remaining < chunk)
-                chunk = remaining;
-            if (chunk < 1)
-                break;
-            QByteArray buffer(qsizetype(chunk), '\0');
-            if (readFully(in.fd, buffer.data(), chunk) != chunk)
-                return fail(source, in, out, created);
-            m_rc4.EncryptByte(buffer, key);
-            if (!writeFully(out.fd, buffer))
-                return fail(dest, in, out, created);
-            remaining -= chunk;
-            emit ProgressTracer(fPathDest, fNameDest, double(size), double(remaining));
-            rt::yieldToEventLoop();
-            if (bStopProcess)
-                break;
-        }
+        const QString failed = cipherBody(in, out, size, keyFor(m_password), {source, dest, fPathDest, fNameDest, false});
+        if (!failed.isEmpty())
+            return fail(failed, in, out, created);
         in.close();
         out.close();
         if (bStopProcess)
@@ -386,27 +398,10 @@ QString cFile::FileDecrypt(const QString& fPathOrigin, const QString& fNameOrigi
         // A size that is no byte count is damage: nothing sensible can be cut from it.
         if (!std::isfinite(recorded) || recorded < 0 || recorded > 9007199254740992.0 || recorded != std::floor(recorded))
             return fail(source, in, out, created);
-        const qint64 size = qint64(recorded);
-        qint64 chunk = CalcBuffSz(size);
-        qint64 remaining = size;
-        while (remaining != 0) {
-            if (remaining < chunk)
-                chunk = remaining;
-            if (chunk < 1)
-                break;
-            QByteArray buffer(qsizetype(chunk), '\0');
-            // A body shorter than its recorded size is refused, not padded.
-            if (readFully(in.fd, buffer.data(), chunk) != chunk)
-                return fail(source, in, out, created);
-            m_rc4.DecryptByte(buffer, key);
-            if (!writeFully(out.fd, buffer))
-                return fail(dest, in, out, created);
-            remaining -= chunk;
-            rt::yieldToEventLoop();
-            emit ProgressTracer(fPathDest, name, double(size), double(remaining));
-            if (bStopProcess)
-                break;
-        }
+        // A body shorter than its recorded size is refused, not padded.
+        const QString failed = cipherBody(in, out, qint64(recorded), key, {source, dest, fPathDest, name, true});
+        if (!failed.isEmpty())
+            return fail(failed, in, out, created);
         in.close();
         out.close();
         if (bStopProcess)

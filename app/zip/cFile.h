@@ -69,6 +69,13 @@ signals:
 
 private:
     class Handle;
+    struct BodyPaths {
+        QString source, dest;           // named by a failed read or write
+        QString eventFolder, eventName; // carried by ProgressTracer
+        bool yieldFirst;                // deciphering yields before the event, enciphering after
+    };
+    // Ciphers the body chunk by chunk; "" when done or stopped, else the path that failed.
+    QString cipherBody(Handle& in, Handle& out, qint64 size, const QString& key, const BodyPaths& paths);
     QString refuse(qint32 code, const QString& path, Handle* toClose = nullptr);
     QString fail(const QString& path, Handle& in, Handle& out, const QString& created);
     void StringToArray(const QString& text, QByteArray& field) const;

@@ -1,6 +1,7 @@
 // The file cipher: header layout, chunking, round trips, every refusal and its text, hostile
 // stored names, failed reads and writes, the stop request and the daily log.
 #include "TestSupport.h"
+#include "ZipTestBuilder.h"
 #include "core/cRC4.h"
 #include "core/mDB.h"
 #include "runtime/Clock.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 namespace {
+using ziptest::randomBytes;
 const QString kKey = QStringLiteral("TsT8key!");
 
 QByteArray rc4(QByteArray bytes, const QString& key)
@@ -41,15 +42,6 @@ QByteArray field(const QByteArray& text, int width)
     QByteArray f = text.left(width);
     f.append(QByteArray(width - f.size(), '\0'));
     return f;
-}
-
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QRandomGenerator g(seed);
-    QByteArray b(n, '\0');
-    for (char& c : b)
-        c = char(g.bounded(256));
-    return b;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,20 +20,12 @@
 #include <functional>
 
 namespace {
+using ziptest::randomBytes;
 const QDateTime kNoon(QDate(2017, 1, 1), QTime(12, 0, 0));
 
 quint16 u16(const QByteArray& b, qsizetype at) { return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8)); }
 quint32 u32(const QByteArray& b, qsizetype at) { return quint32(u16(b, at)) | (quint32(u16(b, at + 2)) << 16); }
 quint64 u64(const QByteArray& b, qsizetype at) { return quint64(u32(b, at)) | (quint64(u32(b, at + 4)) << 32); }
-
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QRandomGenerator g(seed);
-    QByteArray b(n, '\0');
-    for (char& c : b)
-        c = char(g.bounded(256));
-    return b;
-}
 
 QByteArray text(int lines)
 {
