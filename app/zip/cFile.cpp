@@ -235,6 +235,33 @@ QByteArray cFile::buildHeader(const QString& name, double size)
     return header;
 }
 
+bool cFile::openEnciphered(Handle& in, const QString& path, const QString& password, QByteArray& header)
+{
+    in.fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (!in.valid()) {
+        refuse(FileIsReadOnly, path);
+        return false;
+    }
+    if (!isEncrypted(in.fd, header)) {
+        refuse(FileNotEncrypted, path, &in);
+        return false;
+    }
+    QByteArray check = header.mid(8, kPasswordCheckSize);
+    m_rc4.DecryptByte(check, keyFor(password));
+    if (ArrayToString(check) != password) {
+        refuse(PasswordError, path, &in);
+        return false;
+    }
+    return true;
+}
+
+QString cFile::storedName(const QByteArray& header, const QString& password)
+{
+    QByteArray name = header.mid(16, 80);
+    m_rc4.DecryptByte(name, keyFor(password));
+    return lastPart(ArrayToString(name));
+}
+
 QString cFile::cipherBody(Handle& in, Handle& out, qint64 size, const QString& key, const BodyPaths& paths)
 {
     // Every chunk is ciphered by its own call, so each starts the keystream afresh: the chunk
@@ -322,21 +349,11 @@ QString cFile::GetEncryptedFileName(QString& fPath, const QString& fName, const 
     try {
         if (!exists(path))
             return refuse(FileNotExist, path);
-        in.fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (!in.valid())
-            return refuse(FileIsReadOnly, path);
         QByteArray header;
-        if (!isEncrypted(in.fd, header))
-            return refuse(FileNotEncrypted, path, &in);
-        const QString key = keyFor(Password);
-        QByteArray check = header.mid(8, kPasswordCheckSize);
-        m_rc4.DecryptByte(check, key);
-        if (ArrayToString(check) != Password)
-            return refuse(PasswordError, path, &in);
-        QByteArray name = header.mid(16, 80);
-        m_rc4.DecryptByte(name, key);
+        if (!openEnciphered(in, path, Password, header))
+            return {};
         in.close();
-        const QString part = lastPart(ArrayToString(name));
+        const QString part = storedName(header, Password);
         if (part.isEmpty())
             return refuse(FileNameInvalid, path);
         return part;
@@ -361,22 +378,12 @@ QString cFile::FileDecrypt(const QString& fPathOrigin, const QString& fNameOrigi
         if (!isBlank(fNameDest) && exists(dest))
             return refuse(FileAlreadyExists, dest);
         takePassword(Password);
-        in.fd = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-        if (!in.valid())
-            return refuse(FileIsReadOnly, source);
         QByteArray header;
-        if (!isEncrypted(in.fd, header))
-            return refuse(FileNotEncrypted, source, &in);
-        const QString key = keyFor(m_password);
-        QByteArray check = header.mid(8, kPasswordCheckSize);
-        m_rc4.DecryptByte(check, key);
-        if (ArrayToString(check) != m_password)
-            return refuse(PasswordError, source, &in);
+        if (!openEnciphered(in, source, m_password, header))
+            return {};
         QString name = fNameDest;
         if (isBlank(fNameDest)) {
-            QByteArray stored = header.mid(16, 80);
-            m_rc4.DecryptByte(stored, key);
-            name = lastPart(ArrayToString(stored));
+            name = storedName(header, m_password);
             if (name.isEmpty())
                 return refuse(FileNameInvalid, source, &in);
             dest = fPathDest + name;
@@ -399,7 +406,7 @@ QString cFile::FileDecrypt(const QString& fPathOrigin, const QString& fNameOrigi
         if (!std::isfinite(recorded) || recorded < 0 || recorded > 9007199254740992.0 || recorded != std::floor(recorded))
             return fail(source, in, out, created);
         // A body shorter than its recorded size is refused, not padded.
-        const QString failed = cipherBody(in, out, qint64(recorded), key, {source, dest, fPathDest, name, true});
+        const QString failed = cipherBody(in, out, qint64(recorded), keyFor(m_password), {source, dest, fPathDest, name, true});
         if (!failed.isEmpty())
             return fail(failed, in, out, created);
         in.close();

@@ -84,6 +84,10 @@ private:
     qint64 SetFilePointer(int fd, qint64 offset) const;
     qint64 CalcBuffSz(qint64 size) const;
     bool isEncrypted(int fd, QByteArray& header);
+    // Opens an enciphered file and checks the password; false once the refusal is reported.
+    bool openEnciphered(Handle& in, const QString& path, const QString& password, QByteArray& header);
+    // The name stored in a header, its last path part only ("" when none is usable).
+    QString storedName(const QByteArray& header, const QString& password);
     QByteArray buildHeader(const QString& name, double size);
     void takePassword(const QString& password);
     QString keyFor(const QString& password) const;
