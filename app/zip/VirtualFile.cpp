@@ -1,6 +1,8 @@
 #include "VirtualFile.h"
 #include "ZipPrimitives.h"
 
+#include "runtime/Clock.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -45,11 +47,14 @@ void VirtualFile::open(const ZipSource& source)
 {
     close();
     m_attributes = AttrArchive;
+    m_size = 0;
+    m_lastWrite = rt::now();
     if (const auto* bytes = std::get_if<QByteArray>(&source)) {
         m_kind = Kind::Buffer;
         m_name = QStringLiteral("[buffer]");
         m_copy = *bytes;
         m_bufferSize = m_copy.size();
+        m_size = quint64(m_bufferSize);
         m_pos = 0;
     } else if (const auto* stream = std::get_if<std::shared_ptr<ZipStream>>(&source)) {
         m_kind = Kind::Stream;
@@ -57,7 +62,7 @@ void VirtualFile::open(const ZipSource& source)
         m_stream = *stream;
         m_streamPositioned = false;
         if (m_stream)
-            m_stream->VfsSetFilePointer(0, 2);
+            m_size = quint64(std::max<qint64>(m_stream->VfsSetFilePointer(0, 2), 0));
     } else {
         m_kind = Kind::File;
         m_name = std::get<QString>(source);
@@ -72,6 +77,8 @@ void VirtualFile::open(const ZipSource& source)
         if (::stat(native(lookup).constData(), &st) != 0)
             raiseErrno("pvVfsOpen", errno, m_name);
         m_attributes = S_ISDIR(st.st_mode) ? AttrFolder : AttrArchive;
+        m_size = S_ISDIR(st.st_mode) ? 0 : quint64(std::max<off_t>(st.st_size, 0));
+        m_lastWrite = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
     }
 }
 

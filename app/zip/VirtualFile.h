@@ -2,6 +2,7 @@
 #include "ZipStream.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <variant>
@@ -40,7 +41,11 @@ public:
     void close();
 
     const QString& name() const { return m_name; }
+    // What open() found out about a source: its attributes, size in bytes (0 for a folder or a
+    // standard handle) and last-write time as local time (now for anything but a disk file).
     quint32 attributes() const { return m_attributes; }
+    quint64 size() const { return m_size; }
+    const QDateTime& lastWriteTime() const { return m_lastWrite; }
     // Capacity of a byte-array target (the array is as long as this until setEof trims it).
     qint64 bufferSize() const { return m_bufferSize; }
 
@@ -53,6 +58,8 @@ private:
     Kind m_kind = Kind::None;
     QString m_name;
     quint32 m_attributes = 0;
+    quint64 m_size = 0;
+    QDateTime m_lastWrite;
     // File
     int m_fd = -1;
     bool m_std = false;     // a standard handle: never closed, never cut

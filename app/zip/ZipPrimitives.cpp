@@ -166,6 +166,42 @@ QString decodeText(const QByteArray& bytes, int codePage)
     }
 }
 
+QByteArray encodeText(const QString& text, int codePage)
+{
+    if (text.isEmpty())
+        return {};
+    switch (codePage) {
+    case CodePageUtf8:
+        return text.toUtf8();
+    case CodePageAnsi:
+    case CodePage1252:
+        return rt::toCp1252(text);
+    case CodePageLatin1:
+        return text.toLatin1();
+    case CodePageOem:
+    case CodePage437: {
+        QByteArray b;
+        b.reserve(text.size());
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                b.append(char(c.unicode()));
+                continue;
+            }
+            char byte = '?';
+            for (int k = 0; k < 128; ++k)
+                if (kCp437High[k] == c.unicode()) {
+                    byte = char(0x80 + k);
+                    break;
+                }
+            b.append(byte);
+        }
+        return b;
+    }
+    default:
+        return {};
+    }
+}
+
 QByteArray toUtf8(const QString& text) { return text.toUtf8(); }
 QString fromUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
 
@@ -180,6 +216,21 @@ QDateTime fromDosDateTime(quint16 dosDate, quint16 dosTime)
     return QDateTime(date, time);
 }
 
+void toDosDateTime(const QDateTime& at, quint16& dosDate, quint16& dosTime)
+{
+    QDate d = at.isValid() ? at.date() : QDate(1980, 1, 1);
+    QTime t = at.isValid() ? at.time() : QTime(0, 0);
+    if (d.year() < 1980) {
+        d = QDate(1980, 1, 1);
+        t = QTime(0, 0);
+    } else if (d.year() > 2107) {
+        d = QDate(2107, 12, 31);
+        t = QTime(23, 59, 58);
+    }
+    dosDate = quint16((d.year() - 1980) * 512 + d.month() * 32 + d.day());
+    dosTime = quint16(t.hour() * 2048 + t.minute() * 32 + t.second() / 2);
+}
+
 std::pair<QString, QString> splitFolder(const QString& path)
 {
     const qsizetype p = path.lastIndexOf(u'/');
@@ -189,11 +240,11 @@ std::pair<QString, QString> splitFolder(const QString& path)
     return {p == 0 ? QStringLiteral("/") : path.left(p), path.mid(p + 1)};
 }
 
-QString joinPath(const QString& folder, const QString& name)
+QString joinPath(const QString& folder, const QString& name, QChar separator)
 {
-    if (folder.isEmpty() || name.isEmpty() || folder.endsWith(u'/'))
+    if (folder.isEmpty() || name.isEmpty() || folder.endsWith(separator))
         return folder + name;
-    return folder + u'/' + name;
+    return folder + separator + name;
 }
 
 QString stripExtension(const QString& name)
@@ -273,6 +324,8 @@ bool listMatches(QChar c, const QString& p, qsizetype pi, qsizetype& length)
 
 bool matchFileSpec(const QString& text, const QString& pattern)
 {
+    if (pattern == QLatin1String("*.*"))
+        return true;
     return wildcard(text, pattern, [&pattern](QChar c, qsizetype pi, qsizetype&) {
         return pattern[pi] == u'?' || pattern[pi].toCaseFolded() == c.toCaseFolded();
     });

@@ -79,6 +79,9 @@ private:
 // Text of bytes in a code page; empty for no bytes or an unknown code page. Invalid UTF-8
 // comes out as the substitute character.
 QString decodeText(const QByteArray& bytes, int codePage);
+// Bytes of a text in a code page; a character the code page lacks becomes "?". Empty for an
+// empty text or an unknown code page.
+QByteArray encodeText(const QString& text, int codePage);
 QByteArray toUtf8(const QString& text);
 QString fromUtf8(const QByteArray& bytes);
 
@@ -86,6 +89,9 @@ QString fromUtf8(const QByteArray& bytes);
 // date-time, 30/12/1899 00:00:00.
 QDateTime fromDosDateTime(quint16 dosDate, quint16 dosTime);
 QDateTime zeroDateTime();
+// DOS date and time fields of a local date-time (seconds halved, rounded down). A date-time
+// before 1980 or after 2107, or an invalid one, takes the nearest date the fields can hold.
+void toDosDateTime(const QDateTime& at, quint16& dosDate, quint16& dosTime);
 
 inline quint64 toUInt64(quint32 low, quint32 high) { return (quint64(high) << 32) | low; }
 inline quint32 low32(quint64 v) { return quint32(v & 0xFFFFFFFFu); }
@@ -94,16 +100,17 @@ inline qint64 clamp(qint64 v, qint64 low, qint64 high) { return v < low ? low : 
 // Paths of the file system ("/" separated): the part before the last "/" and the part after it;
 // without a "/" the whole path and an empty part (the root folder stays "/").
 std::pair<QString, QString> splitFolder(const QString& path);
-// folder + "/" + name, the "/" only when the folder does not end in one and neither is empty.
-QString joinPath(const QString& folder, const QString& name);
+// folder + separator + name, the separator only when the folder does not end in one and
+// neither is empty. Entry names inside an archive join with backslashes.
+QString joinPath(const QString& folder, const QString& name, QChar separator = u'/');
 // A name up to, not including, its last "." when that "." comes after the last "/".
 QString stripExtension(const QString& name);
 
 // Every character of {0-31, '"', '<', '>', '|', ':', '*', '?', '\', '/'} replaced by `with`.
 QString cleanName(const QString& name, QChar with = u'_');
 
-// Wildcard matches: the shell's file pattern ("*", "?", case ignored) and the run time's text
-// pattern ("*", "?", "#" for a digit, "[list]" and "[!list]" with ranges, case-sensitive).
+// Wildcard matches: the shell's file pattern ("*", "?", case ignored; "*.*" takes every name,
+// with or without a dot) and the run time's text pattern ("*", "?", "#" for a digit, "[list]" and "[!list]" with ranges, case-sensitive).
 bool matchFileSpec(const QString& text, const QString& pattern);
 bool matchLike(const QString& text, const QString& pattern);
 

@@ -4,8 +4,14 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Numbers.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <dirent.h>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace zip;
 
@@ -41,6 +47,40 @@ qint64 capped(quint64 value, qint64 limit) { return value > quint64(limit) ? lim
 QString entryText(const QString& text, qint64 number) { return QString(text).replace(QLatin1String("%1"), QString::number(number)); }
 
 QString sourceOf(const RtError& e) { return e.source().isEmpty() ? kProjectName : e.source(); }
+
+void put16(QByteArray& b, quint32 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, quint32 v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void put64(QByteArray& b, quint64 v)
+{
+    put32(b, low32(v));
+    put32(b, quint32(v >> 32));
+}
+
+// The length of a name, extra field or comment as its 16-bit field stores it.
+quint16 storedLength(qsizetype n)
+{
+    if (n > 32767)
+        throw RtError::standard(RtError::Overflow);
+    return quint16(n);
+}
+
+void writeAll(VirtualFile& out, const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        out.write(bytes.constData(), qint32(bytes.size()));
+}
+
+const QString kZip64Missing = QStringLiteral("Missing Zip64 extension above 4GB limit");
+const QString kUserCancelled = QStringLiteral("User cancelled");
+constexpr quint16 kUtf8Flag = 0x0800;
 } // namespace
 
 struct cZipArchive::DirHeader {
@@ -621,3 +661,474 @@ void cZipArchive::CalcCrc32Ptr(const void* lPtr, qint32 lSize, quint32& lCrc32) 
 
 QByteArray cZipArchive::ToUtf8Array(const QString& sText) const { return toUtf8(sText); }
 QString cZipArchive::FromUtf8Array(const QByteArray& baText) const { return fromUtf8(baText); }
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+struct cZipArchive::HeaderValues {
+    quint16 version = 20;
+    quint16 flags = 0;
+    quint16 method = 8;
+    quint16 dosTime = 0;
+    quint16 dosDate = 0;
+    quint32 crc = 0;
+    quint64 compressed = 0;
+    quint64 size = 0;
+};
+
+namespace {
+// Name or comment bytes of an entry: UTF-8 when the entry carries the flag, else the code page.
+QByteArray textBytes(const QString& text, quint16 flags, int codePage)
+{
+    return encodeText(text, (flags & kUtf8Flag) ? int(CodePageUtf8) : codePage);
+}
+
+QByteArray nameBytes(const ZipEntry& e, quint16 flags, int codePage)
+{
+    return textBytes(QString(e.FileName).replace(u'\\', u'/'), flags, codePage);
+}
+
+// A path below `root` in entry form: no leading separator, folders separated by backslashes.
+QString relativeName(const QString& root, const QString& path)
+{
+    QString rel = root.isEmpty() ? path : path.mid(root.size());
+    while (rel.startsWith(u'/'))
+        rel.remove(0, 1);
+    return rel.replace(u'/', u'\\');
+}
+} // namespace
+
+QByteArray cZipArchive::localHeader(HeaderValues& h, const ZipEntry& e, quint64 recordedSize, qint32 useZip64) const
+{
+    const bool zip64 = useZip64 == -1 || h.compressed >= kNoValue32 || h.size >= kNoValue32 || recordedSize >= kNoValue32;
+    if (zip64 && useZip64 == 0)
+        raise({}, kZip64Missing);
+    if (zip64)
+        h.version = 45;
+    const QByteArray name = nameBytes(e, h.flags, m_codePage);
+    QByteArray b;
+    put32(b, kSigLocal);
+    put16(b, h.version);
+    put16(b, h.flags);
+    put16(b, h.method);
+    put16(b, h.dosTime);
+    put16(b, h.dosDate);
+    put32(b, h.crc);
+    put32(b, zip64 ? kNoValue32 : quint32(h.compressed));
+    put32(b, zip64 ? kNoValue32 : quint32(h.size));
+    put16(b, storedLength(name.size()));
+    put16(b, quint32(storedLength(e.Extra.size())) + (zip64 ? 20 : 0));
+    b += name;
+    if (zip64) {
+        put16(b, 1);
+        put16(b, 16);
+        put64(b, h.size);
+        put64(b, h.compressed);
+    }
+    b += e.Extra;
+    return b;
+}
+
+QByteArray cZipArchive::centralHeader(const HeaderValues& h, const ZipEntry& e, qint32 useZip64, bool& zip64Seen) const
+{
+    const bool bigSize = e.Size >= kNoValue32;
+    const bool bigCompressed = e.CompressedSize >= kNoValue32;
+    const bool bigOffset = e.Offset >= kNoValue32;
+    const bool zip64 = useZip64 == -1 || bigSize || bigCompressed || bigOffset;
+    if (zip64 && useZip64 == 0)
+        raise({}, kZip64Missing);
+    if (zip64)
+        zip64Seen = true;
+    QByteArray block;
+    if (zip64) {
+        const int values = int(bigSize) + int(bigCompressed) + int(bigOffset);
+        put16(block, 1);
+        put16(block, quint32(8 * values));
+        if (bigSize)
+            put64(block, e.Size);
+        if (bigCompressed)
+            put64(block, e.CompressedSize);
+        if (bigOffset)
+            put64(block, e.Offset);
+    }
+    const quint16 flags = quint16(e.Flags);
+    const QByteArray name = nameBytes(e, flags, m_codePage);
+    const QByteArray comment = textBytes(e.Comment, flags, m_codePage);
+    QByteArray b;
+    put32(b, kSigCentral);
+    put16(b, 45);
+    put16(b, zip64Seen ? 45 : h.version);
+    put16(b, flags);
+    put16(b, quint32(e.Method));
+    put16(b, h.dosTime);
+    put16(b, h.dosDate);
+    put32(b, e.Crc32);
+    put32(b, bigCompressed ? kNoValue32 : quint32(e.CompressedSize));
+    put32(b, bigSize ? kNoValue32 : quint32(e.Size));
+    put16(b, storedLength(name.size()));
+    put16(b, quint32(storedLength(e.Extra.size())) + quint32(block.size()));
+    put16(b, storedLength(comment.size()));
+    put16(b, 0);
+    put16(b, 0);
+    put32(b, e.Attributes);
+    put32(b, bigOffset ? kNoValue32 : quint32(e.Offset));
+    b += name;
+    b += block;
+    b += e.Extra;
+    b += comment;
+    return b;
+}
+
+QByteArray cZipArchive::endRecords(quint64 count, quint64 directorySize, quint64 directoryOffset,
+                                   const QString& comment, qint32 useZip64) const
+{
+    const bool zip64 = useZip64 == -1 || count >= 0xFFFF || directorySize >= kNoValue32 || directoryOffset >= kNoValue32;
+    if (zip64 && useZip64 == 0)
+        raise({}, kZip64Missing);
+    const QByteArray commentBytes = encodeText(comment, m_codePage);
+    QByteArray b;
+    if (zip64) {
+        // Written right after the central directory.
+        const quint64 at = directoryOffset + directorySize;
+        put32(b, kSigZip64End);
+        put64(b, 44);
+        put16(b, 45);
+        put16(b, 45);
+        put32(b, 0);
+        put32(b, 0);
+        put64(b, count);
+        put64(b, count);
+        put64(b, directorySize);
+        put64(b, directoryOffset);
+        put32(b, kSigZip64Locator);
+        put32(b, 0);
+        put64(b, at);
+        put32(b, 1);
+    }
+    const quint32 count16 = count >= 0xFFFF ? 0xFFFF : quint32(count);
+    put32(b, kSigEnd);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, count16);
+    put16(b, count16);
+    put32(b, directorySize >= kNoValue32 ? kNoValue32 : quint32(directorySize));
+    put32(b, zip64 ? kNoValue32 : quint32(directoryOffset));
+    put16(b, storedLength(commentBytes.size()));
+    b += commentBytes;
+    return b;
+}
+
+bool cZipArchive::AddFile(const ZipSource& File, const QString& Name, const QString& Comment, const QString& Password,
+                          qint32, qint32 Level)
+{
+    reportError({}, {}, false);
+    if (m_fileCount == 0) {
+        m_entries.assign(3, ZipEntry{});
+    } else if (size_t(m_fileCount) >= m_entries.size()) {
+        const size_t upper = m_entries.size() - 1;
+        m_entries.resize(upper == 0 ? 2 : 2 * upper + 1);
+    }
+    ZipEntry& e = m_entries[size_t(m_fileCount)];
+    VirtualFile source;
+    try {
+        source.open(File);
+        e = ZipEntry{};
+        e.FileName = !Name.isEmpty() ? Name : source.name().mid(source.name().lastIndexOf(u'/') + 1);
+        if (e.FileName.endsWith(u'\\')) {
+            e.Size = 0;
+            e.Attributes = AttrFolder;
+        } else {
+            e.Size = source.size();
+            e.Attributes = source.attributes();
+        }
+        e.Comment = Comment;
+        e.LastModified = source.lastWriteTime();
+        e.DataSource = File;
+        e.Level = Level;
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        source.close();
+        reportError(QStringLiteral("cZipArchive.AddFile") + kCrLf + sourceOf(err), err.description(), false);
+        return false;
+    }
+    source.close();
+    if (!Password.isEmpty())
+        raise({}, QStringLiteral("Crypto not compiled (ZIP_CRYPTO = 1)"));
+    ++m_fileCount;
+    return true;
+}
+
+QStringList cZipArchive::enumFiles(const QString& folder, const QString& mask, int selector) const
+{
+    const QString searched = folder.isEmpty() ? QStringLiteral(".") : folder;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(searched).constData()), &::closedir);
+    if (!dir)
+        raise(QStringLiteral("pvEnumFiles"),
+              systemErrorText(errno) + QStringLiteral(" (") + joinPath(folder, QStringLiteral("*.*")) + u')');
+    QStringList names;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const QString name = QFile::decodeName(item->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        // Links are never followed (a link to a folder could lead the walk in circles), and only
+        // plain files and folders are taken.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(joinPath(searched, name)).constData(), &st) != 0)
+            continue;
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (!isFolder && !S_ISREG(st.st_mode))
+            continue;
+        if ((selector == 16) != isFolder)
+            continue;
+        if (matchFileSpec(name, mask))
+            names << name;
+    }
+    // A stable order, whatever order the file system lists them in.
+    std::sort(names.begin(), names.end());
+    QStringList paths;
+    for (const QString& name : names)
+        paths << joinPath(folder, name);
+    return paths;
+}
+
+bool cZipArchive::AddFromFolder(const QString& sFolderAndMask, bool Recursive, const QString& TargetFolder,
+                                bool IncludeEmptyFolders, const QString& Password, qint32 EncrStrength, qint32 Level)
+{
+    reportError({}, {}, false);
+    const qsizetype slash = sFolderAndMask.lastIndexOf(u'/');
+    const QString root = slash > 0 ? sFolderAndMask.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+    const QString mask = slash >= 0 ? sFolderAndMask.mid(slash + 1) : sFolderAndMask;
+    bool result = false;
+    try {
+        std::deque<QString> queue{root};
+        while (!queue.empty()) {
+            const QString folder = queue.front();
+            queue.pop_front();
+            int added = 0;
+            for (const QString& file : enumFiles(folder, mask, -16)) {
+                if (AddFile(file, joinPath(TargetFolder, relativeName(root, file), u'\\'), {}, Password, EncrStrength, Level)) {
+                    ++added;
+                    result = true;
+                }
+            }
+            if (IncludeEmptyFolders && added == 0) {
+                const QString name = joinPath(TargetFolder, relativeName(root, folder), u'\\');
+                const QString source = folder.isEmpty() ? QStringLiteral("./") : joinPath(folder, QStringLiteral("/"));
+                if (!name.isEmpty() && AddFile(source, name + u'\\', {}, Password, EncrStrength, Level))
+                    result = true;
+            }
+            if (Recursive) {
+                for (const QString& sub : enumFiles(folder, QStringLiteral("*.*"), 16))
+                    queue.push_back(sub);
+            }
+        }
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        reportError(QStringLiteral("cZipArchive.AddFromFolder") + kCrLf + sourceOf(err), err.description(), false);
+    }
+    return result;
+}
+
+bool cZipArchive::CompressArchive(const QString& ArchiveFile, const QString& Comment, qint32 Level, qint32 UseUtf8,
+                                  qint32 UseZip64)
+{
+    return compress([&ArchiveFile](VirtualFile& out) { out.create(ArchiveFile); }, Comment, Level, UseUtf8, UseZip64);
+}
+
+bool cZipArchive::CompressArchive(QByteArray& ArchiveFile, const QString& Comment, qint32 Level, qint32 UseUtf8,
+                                  qint32 UseZip64)
+{
+    return compress([&ArchiveFile](VirtualFile& out) { out.create(ArchiveFile); }, Comment, Level, UseUtf8, UseZip64);
+}
+
+bool cZipArchive::CompressArchive(const std::shared_ptr<ZipStream>& ArchiveFile, const QString& Comment, qint32 Level,
+                                  qint32 UseUtf8, qint32 UseZip64)
+{
+    return compress([&ArchiveFile](VirtualFile& out) { out.create(ArchiveFile); }, Comment, Level, UseUtf8, UseZip64);
+}
+
+bool cZipArchive::compress(const std::function<void(VirtualFile&)>& create, const QString& comment, qint32 level,
+                           qint32 useUtf8, qint32 useZip64)
+{
+    reportError({}, {}, false);
+    m_currentIndex = -1;
+    VirtualFile out;
+    VirtualFile source;
+    std::unique_ptr<DeflateStream> deflater;
+    bool result = false;
+    try {
+        QByteArray readBuffer(kChunk, '\0');
+        QByteArray chunkBuffer(kChunk, '\0');
+        create(out);
+        quint16 highestVersion = 10;
+        bool stop = false;
+        for (qint32 i = 0; i < m_fileCount && !stop; ++i) {
+            m_currentIndex = i;
+            ZipEntry& e = m_entries[size_t(i)];
+            qint32 entryLevel = e.Level >= 0 ? e.Level : level;
+            bool skip = false;
+            emit BeforeCompress(i, entryLevel, skip, m_bCancel);
+            if (m_bCancel) {
+                m_lastError = kUserCancelled;
+                stop = true;
+                break;
+            }
+            e.Offset = ZipEntry::kNotWritten;
+            if (skip)
+                continue;
+            entryLevel = qint32(clamp(entryLevel, 0, 9));
+            const qint64 total = qint64(std::min<quint64>(e.Size, quint64(std::numeric_limits<qint64>::max())));
+            auto cancelled = [this, &stop] {
+                if (!m_bCancel)
+                    return false;
+                m_lastError = kUserCancelled;
+                stop = true;
+                return true;
+            };
+            try {
+                e.Offset = quint64(out.seek(0, 1));
+                source.open(e.DataSource);
+                // The size the source had when it was added decides the header's form, before and
+                // after the data alike, so that the final header fits its placeholder.
+                const quint64 recordedSize = e.Size;
+                HeaderValues h;
+                toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
+                const bool utf8 = useUtf8 == -1
+                    || (useUtf8 == -2 && decodeText(encodeText(e.FileName, m_codePage), m_codePage) != e.FileName);
+                h.flags = utf8 ? kUtf8Flag : 0;
+                h.crc = kCrcStart;
+                HeaderValues placeholderValues = h;
+                const QByteArray placeholder = localHeader(placeholderValues, e, recordedSize, useZip64);
+                writeAll(out, placeholder);
+                const qint64 dataStart = qint64(e.Offset) + placeholder.size();
+
+                quint32 crc = kCrcStart;
+                quint64 size = 0, compressed = 0;
+                if (e.Attributes & (AttrFolder | AttrVolume)) {
+                    // No data. Deflate with no deflate stream at all is damage to a reader, so a
+                    // folder is stored, as an empty file is.
+                    h.method = 0;
+                    h.version = 10;
+                } else {
+                    if (entryLevel > 0) {
+                        deflater = DeflateStream::begin(entryLevel);
+                        if (!deflater)
+                            raise({}, QStringLiteral("Cannot init deflate compressor"));
+                        qint32 got = source.read(readBuffer.data(), kChunk);
+                        for (;;) {
+                            // One block is read ahead, so the compressor knows the last chunk.
+                            const qint32 count = got;
+                            std::memcpy(chunkBuffer.data(), readBuffer.constData(), size_t(count));
+                            got = source.read(readBuffer.data(), kChunk);
+                            const bool last = got == 0;
+                            QByteArray packed;
+                            if (!deflater->chunk(chunkBuffer.constData(), count, last, packed, &crc))
+                                raise({}, QStringLiteral("Error compressing"));
+                            writeAll(out, packed);
+                            size += quint64(count);
+                            compressed += quint64(packed.size());
+                            e.CompressedSize = compressed;
+                            emit Progress(i, qint64(size), total, m_bCancel);
+                            if (cancelled())
+                                break;
+                            if (last) {
+                                deflater.reset();
+                                break;
+                            }
+                        }
+                        if (size == 0 && compressed == 0) {
+                            h.method = 0;
+                            h.version = 10;
+                        }
+                    }
+                    // Stored instead when deflate would make it larger.
+                    if (!stop && (entryLevel == 0 || compressed > size)) {
+                        source.seek(0, 0);
+                        out.seek(dataStart, 0);
+                        h.method = 0;
+                        h.version = 10;
+                        crc = kCrcStart;
+                        size = compressed = 0;
+                        for (;;) {
+                            emit Progress(i, qint64(size), total, m_bCancel);
+                            if (cancelled())
+                                break;
+                            const qint32 got = source.read(readBuffer.data(), kChunk);
+                            if (got <= 0)
+                                break;
+                            crc32Update(crc, readBuffer.constData(), got);
+                            out.write(readBuffer.constData(), got);
+                            size += quint64(got);
+                            compressed += quint64(got);
+                        }
+                    }
+                }
+                if (stop)
+                    break;
+                source.close();
+                h.crc = ~crc;
+                h.size = size;
+                h.compressed = compressed;
+                e.Crc32 = h.crc;
+                e.Size = size;
+                e.CompressedSize = compressed;
+                e.Method = h.method;
+                e.Flags = h.flags;
+
+                const qint64 end = out.seek(0, 1);
+                const QByteArray final = localHeader(h, e, recordedSize, useZip64);
+                // A source that grew past 4 GiB after it was added would need a Zip64 block that
+                // its placeholder lacks: rewriting it would overwrite the entry's data.
+                if (final.size() != placeholder.size())
+                    raise({}, QStringLiteral("Local header size changed: the source grew beyond 4 GB while it was read"));
+                out.seek(qint64(e.Offset), 0);
+                writeAll(out, final);
+                out.seek(end, 0);
+                highestVersion = std::max(highestVersion, h.version);
+            } catch (const std::exception& ex) {
+                const RtError err = toRtError(ex);
+                source.close();
+                deflater.reset();
+                if (reportError(QStringLiteral("cZipArchive.CompressArchive") + kCrLf + sourceOf(err), err.description(), true)) {
+                    stop = true;
+                    break;
+                }
+                // The next entry overwrites what was written for this one.
+                if (e.Offset != ZipEntry::kNotWritten)
+                    out.seek(qint64(e.Offset), 0);
+                e.Offset = ZipEntry::kNotWritten;
+            }
+        }
+
+        if (!stop) {
+            m_currentIndex = -1;
+            const quint64 directoryOffset = quint64(out.seek(0, 1));
+            quint64 count = 0;
+            bool zip64Seen = false;
+            for (qint32 i = 0; i < m_fileCount; ++i) {
+                const ZipEntry& e = m_entries[size_t(i)];
+                if (e.Offset == ZipEntry::kNotWritten)
+                    continue;
+                m_currentIndex = i;
+                HeaderValues h;
+                h.version = highestVersion;
+                toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
+                writeAll(out, centralHeader(h, e, useZip64, zip64Seen));
+                ++count;
+            }
+            if (count == 0)
+                raise({}, QStringLiteral("Empty archive"));
+            const quint64 directorySize = quint64(out.seek(0, 1)) - directoryOffset;
+            writeAll(out, endRecords(count, directorySize, directoryOffset, comment, useZip64));
+            out.setEof(QStringLiteral("[output_archive]"));
+            result = true;
+        }
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        reportError(QStringLiteral("cZipArchive.CompressArchive") + kCrLf + sourceOf(err), err.description(), false);
+    }
+    deflater.reset();
+    source.close();
+    out.close();
+    return result;
+}

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,14 +23,22 @@ struct ZipEntry {
     QString Comment;
     QDateTime LastModified;
     qint32 Method = 0;      // 0 stored, 8 deflate
-    quint64 Offset = 0;     // of the local header
+    quint64 Offset = 0;     // of the local header; kNotWritten when compressing skipped it
     quint32 Flags = 0;      // bit 0 encrypted, bit 3 data descriptor, bit 11 UTF-8
     QByteArray Extra;
+    // Entries added for writing: what AddFile was given (an empty name for entries read from an
+    // archive, which therefore cannot be compressed) and the level (-1: CompressArchive's).
+    zip::ZipSource DataSource;
+    qint32 Level = -1;
+
+    // The Offset of an entry that CompressArchive left out (-1 as a signed number).
+    static constexpr quint64 kNotWritten = ~quint64(0);
 };
 
-// A ZIP archive opened for reading: its directory (OpenArchive, FileInfo) and the extraction of
-// its entries to files, a byte array or a stream. Runs on the caller's thread; its signals are
-// emitted from inside the running operation, and a handler stops it by setting `Cancel`.
+// A ZIP archive: opened for reading (OpenArchive, FileInfo) and extracted to files, a byte array
+// or a stream; or assembled entry by entry (AddFile, AddFromFolder) and written anew, each entry
+// stored or deflated (CompressArchive). Runs on the caller's thread; its signals are emitted from
+// inside the running operation, and a handler stops it by setting `Cancel`.
 // It never logs or shows anything: failures come back through the result, LastError and Error.
 class cZipArchive : public QObject {
     Q_OBJECT
@@ -55,6 +65,29 @@ public:
     // (Empty) for an entry or field that does not exist.
     QVariant FileInfo(const QVariant& FileIdx, int InfoIdx = -1) const;
 
+    // Appends an entry for a file or folder path, a byte array or a stream. `Name` (entry folders
+    // separated by backslashes; a final backslash makes a folder entry) defaults to the source's
+    // last path part, "[buffer]" or "[stream]". A non-empty Password throws: encryption is not supported.
+    // `EncrStrength` is not used. `Level` -1 takes the level given to CompressArchive.
+    bool AddFile(const zip::ZipSource& File, const QString& Name = {}, const QString& Comment = {},
+                 const QString& Password = {}, qint32 EncrStrength = 0, qint32 Level = -1);
+    // Appends the files of "folder/mask" (e.g. "/in/*.txt"), named by their path below the folder,
+    // under `TargetFolder`; with `Recursive` the subfolders level by level. Symbolic links are
+    // never followed nor added. True when at least one entry was appended.
+    bool AddFromFolder(const QString& sFolderAndMask, bool Recursive = false, const QString& TargetFolder = {},
+                       bool IncludeEmptyFolders = false, const QString& Password = {}, qint32 EncrStrength = 0,
+                       qint32 Level = -1);
+    // Writes every entry added into a new archive: a file (emptied first), the caller's byte array
+    // or a stream. `UseUtf8`: -2 UTF-8 names only where `CodePage` cannot hold them, -1 always,
+    // else never. `UseZip64`: -1 always, 0 never (a value too large fails), else where needed.
+    // True when the whole archive was written.
+    bool CompressArchive(const QString& ArchiveFile, const QString& Comment = {}, qint32 Level = 6,
+                         qint32 UseUtf8 = -2, qint32 UseZip64 = -2);
+    bool CompressArchive(QByteArray& ArchiveFile, const QString& Comment = {}, qint32 Level = 6,
+                         qint32 UseUtf8 = -2, qint32 UseZip64 = -2);
+    bool CompressArchive(const std::shared_ptr<ZipStream>& ArchiveFile, const QString& Comment = {},
+                         qint32 Level = 6, qint32 UseUtf8 = -2, qint32 UseZip64 = -2);
+
     bool OpenArchive(const zip::ZipSource& ArchiveFile);
 
     // Extracts the entries chosen by `Filter` (none: all; a text: a name pattern such as
@@ -78,6 +111,8 @@ signals:
     void Error(qint32 FileIdx, const QString& Source, const QString& Description, bool& Cancel);
     // `File` is the output name for a text target (the handler may change it), "[buffer]" or
     // "[stream]" otherwise.
+    // The handler may change the entry's level or skip it.
+    void BeforeCompress(qint32 FileIdx, qint32& Level, bool& SkipFile, bool& Cancel);
     void BeforeExtract(qint32 FileIdx, QString& File, bool& SkipFile, bool& Cancel);
     void ExtractComplete(qint32 FileIdx, const QString& File);
 
@@ -88,6 +123,14 @@ private:
     bool loadFileInfo(zip::VirtualFile& vfs, const DirHeader& h, ZipEntry& entry, qint64 number);
     QString decodeEntryName(const QByteArray& bytes, int codePage) const;
     bool extract(Target& target, const QVariant& filter);
+    struct HeaderValues;
+    bool compress(const std::function<void(zip::VirtualFile&)>& create, const QString& comment, qint32 level,
+                  qint32 useUtf8, qint32 useZip64);
+    QByteArray localHeader(HeaderValues& h, const ZipEntry& entry, quint64 recordedSize, qint32 useZip64) const;
+    QByteArray centralHeader(const HeaderValues& h, const ZipEntry& entry, qint32 useZip64, bool& zip64) const;
+    QByteArray endRecords(quint64 count, quint64 directorySize, quint64 directoryOffset, const QString& comment,
+                          qint32 useZip64) const;
+    QStringList enumFiles(const QString& folder, const QString& mask, int selector) const;
 
     QString m_lastError;
     qint32 m_fileCount = 0;

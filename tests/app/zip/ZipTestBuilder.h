@@ -4,6 +4,7 @@
 #include "zip/ZipStream.h"
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <cstring>
@@ -26,6 +27,16 @@ inline QByteArray rawDeflate(const QByteArray& data, int level = 6)
     out.resize(qsizetype(z.total_out));
     deflateEnd(&z);
     return out;
+}
+
+// Bytes that neither deflate nor repeat, the same for the same seed.
+inline QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QRandomGenerator g(seed);
+    QByteArray b(n, '\0');
+    for (char& c : b)
+        c = char(g.bounded(256));
+    return b;
 }
 
 inline quint32 crcOf(const QByteArray& data)
