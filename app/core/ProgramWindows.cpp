@@ -20,9 +20,9 @@ void statusLine(const QString& text, const QString& iconKey)
 }
 
 // The archive update of "Aggiorna estr.". A click while it runs goes to the running one (which
-// ignores it); otherwise a fresh one is made on the program's connector. The last one lives until
-// the process ends, so a run that is unwinding after the closing sequence asked it to stop never
-// meets a released object.
+// ignores it); otherwise a fresh one is made on the program's connector. The click that started
+// the run releases it when the run has returned, so it holds the connector no longer than the
+// run (the closing sequence must be able to release the connector).
 std::unique_ptr<ArchiveUpdate>& archiveUpdate()
 {
     static std::unique_ptr<ArchiveUpdate> update;
@@ -37,6 +37,8 @@ mdiForm3::Hooks mainWindowHooks()
         if (!update || !update->isRunning())
             update = std::make_unique<ArchiveUpdate>(gConnection, mMain::programFolder(), statusLine);
         update->cmdUpdate_Click();
+        if (update && !update->isRunning())
+            update.reset();
     };
     h.updateCheck = [](mdiForm3&) {
         return ProgramUpdateCheck(statusLine).run(SysParam.filePath) != ProgramUpdateCheck::Outcome::InstallerStarted;

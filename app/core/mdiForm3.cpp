@@ -276,15 +276,23 @@ void mdiForm3::setTitleLine(const QString& text)
         w->m_capTitle->setCaption(text);
 }
 
+// Another window may switch the main window's topmost state only while it is up: not before
+// start-up has shown it, nor once it is closing (switching it would show it again).
+mdiForm3* mdiForm3::switchableMainWindow()
+{
+    mdiForm3* w = instance();
+    return w && !w->m_closing && w->isVisible() ? w : nullptr;
+}
+
 void mdiForm3::LeaveTopmost()
 {
-    if (mdiForm3* w = instance())
+    if (mdiForm3* w = switchableMainWindow())
         mFunctions::AlwaysOnTop(w, false, false);
 }
 
 void mdiForm3::RestoreTopmost()
 {
-    if (mdiForm3* w = instance())
+    if (mdiForm3* w = switchableMainWindow())
         mFunctions::AlwaysOnTop(w, w->m_chkOnTop->isChecked(), false);
 }
 

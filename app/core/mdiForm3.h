@@ -97,6 +97,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    static mdiForm3* switchableMainWindow();
     void buildDesign();
     void loadSteps();
     void launch(const QString& formName, const QString& tag);

@@ -33,4 +33,9 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
     EXPECT_EQ(server.hits(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip")), 1);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.text(0), QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"));
+
+    // The update is done with the connector: closing the program releases it.
+    std::weak_ptr<cConnectionDB> connector = gConnection;
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(connector.expired());
 }

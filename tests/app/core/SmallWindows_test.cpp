@@ -118,6 +118,20 @@ TEST_F(Picker, ModalPickerAndTheCallerTickingTheGroup)
     EXPECT_TRUE(mainTopmost());
 }
 
+// A picker still up when the main window closes: when it goes, the closed main window stays
+// hidden and out of the topmost state.
+TEST_F(Picker, PickerEndingAfterTheMainWindowClosedLeavesItClosed)
+{
+    showMain(true);
+    frmZozuz p;
+    p.show();
+    ASSERT_TRUE(main->close());
+    ASSERT_FALSE(main.isNull()); // destroyed later, by the event loop
+    p.cmdCancel_Click();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(mainTopmost());
+}
+
 TEST_F(Picker, WithoutAMainWindowThePickerStillWorks)
 {
     frmZozuz p;
