@@ -331,6 +331,17 @@ TEST_F(Editing, ANonDigitTypedOnACellIsNotTakenIntoTheEdit)
     }
 }
 
+TEST_F(Editing, ClearingTheGridEndsAnOpenEditWithoutCommit)
+{
+    edit(6, 4);
+    QTest::keyClicks(g.editor(), QStringLiteral("4"));
+    g.ClearGrid();
+    EXPECT_FALSE(g.grid()->isEditing());
+    EXPECT_FALSE(g.editor()->isVisible()) << "no editor left over the cleared grid";
+    EXPECT_EQ(g.GetCellText(6, 4), QString());
+    EXPECT_EQ(g.Estrazione(), nullptr);
+}
+
 namespace {
 struct TabCase {
     int row, col, nextRow, nextCol;
