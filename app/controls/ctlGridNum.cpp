@@ -304,6 +304,10 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
             cancel = true;
             return;
         }
+        // Only a digit that opens the edit is kept, as the editor itself takes digits only: a
+        // letter typed on a cell would otherwise reach the commit, which cannot read it.
+        if (key < u'0' || key > u'9')
+            key = 0;
         QString text = model()->cellText(row, col);
         if (key != 0)
             text += QChar(key);

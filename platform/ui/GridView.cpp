@@ -59,8 +59,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     connect(m_model, &GridModel::columnLookChanged, this, &GridView::applyColumn);
     connect(m_model, &GridModel::rowLookChanged, this, &GridView::applyRow);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // The cell being edited is gone: the edit ends uncommitted, and the host hears of it so
+        // that its editor does not stay shown over the new contents.
+        const bool wasEditing = isEditing();
         m_editRow = m_editCol = 0;
         applyAll();
+        if (wasEditing)
+            emit editEnded();
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         if (m_headerButtons)

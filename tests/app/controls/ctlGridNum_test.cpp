@@ -314,6 +314,34 @@ TEST_F(Editing, TypingOnACellStartsWithThatKey)
     EXPECT_EQ(g.grid()->editCol(), 4);
 }
 
+TEST_F(Editing, ANonDigitTypedOnACellIsNotTakenIntoTheEdit)
+{
+    QStringList wheels(11, QString());
+    wheels[5] = "1,2,3,4,5";
+    g.setEstrazione(makeDraw(wheels));
+    for (const Qt::Key k : {Qt::Key_A, Qt::Key_Period, Qt::Key_Minus}) {
+        g.grid()->setCellSelected(6, 4);
+        g.grid()->setFocus();
+        QTest::keyClick(g.grid(), k);
+        ASSERT_TRUE(g.grid()->isEditing());
+        EXPECT_EQ(g.editor()->text(), QStringLiteral("3"));
+        EXPECT_EQ(g.editor()->selectedText(), QStringLiteral("3"));
+        QTest::keyClick(g.editor(), Qt::Key_Return);
+        EXPECT_EQ(g.GetCellText(6, 4), QStringLiteral("3"));
+    }
+}
+
+TEST_F(Editing, ClearingTheGridEndsAnOpenEditWithoutCommit)
+{
+    edit(6, 4);
+    QTest::keyClicks(g.editor(), QStringLiteral("4"));
+    g.ClearGrid();
+    EXPECT_FALSE(g.grid()->isEditing());
+    EXPECT_FALSE(g.editor()->isVisible()) << "no editor left over the cleared grid";
+    EXPECT_EQ(g.GetCellText(6, 4), QString());
+    EXPECT_EQ(g.Estrazione(), nullptr);
+}
+
 namespace {
 struct TabCase {
     int row, col, nextRow, nextCol;
