@@ -86,8 +86,8 @@ bool cTrainingSet2::LoadTrainingSetsByTSetsQt(qint32 qtTSet, const QString& sRuo
             lotto.setActiveConnection(m_connection);
             dtDa = lotto.GetDataEstrazioneDaConta(drawsNeeded(qtTSet), Variant(dtA)).toText();
         }
-        if (dtDa.isEmpty())
-            return false; // fewer draws than needed up to dtA
+        // With fewer draws than needed up to dtA the start date is empty: the load finds no draw
+        // and fails, though the neuron counts are set as by any load past the connector check.
         return LoadTrainingSets(sRuotaAlias, sPosInput, sPosTarget, kCombi, dtDa, dtA, bOrderNumsByAsc);
     });
 }

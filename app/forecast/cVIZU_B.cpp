@@ -568,7 +568,12 @@ void cVIZU_B::updateNNError()
             yieldSometimes();
         });
     }
-    m_netError = P / N;
+    // Without examples there is no mean: the error keeps its value (the failure is logged).
+    mFunctions::TrapVoid(QStringLiteral("cNNT.updateNNError()"), [&] {
+        if (N < 1)
+            fail(RtError::DivisionByZero, "no training example to evaluate");
+        m_netError = P / N;
+    });
     if (C > 0) {
         const double score = rt::roundHalfEven(C * (100.0 / double(checkedProduct(N, n_output))) * 100.0) / 100.0;
         emit classificated(score);

@@ -366,7 +366,11 @@ void cMarkov::Forecast()
             for (qint32 j = 0; j < n; ++j) {
                 double s = 0;
                 for (qint32 i = 0; i < n; ++i) {
-                    s = v[size_t(i)] * m.at(j, i)->Probability() / 100.0 + s;
+                    // A cell may have been replaced by none through the grid's Item.
+                    const cObjectPtr& cell = m.at(j, i);
+                    if (!cell)
+                        throw RtError::standard(RtError::ObjectRequired);
+                    s = v[size_t(i)] * cell->Probability() / 100.0 + s;
                     if (m_intValues)
                         s = rt::toInt16(s);
                 }

@@ -303,6 +303,24 @@ TEST_F(VizuNetwork, FailuresAreReportedOnceAndPaired)
     EXPECT_EQ(boxes.size(), 3);
 }
 
+// The epoch loop driven directly, with no stored example to evaluate: the network error keeps
+// its value instead of becoming a mean over nothing.
+TEST_F(VizuNetwork, EpochLoopWithoutStoredExamples)
+{
+    seedVizu(3);
+    cVIZU_B n;
+    n.Init(1, 1, 1, 1.0, -1.0, 0.1, 1.0);
+    record(n);
+    VizuMatrix X(2, 1), Y(2, 1);
+    X(1, 1) = 0.1, X(2, 1) = 0.9, Y(1, 1) = 0.2, Y(2, 1) = 0.8;
+    int epochs = 2;
+    n.Train_Batch(X, Y, 2, 0.05, 0.0, epochs);
+    EXPECT_EQ(events, seq({"ErrorNet", "ErrorNet", "Stop(1,)"}));
+    EXPECT_EQ(lastError, 100.0);
+    EXPECT_TRUE(lastPerExample.isEmpty());
+    EXPECT_EQ(records("cNNT.updateNNError()"), 2);
+}
+
 TEST_F(VizuNetwork, ExampleLimit)
 {
     cVIZU_B n;

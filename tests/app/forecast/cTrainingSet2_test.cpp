@@ -211,8 +211,10 @@ TEST_F(TrainingSetTest, TooFewDrawsAndNoConnector)
     ts.setActiveConnection(gConnection);
     ts.setTrainingType(0);
     // 2 x 9 draws are not there up to the tenth date.
-    EXPECT_FALSE(ts.LoadTrainingSetsByTSetsQt(9, QStringLiteral("BA"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
+    EXPECT_FALSE(ts.LoadTrainingSetsByTSetsQt(9, QStringLiteral("BA"), QStringLiteral("1,0,1,0,0"), QStringLiteral("0,0,1,0,0"), 0,
                                               itText(dates[10]), false));
+    EXPECT_EQ(ts.InputNeuronsCount(), 2) << "set by the load, which got past its connector check";
+    EXPECT_EQ(ts.TargetNeuronsCount(), 1);
     // One draw only.
     EXPECT_FALSE(ts.LoadTrainingSets(QStringLiteral("BA"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
                                      itText(dates[3]), itText(dates[3]), false));

@@ -249,6 +249,12 @@ TEST_F(MarkovTest, ForecastThatCannotRunKeepsTheStoredOne)
     m.setStepForecast(0);
     EXPECT_EQ(m.GetForecastMatrix(), QStringList({"40000;1"}));
     EXPECT_EQ(loggedLabels(), QStringList({"cMarkov.Forecast()", "cMarkov.Forecast()", "cMarkov.Forecast()"}));
+
+    m.setStepForecast(1);
+    m.GetMatrix()->setItem(1, 0, nullptr); // a cell taken out of the grid through Item
+    EXPECT_EQ(m.GetForecastMatrix(), QStringList({"40000;1"}));
+    EXPECT_EQ(loggedLabels().size(), 4);
+    EXPECT_EQ(loggedLabels().last(), QStringLiteral("cMarkov.Forecast()"));
 }
 
 TEST_F(MarkovTest, FailuresAreLoggedWithNeutralResults)
