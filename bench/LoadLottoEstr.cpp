@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,23 +27,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("data.bin"));
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(RUVELLO_ARCHIVE_DB_BENCH);
-    if (!QFile::copy(source, db)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    const std::shared_ptr<cConnectionDB> cn = bench::openArchiveCopy(dir, source);
+    if (!cn)
         return 1;
-    }
-    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    rt::setLogFolderOverride(QStringLiteral("ErrTessaro.log"), dir.path());
-    rt::setLogFolderOverride(QStringLiteral("ErrConnector.log"), dir.path());
-
-    auto cn = std::make_shared<cConnectionDB>();
-    cn->setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + db
-                            + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
-    if (!cn->connectionOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(db));
-        return 1;
-    }
     cLotto lotto;
     lotto.setActiveConnection(cn);
     lotto.setStatisticsIsActive(true);

@@ -1,6 +1,7 @@
 // Loads of the frequency, board and gap-table classes on the whole shipped archive, as the
 // windows run them. Prints the median of several runs and the peak resident memory of each.
 // Usage: bench_analytics_bench [archive.bin] [runs] [part of a name: only those loads]
+#include "BenchSupport.h"
 #include "TessaroSql.h"
 #include "cConnectionDB.h"
 #include "cDistanze2.h"
@@ -85,18 +86,9 @@ int main(int argc, char** argv)
     if (argc > 3)
         only = argv[3];
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data.bin"));
-    if (!QFile::copy(source, path)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(source));
+    cn = bench::openArchiveCopy(dir, source);
+    if (!cn)
         return 1;
-    }
-    cn = std::make_shared<cConnectionDB>();
-    cn->setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + path
-                            + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
-    if (!cn->connectionOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
     tessaro::PreloadRuoteAlias(*cn);
     ado::RecordsetPtr rs;
     cn->rsOpen(rs, QStringLiteral("SELECT max(dtEstr) AS d, count(*) AS n FROM storico"));

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,26 +34,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("data.bin"));
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(RUVELLO_ARCHIVE_DB_BENCH);
-    if (!QFile::copy(source, db)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    gConnection = bench::openArchiveCopy(dir, source);
+    if (!gConnection)
         return 1;
-    }
-    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    for (const char* log : {"Err.log", "ErrTessaro.log", "ErrConnector.log"})
-        rt::setLogFolderOverride(QString::fromLatin1(log), dir.path());
     int boxes = 0;
     ui::setBoxHandler([&](const ui::BoxRequest&) {
         ++boxes;
         return ui::BoxAnswer::Ok;
     });
 
-    gConnection = std::make_shared<cConnectionDB>();
-    gConnection->setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + db
-                                     + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
-    if (!gConnection->connectionOpen() || !mPrecarica::PreloadRuoteAlias()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(db));
+    if (!mPrecarica::PreloadRuoteAlias()) {
+        std::fprintf(stderr, "cannot load the wheel table\n");
         return 1;
     }
     std::printf("median of %d runs, whole archive\n", runs);

@@ -3,7 +3,7 @@
 // Run by hand from a Release tree: build/rel/bin/bench_grid_fill
 #include "controls/ctlList.h"
 #include "ui/GridView.h"
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the hand-run benchmarks: the median of several runs, and a private copy of the archive.
+#include "cConnectionDB.h"
+#include "runtime/LogFolders.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Runs `setup` (not timed) then `body` (timed) `runs` times; with `warm` one untimed run first
+// warms the page cache and the statement cache.
+inline double medianMs(int runs, const std::function<void()>& body, const std::function<void()>& setup = {}, bool warm = true)
+{
+    if (warm) {
+        if (setup)
+            setup();
+        body();
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        body();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Copies the archive database into `dir` (the benchmarks may write), sends the log files there and
+// opens a connector on the copy. Null (with a message) when that fails.
+inline std::shared_ptr<cConnectionDB> openArchiveCopy(const QTemporaryDir& dir, const QString& source)
+{
+    const QString db = dir.filePath(QStringLiteral("data.bin"));
+    if (!QFile::copy(source, db)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return nullptr;
+    }
+    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    for (const char* log : {"Err.log", "ErrTessaro.log", "ErrConnector.log"})
+        rt::setLogFolderOverride(QString::fromLatin1(log), dir.path());
+    auto cn = std::make_shared<cConnectionDB>();
+    cn->setConnectionString(QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + db
+                            + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
+    if (!cn->connectionOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(db));
+        return nullptr;
+    }
+    return cn;
+}
+
+} // namespace bench
