@@ -557,6 +557,10 @@ bool cZipArchive::extract(Target& target, const QVariant& filter)
                     else if (n.isEmpty())
                         n = clean;
                     name = joinPath(targetFolder, n);
+                    // A folder entry that names nothing below the target ("./") is the target
+                    // folder itself: only folders are made, no file takes its name.
+                    if (e.FileName.endsWith(u'\\') && n.isEmpty() && !name.isEmpty() && !name.endsWith(u'/'))
+                        name += u'/';
                 } else {
                     name = target.kind == Target::Bytes ? QStringLiteral("[buffer]") : QStringLiteral("[stream]");
                 }
