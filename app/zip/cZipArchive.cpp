@@ -44,6 +44,40 @@ QByteArray readBytes(VirtualFile& vfs, qint64 count)
 // from a damaged archive cannot move the file pointer out of range.
 qint64 capped(quint64 value, qint64 limit) { return value > quint64(limit) ? limit : qint64(value); }
 
+// The data descriptor of a streamed entry: the first offset 0..`last` of the `window` bytes at the
+// current position holding its signature and the entry's CRC (any CRC when the entry has none).
+// Read block by block, so that a size field never asks for one read as large as the archive.
+bool findDescriptor(VirtualFile& vfs, qint64 window, qint64 last, ZipEntry& e)
+{
+    constexpr qint64 kBlock = 65536;
+    constexpr qsizetype kTail = 11; // a descriptor's 12 bytes may straddle two blocks
+    QByteArray pending;
+    qint64 base = 0; // window offset of pending[0]
+    qint64 left = window;
+    while (base <= last) {
+        const qint64 want = std::min(kBlock, left);
+        pending += readBytes(vfs, want);
+        left -= want;
+        const qint64 top = std::min<qint64>(pending.size() - 12, last - base);
+        for (qint64 i = 0; i <= top; ++i) {
+            const uchar* q = bytes(pending, qsizetype(i));
+            if (u32(q) == kSigDescriptor && (u32(q + 4) == e.Crc32 || e.Crc32 == 0)) {
+                e.Crc32 = u32(q + 4);
+                e.CompressedSize = u32(q + 8);
+                return true;
+            }
+        }
+        if (want <= 0)
+            break;
+        const qsizetype drop = pending.size() - kTail;
+        if (drop > 0) {
+            base += drop;
+            pending.remove(0, drop);
+        }
+    }
+    return false;
+}
+
 QString entryText(const QString& text, qint64 number) { return QString(text).replace(QLatin1String("%1"), QString::number(number)); }
 
 QString sourceOf(const RtError& e) { return e.source().isEmpty() ? kProjectName : e.source(); }
@@ -350,17 +384,8 @@ bool cZipArchive::OpenArchive(const ZipSource& ArchiveFile)
                         bool found = false;
                         if (e.Size > 15) {
                             const qint64 window = std::min<qint64>(capped(e.Size - 15, size), std::max<qint64>(size - dataStart, 0));
-                            const QByteArray w = readBytes(vfs, window);
                             const qint64 last = e.Size >= 32 ? std::min<qint64>(capped(e.Size - 32, size), window - 12) : -1;
-                            for (qint64 i = 0; i <= last; ++i) {
-                                const uchar* q = bytes(w, qsizetype(i));
-                                if (u32(q) == kSigDescriptor && (u32(q + 4) == e.Crc32 || e.Crc32 == 0)) {
-                                    e.Crc32 = u32(q + 4);
-                                    e.CompressedSize = u32(q + 8);
-                                    found = true;
-                                    break;
-                                }
-                            }
+                            found = findDescriptor(vfs, window, last, e);
                         }
                         if (!found)
                             break;
@@ -532,6 +557,10 @@ bool cZipArchive::extract(Target& target, const QVariant& filter)
                     else if (n.isEmpty())
                         n = clean;
                     name = joinPath(targetFolder, n);
+                    // A folder entry that names nothing below the target ("./") is the target
+                    // folder itself: only folders are made, no file takes its name.
+                    if (e.FileName.endsWith(u'\\') && n.isEmpty() && !name.isEmpty() && !name.endsWith(u'/'))
+                        name += u'/';
                 } else {
                     name = target.kind == Target::Bytes ? QStringLiteral("[buffer]") : QStringLiteral("[stream]");
                 }

@@ -104,6 +104,19 @@ TEST(ZipExtract, FolderTargetKeepsEntriesInside)
     ASSERT_TRUE(f.OpenArchive(ziptest::build({make("a.txt", "first"), make("b.txt", "second")})));
     EXPECT_TRUE(f.Extract(dir.filePath("single")));
     EXPECT_EQ(fileBytes(dir.filePath("single")), "second");
+
+    // A folder entry that names nothing but the target ("./", as some tools write first) makes
+    // only the folder: the target is neither taken by a file nor opened as one.
+    const QByteArray dotFirst = ziptest::build({make("./", "", 0), make("./a.txt", "A")});
+    for (const QString& t : {dir.filePath("new/out"), dir.filePath("out")}) {
+        cZipArchive d;
+        ASSERT_TRUE(d.OpenArchive(dotFirst));
+        Events ev;
+        ev.attach(d);
+        EXPECT_TRUE(d.Extract(t));
+        EXPECT_EQ(ev.errors, QStringList()) << t.toStdString();
+        EXPECT_EQ(fileBytes(t + "/a.txt"), "A") << t.toStdString();
+    }
 }
 
 TEST(ZipExtract, NameTemplates)

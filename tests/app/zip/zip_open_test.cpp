@@ -315,3 +315,80 @@ TEST(ZipOpen, StreamSource)
     EXPECT_TRUE(z.Extract(out, "*.txt"));
     EXPECT_EQ(out, twoEntries()[1].data) << "the last selected entry stays in the array";
 }
+
+namespace {
+// A long stream of zeros with real bytes at its start and a planted data descriptor; records the
+// largest read asked of it.
+class SparseStream : public ZipStream {
+public:
+    QByteArray head;
+    qint64 length = 0;
+    qint64 descriptorAt = 0;
+    QByteArray descriptor;
+    qint64 pos = 0;
+    qint64 largestRead = 0;
+
+    qint64 VfsSetFilePointer(qint64 distance, int method) override
+    {
+        pos = (method == 0 ? 0 : method == 1 ? pos : length) + distance;
+        return pos;
+    }
+    qint32 VfsReadFile(void* destination, qint32 count) override
+    {
+        largestRead = std::max<qint64>(largestRead, count);
+        if (count <= 0 || pos < 0 || pos >= length)
+            return 0;
+        const qint32 n = qint32(std::min<qint64>(count, length - pos));
+        char* out = static_cast<char*>(destination);
+        std::memset(out, 0, size_t(n));
+        auto plant = [&](const QByteArray& bytes, qint64 at) {
+            const qint64 from = std::max(pos, at), to = std::min(pos + n, at + bytes.size());
+            if (from < to)
+                std::memcpy(out + (from - pos), bytes.constData() + (from - at), size_t(to - from));
+        };
+        plant(head, 0);
+        plant(descriptor, descriptorAt);
+        pos += n;
+        return n;
+    }
+    qint32 VfsWriteFile(const void*, qint32) override { return 0; }
+    void VfsSetEndOfFile(const QString&) override {}
+};
+} // namespace
+
+TEST(ZipOpen, DescriptorSearchReadsInBlocksAtAnyDistance)
+{
+    // A streamed entry that declares a 4 GB size: the descriptor search must neither hold the rest
+    // of the archive in memory nor lose count beyond 2 GB.
+    struct Case {
+        qint64 length, descriptorOffset;
+    };
+    // Rows: far into the archive; across the boundary of two reads; beyond 2 GB.
+    for (const Case c : {Case{20'000'000, 10'000'000}, Case{200'000, 65530}, Case{(qint64(1) << 31) + 70'000, 100}}) {
+        auto s = std::make_shared<SparseStream>();
+        QByteArray& h = s->head;
+        ziptest::put32(h, 0x04034b50);
+        ziptest::put16(h, 20);
+        ziptest::put16(h, 0x08);
+        ziptest::put16(h, 8);
+        ziptest::put32(h, 0);
+        ziptest::put32(h, 0x12345678);   // CRC
+        ziptest::put32(h, 0);            // compressed size: in the descriptor
+        ziptest::put32(h, 0xFFFFFFF0u);  // uncompressed size
+        ziptest::put16(h, 5);
+        ziptest::put16(h, 0);
+        h += "a.bin";
+        s->descriptorAt = h.size() + c.descriptorOffset;
+        ziptest::put32(s->descriptor, 0x08074b50);
+        ziptest::put32(s->descriptor, 0x12345678);
+        ziptest::put32(s->descriptor, quint32(c.descriptorOffset));
+        ziptest::put32(s->descriptor, 0xFFFFFFF0u);
+        s->length = c.length;
+
+        cZipArchive z;
+        ASSERT_TRUE(z.OpenArchive(std::shared_ptr<ZipStream>(s))) << z.LastError().toStdString();
+        ASSERT_GE(z.FileCount(), 1) << c.length;
+        EXPECT_EQ(z.FileInfo(0, 4).toULongLong(), quint64(c.descriptorOffset)) << c.length;
+        EXPECT_LE(s->largestRead, 1 << 20) << c.length;
+    }
+}
