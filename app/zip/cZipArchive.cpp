@@ -167,10 +167,11 @@ QVariant cZipArchive::FileInfo(const QVariant& FileIdx, int InfoIdx) const
             }
     } else {
         bool ok = false;
-        const double v = FileIdx.toDouble(&ok);
-        if (!ok)
+        const double v = rt::roundHalfEven(FileIdx.toDouble(&ok));
+        // Compared as a double first: a huge or non-finite index names no entry.
+        if (!ok || !(v >= 0 && v < double(m_fileCount)))
             return {};
-        index = qint64(rt::roundHalfEven(v));
+        index = qint64(v);
     }
     if (index < 0 || index >= m_fileCount || InfoIdx >= 10)
         return {};

@@ -3,6 +3,8 @@
 #include "zip/cZipArchive.h"
 
 #include <QRandomGenerator>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using ziptest::Entry;
@@ -48,6 +50,12 @@ TEST(ZipOpen, DirectoryAndFileInfo)
     EXPECT_EQ(z.FileCount(), 2);
     EXPECT_EQ(z.Comment(), "archive note");
     EXPECT_EQ(z.LastError(), QString());
+
+    // Indexes that name no entry give Empty, huge and non-finite ones included.
+    for (const QVariant& bad : {QVariant(-1), QVariant(2), QVariant(1e300), QVariant(-1e300), QVariant(std::nan("")),
+                                QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("missing.txt"))})
+        EXPECT_FALSE(z.FileInfo(bad, 0).isValid()) << bad.toString().toStdString();
+    EXPECT_EQ(z.FileInfo(1.4, 0).toString(), z.FileInfo(1, 0).toString());
 
     const QVariantList all = z.FileInfo(0).toList();
     ASSERT_EQ(all.size(), 10);
