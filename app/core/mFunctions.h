@@ -1,12 +1,12 @@
 #pragma once
+#include "DynArray.h"
+#include "DynArray2.h"
 #include "runtime/RtError.h"
 #include "runtime/Variant.h"
 
 #include <QList>
 #include <QString>
 #include <exception>
-#include <optional>
-#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -60,12 +60,17 @@ void MsgWarning(const QString& prompt);
 QString applicationTitle();
 void setApplicationTitle(const QString& title);
 
-// An array that was never given bounds is held as no value; one made empty (upper bound -1)
-// still counts as dimensioned.
+// An array that was never given bounds is not dimensioned; one made empty (upper bound -1)
+// still is.
 template <class T>
-bool IsArrayDimensioned(const std::optional<std::vector<T>>& array)
+bool IsArrayDimensioned(const DynArray<T>& array)
 {
-    return array.has_value();
+    return array.isDimensioned();
+}
+template <class T>
+bool IsArrayDimensioned(const DynArray2<T>& array)
+{
+    return array.isDimensioned();
 }
 
 // ---- SQL and display texts of dates ----

@@ -59,8 +59,6 @@ void cTrainingSet2::reset()
     m_inputNumsFilter.clear();
     m_inputNeurons = 0;
     m_targetNeurons = 0;
-    m_countTarget = 0;
-    m_countInput = 0;
     m_trainingType = 0;
     m_dataDa.clear();
     m_dataA.clear();
@@ -147,8 +145,6 @@ bool cTrainingSet2::LoadTrainingSets(const QString& sRuotaAlias, const QString& 
         m_target = tg;
         m_dataDa = dtDa;
         m_dataA = dtA;
-        m_countTarget = qint32(tg.size());
-        m_countInput = qint32(in.size());
         return true;
     } catch (const std::exception&) {
         QString label = QStringLiteral("cTrainingSet2.LoadTrainingSets()");
@@ -270,8 +266,6 @@ bool cTrainingSet2::LoadTrainingSetsDist(qint32 qtTSet, const QString& sNumsToVa
         m_target = tg;
         m_dataDa = sDtDa;
         m_dataA = sDtA;
-        m_countTarget = qint32(tg.size());
-        m_countInput = qint32(in.size());
         return true;
     });
 }

@@ -41,8 +41,8 @@ public:
     qint16 TargetNeuronsCount() const { return m_targetNeurons; }
     // Nothing sets it: always empty.
     QString GetInputNumsFilter() const { return m_inputNumsFilter; }
-    qint32 CountTSetInput() const { return m_countInput; }
-    qint32 CountTSetTarget() const { return m_countTarget; }
+    qint32 CountTSetInput() const { return qint32(m_input.size()); }
+    qint32 CountTSetTarget() const { return qint32(m_target.size()); }
     // 0 one to one, 1 consecutive.
     void setTrainingType(qint32 eTType) { m_trainingType = eTType; }
     qint32 TrainingType() const { return m_trainingType; }
@@ -81,8 +81,6 @@ private:
     QString m_inputNumsFilter;
     qint16 m_inputNeurons = 0;
     qint16 m_targetNeurons = 0;
-    qint32 m_countTarget = 0;
-    qint32 m_countInput = 0;
     qint32 m_trainingType = 0;
     QString m_dataDa;
     QString m_dataA;

@@ -1,40 +1,17 @@
 #pragma once
+#include "BoxesAndLog.h"
 #include "core/cAIFunctions.h"
-#include "runtime/LogFolders.h"
 #include "runtime/RtError.h"
-#include "ui/MessageService.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <vector>
 
 // Sends "Err.log" into a temporary folder and records the boxes instead of showing them.
 class ErrLogCapture {
 public:
-    ErrLogCapture()
-    {
-        rt::setLogFolderOverride(QStringLiteral("Err.log"), m_dir.path());
-        ui::setBoxHandler([this](const ui::BoxRequest& r) {
-            boxes.push_back(r);
-            return ui::BoxAnswer::Ok;
-        });
-    }
-    ~ErrLogCapture()
-    {
-        rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
-        ui::setBoxHandler({});
-    }
-    ErrLogCapture(const ErrLogCapture&) = delete;
-    ErrLogCapture& operator=(const ErrLogCapture&) = delete;
-
     // The bytes of the log file ("" when nothing was logged).
-    QByteArray bytes() const
-    {
-        QFile f(m_dir.filePath(QStringLiteral("Err.log")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return m_log.bytes(); }
     // The labels of the records, in order, exactly as written (trailing blanks kept).
     QStringList labels() const
     {
@@ -54,10 +31,10 @@ public:
         return out;
     }
 
-    std::vector<ui::BoxRequest> boxes;
+    coretest::Boxes boxes;
 
 private:
-    QTemporaryDir m_dir;
+    coretest::ErrLogHere m_log;
 };
 
 // The error number a call fails with (0 when it does not fail).

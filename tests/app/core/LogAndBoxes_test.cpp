@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "core/TextSplit.h"
 #include "runtime/Clock.h"
 
 using namespace coretest;
@@ -84,12 +85,14 @@ TEST_F(LogAndBoxes, EachBoxHasItsKind)
 
 TEST_F(LogAndBoxes, ArrayDimensioned)
 {
-    std::optional<std::vector<int>> never;
+    DynArray<int> never;
     EXPECT_FALSE(mFunctions::IsArrayDimensioned(never));
-    std::optional<std::vector<int>> one(std::vector<int>{1});
+    DynArray<int> one({1});
     EXPECT_TRUE(mFunctions::IsArrayDimensioned(one));
-    std::optional<std::vector<QString>> splitOfEmpty(std::vector<QString>{});
+    const DynArray<QString> splitOfEmpty = splitText(QString(), QStringLiteral(";"));
     EXPECT_TRUE(mFunctions::IsArrayDimensioned(splitOfEmpty));
+    EXPECT_FALSE(mFunctions::IsArrayDimensioned(DynArray2<double>()));
+    EXPECT_TRUE(mFunctions::IsArrayDimensioned(DynArray2<double>::bounds(1, 2, 0, 0)));
 }
 
 } // namespace

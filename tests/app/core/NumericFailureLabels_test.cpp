@@ -55,8 +55,8 @@ TEST(NumericFailureLabels, EachTrapLogsItsLabel)
         EXPECT_TRUE(r.failsNeutrally()) << r.label;
         EXPECT_EQ(capture.labels(), QStringList({QString::fromLatin1(r.label)})) << capture.bytes().constData();
         EXPECT_EQ(capture.numbers(), std::vector<long>({r.number})) << r.label;
-        ASSERT_EQ(capture.boxes.size(), 1u) << r.label;
-        EXPECT_EQ(capture.boxes[0].kind, ui::BoxKind::Error);
+        ASSERT_EQ(capture.boxes.count(), 1u) << r.label;
+        EXPECT_EQ(capture.boxes.shown[0].kind, ui::BoxKind::Error);
     }
 }
 
@@ -67,8 +67,8 @@ TEST(NumericFailureLabels, RecordBytes)
     cAIFunctions().GetCombinazioniIntegraliArray(2, 3);
     EXPECT_EQ(capture.bytes(), QByteArray("\r\n13/12/2026 19:25:25- Procedura: cAIFunctions.GetCombinazioniIntegraliArray() \r\n"
                                           "Desc.: Subscript out of range\r\nErrore N.: 9\r\n"));
-    ASSERT_EQ(capture.boxes.size(), 1u);
-    EXPECT_EQ(capture.boxes[0].text, QStringLiteral("13/12/2026 19:25:25- Procedura: cAIFunctions.GetCombinazioniIntegraliArray() \r\n"
+    ASSERT_EQ(capture.boxes.count(), 1u);
+    EXPECT_EQ(capture.boxes.shown[0].text, QStringLiteral("13/12/2026 19:25:25- Procedura: cAIFunctions.GetCombinazioniIntegraliArray() \r\n"
                                                     "Desc.: Subscript out of range\r\nErrore N.: 9"));
 }
 
@@ -94,9 +94,9 @@ TEST(NumericFailureLabels, PartialResultsAndStepwiseLogging)
         EXPECT_NEAR(ai.GetConvergence(out, tg), std::log(2.0) / 3, 1e-15);
         EXPECT_EQ(capture.labels(), QStringList({"cAiFunction.GetConvergence()", "cAiFunction.GetConvergence()"}));
         DynArray<double> none, one({2});
-        capture.boxes.clear();
+        capture.boxes.shown.clear();
         EXPECT_EQ(ai.GetConvergence(one, none), 0);
-        EXPECT_EQ(capture.boxes.size(), 2u); // the failed scaling and the missing bounds
+        EXPECT_EQ(capture.boxes.count(), 2u); // the failed scaling and the missing bounds
     }
     {
         // poisson2 with a k whose logarithm sum fails: SumOverLn logs its own record.

@@ -96,7 +96,7 @@ protected:
     {
         CoreTest::SetUp();
         db = std::make_unique<testsupport::FixtureDb>();
-        rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+        log.apply();
         mMain::setProgramFolder(db->folder());
         mMain::setStartupWindows(ProgramWindows::startupWindows());
         // Answers the modal windows of start-up as the user would.

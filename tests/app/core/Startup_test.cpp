@@ -88,7 +88,7 @@ TEST_F(Startup, FileThatIsNoDatabaseIsRefusedToo)
 TEST_F(Startup, FirstStartAsksForConsentStoresItAndShowsTheMainWindow)
 {
     testsupport::FixtureDb db;
-    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    log.apply();
     mMain::setProgramFolder(db.folder());
     installWindows();
     rt::FixedClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3)));
@@ -112,7 +112,7 @@ TEST_F(Startup, FirstStartAsksForConsentStoresItAndShowsTheMainWindow)
 TEST_F(Startup, DeclinedNoticeEndsTheProgramWithoutShowingTheMainWindow)
 {
     testsupport::FixtureDb db;
-    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    log.apply();
     mMain::setProgramFolder(db.folder());
     installWindows();
     accept = false;
@@ -126,7 +126,7 @@ TEST_F(Startup, DeclinedNoticeEndsTheProgramWithoutShowingTheMainWindow)
 TEST_F(Startup, ConsentThatCannotBeStoredStillLetsTheProgramStart)
 {
     testsupport::FixtureDb db("DELETE FROM tCfg WHERE chiave='POLICY';");
-    rt::setLogFolderOverride(QStringLiteral("Err.log"), logDir.path());
+    log.apply();
     mMain::setProgramFolder(db.folder());
     installWindows();
     EXPECT_TRUE(mMain::Main().running);

@@ -1,17 +1,15 @@
 #pragma once
-// Shared helpers of the archive-update and update-check tests: scripted boxes, the status line,
-// update settings pointed at the local server, snapshots of storico and an Ed25519 key pair.
+// Shared helpers of the archive-update and update-check tests: the status line, update settings
+// pointed at the local server, snapshots of storico and an Ed25519 key pair.
 #include "../../platform/http/LocalHttpServer.h"
+#include "BoxesAndLog.h"
 #include "TestSupport.h"
 #include "core/UpdateSettings.h"
 
 #include "cConnectionDB.h"
-#include "runtime/LogFolders.h"
-#include "ui/MessageService.h"
 
 #include <QStringList>
 #include <ostream>
-#include <QTemporaryDir>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -19,21 +17,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace updatetest {
-
-// Every box shown, as "kind|text"; questions get `answer`.
-struct Boxes {
-    QStringList shown;
-    ui::BoxAnswer answer = ui::BoxAnswer::No;
-    Boxes()
-    {
-        ui::setBoxHandler([this](const ui::BoxRequest& r) {
-            static const char* kinds[] = {"question", "error", "info", "warning"};
-            shown << QString::fromLatin1(kinds[int(r.kind)]) + u'|' + r.text;
-            return r.kind == ui::BoxKind::Question ? answer : ui::BoxAnswer::Ok;
-        });
-    }
-    ~Boxes() { ui::setBoxHandler({}); }
-};
 
 // The status line as a list of "text|icon" writes.
 struct Status {
@@ -56,14 +39,6 @@ struct Settings {
     }
     void apply() { setUpdateSettings(s); }
     ~Settings() { resetUpdateSettings(); }
-};
-
-// "Err.log" into a folder of the test.
-struct ErrLogHere {
-    QTemporaryDir dir;
-    ErrLogHere() { rt::setLogFolderOverride(QStringLiteral("Err.log"), dir.path()); }
-    ~ErrLogHere() { rt::setLogFolderOverride(QStringLiteral("Err.log"), QString()); }
-    QString text() const { return QString::fromUtf8(testsupport::readAll(dir.filePath(QStringLiteral("Err.log")))); }
 };
 
 // Every row of storico in id order, one text per row.

@@ -115,14 +115,14 @@ TEST(AIFunctionsConversions, SortArr2D1KeyIsStableOnRowsAndColumns)
     const auto before = bad;
     EXPECT_EQ(failureNumber([&] { ai.SortArr2D1Key(bad, true, true, 0); }), RtError::TypeMismatch);
     EXPECT_EQ(bad, before);
-    EXPECT_TRUE(capture.boxes.empty());
+    EXPECT_EQ(capture.boxes.count(), 0u);
 
     a = rows;
     EXPECT_FALSE(ai.SortArr2D1Key(a, true, true, 7));
     EXPECT_FALSE(ai.SortArr2D1Key(a)); // the default key -1 is outside an array that starts at 0
     EXPECT_EQ(a, rows);
-    ASSERT_EQ(capture.boxes.size(), 2u);
-    EXPECT_EQ(capture.boxes[0].text, QStringLiteral("SortIndex out of bounds in Sort2DArr; closing now"));
+    ASSERT_EQ(capture.boxes.count(), 2u);
+    EXPECT_EQ(capture.boxes.shown[0].text, QStringLiteral("SortIndex out of bounds in Sort2DArr; closing now"));
     EXPECT_TRUE(capture.bytes().isEmpty());
     EXPECT_EQ(failureNumber([&] { DynArray2<double> none; ai.SortArr2D1Key(none, true, true, 0); }), RtError::SubscriptOutOfRange);
 }

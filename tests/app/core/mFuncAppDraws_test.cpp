@@ -168,7 +168,7 @@ TEST_F(ArchiveHelpers, SelfTestFailures)
         SelfTestOut o;
         o.run(QString::fromLatin1(c.date), c.count, qint16(c.type), QString::fromLatin1(c.wheel));
         EXPECT_EQ(capture.labels(), QStringList({"mFuncApp.SelfTest()"})) << c.what;
-        EXPECT_EQ(capture.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(capture.boxes.count(), 1u) << c.what;
         EXPECT_EQ(o.avgIn, -1) << c.what; // nothing written before the failure
         EXPECT_FALSE(o.numsIn.isDimensioned()) << c.what;
     }
@@ -228,7 +228,7 @@ TEST_F(ArchiveHelpers, GetNumeriAlternativiAgainstTheArchiveText)
 
     // Before the first draw of the archive: nothing, without a message.
     EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QStringLiteral("BA"), QStringLiteral("01/01/1939"), true), QString());
-    EXPECT_TRUE(capture.boxes.empty());
+    EXPECT_EQ(capture.boxes.count(), 0u);
     for (const auto& bad : {std::pair("XX", "30/12/2025"), std::pair("BA", "31/02/2025"), std::pair("BA", "domani")}) {
         ErrLogCapture c2;
         EXPECT_EQ(mFuncApp::GetNumeriAlternativi(QString::fromLatin1(bad.first), QString::fromLatin1(bad.second), true), QString());

@@ -72,10 +72,10 @@ TEST(NumberPlay, PlayLines)
     EXPECT_EQ(GetPlayFormatNums2(QStringLiteral("10#20#30#40#50"), QStringLiteral("#"), 1),
               QStringLiteral("40,10,30\r\n10,30,20\r\n30,20,50\r\n20,50,40\r\n"));
     EXPECT_EQ(GetPlayFormatNums2(QStringLiteral("a1#b"), QStringLiteral("#"), 0), QString()); // no number
-    capture.boxes.clear();
+    capture.boxes.shown.clear();
     EXPECT_EQ(GetPlayFormatNums2(QStringLiteral("4;9"), QStringLiteral(";"), 0), QStringLiteral("4,9,4\r\n"));
     EXPECT_EQ(GetPlayFormatNums2(QStringLiteral("4;9;2"), QStringLiteral(";"), 0), QStringLiteral("4,9,2\r\n9,2,4\r\n"));
-    EXPECT_TRUE(capture.boxes.empty());
+    EXPECT_EQ(capture.boxes.count(), 0u);
     // Shuffled lSeed times with seed lSeed: twice here.
     const std::vector<double> twice = modelShuffle(modelShuffle({1, 2, 3, 4}, 2), 2);
     QString first;

@@ -50,7 +50,7 @@ struct EndToEnd {
     LocalHttpServer server;
     QTemporaryDir folder;
     updatetest::Settings settings;
-    updatetest::Boxes boxes;
+    coretest::Boxes boxes;
     updatetest::Status status;
     const QByteArray fullText = fullArchiveText();
 
@@ -76,7 +76,7 @@ TEST(ArchiveUpdateEndToEnd, ImportsTheNewDrawsThenFindsNothingNew)
         u.cmdUpdate_Click();
         EXPECT_FALSE(u.isRunning());
     }
-    EXPECT_EQ(t.boxes.shown, QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
     EXPECT_EQ(t.status.writes, (QStringList{"ATTENDERE: Verifica aggiornamenti in corso...|redsignal",
                                             "Aggiornamento archivio storico in corso...|redsignal", "|"}));
     EXPECT_EQ(storicoCount(*t.cn), before + 22);
@@ -98,7 +98,7 @@ TEST(ArchiveUpdateEndToEnd, ImportsTheNewDrawsThenFindsNothingNew)
     t.status.writes.clear();
     ArchiveUpdate again(t.cn, t.folder.path(), t.status.sink());
     again.cmdUpdate_Click();
-    EXPECT_EQ(t.boxes.shown, QStringList{"info|Non ci sono nuovi aggiornamenti!"});
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|Non ci sono nuovi aggiornamenti!"});
     EXPECT_EQ(t.status.last(), "|");
     EXPECT_EQ(storicoCount(*t.cn), before + 22);
     EXPECT_EQ(t.server.hits(kPath), 2);
@@ -141,7 +141,7 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
         const int count = storicoCount(*t.cn);
         ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
         u.cmdUpdate_Click();
-        EXPECT_EQ(t.boxes.shown, c.boxes) << c.why;
+        EXPECT_EQ(t.boxes.lines(), c.boxes) << c.why;
         EXPECT_EQ(t.status.last(), "|") << c.why;
         EXPECT_EQ(storicoCount(*t.cn), count) << c.why;
         EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'"), before) << c.why;
@@ -169,7 +169,7 @@ TEST(ArchiveUpdateEndToEnd, ASecondClickDuringTheImportIsIgnored)
     EXPECT_GT(yields, 6);
     EXPECT_EQ(t.server.hits(kPath), 1);
     EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
-    EXPECT_EQ(t.boxes.shown, QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
     EXPECT_EQ(t.status.last(), "|");
 }
 
@@ -188,7 +188,7 @@ TEST(ArchiveUpdateEndToEnd, ClosingDuringTheImportKeepsTheArchiveWhole)
         u.cmdUpdate_Click();
         EXPECT_FALSE(u.isRunning());
     }
-    EXPECT_TRUE(t.boxes.shown.isEmpty());
+    EXPECT_TRUE(t.boxes.lines().isEmpty());
     EXPECT_EQ(t.status.last(), "|");
     EXPECT_EQ(storicoCount(*t.cn), 75471);
     EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'"), before);
@@ -204,5 +204,5 @@ TEST(ArchiveUpdateEndToEnd, ClosingDuringTheImportKeepsTheArchiveWhole)
     raw->cmdUpdate_Click();
     EXPECT_FALSE(u);
     EXPECT_EQ(storicoCount(*t.cn), 75471);
-    EXPECT_TRUE(t.boxes.shown.isEmpty());
+    EXPECT_TRUE(t.boxes.lines().isEmpty());
 }

@@ -69,9 +69,9 @@ namespace {
 struct Check {
     LocalHttpServer server;
     updatetest::Settings settings;
-    updatetest::Boxes boxes;
+    coretest::Boxes boxes;
     updatetest::Status status;
-    updatetest::ErrLogHere log;
+    coretest::ErrLogHere log;
     updatetest::KeyPair key;
     QTemporaryDir folder;
     QStringList opened; // what the shell was asked to open
@@ -135,13 +135,13 @@ TEST(UpdateCheck, UpToDateAndDeclined)
     EXPECT_EQ(t.run(), Outcome::UpToDate);
     EXPECT_EQ(t.status.writes, (QStringList{"ATTENDERE: Sto verificando se ci sono nuovi aggiornamenti...|redsignal",
                                             "Questa è la versione più aggiornata.|msgOk"}));
-    EXPECT_TRUE(t.boxes.shown.isEmpty());
+    EXPECT_TRUE(t.boxes.lines().isEmpty());
 
     t.status.writes.clear();
     t.reply("4.0.13#" + t.installerUrl().toUtf8());
     t.boxes.answer = ui::BoxAnswer::No;
     EXPECT_EQ(t.run(), Outcome::Declined);
-    EXPECT_EQ(t.boxes.shown, QStringList{"question|E' disponibile la nuova versione 4.0.13\r\nSi desidera installarla?\r\nSI=Installa adesso, NO=Annulla"});
+    EXPECT_EQ(t.boxes.lines(), QStringList{"question|E' disponibile la nuova versione 4.0.13\r\nSi desidera installarla?\r\nSI=Installa adesso, NO=Annulla"});
     EXPECT_EQ(t.status.last(), "Aggiornamento disponibile: v4.0.13|softwareUpdate3");
     EXPECT_EQ(t.server.hits("/dl/setup.bin"), 0);
     EXPECT_TRUE(t.opened.isEmpty());
@@ -167,7 +167,7 @@ TEST(UpdateCheck, NoAnswerIsNotUpToDate)
         EXPECT_EQ(t.run(), Outcome::Failed) << c.why;
         EXPECT_EQ(t.status.last(), "|") << c.why;
         EXPECT_FALSE(t.status.writes.join(";").contains(ProgramUpdateCheck::upToDateText())) << c.why;
-        EXPECT_TRUE(t.boxes.shown.isEmpty()) << c.why;
+        EXPECT_TRUE(t.boxes.lines().isEmpty()) << c.why;
     }
     EXPECT_EQ(t.log.text().count("- Procedura: cClassWeb.GetUpdateInfo()"), 4);
     EXPECT_TRUE(t.log.text().contains("The operation timed out"));

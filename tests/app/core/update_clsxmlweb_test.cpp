@@ -35,7 +35,7 @@ TEST(ClsXMLWeb, GetDataAsString)
     Reply silent;
     silent.stall = true;
     server.set("/slow", silent);
-    updatetest::Boxes boxes;
+    coretest::Boxes boxes;
     clsXMLWeb web;
     makeQuick(web);
 
@@ -48,15 +48,15 @@ TEST(ClsXMLWeb, GetDataAsString)
     EXPECT_EQ(web.GetDataAsString(slow), "The operation timed out");
     QString plain = "http://www.example.com/";
     EXPECT_EQ(web.GetDataAsString(plain), "");
-    EXPECT_TRUE(boxes.shown.isEmpty()) << "text requests log nothing";
+    EXPECT_TRUE(boxes.lines().isEmpty()) << "text requests log nothing";
 }
 
 TEST(ClsXMLWeb, DownloadReplacesOnlyOn200)
 {
     LocalHttpServer server;
     server.set("/f.bin", {200, QByteArray(100000, 'n')});
-    updatetest::Boxes boxes;
-    updatetest::ErrLogHere log;
+    coretest::Boxes boxes;
+    coretest::ErrLogHere log;
     QTemporaryDir dir;
     QString target = dir.filePath("f.bin");
     {
@@ -68,7 +68,7 @@ TEST(ClsXMLWeb, DownloadReplacesOnlyOn200)
     makeQuick(web);
     QString missing = server.url("/missing.bin");
     EXPECT_FALSE(web.Download(missing, target));
-    EXPECT_TRUE(boxes.shown.isEmpty()) << "another status is no failure of the transfer";
+    EXPECT_TRUE(boxes.lines().isEmpty()) << "another status is no failure of the transfer";
     EXPECT_EQ(testsupport::readAll(target), "old");
 
     QString ok = server.url("/f.bin");
@@ -82,8 +82,8 @@ TEST(ClsXMLWeb, DownloadReplacesOnlyOn200)
     }
     QString dead = QStringLiteral("http://127.0.0.1:%1/f.bin").arg(deadPort);
     EXPECT_FALSE(web.Download(dead, target));
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].startsWith("error|")) << boxes.shown[0].toStdString();
+    ASSERT_EQ(boxes.lines().size(), 1);
+    EXPECT_TRUE(boxes.lines()[0].startsWith("error|")) << boxes.lines()[0].toStdString();
     EXPECT_TRUE(log.text().contains("- Procedura: cDownload.Download\r\n"));
     EXPECT_EQ(testsupport::readAll(target), QByteArray(100000, 'n'));
 }
