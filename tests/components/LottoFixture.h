@@ -10,20 +10,8 @@ namespace lottotest {
 
 inline const QString kLibLog = QStringLiteral("ErrTessaro.log");
 
-// Number of records in a log text.
-inline int recordCount(const QString& log) { return int(log.count(QStringLiteral("- Procedura: "))); }
-
-// The SQL text of every statement the connector runs.
-struct SqlCapture {
-    QStringList statements;
-    explicit SqlCapture(cConnectionDB& cn)
-    {
-        QObject::connect(&cn, &cConnectionDB::WillExecute,
-                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                             statements << source;
-                         });
-    }
-};
+using testsupport::recordCount;
+using testsupport::SqlCapture;
 
 // One value of a query.
 inline Variant scalar(cConnectionDB& cn, const QString& sql)

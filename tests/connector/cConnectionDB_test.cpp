@@ -14,20 +14,8 @@ namespace {
 
 const QString kConnectorLog = QStringLiteral("ErrConnector.log");
 
-// Counts the records of a log text (each begins with an empty line).
-int recordCount(const QString& log) { return log.count(QStringLiteral("- Procedura: ")); }
-
-// Captures the SQL text of every statement the connector runs.
-struct SqlCapture {
-    QStringList statements;
-    explicit SqlCapture(cConnectionDB& cn)
-    {
-        QObject::connect(&cn, &cConnectionDB::WillExecute,
-                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                             statements << source;
-                         });
-    }
-};
+using testsupport::recordCount;
+using testsupport::SqlCapture;
 
 struct F1 : ::testing::Test {
     FixtureDb db{testsupport::fixtureSql("f1.sql")};

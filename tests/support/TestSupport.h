@@ -1,10 +1,11 @@
 #pragma once
+#include "cConnectionDB.h"
+
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
-
-class cConnectionDB;
 
 namespace testsupport {
 
@@ -33,6 +34,21 @@ private:
     FixtureDb(CopyTag);
     QTemporaryDir m_dir;
     QString m_path;
+};
+
+// Number of records in a log text.
+inline int recordCount(const QString& log) { return int(log.count(QStringLiteral("- Procedura: "))); }
+
+// The SQL text of every statement the connector runs.
+struct SqlCapture {
+    QStringList statements;
+    explicit SqlCapture(cConnectionDB& cn)
+    {
+        QObject::connect(&cn, &cConnectionDB::WillExecute,
+                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                             statements << source;
+                         });
+    }
 };
 
 // SQL text of a fixture in tests/fixtures.
