@@ -87,7 +87,7 @@ TEST(ZipPaths, Wildcards)
     struct Case {
         const char* text;
         const char* pattern;
-        bool spec;
+        bool matches;
         bool like;
     } cases[] = {
         {"a.txt", "*.txt", true, true},
@@ -109,7 +109,7 @@ TEST(ZipPaths, Wildcards)
         {"a-", "a[-]", false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(matchFileSpec(c.text, c.pattern), c.spec) << c.text << " ~ " << c.pattern;
+        EXPECT_EQ(matchFileSpec(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;
         EXPECT_EQ(matchLike(c.text, c.pattern), c.like) << c.text << " like " << c.pattern;
     }
     // Many stars over a long name stay quick (no backtracking blow-up).
