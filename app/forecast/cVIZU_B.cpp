@@ -620,7 +620,7 @@ double cVIZU_B::Classificator2(const std::vector<double>& dOutputs, const std::v
 
 double cVIZU_B::Classificator(const QList<VizuMatrix>& dOutputs, const QList<VizuMatrix>& dTargets) const
 {
-    // Lists numbered from 1 in the original: their upper bound is their length.
+    // These lists count from 1: their upper bound is their length.
     if (dOutputs.isEmpty() || dTargets.size() < dOutputs.size())
         fail(RtError::SubscriptOutOfRange);
     double sum = 0;

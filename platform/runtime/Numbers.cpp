@@ -70,7 +70,7 @@ bool readRadix(const QString& s, int& pos, double& out)
     }
     if (!digits)
         return false;
-    // Eight hex digits read as a signed 32-bit value, as the run time did.
+    // Eight hex digits are a signed 32-bit value ("&HFFFFFFFF" is -1).
     if (v > 0x7FFFFFFF && v <= 0xFFFFFFFFLL)
         v -= 0x100000000LL;
     out = double(v);
