@@ -1,4 +1,4 @@
-#include "core/ProgramWindows.h"
+#include "mainwindow/ProgramWindows.h"
 #include "core/mMain.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the hand-run benchmarks: the median of several runs, and a private copy of the archive.
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "runtime/LogFolders.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Number search with statistics on the whole shipped archive: median of several runs.
 // Build a Release tree with -DRUVELLO_BENCH=ON and run by hand:
 //   bin/bench_LoadLottoEstr [runs] [archive database, default the build's archive fixture]
-#include "cConnectionDB.h"
-#include "cLotto.h"
+#include "connector/cConnectionDB.h"
+#include "components/cLotto.h"
 #include "runtime/LogFolders.h"
 
 #include <QCoreApplication>

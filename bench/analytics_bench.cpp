@@ -2,11 +2,11 @@
 // windows run them. Prints the median of several runs and the peak resident memory of each.
 // Usage: bench_analytics_bench [archive.bin] [runs] [part of a name: only those loads]
 #include "BenchSupport.h"
-#include "TessaroSql.h"
-#include "cConnectionDB.h"
-#include "cDistanze2.h"
-#include "cFrequenza.h"
-#include "cTabAnalytics.h"
+#include "components/TessaroSql.h"
+#include "connector/cConnectionDB.h"
+#include "components/cDistanze2.h"
+#include "components/cFrequenza.h"
+#include "components/cTabAnalytics.h"
 #include "runtime/Clock.h"
 
 #include <QCoreApplication>

@@ -2,14 +2,14 @@
 // of every wheel, the Cirrato analysis of every draw date, the Cirrato example extraction and
 // the training-example loads. Build a Release tree with -DRUVELLO_BENCH=ON and run by hand:
 //   bin/bench_archive_engines [runs] [archive database, default the build's archive fixture]
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "cirrato/cCirrato.h"
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "forecast/cTrainingSet2.h"
 #include "markov/cMarkov.h"
 #include "runtime/LogFolders.h"
-#include "ui/MessageService.h"
+#include "runtime/MessageService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,9 +39,9 @@ int main(int argc, char** argv)
     if (!gConnection)
         return 1;
     int boxes = 0;
-    ui::setBoxHandler([&](const ui::BoxRequest&) {
+    rt::setBoxHandler([&](const rt::BoxRequest&) {
         ++boxes;
-        return ui::BoxAnswer::Ok;
+        return rt::BoxAnswer::Ok;
     });
 
     if (!mPrecarica::PreloadRuoteAlias()) {

@@ -1,9 +1,9 @@
 // Speed of the numeric toolbox, the text sorts and the seeded shuffle, on the sizes the
 // forecasting, Markov and Cirrato engines use (five-number draws, lists of up to 90 numbers).
-#include "core/cAIFunctions.h"
-#include "core/cArrFunc.h"
-#include "core/mFuncAppPlay.h"
-#include "core/mMersenneTwister.h"
+#include "numeric/cAIFunctions.h"
+#include "numeric/cArrFunc.h"
+#include "numeric/mFuncAppPlay.h"
+#include "numeric/mMersenneTwister.h"
 
 #include <benchmark/benchmark.h>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Full import of the shipped archive text (75,471 lines) into an empty storico, as the archive
 // update runs it (one row per statement, one transaction), and with 1000 rows per statement.
 #include "TestSupport.h"
-#include "core/ArchiveUpdate.h"
+#include "update/ArchiveUpdate.h"
 
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 
 #include <benchmark/benchmark.h>
 

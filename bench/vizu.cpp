@@ -2,7 +2,7 @@
 // and evaluated once), with the yields going nowhere, then with the time-sliced yield of a running
 // application and a listener on the per-epoch event, as a window plotting the training has.
 // Build a Release tree with -DRUVELLO_BENCH=ON and run build/rel/bin/bench_vizu by hand.
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 #include "forecast/cVIZU_B.h"
 #include "runtime/Yield.h"
 

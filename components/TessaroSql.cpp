@@ -1,5 +1,5 @@
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Dates.h"
 

@@ -1,6 +1,6 @@
 #include "cDistanze.h"
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"

@@ -1,7 +1,7 @@
 #include "cDistanze2.h"
 #include "RuoteNumeri.h"
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"

@@ -1,6 +1,6 @@
 #include "cFrequenza.h"
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Yield.h"
 

@@ -1,7 +1,7 @@
 #include "cLotto.h"
 #include "FileRead.h"
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Clock.h"
 #include "runtime/Numbers.h"

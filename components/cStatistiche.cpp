@@ -1,5 +1,5 @@
 #include "cStatistiche.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"

@@ -1,7 +1,7 @@
 #include "cTabAnalytics.h"
 #include "RuoteNumeri.h"
 #include "TessaroSql.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "runtime/Clock.h"
 #include "runtime/Yield.h"

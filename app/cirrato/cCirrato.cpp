@@ -1,6 +1,6 @@
 #include "cCirrato.h"
-#include "cConnectionDB.h"
-#include "cLotto.h"
+#include "connector/cConnectionDB.h"
+#include "components/cLotto.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "core/mPrecarica.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/cAIFunctions.h"
+#include "numeric/cAIFunctions.h"
 #include "runtime/Variant.h"
 
 #include <QString>

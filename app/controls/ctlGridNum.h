@@ -1,5 +1,5 @@
 #pragma once
-#include "cEstrazione.h"
+#include "components/cEstrazione.h"
 #include "ui/GridView.h"
 
 #include <QLineEdit>

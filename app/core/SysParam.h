@@ -2,7 +2,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <array>
 
 // The program-wide settings record, filled at start-up and read by every window.
@@ -32,7 +31,7 @@ struct SysParamRecord {
     int lblBgColor = 0;
     int txtForeColor = 0;
     int txtBgColor = 0;
-    QPointer<QWidget> capStatBar;
+    QPointer<QObject> capStatBar;
     std::array<int, 11> BgFavorevole{};  // entries 1 to 10
     std::array<int, 11> FntFavorevole{}; // entries 1 to 10
     QString productTitle;

@@ -5,10 +5,8 @@
 #include "mPrecarica.h"
 
 #include "BuildSettings.h"
-#include "cConnectionDB.h"
-#include "ui/WindowDrag.h"
+#include "connector/cConnectionDB.h"
 
-#include <QListWidget>
 #include <QRegularExpression>
 
 namespace mDB {
@@ -145,32 +143,6 @@ QString FormatRuoteToSql(const QString& list, bool all, bool byNumber)
             out << quoted(c);
         return out.join(u',');
     });
-}
-
-bool CaricaListaRuote(QListWidget* list)
-{
-    list->clear();
-    cConnectionDB& cn = mMain::connection();
-    ado::RecordsetPtr rs;
-    if (!cn.rsOpen(rs, QStringLiteral("SELECT ruotaNome From ruote WHERE isvisible=1 ORDER BY sortOrder")))
-        return false;
-    while (!rs->EOF_()) {
-        list->addItem(rs->value(QStringLiteral("ruotaNome")).toText());
-        rs->MoveNext();
-    }
-    cn.rsClose(rs);
-    return true;
-}
-
-void DragForm(QWidget* form, short button)
-{
-    if (button != 1 || !form)
-        return;
-    try {
-        ui::startWindowDrag(form);
-    } catch (...) {
-        // A drag that cannot start is simply not started.
-    }
 }
 
 } // namespace mDB

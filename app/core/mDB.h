@@ -3,9 +3,6 @@
 
 #include <QString>
 
-class QListWidget;
-class QWidget;
-
 // The settings store (table tCfg), the program's SQL text helpers and small database chores.
 namespace mDB {
 
@@ -42,12 +39,5 @@ QString SqlOr(const QString& a, const QString& b);
 // case), must all be wheels of the wheel table: anything else refuses the whole list, with a
 // record and the box, and the result is "". Label "mDB.FormatRuoteToSql()".
 QString FormatRuoteToSql(const QString& list, bool all, bool byNumber);
-
-// Fills the list with the names of the visible wheels in list order. False (list empty) when
-// the query failed. Errors reach the caller.
-bool CaricaListaRuote(QListWidget* list);
-
-// With the left button (1), the window follows the mouse until the button is released.
-void DragForm(QWidget* form, short button);
 
 } // namespace mDB

@@ -2,8 +2,8 @@
 #include "mFunctions.h"
 
 #include "runtime/Cp1252.h"
-#include "ui/Shell.h"
-#include "ui/TempFiles.h"
+#include "runtime/Shell.h"
+#include "runtime/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,11 +56,11 @@ QString GetFileExtension(const QString& path, bool lowerCase)
     });
 }
 
-QString GetTempPath() { return ui::tempFolder(); }
+QString GetTempPath() { return rt::tempFolder(); }
 
 QString GetTempFileName(const QString& extension)
 {
-    const QString path = ui::createTempFile(GetTempPath(), QStringLiteral("tmp"), extension);
+    const QString path = rt::createTempFile(GetTempPath(), QStringLiteral("tmp"), extension);
     return path.isEmpty() ? QString() : QFileInfo(path).fileName();
 }
 
@@ -147,7 +147,7 @@ void shelldoc(const QString& file, int showMode)
     mFunctions::TrapVoid(QStringLiteral("mFunctions.shelldoc()"), [&] {
         // The desktop opener has no window state to pass; the show mode is kept for callers.
         (void)showMode;
-        ui::openWithAssociatedProgram(file);
+        rt::openWithAssociatedProgram(file);
     });
 }
 

@@ -4,7 +4,7 @@
 #include "runtime/Dates.h"
 #include "runtime/ErrorLog.h"
 #include "runtime/LogFolders.h"
-#include "ui/MessageService.h"
+#include "runtime/MessageService.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -100,11 +100,11 @@ void LogError(QString& label, bool silent)
 
 bool MsgAsk(const QString& prompt)
 {
-    return ui::showBox({ui::BoxKind::Question, title(), prompt}) == ui::BoxAnswer::Yes;
+    return rt::showBox({rt::BoxKind::Question, title(), prompt}) == rt::BoxAnswer::Yes;
 }
-void MsgError(const QString& prompt) { ui::showBox({ui::BoxKind::Error, title(), prompt}); }
-void MsgInfo(const QString& prompt) { ui::showBox({ui::BoxKind::Information, title(), prompt}); }
-void MsgWarning(const QString& prompt) { ui::showBox({ui::BoxKind::Warning, title(), prompt}); }
+void MsgError(const QString& prompt) { rt::showBox({rt::BoxKind::Error, title(), prompt}); }
+void MsgInfo(const QString& prompt) { rt::showBox({rt::BoxKind::Information, title(), prompt}); }
+void MsgWarning(const QString& prompt) { rt::showBox({rt::BoxKind::Warning, title(), prompt}); }
 
 // ---- Dates ----
 

@@ -6,13 +6,12 @@
 #include "mPrecarica.h"
 
 #include "BuildSettings.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
 #include "runtime/Numbers.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
 #include <cstdio>
@@ -209,13 +208,13 @@ int Run()
     const StartResult r = Main();
     int status = r.exitStatus;
     if (r.running)
-        status = QApplication::exec();
+        status = QCoreApplication::exec();
     // Whatever closed the program, the windows go first (one that was still finishing its work
     // when the main window closed is destroyed now, with nothing of it left on the stack) and
     // the connection last.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* w : mFunctions::loadedForms())
-        delete w;
+    if (windows().unloadWindows)
+        windows().unloadWindows();
     if (gConnection) {
         try {
             gConnection->connectionClose();

@@ -38,6 +38,8 @@ struct StartupWindows {
     std::function<void()> showMainWindow;
     // Destroys the loaded main window without its closing logic (start-up ended early).
     std::function<void()> discardMainWindow;
+    // Destroys every window still loaded (the program is ending).
+    std::function<void()> unloadWindows;
 };
 void setStartupWindows(StartupWindows windows);
 

@@ -2,7 +2,7 @@
 #include "mFunctions.h"
 #include "mMain.h"
 
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 
 #include <QHash>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "VizuToolbox.h"
 
-#include "core/cAIFunctions.h"
+#include "numeric/cAIFunctions.h"
 
 // The toolbox holds no state, so one instance serves every normaliser and network.
 namespace vizu {

@@ -1,5 +1,5 @@
 #include "cVIZU_B.h"
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 #include "VizuToolbox.h"
 #include "cNormalizer.h"
 #include "cVIZU_Layer.h"

@@ -1,5 +1,5 @@
 #include "cVIZU_Layer.h"
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"

@@ -1,5 +1,5 @@
 #include "cMarkov.h"
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"

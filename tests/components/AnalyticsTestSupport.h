@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the tests of the frequency, board, gap-table and systems classes.
 #include "LottoFixture.h"
-#include "TessaroSql.h"
+#include "components/TessaroSql.h"
 #include "TestSupport.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "runtime/Yield.h"
 
 #include <QObject>

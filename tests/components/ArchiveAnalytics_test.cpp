@@ -1,8 +1,8 @@
 // The analytics classes on the whole shipped archive, checked against plain loops over
 // data/storico.txt (no SQL).
 #include "AnalyticsTestSupport.h"
-#include "cDistanze2.h"
-#include "cFrequenza.h"
+#include "components/cDistanze2.h"
+#include "components/cFrequenza.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "components/FileRead.h"
 #include "TestSupport.h"
 #include "runtime/RtError.h"
 

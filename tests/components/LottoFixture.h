@@ -1,7 +1,7 @@
 #pragma once
 #include "TestSupport.h"
-#include "cConnectionDB.h"
-#include "cLotto.h"
+#include "connector/cConnectionDB.h"
+#include "components/cLotto.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "AnalyticsTestSupport.h"
-#include "cDistanze2.h"
+#include "components/cDistanze2.h"
 
 #include <vector>
 

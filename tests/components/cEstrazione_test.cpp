@@ -1,4 +1,4 @@
-#include "cEstrazione.h"
+#include "components/cEstrazione.h"
 #include "runtime/RtError.h"
 
 #include <climits>

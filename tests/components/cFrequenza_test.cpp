@@ -1,5 +1,5 @@
 #include "AnalyticsTestSupport.h"
-#include "cFrequenza.h"
+#include "components/cFrequenza.h"
 
 using namespace analytics_test;
 

@@ -1,5 +1,5 @@
 #include "LottoFixture.h"
-#include "TessaroSql.h"
+#include "components/TessaroSql.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
 #include "AnalyticsTestSupport.h"
-#include "cSistemi.h"
+#include "components/cSistemi.h"
 
 #include <QElapsedTimer>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "LottoFixture.h"
-#include "cStatistiche.h"
+#include "components/cStatistiche.h"
 #include "runtime/Yield.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "AnalyticsTestSupport.h"
-#include "cTabAnalytics.h"
+#include "components/cTabAnalytics.h"
 #include "runtime/Clock.h"
 
 using namespace analytics_test;

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 
 #include <QDir>

@@ -1,7 +1,9 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
+#include "runtime/MessageService.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "runtime/Shell.h"
 #include "runtime/Variant.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +105,15 @@ TEST(Cp1252, EveryByteRoundTrips)
     EXPECT_EQ(text[0xC8], QChar(0xC8));
     EXPECT_EQ(rt::toCp1252(text), all);
     EXPECT_EQ(rt::toCp1252(QString(QChar(0x4E2D))), QByteArray("?"));
+}
+
+// Without the widget layer (the engines alone) a box is written out and asks nothing.
+TEST(MessageService, WithoutTheDesktopAQuestionAnswersNoAndANoticeOk)
+{
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("T"), QStringLiteral("Uscire?")}), rt::BoxAnswer::No);
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Error, QStringLiteral("T"), QStringLiteral("x")}), rt::BoxAnswer::Ok);
+    EXPECT_FALSE(rt::openWithAssociatedProgram(QStringLiteral("https://example.org/")));
+    rt::setBoxHandler([](const rt::BoxRequest&) { return rt::BoxAnswer::Yes; });
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("T"), QStringLiteral("Uscire?")}), rt::BoxAnswer::Yes);
+    rt::setBoxHandler({});
 }

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "DbBuilder.h"
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 #include "runtime/LogFolders.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "cConnectionDB.h"
+#include "connector/cConnectionDB.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 #include "runtime/LogFolders.h"
-#include "ui/MessageService.h"
+#include "runtime/MessageService.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,14 +20,14 @@ public:
     LogCapture()
     {
         rt::setLogFolderOverride(QStringLiteral("Err.log"), m_dir.path());
-        ui::setBoxHandler([this](const ui::BoxRequest& r) {
+        rt::setBoxHandler([this](const rt::BoxRequest& r) {
             boxes.push_back(r);
-            return ui::BoxAnswer::Ok;
+            return rt::BoxAnswer::Ok;
         });
     }
     ~LogCapture()
     {
-        ui::setBoxHandler({});
+        rt::setBoxHandler({});
         rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
     }
     QString log() const
@@ -39,7 +39,7 @@ public:
     }
     int records() const { return int(log().count(QStringLiteral("- Procedura: "))); }
 
-    std::vector<ui::BoxRequest> boxes;
+    std::vector<rt::BoxRequest> boxes;
 
 private:
     QTemporaryDir m_dir;

@@ -98,7 +98,7 @@ TEST_F(ListFixture, BadSizeIsLoggedAndKeepsEarlierColumns)
     EXPECT_EQ(capture.records(), 1);
     EXPECT_TRUE(capture.log().contains(QStringLiteral("- Procedura: ctlList.SetHeader()")));
     ASSERT_EQ(capture.boxes.size(), 1u);
-    EXPECT_EQ(capture.boxes[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(capture.boxes[0].kind, rt::BoxKind::Error);
 }
 
 TEST_F(ListFixture, ClickingTheCheckCellTogglesWithCountAlreadyUpdated)

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
 #include "core/mFSO.h"
 #include "runtime/Cp1252.h"
-#include "ui/Shell.h"
+#include "runtime/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ protected:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", oldTmp);
-        ui::setShellOpenHandler({});
+        rt::setShellOpenHandler({});
         CoreTest::TearDown();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -172,7 +172,7 @@ TEST_F(FileHelpers, FileExists)
 TEST_F(FileHelpers, ShelldocHandsTheTargetToTheDesktopAsOneUrl)
 {
     std::vector<QUrl> opened;
-    ui::setShellOpenHandler([&](const QUrl& u) {
+    rt::setShellOpenHandler([&](const QUrl& u) {
         opened.push_back(u);
         return true;
     });
@@ -191,7 +191,7 @@ TEST_F(FileHelpers, ShelldocHandsTheTargetToTheDesktopAsOneUrl)
 
 TEST_F(FileHelpers, ShelldocSaysNothingWhenNoProgramOpensIt)
 {
-    ui::setShellOpenHandler([](const QUrl&) { return false; });
+    rt::setShellOpenHandler([](const QUrl&) { return false; });
     mFSO::shelldoc(path(QStringLiteral("x.unknownext")));
     EXPECT_EQ(boxes.count(), 0u);
 }

@@ -1,5 +1,4 @@
 #include "CoreTestSupport.h"
-#include "core/TextSplit.h"
 #include "runtime/Clock.h"
 
 using namespace coretest;
@@ -22,7 +21,7 @@ TEST_F(LogAndBoxes, RecordTextFileBytesAndErrorBox)
     EXPECT_EQ(label, record); // the caller's label now holds the record
     EXPECT_EQ(errLog(), QStringLiteral("\r\n") + record + QStringLiteral("\r\n"));
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
     EXPECT_EQ(boxes.text(0), record);
 }
@@ -60,14 +59,14 @@ TEST_F(LogAndBoxes, TrapGivesTheNeutralResultAndLogsTheLabel)
 TEST_F(LogAndBoxes, MsgAskIsTrueOnlyForAnExplicitYes)
 {
     mFunctions::setApplicationTitle(QStringLiteral("Ruvello VIZU v4.0.0"));
-    boxes.answer = ui::BoxAnswer::Yes;
+    boxes.answer = rt::BoxAnswer::Yes;
     EXPECT_TRUE(mFunctions::MsgAsk(QStringLiteral("Si desidera uscire da Ruvello?")));
-    boxes.answer = ui::BoxAnswer::No;
+    boxes.answer = rt::BoxAnswer::No;
     EXPECT_FALSE(mFunctions::MsgAsk(QStringLiteral("Si desidera uscire da Ruvello?")));
-    boxes.answer = ui::BoxAnswer::Ok; // a box closed any other way
+    boxes.answer = rt::BoxAnswer::Ok; // a box closed any other way
     EXPECT_FALSE(mFunctions::MsgAsk(QStringLiteral("Si desidera uscire da Ruvello?")));
     ASSERT_EQ(boxes.count(), 3u);
-    EXPECT_EQ(boxes.shown[0].kind, ui::BoxKind::Question);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Question);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
 }
 
@@ -77,22 +76,10 @@ TEST_F(LogAndBoxes, EachBoxHasItsKind)
     mFunctions::MsgInfo(QStringLiteral("i"));
     mFunctions::MsgWarning(QStringLiteral("w"));
     ASSERT_EQ(boxes.count(), 3u);
-    EXPECT_EQ(boxes.shown[0].kind, ui::BoxKind::Error);
-    EXPECT_EQ(boxes.shown[1].kind, ui::BoxKind::Information);
-    EXPECT_EQ(boxes.shown[2].kind, ui::BoxKind::Warning);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_EQ(boxes.shown[1].kind, rt::BoxKind::Information);
+    EXPECT_EQ(boxes.shown[2].kind, rt::BoxKind::Warning);
     EXPECT_EQ(boxes.text(2), QStringLiteral("w"));
-}
-
-TEST_F(LogAndBoxes, ArrayDimensioned)
-{
-    DynArray<int> never;
-    EXPECT_FALSE(mFunctions::IsArrayDimensioned(never));
-    DynArray<int> one({1});
-    EXPECT_TRUE(mFunctions::IsArrayDimensioned(one));
-    const DynArray<QString> splitOfEmpty = splitText(QString(), QStringLiteral(";"));
-    EXPECT_TRUE(mFunctions::IsArrayDimensioned(splitOfEmpty));
-    EXPECT_FALSE(mFunctions::IsArrayDimensioned(DynArray2<double>()));
-    EXPECT_TRUE(mFunctions::IsArrayDimensioned(DynArray2<double>::bounds(1, 2, 0, 0)));
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "CoreTestSupport.h"
 
-#include <QListWidget>
-
 using namespace coretest;
 
 namespace {
@@ -200,29 +198,6 @@ TEST_F(SqlHelpers, FormatRuoteToSqlRefusesEverythingBeforeTheTableIsLoaded)
     EXPECT_EQ(mDB::FormatRuoteToSql(QString(), true, false), QString());
     EXPECT_EQ(mDB::FormatRuoteToSql(QStringLiteral("RM"), false, false), QString());
     EXPECT_EQ(boxes.count(), 2u);
-}
-
-TEST_F(SqlHelpers, CaricaListaRuoteListsVisibleWheelsInListOrder)
-{
-    testsupport::FixtureDb db("UPDATE ruote SET isvisible=0 WHERE ruotaAlias='RN'; UPDATE ruote SET sortOrder=0 WHERE ruotaAlias='VE';");
-    useDb(db);
-    QListWidget list;
-    list.addItem(QStringLiteral("old"));
-    ASSERT_TRUE(mDB::CaricaListaRuote(&list));
-    QStringList names;
-    for (int i = 0; i < list.count(); ++i)
-        names << list.item(i)->text();
-    EXPECT_EQ(names, QStringLiteral("Venezia Bari Cagliari Firenze Genova Milano Napoli Palermo Roma Torino").split(u' '));
-}
-
-TEST_F(SqlHelpers, CaricaListaRuoteWithAFailingQueryLeavesTheListEmpty)
-{
-    testsupport::FixtureDb db("DROP TABLE ruote;");
-    useDb(db);
-    QListWidget list;
-    list.addItem(QStringLiteral("old"));
-    EXPECT_FALSE(mDB::CaricaListaRuote(&list));
-    EXPECT_EQ(list.count(), 0);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "core/cRC4.h"
 #include "runtime/Clock.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -64,7 +64,7 @@ TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
     EXPECT_FALSE(r.running);
     EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
     EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
                                  + folder.path() + QStringLiteral("/data.bin"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data.bin"))));

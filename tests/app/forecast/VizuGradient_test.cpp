@@ -1,6 +1,6 @@
 #include "VizuProbe.h"
 
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

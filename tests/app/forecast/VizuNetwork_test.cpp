@@ -2,7 +2,7 @@
 
 #include "runtime/LogFolders.h"
 #include "runtime/RtError.h"
-#include "ui/MessageService.h"
+#include "runtime/MessageService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,15 +17,15 @@ protected:
     void SetUp() override
     {
         rt::setLogFolderOverride(QStringLiteral("Err.log"), m_dir.path());
-        ui::setBoxHandler([this](const ui::BoxRequest& r) {
+        rt::setBoxHandler([this](const rt::BoxRequest& r) {
             boxes << r.text;
-            return ui::BoxAnswer::Ok;
+            return rt::BoxAnswer::Ok;
         });
     }
     void TearDown() override
     {
         rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
-        ui::setBoxHandler({});
+        rt::setBoxHandler({});
     }
     QString log() const
     {

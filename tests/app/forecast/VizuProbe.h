@@ -1,6 +1,6 @@
 #pragma once
 // White-box access to the layer and the network for the tests of this folder.
-#include "core/UniformRandom.h"
+#include "numeric/UniformRandom.h"
 #include "forecast/cVIZU_B.h"
 #include "forecast/cVIZU_Layer.h"
 

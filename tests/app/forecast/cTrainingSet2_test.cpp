@@ -1,4 +1,4 @@
-#include "../cirrato/EngineTest.h"
+#include "EngineTest.h"
 #include "forecast/cTrainingSet2.h"
 #include "runtime/Yield.h"
 

@@ -1,5 +1,5 @@
-#include "../cirrato/EngineTest.h"
-#include "core/UniformRandom.h"
+#include "EngineTest.h"
+#include "numeric/UniformRandom.h"
 #include "markov/cMarkov.h"
 #include "runtime/Numbers.h"
 

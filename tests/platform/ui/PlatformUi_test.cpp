@@ -1,6 +1,6 @@
-#include "ui/MessageService.h"
-#include "ui/Shell.h"
-#include "ui/TempFiles.h"
+#include "runtime/MessageService.h"
+#include "runtime/Shell.h"
+#include "runtime/TempFiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,17 +30,17 @@ void whenBoxIsUp(std::function<void(QMessageBox*)> act)
     QTimer::singleShot(0, *attempt);
 }
 
-ui::BoxAnswer ask()
+rt::BoxAnswer ask()
 {
-    return ui::showBox({ui::BoxKind::Question, QStringLiteral("Ruvello VIZU v4.0.0"), QStringLiteral("Si desidera uscire da Ruvello?")});
+    return rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello VIZU v4.0.0"), QStringLiteral("Si desidera uscire da Ruvello?")});
 }
 
 TEST(MessageService, QuestionIsYesOnlyForTheYesButton)
 {
     whenBoxIsUp([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    EXPECT_EQ(ask(), ui::BoxAnswer::Yes);
+    EXPECT_EQ(ask(), rt::BoxAnswer::Yes);
     whenBoxIsUp([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
-    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+    EXPECT_EQ(ask(), rt::BoxAnswer::No);
 }
 
 TEST(MessageService, EscAndTheCloseBoxAnswerNo)
@@ -49,9 +49,9 @@ TEST(MessageService, EscAndTheCloseBoxAnswerNo)
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &esc);
     });
-    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+    EXPECT_EQ(ask(), rt::BoxAnswer::No);
     whenBoxIsUp([](QMessageBox* box) { box->close(); });
-    EXPECT_EQ(ask(), ui::BoxAnswer::No);
+    EXPECT_EQ(ask(), rt::BoxAnswer::No);
 }
 
 TEST(MessageService, BoxesCarryTitleTextAndIcon)
@@ -64,7 +64,7 @@ TEST(MessageService, BoxesCarryTitleTextAndIcon)
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    EXPECT_EQ(ui::showBox({ui::BoxKind::Warning, QStringLiteral("T"), QStringLiteral("Inserire una data valida")}), ui::BoxAnswer::Ok);
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Warning, QStringLiteral("T"), QStringLiteral("Inserire una data valida")}), rt::BoxAnswer::Ok);
     EXPECT_EQ(title, QStringLiteral("T"));
     EXPECT_EQ(text, QStringLiteral("Inserire una data valida"));
     EXPECT_EQ(icon, QMessageBox::Warning);
@@ -83,20 +83,20 @@ TEST(Shell, TargetsBecomeOneUrlEach)
         {QStringLiteral("C:/dati/x.txt"), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("C:/dati/x.txt"))).toString(QUrl::FullyEncoded)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ui::targetUrl(c.target).toString(QUrl::FullyEncoded), c.url) << c.target.toStdString();
-    EXPECT_FALSE(ui::targetUrl(QStringLiteral("  ")).isValid());
+        EXPECT_EQ(rt::targetUrl(c.target).toString(QUrl::FullyEncoded), c.url) << c.target.toStdString();
+    EXPECT_FALSE(rt::targetUrl(QStringLiteral("  ")).isValid());
 }
 
 TEST(Shell, OpenerIsCalledOnceWithTheUrl)
 {
     std::vector<QUrl> seen;
-    ui::setShellOpenHandler([&](const QUrl& u) {
+    rt::setShellOpenHandler([&](const QUrl& u) {
         seen.push_back(u);
         return false;
     });
-    EXPECT_FALSE(ui::openWithAssociatedProgram(QStringLiteral("/tmp/x.pdf")));
-    EXPECT_FALSE(ui::openWithAssociatedProgram(QString()));
-    ui::setShellOpenHandler({});
+    EXPECT_FALSE(rt::openWithAssociatedProgram(QStringLiteral("/tmp/x.pdf")));
+    EXPECT_FALSE(rt::openWithAssociatedProgram(QString()));
+    rt::setShellOpenHandler({});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf")));
 }
@@ -104,16 +104,16 @@ TEST(Shell, OpenerIsCalledOnceWithTheUrl)
 TEST(TempFiles, NewFilesAreMadeExclusivelyForTheUser)
 {
     QTemporaryDir dir;
-    const QString a = ui::createTempFile(dir.path(), QStringLiteral("tmp"), QStringLiteral("TXT"));
-    const QString b = ui::createTempFile(dir.path() + u'/', QStringLiteral("tmp"), QStringLiteral("TXT"));
+    const QString a = rt::createTempFile(dir.path(), QStringLiteral("tmp"), QStringLiteral("TXT"));
+    const QString b = rt::createTempFile(dir.path() + u'/', QStringLiteral("tmp"), QStringLiteral("TXT"));
     ASSERT_FALSE(a.isEmpty());
     EXPECT_NE(a, b);
     EXPECT_EQ(QFileInfo(a).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("tmp")));
     EXPECT_TRUE(a.endsWith(QStringLiteral(".TXT")));
     EXPECT_EQ(QFileInfo(a).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup), 0);
-    EXPECT_EQ(ui::createTempFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("tmp"), QStringLiteral("TXT")), QString());
-    EXPECT_TRUE(ui::tempFolder().endsWith(u'/'));
+    EXPECT_EQ(rt::createTempFile(dir.filePath(QStringLiteral("missing")), QStringLiteral("tmp"), QStringLiteral("TXT")), QString());
+    EXPECT_TRUE(rt::tempFolder().endsWith(u'/'));
 }
 
 } // namespace

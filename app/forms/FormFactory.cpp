@@ -1,0 +1,70 @@
+#include "FormFactory.h"
+#include "core/mFunctions.h"
+#include "mFunctionsWindows.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace FormFactory {
+namespace {
+// The windows of the program by form name. Each window adds its line here when it is built,
+// for example: {QStringLiteral("fMaster"), [] { return new fMaster; }}.
+const QHash<QString, Maker>& builtIn()
+{
+    static const QHash<QString, Maker> makers{};
+    return makers;
+}
+
+QHash<QString, Maker>& replaced()
+{
+    static QHash<QString, Maker> makers;
+    return makers;
+}
+
+Maker makerOf(const QString& formName)
+{
+    if (auto it = replaced().constFind(formName); it != replaced().constEnd())
+        return *it;
+    return builtIn().value(formName);
+}
+} // namespace
+
+QWidget* create(const QString& formName)
+{
+    const Maker make = makerOf(formName);
+    if (!make)
+        return nullptr;
+    QWidget* w = make();
+    // The registry finds windows by form name; a class named otherwise carries it as its name.
+    if (w && w->objectName().isEmpty() && mFunctions::formName(w) != formName)
+        w->setObjectName(formName);
+    return w;
+}
+
+bool exists(const QString& formName) { return bool(makerOf(formName)); }
+
+void setMaker(const QString& formName, Maker maker)
+{
+    if (maker)
+        replaced().insert(formName, std::move(maker));
+    else
+        replaced().remove(formName);
+}
+
+QWidget* openForm(const QString& formName, const QString& tag)
+{
+    if (mFunctions::frmPopup(formName, tag)) {
+        for (QWidget* w : mFunctions::loadedForms())
+            if (mFunctions::formName(w) == formName && mFunctions::formTag(w) == tag)
+                return w;
+    }
+    QWidget* w = create(formName);
+    if (!w)
+        return nullptr;
+    mFunctions::registerForm(w);
+    mFunctions::setFormTag(w, tag);
+    w->show();
+    return w;
+}
+
+} // namespace FormFactory

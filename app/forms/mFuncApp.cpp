@@ -1,0 +1,275 @@
+#include "mFuncApp.h"
+#include "core/SysParam.h"
+#include "core/mFunctions.h"
+#include "mFunctionsWindows.h"
+#include "core/mMain.h"
+#include "core/mPrecarica.h"
+
+#include "connector/cConnectionDB.h"
+#include "controls/Caption.h"
+#include "controls/isButton.h"
+#include "runtime/Numbers.h"
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/ImageList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <functional>
+
+bool gClosing = false;
+
+namespace mFuncApp {
+namespace {
+struct Preset {
+    const char* text;
+    int days;
+};
+
+// Appends the items; the selection stays as it was (the box selects nothing by itself).
+void appendPresets(QComboBox* combo, std::initializer_list<Preset> presets)
+{
+    const int selected = combo->currentIndex();
+    for (const Preset& p : presets)
+        combo->addItem(QString::fromUtf8(p.text), p.days);
+    combo->setCurrentIndex(selected);
+}
+
+// Visits the controls of a window: its children and, inside plain Qt containers (panels,
+// frames, group boxes), theirs. The program's own composite controls are visited but not
+// entered: they look after their parts. `visit` returns true when it took the control, which
+// is then not entered either.
+void forEachControl(QWidget* parent, const std::function<bool(QWidget*)>& visit)
+{
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (visit(w))
+            continue;
+        if (w->metaObject()->className()[0] == 'Q')
+            forEachControl(w, visit);
+    }
+}
+
+void paint(QWidget* w, std::initializer_list<QPalette::ColorRole> textRoles, const QColor& text,
+           std::initializer_list<QPalette::ColorRole> backRoles, const QColor& back)
+{
+    QPalette p = w->palette();
+    for (auto r : textRoles)
+        p.setColor(r, text);
+    for (auto r : backRoles)
+        p.setColor(r, back);
+    w->setPalette(p);
+}
+
+// One control of SetControls; false for a kind it leaves alone.
+bool styleControl(QWidget* w, const QFont& font)
+{
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+        paint(w, {QPalette::Text, QPalette::ButtonText}, ui::resolvedQColor(ui::Color(SysParam.txtForeColor)), {QPalette::Base, QPalette::Button},
+              ui::resolvedQColor(ui::Color(SysParam.txtBgColor)));
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
+        paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, ui::toQColor(0xFFFFFF),
+              {QPalette::Window, w->backgroundRole()}, ui::toQColor(0xC88520));
+        w->setAutoFillBackground(true);
+    } else if (!qobject_cast<QListWidget*>(w)) {
+        return false;
+    }
+    w->setFont(font);
+    return true;
+}
+
+[[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
+// Every item deselected before the wanted ones are selected; false for an empty list, which is
+// left alone.
+bool startChecking(QListWidget* list)
+{
+    if (!list)
+        objectRequired();
+    if (list->count() == 0)
+        return false;
+    mFunctions::ListSelectAll(list, false);
+    return true;
+}
+} // namespace
+
+// ---- Period lists ----
+
+void FillPeriodCombo(QComboBox* combo)
+{
+    appendPresets(combo, {{"Tutte le estrazioni", 0},
+                          {"1 settimana", 7},
+                          {"2 settimane", 14},
+                          {"3 settimana", 21},
+                          {"1 mese", 30},
+                          {"2 mesi", 60},
+                          {"3 mesi", 90},
+                          {"6 mesi", 180},
+                          {"1 anno", 365},
+                          {"5 anni", 1825}});
+}
+
+void FillLongPeriodCombo(QComboBox* combo, bool extended)
+{
+    appendPresets(combo, {{"Tutte le estrazioni", 0},
+                          {"3 mesi", 90},
+                          {"6 mesi", 180},
+                          {"1 anno", 365},
+                          {"2 anni", 730},
+                          {"3 anni", 1095},
+                          {"4 anni", 1460},
+                          {"5 anni", 1825}});
+    if (extended)
+        appendPresets(combo, {{"6 anni", 2190}, {"7 anni", 2555}, {"8 anni", 2920}, {"9 anni", 3285}, {"10 anni", 3650}, {"20 anni", 7300}});
+}
+
+void FillRecursionCombo(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItem(QStringLiteral("1"));
+    combo->addItem(QStringLiteral("2"));
+    combo->addItem(QStringLiteral("3"));
+    combo->setCurrentIndex(0);
+}
+
+// ---- Shared look ----
+
+void SetControls(QWidget* form)
+{
+    mFunctions::TrapVoid(QStringLiteral("mFuncApp.SetControls()"), [&] {
+        if (!form)
+            objectRequired();
+        const QFont font = ui::programFont(QStringLiteral("Verdana"), 8);
+        forEachControl(form, [&](QWidget* w) { return styleControl(w, font); });
+    });
+}
+
+void StyleButtons(QWidget* form)
+{
+    forEachControl(form, [](QWidget* w) {
+        auto* b = qobject_cast<isButton*>(w);
+        if (!b)
+            return false;
+        b->setUseCustomColors(true);
+        b->setBackColor(0x404040);
+        b->setHighlightColor(0x80C0FF);
+        b->setFontColor(0xC0C0C0);
+        b->setFontHighlightColor(0xFFFFFF);
+        b->setStyle(8);
+        b->setNonThemeStyle(8);
+        b->setMaskColor(0x0080FF);
+        return true;
+    });
+}
+
+void StyleButton(isButton* b)
+{
+    b->setUseCustomColors(true);
+    b->setBackColor(0xFFFFFF);
+    b->setHighlightColor(0x80C0FF);
+    b->setStyle(1);
+    b->setNonThemeStyle(1);
+    b->setMaskColor(0);
+}
+
+void SetInputEnabled(QWidget* control, bool enabled)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, ui::toQColor(ui::sysColor(enabled ? ui::SysColor::Window : ui::SysColor::InactiveBorder)));
+    p.setColor(QPalette::Text, enabled ? QColor(Qt::black) : ui::toQColor(ui::sysColor(ui::SysColor::GrayText)));
+    control->setPalette(p);
+    control->setEnabled(enabled);
+}
+
+// ---- Status line ----
+
+void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
+{
+    if (gClosing)
+        return;
+    mFunctions::TrapVoid(QStringLiteral("mFuncApp.StBarMessage()"), [&] {
+        auto* bar = qobject_cast<Caption*>(SysParam.capStatBar.data());
+        if (!bar)
+            return; // no main window (yet): there is no status line to write
+        bar->setCaption(text);
+        if (!iconKey) {
+            bar->setCaptionPicture(ui::Picture());
+            return;
+        }
+        auto* images = qobject_cast<ui::ImageList*>(SysParam.imgLittle2.data());
+        if (!images)
+            objectRequired();
+        const int position = images->itemIndex(*iconKey);
+        if (position == 0)
+            throw RtError(35601, QStringLiteral("Element not found"));
+        bar->setCaptionPicture(ui::Picture::icon(images->icon(position - 1).pixmap(16, 16).toImage()));
+    });
+}
+
+// ---- Wheel lists ----
+
+QString GetRuotaAlias(const QString& name)
+{
+    return mMain::connection()
+        .rsGet(QStringLiteral("ruote"), QStringLiteral("ruotaNome"), Variant(name), QStringLiteral("ruotaAlias"))
+        .toText();
+}
+
+QString ListSelectedToCsv(QListWidget* list, bool asText, bool asAlias)
+{
+    QStringList pieces;
+    for (int p = 0; p < list->count(); ++p) {
+        const QListWidgetItem* item = list->item(p);
+        if (!item->isSelected() || item->text().trimmed().isEmpty())
+            continue;
+        if (asText)
+            pieces << item->text();
+        else if (asAlias)
+            pieces << mPrecarica::gRuoteAlias().at(size_t(p + 1)); // the list holds at most 12 wheels
+        else
+            pieces << QString::number(p + 1);
+    }
+    return pieces.join(u',');
+}
+
+void LstCheckRuoteByAlias(QListWidget* list, const QString& aliases)
+{
+    mFunctions::TrapVoid(QStringLiteral("mFuncApp.LstCheckRuoteByAlias()"), [&] {
+        if (!startChecking(list))
+            return;
+        const QStringList wanted = aliases.split(u',');
+        for (int i = 0; i < list->count(); ++i) {
+            for (const QString& alias : wanted) {
+                if (alias == GetRuotaAlias(list->item(i)->text())) {
+                    list->item(i)->setSelected(true);
+                    break;
+                }
+            }
+        }
+    });
+}
+
+void LstCheckRuote(QListWidget* list, const QString& positions)
+{
+    mFunctions::TrapVoid(QStringLiteral("mFuncApp.LstCheckRuote()"), [&] {
+        if (!startChecking(list))
+            return;
+        if (positions.isEmpty())
+            return; // an empty text holds no positions
+        for (const QString& piece : positions.split(u',')) {
+            const int index = rt::toInt32(rt::strictNumber(piece)) - 1;
+            if (index < 0 || index >= list->count())
+                throw RtError(381, QStringLiteral("Invalid property array index"));
+            list->item(index)->setSelected(true);
+        }
+    });
+}
+
+} // namespace mFuncApp

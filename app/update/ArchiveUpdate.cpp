@@ -1,0 +1,343 @@
+#include "ArchiveUpdate.h"
+
+#include "UpdateSettings.h"
+#include "clsXMLWeb.h"
+#include "core/mDB.h"
+#include "core/mFunctions.h"
+#include "zip/cZipArchive.h"
+
+#include "connector/cConnectionDB.h"
+#include "runtime/Cp1252.h"
+#include "runtime/Dates.h"
+#include "runtime/Yield.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <optional>
+
+struct ArchiveUpdate::RunState {
+    bool alive = true;     // false once the object is gone
+    bool updating = false; // a click is being handled
+    bool importing = false;
+    bool stop = false;     // asked to stop (closing)
+};
+
+namespace {
+const QString kRedSignal = QStringLiteral("redsignal");
+
+// A new line as it goes into storico.
+struct Draw {
+    QDate date;
+    QString wheel;
+    int numbers[5] = {};
+};
+
+// "YYYY/MM/DD" with a real date.
+std::optional<QDate> strictDate(const QString& text)
+{
+    if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
+        return std::nullopt;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// A whole number once blanks and a carriage return are taken out; -1 when it is none.
+int wholeNumber(QString field)
+{
+    field.remove(u' ');
+    field.remove(u'\r');
+    if (field.isEmpty() || field.size() > 3)
+        return -1;
+    for (const QChar c : field)
+        if (c < u'0' || c > u'9')
+            return -1;
+    return field.toInt();
+}
+
+// The line's draw when it is well formed.
+std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QString>& wheels)
+{
+    if (fields.size() < 7)
+        return std::nullopt;
+    Draw d;
+    const auto date = strictDate(fields[0]);
+    if (!date)
+        return std::nullopt;
+    d.date = *date;
+    QString wheel = fields[1].trimmed();
+    wheel.remove(u'\r');
+    const auto w = wheels.constFind(wheel.toUpper());
+    if (w == wheels.constEnd())
+        return std::nullopt;
+    d.wheel = *w;
+    QSet<int> seen;
+    int zeros = 0;
+    for (int k = 0; k < 5; ++k) {
+        const int n = wholeNumber(fields[2 + k]);
+        if (n < 0 || n > 90)
+            return std::nullopt;
+        if (n == 0)
+            ++zeros;
+        else if (seen.contains(n))
+            return std::nullopt;
+        seen.insert(n);
+        d.numbers[k] = n;
+    }
+    // Five 0s are the archive's mark of a draw that did not take place; any other 0 is not.
+    if (zeros != 0 && zeros != 5)
+        return std::nullopt;
+    return d;
+}
+
+QString insertStatement(const QStringList& rows)
+{
+    return QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES ")
+        + rows.join(u',');
+}
+
+// Extracts the archive's one entry named storico.txt through a temporary file beside the target,
+// which replaces the target only once the entry came out whole with its CRC.
+bool extractStorico(const QString& zipPath, const QString& folder, const QString& txtPath)
+{
+    cZipArchive zip;
+    if (!zip.OpenArchive(zipPath))
+        return false;
+    int index = -1, matches = 0;
+    for (qint32 i = 0; i < zip.FileCount(); ++i)
+        if (zip.FileInfo(i, 0).toString().compare(QLatin1String("storico.txt"), Qt::CaseInsensitive) == 0) {
+            index = i;
+            ++matches;
+        }
+    if (matches != 1 || zip.FileInfo(index, 3).toULongLong() > quint64(updateSettings().maxArchiveTextBytes))
+        return false;
+    QTemporaryFile temp(folder + QStringLiteral("/.storico.txt.XXXXXX"));
+    if (!temp.open())
+        return false;
+    temp.close();
+    if (!zip.Extract(temp.fileName(), index))
+        return false;
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(txtPath).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+} // namespace
+
+ArchiveUpdate::ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString programFolder, StatusLine statusLine)
+    : m_state(std::make_shared<RunState>()), m_connection(std::move(connection)), m_folder(std::move(programFolder)),
+      m_status(std::move(statusLine))
+{
+    if (!m_status)
+        m_status = [](const QString&, const QString&) {};
+}
+
+ArchiveUpdate::~ArchiveUpdate()
+{
+    m_state->alive = false;
+    m_state->stop = true;
+}
+
+bool ArchiveUpdate::isRunning() const { return m_state->updating || m_state->importing; }
+void ArchiveUpdate::requestStop() { m_state->stop = true; }
+
+void ArchiveUpdate::cmdUpdate_Click()
+{
+    const std::shared_ptr<RunState> state = m_state;
+    if (state->updating || state->importing)
+        return; // a second click while an update runs
+    const StatusLine status = m_status;
+    const QString folder = m_folder;
+    state->stop = false;
+    state->updating = true;
+
+    const bool downloaded = DownloadStorico();
+    qint32 n = -1;
+    if (downloaded && state->alive && !state->stop)
+        n = StoricoUpdate(folder + QStringLiteral("/storico.txt"), 1);
+    if (!state->alive)
+        return;
+    if (downloaded && !state->stop) {
+        if (n > 0)
+            mFunctions::MsgInfo(updatedText());
+        else if (n == 0)
+            mFunctions::MsgInfo(nothingNewText());
+        else
+            mFunctions::MsgError(notUpdatedText());
+    }
+    if (state->alive)
+        status(QString(), QString());
+    state->updating = false;
+}
+
+bool ArchiveUpdate::DownloadStorico()
+{
+    const std::shared_ptr<RunState> state = m_state;
+    const StatusLine status = m_status;
+    const QString folder = m_folder;
+    try {
+        status(QStringLiteral("ATTENDERE: Verifica aggiornamenti in corso..."), kRedSignal);
+        rt::yieldToEventLoop();
+        rt::yieldToEventLoop();
+        if (!state->alive || state->stop)
+            return false;
+        const QString zipPath = folder + QStringLiteral("/storico.zip");
+        const QString txtPath = folder + QStringLiteral("/storico.txt");
+        if (QFile::exists(zipPath))
+            QFile::remove(zipPath);
+        if (QFile::exists(txtPath))
+            QFile::remove(txtPath);
+
+        const UpdateSettings& settings = updateSettings();
+        clsXMLWeb web;
+        web.setDownloadTimeouts(settings.downloadTimeouts);
+        web.setMaxDownloadBytes(settings.maxArchiveBytes);
+        QString url = settings.archiveUrl;
+        QString target = zipPath;
+        if (!web.Download(url, target)) {
+            mFunctions::MsgError(downloadErrorText());
+            return false;
+        }
+        return extractStorico(zipPath, folder, txtPath);
+    } catch (const std::exception&) {
+        QString label = QStringLiteral("DownloadStorico()");
+        mFunctions::LogError(label);
+        return false;
+    }
+}
+
+qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecordsSwap)
+{
+    const std::shared_ptr<RunState> state = m_state;
+    if (state->importing || !m_connection)
+        return -1;
+    const std::shared_ptr<cConnectionDB> cn = m_connection;
+    const StatusLine status = m_status;
+    state->importing = true;
+    struct Done {
+        std::shared_ptr<RunState> s;
+        ~Done() { s->importing = false; }
+    } done{state};
+
+    bool inTransaction = false;
+    auto fail = [&]() -> qint32 {
+        if (inTransaction)
+            cn->rollbackTransaction();
+        return -1;
+    };
+    try {
+        // The last stored draw.
+        QString lastDate, currentYear;
+        int lastNumber = 0;
+        const ado::RecordsetPtr rs = cn->rsGetSQL(QStringLiteral("select concorsoNumero as n, dtEstr as dt from storico order by dtEstr desc limit 0,1"));
+        if (!rs)
+            return -1;
+        if (rs->State() && !rs->EOF_()) {
+            const Variant dt = rs->value(QStringLiteral("dt"));
+            const QString dtText = dt.toText();
+            if (!dt.isNull() && !dtText.trimmed().isEmpty() && dtText != QString(QChar(0))) {
+                lastDate = dt.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+                lastNumber = rs->value(QStringLiteral("n")).toInt();
+                currentYear = lastDate.left(4);
+            }
+        }
+
+        // The wheels of table ruote, by their code in capitals.
+        QHash<QString, QString> wheels;
+        const ado::RecordsetPtr wr = cn->rsGetSQL(QStringLiteral("SELECT ruotaAlias FROM ruote"));
+        if (!wr)
+            return -1;
+        for (wr->MoveFirst(); wr->RecordCount() > 0 && !wr->EOF_(); wr->MoveNext()) {
+            const QString alias = wr->value(0).toText().trimmed();
+            if (!alias.isEmpty())
+                wheels.insert(alias.toUpper(), alias);
+        }
+
+        QFile file(sFileStorico);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QString label = QStringLiteral("mFSO.FileRead()");
+            mFunctions::LogError(label, RtError(RtError::FileNotFound, file.errorString() + QStringLiteral(" (") + sFileStorico + u')'), true);
+            return -1;
+        }
+        QStringList lines = rt::fromCp1252(file.readAll()).split(u'\n');
+        file.close();
+        // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line: kept, it
+        // would end the search for the first new line and be counted as imported.
+        lines.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
+        const qsizetype count = lines.size();
+
+        // The first line newer than the last stored draw.
+        qsizetype first = 0;
+        if (!lastDate.isEmpty()) {
+            const QDate last = *rt::readDate(lastDate);
+            while (first < count) {
+                const auto d = rt::readDate(lines[first].section(u'\t', 0, 0));
+                if (!d || *d > last)
+                    break;
+                ++first;
+            }
+        }
+        if (first == count)
+            return 0;
+
+        status(QStringLiteral("Aggiornamento archivio storico in corso..."), kRedSignal);
+        rt::yieldToEventLoop();
+        rt::yieldToEventLoop();
+        if (!state->alive || state->stop)
+            return -1;
+
+        if (!cn->beginTransaction())
+            return -1;
+        inTransaction = true;
+        int counter = lastNumber;
+        qint32 handled = 0;
+        QString previousDate;
+        QStringList pending;
+        for (qsizetype i = first; i < count; ++i) {
+            const QStringList fields = lines[i].split(u'\t');
+            const QString dateText = fields[0];
+            if (i == first || dateText != previousDate) {
+                const QString year = dateText.left(4);
+                if (year != currentYear) {
+                    counter = 0;
+                    currentYear = year;
+                }
+                ++counter;
+            }
+            previousDate = dateText;
+            if (lastDate.isEmpty() || dateText > lastDate) {
+                const std::optional<Draw> d = readDraw(fields, wheels);
+                if (!d)
+                    return fail();
+                QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d->date)) + QStringLiteral(",'")
+                    + mDB::SAPEX(d->wheel) + QStringLiteral("'");
+                for (int n : d->numbers)
+                    row += u',' + QString::number(n);
+                pending << row + u')';
+                if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {
+                    if (!cn->Execute(insertStatement(pending)))
+                        return fail();
+                    pending.clear();
+                }
+            }
+            ++handled;
+            rt::yieldToEventLoop();
+            if (!state->alive || state->stop)
+                return fail();
+        }
+        if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))
+            return fail();
+        inTransaction = false;
+        if (!cn->commitTransaction())
+            return -1;
+        return handled;
+    } catch (const std::exception&) {
+        return fail();
+    }
+}

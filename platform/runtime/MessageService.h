@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The program's message boxes go through one service, so that code without widgets (the engines)
+// can ask and tell the user, and tests can script the answers. The desktop's boxes are plugged
+// in by the widget layer (ui::installDesktopServices); until then a box is written to standard
+// error and answered No (Ok when it asks nothing).
+namespace rt {
+
+enum class BoxKind { Question, Error, Information, Warning };
+
+// Answer of a box: Yes only for an explicit Yes (Esc and the close box answer No).
+enum class BoxAnswer { Ok, Yes, No };
+
+struct BoxRequest {
+    BoxKind kind;
+    QString title;
+    QString text;
+};
+
+using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;
+
+// Shows a modal box and returns the answer.
+BoxAnswer showBox(const BoxRequest& request);
+// Replaces the box shower (tests); an empty function restores the default.
+void setBoxHandler(BoxHandler handler);
+// The default box shower (the widget layer's); an empty function restores standard error.
+void setDefaultBoxHandler(BoxHandler handler);
+
+} // namespace rt

@@ -1,0 +1,351 @@
+#include "CoreTestSupport.h"
+#include "forms/FormControl.h"
+#include "forms/mDBWindows.h"
+#include "forms/mFunctionsWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+#include <QWidget>
+
+using namespace coretest;
+
+// Windows of the kinds the program opens.
+// Stands in for the main window: its form name is "mdiForm3".
+class fMainStandIn : public QWidget {
+    Q_OBJECT
+public:
+    fMainStandIn() { setObjectName(QStringLiteral("mdiForm3")); }
+};
+class fMaster : public QWidget {
+    Q_OBJECT
+};
+class frmRicercaDettaglio : public QWidget {
+    Q_OBJECT
+};
+// A window that refuses to close while it is busy, and records its closing.
+class fFrequenza : public QWidget {
+    Q_OBJECT
+public:
+    bool busy = false;
+    std::vector<QString>* closed = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (busy) {
+            e->ignore();
+            return;
+        }
+        if (closed)
+            closed->push_back(mFunctions::formTag(this));
+        e->accept();
+    }
+};
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class WindowHelpers : public CoreTest {
+protected:
+    void TearDown() override
+    {
+        mFunctions::FrmCloseALL(QString(), QString());
+        flushDeletes();
+        CoreTest::TearDown();
+    }
+    template <class W>
+    W* open(const QString& tag)
+    {
+        return mFunctions::popupForm<W>(tag, [] { return new W; });
+    }
+};
+
+TEST_F(WindowHelpers, OneWindowPerFormNameAndTag)
+{
+    fMaster* a = open<fMaster>(QStringLiteral("Storico"));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->isVisible());
+    a->hide();
+    EXPECT_EQ(open<fMaster>(QStringLiteral("Storico")), a); // brought back, not made again
+    EXPECT_TRUE(a->isVisible());
+    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
+    auto* d2 = open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
+    EXPECT_NE(d1, d2);
+    EXPECT_EQ(open<frmRicercaDettaglio>(QStringLiteral("07/01/1939")), d1);
+    EXPECT_EQ(mFunctions::loadedForms().size(), 3);
+    EXPECT_EQ(mFunctions::formName(a), QStringLiteral("fMaster"));
+    EXPECT_EQ(mFunctions::formTag(d2), QStringLiteral("14/01/1939"));
+}
+
+TEST_F(WindowHelpers, FrmPopupComparesNameAndTagExactly)
+{
+    open<fMaster>(QStringLiteral("Storico"));
+    EXPECT_TRUE(mFunctions::frmPopup(QStringLiteral("fMaster"), QStringLiteral("Storico")));
+    EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fmaster"), QStringLiteral("Storico")));
+    EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fMaster"), QStringLiteral("storico")));
+    EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fFrequenza"), QStringLiteral("Storico")));
+}
+
+TEST_F(WindowHelpers, ObjectNameGivesTheFormNameWhenSet)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("fRuoteSelection"));
+    mFunctions::registerForm(w);
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fRuoteSelection")), w);
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("QWidget")), nullptr);
+}
+
+TEST_F(WindowHelpers, AClosedWindowIsUnloadedAndOpensAnew)
+{
+    QPointer<fMaster> a = open<fMaster>(QStringLiteral("Storico"));
+    ASSERT_TRUE(a->close());
+    EXPECT_TRUE(mFunctions::loadedForms().isEmpty()); // at once, before its deletion
+    fMaster* b = open<fMaster>(QStringLiteral("Storico"));
+    flushDeletes();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{b});
+}
+
+TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
+{
+    std::vector<QString> closed;
+    auto* main = open<fMainStandIn>(QString());
+    auto* f1 = open<fFrequenza>(QStringLiteral("A"));
+    f1->closed = &closed;
+    auto* f2 = open<fFrequenza>(QStringLiteral("B"));
+    f2->closed = &closed;
+    f2->busy = true;
+    auto* f3 = open<fFrequenza>(QStringLiteral("C"));
+    f3->closed = &closed;
+    open<fMaster>(QStringLiteral("Storico"));
+    EXPECT_TRUE(mFunctions::FrmCloseALL(QString(), QStringLiteral("mdiForm3")));
+    flushDeletes();
+    EXPECT_EQ(mFunctions::loadedForms(), (QList<QWidget*>{main, f2}));
+    // From the last loaded window to the first.
+    EXPECT_EQ(closed, (std::vector<QString>{QStringLiteral("C"), QStringLiteral("A")}));
+    f2->busy = false;
+    EXPECT_TRUE(mFunctions::FrmCloseALL(QString(), QString()));
+    flushDeletes();
+    EXPECT_TRUE(mFunctions::loadedForms().isEmpty()); // both names empty: every window, the main one too
+}
+
+TEST_F(WindowHelpers, CloseByNameClosesOnlyThoseWindows)
+{
+    open<fMaster>(QStringLiteral("Storico"));
+    open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
+    open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
+    EXPECT_TRUE(mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString()));
+    const QList<QWidget*> left = mFunctions::loadedForms();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(mFunctions::formName(left[0]), QStringLiteral("fMaster"));
+}
+
+TEST_F(WindowHelpers, FindByNameGivesTheFirstInLoadOrder)
+{
+    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("1"));
+    open<frmRicercaDettaglio>(QStringLiteral("2"));
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("frmRicercaDettaglio")), d1);
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fMaster")), nullptr);
+}
+
+TEST_F(WindowHelpers, AlwaysOnTopShowsAHiddenWindowAndCentresIt)
+{
+    auto* w = new fMaster;
+    mFunctions::registerForm(w);
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->resize(303, 203);
+    ASSERT_FALSE(w->isVisible());
+    mFunctions::AlwaysOnTop(w, true, true);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect sg = w->screen()->geometry();
+    if (sg.size() != QSize(800, 800))
+        GTEST_SKIP() << "the checks below are worked out for an 800 x 800 screen";
+    // 400 - 151.5 = 248.5 and 400 - 101.5 = 298.5: halves go to the even neighbour.
+    EXPECT_EQ(w->frameGeometry().topLeft() - sg.topLeft(), QPoint(248, 298));
+    w->move(10, 20);
+    mFunctions::AlwaysOnTop(w, false, false);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->pos(), QPoint(10, 20));
+}
+
+TEST_F(WindowHelpers, CenterFormDropsHalvesTowardZero)
+{
+    auto* w = new fMaster;
+    mFunctions::registerForm(w);
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    const QRect sg = QGuiApplication::primaryScreen()->geometry();
+    if (sg.size() != QSize(800, 800))
+        GTEST_SKIP() << "the checks below are worked out for an 800 x 800 screen";
+    w->resize(301, 201);
+    w->show();
+    FormControl::CenterForm(w);
+    EXPECT_EQ(w->frameGeometry().topLeft() - sg.topLeft(), QPoint(249, 299)); // 249.5 and 299.5 dropped to 249 and 299
+    w->resize(1001, 50);
+    FormControl::CenterForm(w);
+    EXPECT_EQ(w->frameGeometry().left() - sg.left(), -100); // -100.5 -> -100
+}
+
+TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
+{
+    auto* w = new fMainStandIn;
+    mFunctions::registerForm(w);
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setGeometry(100, 100, 200, 100);
+    w->show();
+    const QPoint start = w->pos();
+    QCursor::setPos(start + QPoint(10, 10));
+    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    mDB::DragForm(w, 2);
+    move(start + QPoint(60, 40), Qt::RightButton);
+    EXPECT_EQ(w->pos(), start);
+    mDB::DragForm(w, 1);
+    move(start + QPoint(60, 40), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), start + QPoint(50, 30));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(start + QPoint(60, 40)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    const QPoint after = w->pos();
+    move(after + QPoint(80, 80), Qt::NoButton);
+    EXPECT_EQ(w->pos(), after); // the drag ended with the release
+}
+
+TEST_F(WindowHelpers, ComboFillAndFind)
+{
+    testsupport::FixtureDb db;
+    useDb(db);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("old"));
+    mFunctions::CMB_FILL(&combo, QStringLiteral("SELECT ruotaNome, enumeratore FROM ruote ORDER BY enumeratore"),
+                         QStringLiteral("ruotaNome"), QStringLiteral("enumeratore"), QStringLiteral("Tutte le estrazioni"));
+    ASSERT_EQ(combo.count(), 12);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.itemData(0).toInt(), 0);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Bari"));
+    EXPECT_EQ(combo.itemData(11).toInt(), 11);
+    EXPECT_EQ(mFunctions::CMB_findTXT(&combo, QStringLiteral("tutte le estrazioni")), 0);
+    EXPECT_EQ(mFunctions::CMB_findTXT(&combo, QStringLiteral("ROMA")), 8);
+    EXPECT_EQ(mFunctions::CMB_findTXT(&combo, QStringLiteral("Rom")), -1);
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // Empty and Null texts are skipped; a Null item data stops the filling with a record.
+    mFunctions::CMB_FILL(&combo, QStringLiteral("SELECT '' AS t, 1 AS d UNION ALL SELECT NULL, 2 UNION ALL SELECT 'x', NULL UNION ALL SELECT 'y', 3"),
+                         QStringLiteral("t"), QStringLiteral("d"), QString());
+    EXPECT_EQ(combo.count(), 1);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFunctions.CMB_FILL()")));
+
+    // A failing query leaves the box empty.
+    mFunctions::CMB_FILL(&combo, QStringLiteral("SELECT nothing FROM nowhere"), QStringLiteral("t"), QString(), QStringLiteral("Tutte"));
+    EXPECT_EQ(combo.count(), 0);
+}
+
+TEST_F(WindowHelpers, ListSelectAllAndCount)
+{
+    QListWidget list;
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int i = 0; i < 11; ++i)
+        list.addItem(QString::number(i));
+    list.item(3)->setSelected(true);
+    EXPECT_EQ(mFunctions::ListCountSelected(&list), 1);
+    mFunctions::ListSelectAll(&list, true);
+    EXPECT_EQ(mFunctions::ListCountSelected(&list), 11);
+    mFunctions::ListSelectAll(&list, false);
+    EXPECT_EQ(mFunctions::ListCountSelected(&list), 0);
+}
+
+TEST_F(WindowHelpers, NumericKeyFilterOverEveryCode)
+{
+    for (int code = 0; code < 256; ++code) {
+        short key = short(code);
+        mFunctions::NumericKeyFilter(key);
+        short expected = 0;
+        if (code == 3 || code == 22 || code == 24 || code == 26 || code == 8 || code == 44 || (code >= '0' && code <= '9'))
+            expected = short(code);
+        else if (code == '.')
+            expected = ',';
+        EXPECT_EQ(key, expected) << code;
+    }
+}
+
+TEST_F(WindowHelpers, FindStrIdCases)
+{
+    const QString consent = QStringLiteral("CONSENSE=1#DATE=05_03_2025_09_07_03");
+    struct Case {
+        QString text, key, delimiter, out;
+    } cases[] = {
+        {consent, QStringLiteral("CONSENSE="), QStringLiteral("#"), QStringLiteral("1")},
+        {consent, QStringLiteral("DATE="), QStringLiteral("#"), QStringLiteral("05_03_2025_09_07_03")},
+        {QString(), QStringLiteral("CONSENSE="), QStringLiteral("#"), QString()},
+        {consent, QStringLiteral("MISSING="), QStringLiteral("#"), QString()},
+        {QStringLiteral("A=1,B=2"), QStringLiteral("B="), QString(), QStringLiteral("2")},
+        // Only an item that begins with the key counts.
+        {QStringLiteral("UPDATE=5#DATE=x"), QStringLiteral("DATE="), QStringLiteral("#"), QStringLiteral("x")},
+        {QStringLiteral("XCONSENSE=1"), QStringLiteral("CONSENSE="), QStringLiteral("#"), QString()},
+        {QStringLiteral("date=1#DATE=2"), QStringLiteral("DATE="), QStringLiteral("#"), QStringLiteral("2")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mFunctions::FindStrID(c.text, c.key, c.delimiter), c.out) << c.text.toStdString() << " / " << c.key.toStdString();
+    QString delimiter;
+    mFunctions::FindStrID(QStringLiteral("A=1"), QStringLiteral("A="), delimiter);
+    EXPECT_EQ(delimiter, QStringLiteral(","));
+}
+
+TEST_F(WindowHelpers, Grd2SetGivesTheStandardLook)
+{
+    QTableView grid;
+    grid.horizontalHeader()->setVisible(false);
+    grid.setShowGrid(false);
+    mFunctions::Grd2Set(&grid, 0x0000FF);
+    EXPECT_TRUE(grid.horizontalHeader()->isVisibleTo(&grid));
+    EXPECT_TRUE(grid.showGrid());
+    EXPECT_EQ(grid.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 18);
+    EXPECT_EQ(grid.font().pointSize(), 9);
+    const QPalette p = grid.palette();
+    EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(p.color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), QColor(72, 29, 73));
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::HighlightedText), QColor(255, 255, 0));
+    mFunctions::Grd2Set(&grid, -1);
+    EXPECT_EQ(grid.palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(WindowHelpers, CaricaListaRuoteListsVisibleWheelsInListOrder)
+{
+    testsupport::FixtureDb db("UPDATE ruote SET isvisible=0 WHERE ruotaAlias='RN'; UPDATE ruote SET sortOrder=0 WHERE ruotaAlias='VE';");
+    useDb(db);
+    QListWidget list;
+    list.addItem(QStringLiteral("old"));
+    ASSERT_TRUE(mDB::CaricaListaRuote(&list));
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << list.item(i)->text();
+    EXPECT_EQ(names, QStringLiteral("Venezia Bari Cagliari Firenze Genova Milano Napoli Palermo Roma Torino").split(u' '));
+}
+
+TEST_F(WindowHelpers, CaricaListaRuoteWithAFailingQueryLeavesTheListEmpty)
+{
+    testsupport::FixtureDb db("DROP TABLE ruote;");
+    useDb(db);
+    QListWidget list;
+    list.addItem(QStringLiteral("old"));
+    EXPECT_FALSE(mDB::CaricaListaRuote(&list));
+    EXPECT_EQ(list.count(), 0);
+}
+
+} // namespace
+
+#include "WindowHelpers_test.moc"

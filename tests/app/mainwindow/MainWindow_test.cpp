@@ -1,0 +1,458 @@
+#include "WindowTestSupport.h"
+#include "controls/Caption.h"
+#include "controls/isButton.h"
+#include "mainwindow/fInfo.h"
+#include "ui/ImageList.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+using namespace windowtest;
+
+// An analysis window as the launchers open it; counts how often one is made.
+class fProvaAnalisi : public QWidget {
+    Q_OBJECT
+public:
+    explicit fProvaAnalisi(int* made = nullptr)
+    {
+        if (made)
+            ++*made;
+    }
+};
+
+namespace {
+
+QString stored(const char* group, const char* item)
+{
+    return gConnection->rsGet(QStringLiteral("tCfg"), QStringLiteral("chiave"), Variant(QString::fromLatin1(group)),
+                              QStringLiteral("valore"), QStringLiteral("sezione='%1'").arg(QString::fromLatin1(item)))
+        .toText();
+}
+
+QPoint centredTopLeft(const QWidget* w)
+{
+    const QRect sg = w->screen()->geometry();
+    return QPoint(sg.x() + (sg.width() - w->width()) / 2, sg.y() + (sg.height() - w->height()) / 2);
+}
+
+class MainWindow : public WindowTest {};
+
+TEST_F(MainWindow, LoadedHiddenWithItsDesignAndLook)
+{
+    loadMain();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(main->size(), QSize(484, 375)); // 7260 x 5625 twips
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(mFunctions::formName(main), QStringLiteral("mdiForm3"));
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+
+    const QStringList captions{QStringLiteral("Estrazioni"),      QStringLiteral("Frequenza"),       QStringLiteral("Sistemi"),
+                               QStringLiteral("Distanze Ambi"),   QStringLiteral("Distanze I.A."),   QStringLiteral("I.A."),
+                               QStringLiteral("Cirrato I.A."),    QStringLiteral("Markov Chain"),    QStringLiteral("Esporta estraz."),
+                               QStringLiteral("Aggiorna estr."),  QStringLiteral("Chiudi finestre"), QStringLiteral("Esci")};
+    const QSet<QString> rightAligned{QStringLiteral("Distanze I.A."), QStringLiteral("Distanze Ambi"), QStringLiteral("Markov Chain"),
+                                     QStringLiteral("Esporta estraz."), QStringLiteral("Aggiorna estr."), QStringLiteral("Chiudi finestre")};
+    const QList<isButton*> buttons = main->panelButtons();
+    ASSERT_EQ(buttons.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        isButton* b = buttons[i];
+        EXPECT_EQ(b->Caption(), captions[i]);
+        EXPECT_EQ(b->CaptionAlign(), rightAligned.contains(captions[i]) ? 2 : 0) << captions[i].toStdString();
+        EXPECT_EQ(b->geometry(), QRect(7 + 119 * (i % 4), 7 + 49 * (i / 4), 113, 43)) << captions[i].toStdString();
+        EXPECT_EQ(b->Style(), 8);
+        EXPECT_EQ(b->NonThemeStyle(), 8);
+        EXPECT_EQ(b->BackColor(), 0x404040u);
+        EXPECT_EQ(b->HighlightColor(), 0x808080u);
+        EXPECT_EQ(b->FontColor(), 0xC0C0C0u);
+        EXPECT_EQ(b->FontHighlightColor(), 0xFFFFFFu);
+        EXPECT_TRUE(b->UseCustomColors());
+        EXPECT_TRUE(b->tracksMouse()); // raises Click from the mouse
+    }
+    EXPECT_FALSE(main->cmdMenu()->isVisibleTo(main));
+    EXPECT_EQ(main->cmdMenu()->HighlightColor(), 0x00C000u);
+    EXPECT_EQ(main->cmdMenu()->Style(), 8);
+
+    // "On Top" is checked but not applied yet; the hidden update switch follows the settings.
+    EXPECT_TRUE(main->chkOnTop()->isChecked());
+    EXPECT_EQ(main->chkOnTop()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(main->chkUpdate()->isChecked());
+    EXPECT_FALSE(main->chkUpdate()->isVisibleTo(main));
+    EXPECT_EQ(stored("UPDATE", "updateSoftware"), QStringLiteral("0"));
+
+    EXPECT_EQ(SysParam.capStatBar, main->capStatBar());
+    EXPECT_EQ(SysParam.imgLittle2, main->imgLittle2());
+    EXPECT_EQ(main->capTitle()->Font().pointSize(), 18);
+    EXPECT_TRUE(main->capTitle()->Font().bold());
+    EXPECT_EQ(main->capStatBar()->caption(), QString());
+    EXPECT_FALSE(main->tmrLighter()->isActive());
+    EXPECT_EQ(main->tmrLighter()->interval(), 1000);
+    EXPECT_EQ(main->pos(), centredTopLeft(main));
+    EXPECT_EQ(main->rememberedPosition(), main->pos() * 15);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(MainWindow, StartUpShowsItTopmostAsOnTopSays)
+{
+    loadMain();
+    main->showFromStartup();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QPoint at = main->pos();
+    main->chkOnTop()->click();
+    EXPECT_FALSE(main->chkOnTop()->isChecked());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->pos(), at); // no centring
+    main->chkOnTop()->click();
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainWindow, UpdateSwitchFromTheSettingsRunsTheUpdateCheck)
+{
+    for (bool endsProgram : {false, true}) {
+        SysParam.updateSoftware = true;
+        int checks = 0;
+        mdiForm3::setHooks({.updateCheck = [&](mdiForm3& w) {
+            ++checks;
+            EXPECT_EQ(&w, mdiForm3::instance());
+            return !endsProgram;
+        }});
+        main = new mdiForm3;
+        EXPECT_EQ(main->Form_Load(), !endsProgram);
+        EXPECT_EQ(checks, 1);
+        EXPECT_TRUE(main->chkUpdate()->isChecked());
+        EXPECT_EQ(stored("UPDATE", "updateSoftware"), QStringLiteral("1")); // its click stored it
+        delete main;
+    }
+    // Switched off: no check runs.
+    SysParam.updateSoftware = false;
+    int checks = 0;
+    mdiForm3::setHooks({.updateCheck = [&](mdiForm3&) { return bool(++checks); }});
+    loadMain();
+    EXPECT_EQ(checks, 0);
+}
+
+TEST_F(MainWindow, LaunchButtonPressedTwiceGivesOneWindow)
+{
+    int made = 0;
+    setMaker(QStringLiteral("fMaster"), [&] { return new fProvaAnalisi(&made); });
+    loadMain();
+    main->showFromStartup();
+    isButton* estrazioni = main->panelButtons()[0];
+    click(estrazioni);
+    ASSERT_EQ(made, 1);
+    QWidget* w = mFunctions::frmFindByName(QStringLiteral("fMaster"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(mFunctions::formTag(w), QStringLiteral("Storico"));
+    EXPECT_TRUE(w->isVisible());
+    w->showMinimized();
+    click(estrazioni);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(w->isMinimized()); // brought back to the front
+    EXPECT_EQ(mFunctions::loadedForms().size(), 2);
+}
+
+TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"fMaster", "Storico"},       {"fFrequenza", "Frequenze"},   {"fSistemi", "Sistemi"},
+        {"frmAmbiTerni", "AmbiTerni"}, {"fDistanze", "Distanze"},    {"fAI2", "Intelligenza Artificiale"},
+        {"frmCirrato", "Cirrato numbers"}, {"fMarkov", "markovchain"}, {"fEstrattore", "Estrattore"}};
+    for (const auto& e : expected)
+        setMaker(QString::fromLatin1(e.first), [] { return new fProvaAnalisi; });
+    loadMain();
+    const QList<isButton*> buttons = main->panelButtons();
+    for (int i = 0; i < 9; ++i)
+        emit buttons[i]->Click();
+    const QList<QWidget*> forms = mFunctions::loadedForms();
+    ASSERT_EQ(forms.size(), 10);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(mFunctions::formName(forms[i + 1]), QString::fromLatin1(expected[i].first));
+        EXPECT_EQ(mFunctions::formTag(forms[i + 1]), QString::fromLatin1(expected[i].second));
+    }
+}
+
+TEST_F(MainWindow, LaunchButtonOfAWindowThisBuildLacksOpensNothing)
+{
+    loadMain();
+    main->cmdAI_Click();
+    main->cmdUpdate_Click(); // no archive update plugged in
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(MainWindow, ArchiveUpdateButtonRunsThePluggedUpdate)
+{
+    int runs = 0;
+    mdiForm3::setHooks({.archiveUpdate = [&](mdiForm3&) { ++runs; }});
+    loadMain();
+    emit main->panelButtons()[9]->Click();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindow, ChiudiFinestreClosesAllButTheMainWindow)
+{
+    setMaker(QStringLiteral("fMaster"), [] { return new fProvaAnalisi; });
+    setMaker(QStringLiteral("fMarkov"), [] { return new fProvaAnalisi; });
+    loadMain();
+    main->cmdCloseAll_Click(); // nothing else open: nothing happens
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+    main->cmdStorico_Click();
+    main->cmdMarkov_Click();
+    auto* other = new fProvaAnalisi;
+    other->setObjectName(QStringLiteral("frmRicercaDettaglio"));
+    mFunctions::registerForm(other);
+    mFunctions::setFormTag(other, QStringLiteral("07/01/1939"));
+    ASSERT_EQ(mFunctions::loadedForms().size(), 4);
+    emit main->panelButtons()[10]->Click();
+    flushDeletes();
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+    EXPECT_FALSE(main.isNull());
+    EXPECT_FALSE(gClosing);
+}
+
+// The real question box: Esc answers No.
+TEST_F(MainWindow, EscOnTheExitQuestionAnswersNo)
+{
+    rt::setBoxHandler({});
+    loadMain();
+    main->showFromStartup();
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    main->cmdExit_Click();
+    EXPECT_EQ(asked, QStringLiteral("Si desidera uscire da Ruvello?"));
+    EXPECT_FALSE(main.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(gClosing);
+    EXPECT_TRUE(gConnection);
+}
+
+TEST_F(MainWindow, ExitQuestionAnsweredNoLeavesEverything)
+{
+    boxes.answer = rt::BoxAnswer::No;
+    loadMain();
+    main->showFromStartup();
+    emit main->panelButtons()[11]->Click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Question);
+    EXPECT_EQ(boxes.text(0), QStringLiteral("Si desidera uscire da Ruvello?"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(gConnection);
+}
+
+TEST_F(MainWindow, ExitRunsTheClosingSequence)
+{
+    setMaker(QStringLiteral("fMaster"), [] { return new fProvaAnalisi; });
+    int stops = 0;
+    bool statusFrozenAtStop = true;
+    mdiForm3::setHooks({.stopWork = [&](mdiForm3&) {
+        ++stops;
+        statusFrozenAtStop = gClosing;
+    }});
+    boxes.answer = rt::BoxAnswer::Yes;
+    loadMain();
+    main->showFromStartup();
+    main->cmdStorico_Click();
+    QPointer<QWidget> storico = mFunctions::frmFindByName(QStringLiteral("fMaster"));
+    std::weak_ptr<cConnectionDB> connector = gConnection;
+    main->cmdExit_Click();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(statusFrozenAtStop); // the work stops first
+    EXPECT_TRUE(gClosing);
+    EXPECT_TRUE(storico.isNull()); // closed and destroyed before the connector went
+    EXPECT_FALSE(gConnection);
+    EXPECT_TRUE(connector.expired());
+    ASSERT_FALSE(main.isNull()); // destroyed later, by the event loop
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(main->capStatBar()->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
+    // From now on the status line stays as it is.
+    mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
+    EXPECT_EQ(main->capStatBar()->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
+    EXPECT_FALSE(main->capStatBar()->CaptionPicture().hasImage());
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_TRUE(mFunctions::loadedForms().isEmpty());
+    EXPECT_EQ(boxes.count(), 1u); // the question only
+}
+
+TEST_F(MainWindow, ClosingFromTheSystemSkipsTheQuestion)
+{
+    loadMain();
+    main->showFromStartup();
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(gClosing);
+    EXPECT_FALSE(gConnection);
+}
+
+TEST_F(MainWindow, CollapseAndRestore)
+{
+    loadMain();
+    main->showFromStartup();
+    const QPoint loadPlace = main->pos();
+    const QPoint remembered = main->rememberedPosition();
+
+    main->cmdCapMinimize_Click();
+    EXPECT_TRUE(main->isCollapsed());
+    EXPECT_EQ(main->size(), QSize(43, 57)); // 645 x 855 twips
+    EXPECT_EQ(main->pos(), loadPlace);
+    EXPECT_TRUE(main->cmdMenu()->isVisible());
+    EXPECT_FALSE(main->chkOnTop()->isVisible());
+    EXPECT_FALSE(main->picPanel()->isVisible());
+    EXPECT_TRUE(main->tmrLighter()->isActive());
+    // The strip above the menu button blinks.
+    main->tmrLighter_Timer();
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(0, 255, 0));
+    main->tmrLighter_Timer();
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(Qt::black));
+    main->tmrLighter_Timer();
+
+    // The menu button brings the full window back, centred.
+    main->move(loadPlace + QPoint(37, 23));
+    click(main->cmdMenu());
+    EXPECT_FALSE(main->isCollapsed());
+    EXPECT_FALSE(main->tmrLighter()->isActive());
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(main->size(), QSize(484, 375));
+    EXPECT_FALSE(main->cmdMenu()->isVisible());
+    EXPECT_TRUE(main->chkOnTop()->isVisible());
+    EXPECT_TRUE(main->picPanel()->isVisible());
+    EXPECT_EQ(main->pos(), centredTopLeft(main));
+    EXPECT_EQ(main->rememberedPosition(), remembered);
+}
+
+TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
+{
+    loadMain();
+    main->showFromStartup();
+    const QPoint start = main->pos();
+    // Press on the window's own surface (below the panel, left of the logo) and drag.
+    const QPoint grab(40, 330);
+    ASSERT_EQ(main->childAt(grab), nullptr);
+    QCursor::setPos(main->mapToGlobal(grab));
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, main->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(main, &e);
+    };
+    // A right-button drag does not move it.
+    send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(main->pos(), start);
+    send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+    const QPoint global = start + grab + QPoint(-120, -80);
+    send(QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+    const QPoint dragged = main->pos();
+    EXPECT_EQ(dragged, start + QPoint(-120, -80));
+    EXPECT_EQ(main->rememberedPosition(), dragged * 15);
+
+    // Collapsing goes to the dragged place; restoring centres; collapsing again goes back there.
+    main->cmdCapMinimize_Click();
+    EXPECT_EQ(main->pos(), dragged);
+    main->cmdMenu_Click();
+    EXPECT_EQ(main->pos(), centredTopLeft(main));
+    main->cmdCapMinimize_Click();
+    EXPECT_EQ(main->pos(), dragged);
+    main->cmdMenu_Click();
+}
+
+TEST_F(MainWindow, StatusLineTextAndIcons)
+{
+    loadMain();
+    Caption* bar = main->capStatBar();
+    mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
+    EXPECT_EQ(bar->caption(), QStringLiteral("Elaborazione in corso...Attendere..."));
+    ASSERT_TRUE(bar->CaptionPicture().hasImage());
+    const int refresh = main->imgLittle2()->itemIndex(QStringLiteral("refresh"));
+    ASSERT_GT(refresh, 0);
+    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(main->imgLittle2()->icon(refresh - 1).pixmap(16, 16).toImage()));
+    const ui::Picture refreshPicture = bar->CaptionPicture();
+    for (const QString& key : {QStringLiteral("redsignal"), QStringLiteral("ricerca"), QStringLiteral("msgOk"),
+                               QStringLiteral("softwareUpdate3"), QStringLiteral("wait1"), QStringLiteral("salva"),
+                               QStringLiteral("frequenze"), QStringLiteral("statistiche")}) {
+        mFuncApp::StBarMessage(key, key);
+        EXPECT_TRUE(bar->CaptionPicture().hasImage()) << key.toStdString();
+        EXPECT_FALSE(bar->CaptionPicture() == refreshPicture) << key.toStdString();
+    }
+    mFuncApp::StBarMessage(QStringLiteral("senza icona"));
+    EXPECT_EQ(bar->caption(), QStringLiteral("senza icona"));
+    EXPECT_FALSE(bar->CaptionPicture().hasImage());
+    mFuncApp::StBarMessage(QStringLiteral("x"), QStringLiteral("msgOk"));
+    mFuncApp::StBarMessage(QString());
+    EXPECT_EQ(bar->caption(), QString());
+    EXPECT_FALSE(bar->CaptionPicture().hasImage());
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // An unknown key: the text is written, the failure logged and shown.
+    mFuncApp::StBarMessage(QStringLiteral("y"), QStringLiteral("nessuna"));
+    EXPECT_EQ(bar->caption(), QStringLiteral("y"));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("- Procedura: mFuncApp.StBarMessage()")));
+
+    // Once the closing sequence began, nothing changes.
+    gClosing = true;
+    mFuncApp::StBarMessage(QStringLiteral("z"), QStringLiteral("refresh"));
+    EXPECT_EQ(bar->caption(), QStringLiteral("y"));
+}
+
+TEST_F(MainWindow, StatusLineWithoutAMainWindowIsSilent)
+{
+    mFuncApp::StBarMessage(QStringLiteral("x"), QStringLiteral("refresh"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(MainWindow, TitleLineAndTopmostHelpersForOtherWindows)
+{
+    mdiForm3::setTitleLine(QStringLiteral("nessuna finestra")); // no main window: nothing
+    mdiForm3::LeaveTopmost();
+    mdiForm3::RestoreTopmost();
+    loadMain();
+    main->showFromStartup();
+    mdiForm3::setTitleLine(QStringLiteral("Cerca estrazioni"));
+    EXPECT_EQ(main->capTitle()->caption(), QStringLiteral("Cerca estrazioni"));
+    mdiForm3::LeaveTopmost();
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    mdiForm3::RestoreTopmost();
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    main->chkOnTop()->setChecked(false);
+    mdiForm3::RestoreTopmost();
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainWindow, AboutButtonOpensTheAboutWindowOffTopAndRestoresIt)
+{
+    loadMain();
+    main->showFromStartup();
+    bool topmostDuringAbout = true;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<fInfo*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(about);
+        topmostDuringAbout = bool(main->windowFlags() & Qt::WindowStaysOnTopHint);
+        title = mFunctions::formTag(about);
+        QTest::keyPress(about, Qt::Key_Escape);
+        EXPECT_TRUE(about->isVisible()); // it closes when Esc is released
+        QTest::keyRelease(about, Qt::Key_Escape);
+    });
+    main->cmdAbout_Click();
+    EXPECT_FALSE(topmostDuringAbout);
+    EXPECT_EQ(title, QStringLiteral("About"));
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    flushDeletes();
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+}
+
+} // namespace
+
+#include "MainWindow_test.moc"

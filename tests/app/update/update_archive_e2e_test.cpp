@@ -1,0 +1,208 @@
+// The archive update end to end: a copy of the shipped archive, the local server serving a ZIP of
+// the archive plus later draws, the real download, ZIP reader and import.
+#include "ZipTestBuilder.h"
+#include "UpdateTestSupport.h"
+#include "update/ArchiveUpdate.h"
+
+#include "runtime/Yield.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using testhttp::LocalHttpServer;
+using updatetest::storicoCount;
+using updatetest::storicoRows;
+
+namespace {
+const QString kPath = QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip");
+
+QByteArray laterDraws()
+{
+    QByteArray b;
+    int k = 0;
+    for (const char* date : {"2025/12/31", "2026/01/02"})
+        for (const char* w : {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"}) {
+            ++k;
+            b += QByteArray(date) + '\t' + w;
+            for (int j = 0; j < 5; ++j)
+                b += '\t' + QByteArray::number((k + 17 * j) % 90 + 1);
+            b += '\n';
+        }
+    return b;
+}
+
+QByteArray zipOf(const QByteArray& text, const QByteArray& name = "storico.txt")
+{
+    ziptest::Entry e;
+    e.name = name;
+    e.data = text;
+    return ziptest::build({e});
+}
+
+QByteArray fullArchiveText()
+{
+    return testsupport::readAll(testsupport::sourcePath("data/storico.txt")) + laterDraws();
+}
+
+struct EndToEnd {
+    std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
+    std::shared_ptr<cConnectionDB> cn = db->open();
+    LocalHttpServer server;
+    QTemporaryDir folder;
+    updatetest::Settings settings;
+    coretest::Boxes boxes;
+    updatetest::Status status;
+    const QByteArray fullText = fullArchiveText();
+
+    EndToEnd()
+    {
+        settings.s.archiveUrl = server.url(kPath);
+        settings.apply();
+    }
+    ~EndToEnd() { rt::setYieldHandler({}); }
+    void serve(const QByteArray& zip) { server.set(kPath, {200, zip}); }
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden); }
+};
+} // namespace
+
+TEST(ArchiveUpdateEndToEnd, ImportsTheNewDrawsThenFindsNothingNew)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    const int before = storicoCount(*t.cn);
+    ASSERT_EQ(before, 75471);
+    {
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        u.cmdUpdate_Click();
+        EXPECT_FALSE(u.isRunning());
+    }
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(t.status.writes, (QStringList{"ATTENDERE: Verifica aggiornamenti in corso...|redsignal",
+                                            "Aggiornamento archivio storico in corso...|redsignal", "|"}));
+    EXPECT_EQ(storicoCount(*t.cn), before + 22);
+    const QStringList dec31 = storicoRows(*t.cn, "WHERE dtEstr = '2025-12-31'");
+    const QStringList jan02 = storicoRows(*t.cn, "WHERE dtEstr = '2026-01-02'");
+    ASSERT_EQ(dec31.size(), 11);
+    ASSERT_EQ(jan02.size(), 11);
+    EXPECT_TRUE(storicoRows(*t.cn, "WHERE dtEstr = '2025-12-30'")[0].startsWith("208 "));
+    for (const QString& r : dec31)
+        EXPECT_TRUE(r.startsWith("209 2025-12-31 ")) << r.toStdString();
+    for (const QString& r : jan02)
+        EXPECT_TRUE(r.startsWith("1 2026-01-02 ")) << r.toStdString();
+    EXPECT_EQ(dec31[0], "209 2025-12-31 BA 2 19 36 53 70");
+    // Both files stay in the program folder; no temporary file is left.
+    EXPECT_EQ(t.files(), (QStringList{"storico.txt", "storico.zip"}));
+    EXPECT_TRUE(testsupport::readAll(t.folder.filePath("storico.txt")) == t.fullText);
+
+    t.boxes.shown.clear();
+    t.status.writes.clear();
+    ArchiveUpdate again(t.cn, t.folder.path(), t.status.sink());
+    again.cmdUpdate_Click();
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|Non ci sono nuovi aggiornamenti!"});
+    EXPECT_EQ(t.status.last(), "|");
+    EXPECT_EQ(storicoCount(*t.cn), before + 22);
+    EXPECT_EQ(t.server.hits(kPath), 2);
+}
+
+TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
+{
+    ziptest::Entry badCrc;
+    badCrc.name = "storico.txt";
+    badCrc.data = QByteArray();
+    ziptest::Entry readme;
+    readme.name = "leggimi.txt";
+    readme.data = "2026/01/02\tBA\t1\t2\t3\t4\t5\n";
+
+    const QByteArray fullText = fullArchiveText();
+    badCrc.data = fullText;
+    badCrc.crc = 0xDEADBEEF;
+    QByteArray badLine = fullText + "2026/01/03\tBA\t1\t2\t3\t4\t99\n";
+
+    struct Case {
+        const char* why;
+        int status;
+        QByteArray body;
+        QStringList boxes;
+    } cases[] = {
+        {"404", 404, "<html>not here</html>", {"error|Errore durante lo scaricamento degli aggiornamenti"}},
+        {"bad CRC", 200, ziptest::build({badCrc}), {}},
+        {"not a ZIP", 200, QByteArray(5000, 'g'), {}},
+        {"only another entry", 200, ziptest::build({readme}), {}},
+        {"storico.txt in a folder", 200, zipOf(fullText, "dati/storico.txt"), {}},
+        {"storico.txt twice", 200, ziptest::build({readme, [&] { ziptest::Entry e; e.name = "storico.txt"; e.data = fullText; return e; }(),
+                                                   [&] { ziptest::Entry e; e.name = "STORICO.TXT"; e.data = fullText; return e; }()}),
+         {}},
+        {"a bad line", 200, zipOf(badLine), {"error|" + ArchiveUpdate::notUpdatedText()}},
+    };
+    for (const Case& c : cases) {
+        EndToEnd t;
+        t.server.set(kPath, {c.status, c.body});
+        const QStringList before = storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'");
+        const int count = storicoCount(*t.cn);
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        u.cmdUpdate_Click();
+        EXPECT_EQ(t.boxes.lines(), c.boxes) << c.why;
+        EXPECT_EQ(t.status.last(), "|") << c.why;
+        EXPECT_EQ(storicoCount(*t.cn), count) << c.why;
+        EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'"), before) << c.why;
+        if (c.status == 200 && QByteArray(c.why) != "a bad line") {
+            EXPECT_FALSE(t.files().contains("storico.txt")) << c.why << ": no storico.txt from an unusable archive";
+        }
+        for (const QString& f : t.files())
+            EXPECT_FALSE(f.startsWith('.')) << c.why << ": temporary file left: " << f.toStdString();
+    }
+}
+
+TEST(ArchiveUpdateEndToEnd, ASecondClickDuringTheImportIsIgnored)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+    int yields = 0;
+    rt::setYieldHandler([&] {
+        if (++yields == 6) {
+            EXPECT_TRUE(u.isRunning());
+            u.cmdUpdate_Click();
+        }
+    });
+    u.cmdUpdate_Click();
+    EXPECT_GT(yields, 6);
+    EXPECT_EQ(t.server.hits(kPath), 1);
+    EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(t.status.last(), "|");
+}
+
+TEST(ArchiveUpdateEndToEnd, ClosingDuringTheImportKeepsTheArchiveWhole)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    const QStringList before = storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'");
+    {
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        int yields = 0;
+        rt::setYieldHandler([&] {
+            if (++yields == 15)
+                u.requestStop();
+        });
+        u.cmdUpdate_Click();
+        EXPECT_FALSE(u.isRunning());
+    }
+    EXPECT_TRUE(t.boxes.lines().isEmpty());
+    EXPECT_EQ(t.status.last(), "|");
+    EXPECT_EQ(storicoCount(*t.cn), 75471);
+    EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'"), before);
+
+    // The window (and the update with it) destroyed under a running import.
+    auto u = std::make_unique<ArchiveUpdate>(t.cn, t.folder.path(), t.status.sink());
+    int yields = 0;
+    rt::setYieldHandler([&] {
+        if (++yields == 10)
+            u.reset();
+    });
+    ArchiveUpdate* raw = u.get();
+    raw->cmdUpdate_Click();
+    EXPECT_FALSE(u);
+    EXPECT_EQ(storicoCount(*t.cn), 75471);
+    EXPECT_TRUE(t.boxes.lines().isEmpty());
+}

@@ -1,0 +1,211 @@
+// The import of new archive lines into storico (StoricoUpdate) on small fixture databases.
+#include "update/ArchiveUpdate.h"
+#include "UpdateTestSupport.h"
+
+#include "runtime/Yield.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using updatetest::storicoCount;
+using updatetest::storicoRows;
+
+namespace {
+// Last stored draw: 2024-04-11, contest 35, on two wheels.
+const char* kStored = "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES "
+                      "(34,'2024-04-09','BA',1,2,3,4,5),(35,'2024-04-11','BA',6,7,8,9,10),(35,'2024-04-11','CA',11,12,13,14,15);";
+
+QString writeText(const QTemporaryDir& dir, const QByteArray& text, const QString& name = "storico.txt")
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+QByteArray line(const char* date, const char* wheel, const char* numbers = "1\t2\t3\t4\t5")
+{
+    return QByteArray(date) + '\t' + wheel + '\t' + numbers + '\n';
+}
+
+QByteArray elevenWheels(const char* date)
+{
+    QByteArray b;
+    int k = 0;
+    for (const char* w : {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"}) {
+        const QByteArray nums = QByteArray::number(k + 1) + '\t' + QByteArray::number(k + 20) + '\t' + QByteArray::number(k + 40)
+            + '\t' + QByteArray::number(k + 60) + '\t' + QByteArray::number(k + 80);
+        b += line(date, w, nums.constData());
+        ++k;
+    }
+    return b;
+}
+
+struct Import {
+    testsupport::FixtureDb db;
+    std::shared_ptr<cConnectionDB> cn;
+    updatetest::Status status;
+    QTemporaryDir dir;
+    explicit Import(const std::string& sql = {}) : db(sql), cn(db.open()) {}
+    qint32 run(const QByteArray& text, qint32 swap = 1)
+    {
+        ArchiveUpdate u(cn, dir.path(), status.sink());
+        return u.StoricoUpdate(writeText(dir, text), swap);
+    }
+};
+} // namespace
+
+TEST(StoricoUpdate, EmptyArchiveNumbersEachYearFromOne)
+{
+    Import t;
+    const QByteArray text = line("2023/12/28", "BA") + line("2023/12/28", "CA") + line("2023/12/30", "BA")
+        + line("2024/01/02", "BA") + line("2024/01/02", "RN") + line("2024/01/04", "BA");
+    EXPECT_EQ(t.run(text), 6);
+    EXPECT_EQ(storicoRows(*t.cn), (QStringList{
+                                      "1 2023-12-28 BA 1 2 3 4 5",
+                                      "1 2023-12-28 CA 1 2 3 4 5",
+                                      "2 2023-12-30 BA 1 2 3 4 5",
+                                      "1 2024-01-02 BA 1 2 3 4 5",
+                                      "1 2024-01-02 RN 1 2 3 4 5",
+                                      "2 2024-01-04 BA 1 2 3 4 5",
+                                  }));
+    EXPECT_EQ(t.status.writes, QStringList{"Aggiornamento archivio storico in corso...|redsignal"});
+}
+
+TEST(StoricoUpdate, NewDatesContinueTheYearsNumbering)
+{
+    Import t(kStored);
+    const QByteArray text = line("2024/04/09", "BA") + line("2024/04/11", "BA") + line("2024/04/11", "CA") + elevenWheels("2024/04/13");
+    EXPECT_EQ(t.run(text), 11);
+    const QStringList added = storicoRows(*t.cn, "WHERE dtEstr = '2024-04-13'");
+    ASSERT_EQ(added.size(), 11);
+    for (const QString& r : added)
+        EXPECT_TRUE(r.startsWith("36 2024-04-13 ")) << r.toStdString();
+    EXPECT_EQ(added[10], "36 2024-04-13 RN 11 30 50 70 90");
+    EXPECT_EQ(storicoCount(*t.cn), 14);
+}
+
+TEST(StoricoUpdate, NothingNew)
+{
+    Import t(kStored);
+    const QStringList before = storicoRows(*t.cn);
+    EXPECT_EQ(t.run(line("2024/04/09", "BA") + line("2024/04/11", "BA")), 0);
+    EXPECT_EQ(t.run(QByteArray()), 0);
+    EXPECT_EQ(t.run("\n\n"), 0);
+    // Blank lines (a CR LF file ending with an empty line, a line of blanks) add nothing.
+    EXPECT_EQ(t.run("2024/04/09\tBA\t1\t2\t3\t4\t5\r\n2024/04/11\tBA\t6\t7\t8\t9\t10\r\n\r\n"), 0);
+    EXPECT_EQ(t.run(line("2024/04/11", "BA") + " \t\n" + line("2024/04/11", "CA")), 0);
+    EXPECT_EQ(storicoRows(*t.cn), before);
+    EXPECT_TRUE(t.status.writes.isEmpty());
+}
+
+TEST(StoricoUpdate, CrLfLinesReadLikeLf)
+{
+    const QByteArray lf = line("2024/04/13", "BA", "1\t2\t3\t4\t 5") + line("2024/04/16", "CA", "90\t89\t88\t87\t86");
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    Import a(kStored), b(kStored);
+    EXPECT_EQ(a.run(lf), 2);
+    EXPECT_EQ(b.run(crlf), 2);
+    EXPECT_EQ(storicoRows(*a.cn), storicoRows(*b.cn));
+    EXPECT_EQ(storicoRows(*b.cn).last(), "37 2024-04-16 CA 90 89 88 87 86");
+}
+
+TEST(StoricoUpdate, WheelsTakeTheTablesSpellingAndFiveZerosPass)
+{
+    Import t(kStored);
+    EXPECT_EQ(t.run(line("2024/04/13", " rn ") + line("2024/04/13", "Ba", "0\t0\t0\t0\t0")), 2);
+    EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr = '2024-04-13'"), (QStringList{"36 2024-04-13 RN 1 2 3 4 5", "36 2024-04-13 BA 0 0 0 0 0"}));
+}
+
+TEST(StoricoUpdate, ABadLineLeavesTheArchiveAsItWas)
+{
+    const QByteArray good = elevenWheels("2024/04/13");
+    struct Case {
+        const char* why;
+        QByteArray bad;
+    } cases[] = {
+        {"number not whole", line("2024/04/16", "BA", "1\t2\tx\t4\t5")},
+        {"decimal number", line("2024/04/16", "BA", "1\t2\t3,5\t4\t5")},
+        {"six fields", "2024/04/16\tBA\t1\t2\t3\t4\n"},
+        {"number above 90", line("2024/04/16", "BA", "1\t2\t3\t4\t91")},
+        {"repeated number", line("2024/04/16", "BA", "1\t2\t3\t4\t1")},
+        {"a single 0", line("2024/04/16", "BA", "1\t2\t3\t4\t0")},
+        {"unknown wheel", line("2024/04/16", "XX")},
+        {"apostrophe in the wheel", line("2024/04/16", "B'A")},
+        {"impossible date", line("2024/04/31", "BA")},
+        {"short date", line("2024/4/16", "BA")},
+        {"no date", line("domani", "BA")},
+        {"same wheel twice on a date", line("2024/04/16", "BA") + line("2024/04/16", "BA")},
+    };
+    for (const Case& c : cases) {
+        for (qint32 swap : {1, 5, 0}) {
+            Import t(kStored);
+            const QStringList before = storicoRows(*t.cn);
+            EXPECT_EQ(t.run(good + c.bad + line("2024/04/18", "BA"), swap), -1) << c.why << " swap " << swap;
+            EXPECT_EQ(storicoRows(*t.cn), before) << c.why << " swap " << swap;
+        }
+    }
+}
+
+TEST(StoricoUpdate, RowsPerStatement)
+{
+    Import t(kStored);
+    QStringList inserts;
+    QObject::connect(t.cn.get(), &cConnectionDB::WillExecute,
+                     [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                         if (sql.startsWith("INSERT INTO storico"))
+                             inserts << sql;
+                     });
+    QByteArray text;
+    for (const char* w : {"BA", "CA", "FI", "GE", "MI", "NA", "PA"})
+        text += line("2024/04/13", w);
+    EXPECT_EQ(t.run(text, 3), 7);
+    ASSERT_EQ(inserts.size(), 3);
+    EXPECT_EQ(inserts[0].count("),("), 2);
+    EXPECT_EQ(inserts[1].count("),("), 2);
+    EXPECT_EQ(inserts[2].count("),("), 0);
+    EXPECT_EQ(inserts[2], "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES "
+                          "(36,'2024-04-13','PA',1,2,3,4,5)");
+    EXPECT_EQ(storicoCount(*t.cn), 10);
+}
+
+TEST(StoricoUpdate, FailuresAreNeverNothingNew)
+{
+    {
+        Import t(kStored);
+        ArchiveUpdate u(t.cn, t.dir.path(), t.status.sink());
+        EXPECT_EQ(u.StoricoUpdate(t.dir.filePath("missing.txt"), 1), -1);
+        EXPECT_TRUE(t.db.log("Err.log").contains("- Procedura: mFSO.FileRead()"));
+    }
+    {
+        // The table cannot be read.
+        Import t("DROP TABLE storico;");
+        EXPECT_EQ(t.run(line("2024/04/13", "BA")), -1);
+    }
+    {
+        // The connection is gone.
+        Import t(kStored);
+        t.cn->connectionClose();
+        EXPECT_EQ(t.run(line("2024/04/13", "BA")), -1);
+    }
+}
+
+TEST(StoricoUpdate, StoppedImportRollsBack)
+{
+    Import t(kStored);
+    const QStringList before = storicoRows(*t.cn);
+    ArchiveUpdate u(t.cn, t.dir.path(), t.status.sink());
+    int yields = 0;
+    rt::setYieldHandler([&] {
+        if (++yields == 8)
+            u.requestStop();
+    });
+    const qint32 n = u.StoricoUpdate(writeText(t.dir, elevenWheels("2024/04/13") + elevenWheels("2024/04/16")), 1);
+    rt::setYieldHandler({});
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(storicoRows(*t.cn), before);
+    EXPECT_FALSE(u.isRunning());
+}
+

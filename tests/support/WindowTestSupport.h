@@ -1,0 +1,78 @@
+#pragma once
+// Set-up of the tests of the program's windows: a fixture database as the program's, the
+// main window loaded as start-up loads it, and everything program-wide put back afterwards.
+#include "CoreTestSupport.h"
+#include "forms/FormFactory.h"
+#include "forms/mDBWindows.h"
+#include "forms/mFunctionsWindows.h"
+#include "forms/mFuncApp.h"
+#include "mainwindow/mdiForm3.h"
+#include "runtime/Yield.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+
+namespace windowtest {
+
+// Pumps the event loop until `done` or about five seconds have passed.
+inline bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A mouse click as the user makes it: the pointer enters the widget first.
+inline void click(QWidget* w)
+{
+    const QPoint centre = w->rect().center();
+    QTest::mouseMove(w, centre);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+class WindowTest : public coretest::CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        useDb(db);
+        SysParam.productTitle = QStringLiteral("Ruvello");
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    }
+    void TearDown() override
+    {
+        for (const QString& name : madeForms)
+            FormFactory::setMaker(name, {});
+        for (QWidget* w : mFunctions::loadedForms())
+            delete w;
+        flushDeletes();
+        mdiForm3::setHooks({});
+        gClosing = false;
+        rt::setYieldHandler({});
+        rt::setYieldSlice(30);
+        CoreTest::TearDown();
+    }
+    // The main window, loaded hidden as start-up loads it.
+    mdiForm3* loadMain()
+    {
+        main = new mdiForm3;
+        EXPECT_TRUE(main->Form_Load());
+        return main;
+    }
+    void setMaker(const QString& formName, FormFactory::Maker maker)
+    {
+        madeForms << formName;
+        FormFactory::setMaker(formName, std::move(maker));
+    }
+
+    testsupport::FixtureDb db;
+    QPointer<mdiForm3> main;
+    QStringList madeForms;
+};
+
+} // namespace windowtest
