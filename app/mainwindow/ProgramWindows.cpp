@@ -46,10 +46,6 @@ mdiForm3::Hooks mainWindowHooks()
     h.updateCheck = [](mdiForm3&) {
         return ProgramUpdateCheck(statusLine).run(SysParam.filePath) != ProgramUpdateCheck::Outcome::InstallerStarted;
     };
-    h.stopWork = [](mdiForm3&) {
-        if (archiveUpdate())
-            archiveUpdate()->requestStop();
-    };
     return h;
 }
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "controls/Caption.h"
 #include "controls/isButton.h"
+#include "runtime/RunGuard.h"
 #include "runtime/Yield.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
@@ -458,9 +459,8 @@ void mdiForm3::closeEvent(QCloseEvent* e)
     }
     m_closing = true;
     QPointer<mdiForm3> alive(this);
-    // Work the main window started stops first; it unwinds at its next yield.
-    if (hooks().stopWork)
-        quietly([this] { hooks().stopWork(*this); });
+    // Every run of the program stops first; each unwinds at its next yield.
+    rt::RunGuard::stopAll();
     quietly([] { mFuncApp::StBarMessage(QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!")); });
     quietly([] { rt::yieldToEventLoop(); });
     gClosing = true;

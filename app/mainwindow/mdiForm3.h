@@ -28,8 +28,6 @@ public:
         // The program-update check of the load, when "Update automatico" is on; false ends
         // the program (an installer was started).
         std::function<bool(mdiForm3&)> updateCheck = {};
-        // First step of the closing sequence: stops the work the hooks above started.
-        std::function<void(mdiForm3&)> stopWork = {};
     };
     static void setHooks(Hooks hooks);
 

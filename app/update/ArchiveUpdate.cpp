@@ -19,13 +19,6 @@
 #include <cstdio>
 #include <optional>
 
-struct ArchiveUpdate::RunState {
-    bool alive = true;     // false once the object is gone
-    bool updating = false; // a click is being handled
-    bool importing = false;
-    bool stop = false;     // asked to stop (closing)
-};
-
 namespace {
 const QString kRedSignal = QStringLiteral("redsignal");
 
@@ -131,39 +124,32 @@ bool extractStorico(const QString& zipPath, const QString& folder, const QString
 } // namespace
 
 ArchiveUpdate::ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString programFolder, StatusLine statusLine)
-    : m_state(std::make_shared<RunState>()), m_connection(std::move(connection)), m_folder(std::move(programFolder)),
+    : m_connection(std::move(connection)), m_folder(std::move(programFolder)),
       m_status(std::move(statusLine))
 {
     if (!m_status)
         m_status = [](const QString&, const QString&) {};
 }
 
-ArchiveUpdate::~ArchiveUpdate()
-{
-    m_state->alive = false;
-    m_state->stop = true;
-}
+ArchiveUpdate::~ArchiveUpdate() = default;
 
-bool ArchiveUpdate::isRunning() const { return m_state->updating || m_state->importing; }
-void ArchiveUpdate::requestStop() { m_state->stop = true; }
+bool ArchiveUpdate::isRunning() const { return m_guard.isRunning(); }
+void ArchiveUpdate::requestStop() { m_guard.requestStop(); }
 
 void ArchiveUpdate::cmdUpdate_Click()
 {
-    const std::shared_ptr<RunState> state = m_state;
-    if (state->updating || state->importing)
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
         return; // a second click while an update runs
+    // Copies: the object may be gone when the run comes back from a yield.
     const StatusLine status = m_status;
     const QString folder = m_folder;
-    state->stop = false;
-    state->updating = true;
 
-    const bool downloaded = DownloadStorico();
+    const bool downloaded = download(run);
     qint32 n = -1;
-    if (downloaded && state->alive && !state->stop)
-        n = StoricoUpdate(folder + QStringLiteral("/storico.txt"), 1);
-    if (!state->alive)
-        return;
-    if (downloaded && !state->stop) {
+    if (downloaded && run.mayGoOn())
+        n = import(folder + QStringLiteral("/storico.txt"), 1, run);
+    if (downloaded && run.mayGoOn()) {
         if (n > 0)
             mFunctions::MsgInfo(updatedText());
         else if (n == 0)
@@ -171,21 +157,29 @@ void ArchiveUpdate::cmdUpdate_Click()
         else
             mFunctions::MsgError(notUpdatedText());
     }
-    if (state->alive)
-        status(QString(), QString());
-    state->updating = false;
+    status(QString(), QString());
 }
 
 bool ArchiveUpdate::DownloadStorico()
 {
-    const std::shared_ptr<RunState> state = m_state;
+    rt::RunGuard::Run run = m_guard.start();
+    return run && download(run);
+}
+
+qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecordsSwap)
+{
+    rt::RunGuard::Run run = m_guard.start();
+    return run ? import(sFileStorico, numRecordsSwap, run) : -1;
+}
+
+bool ArchiveUpdate::download(rt::RunGuard::Run& run)
+{
     const StatusLine status = m_status;
     const QString folder = m_folder;
     try {
         status(QStringLiteral("ATTENDERE: Verifica aggiornamenti in corso..."), kRedSignal);
         rt::yieldToEventLoop();
-        rt::yieldToEventLoop();
-        if (!state->alive || state->stop)
+        if (!run.yield())
             return false;
         const QString zipPath = folder + QStringLiteral("/storico.zip");
         const QString txtPath = folder + QStringLiteral("/storico.txt");
@@ -212,18 +206,13 @@ bool ArchiveUpdate::DownloadStorico()
     }
 }
 
-qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecordsSwap)
+qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run)
 {
-    const std::shared_ptr<RunState> state = m_state;
-    if (state->importing || !m_connection)
+    if (!m_connection)
         return -1;
     const std::shared_ptr<cConnectionDB> cn = m_connection;
+    run.keep(cn);
     const StatusLine status = m_status;
-    state->importing = true;
-    struct Done {
-        std::shared_ptr<RunState> s;
-        ~Done() { s->importing = false; }
-    } done{state};
 
     bool inTransaction = false;
     auto fail = [&]() -> qint32 {
@@ -288,8 +277,7 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
 
         status(QStringLiteral("Aggiornamento archivio storico in corso..."), kRedSignal);
         rt::yieldToEventLoop();
-        rt::yieldToEventLoop();
-        if (!state->alive || state->stop)
+        if (!run.yield())
             return -1;
 
         if (!cn->beginTransaction())
@@ -327,8 +315,7 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
                 }
             }
             ++handled;
-            rt::yieldToEventLoop();
-            if (!state->alive || state->stop)
+            if (!run.yield())
                 return fail();
         }
         if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))

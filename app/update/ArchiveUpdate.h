@@ -1,4 +1,6 @@
 #pragma once
+#include "runtime/RunGuard.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,9 +12,9 @@ class cConnectionDB;
 // the last stored one into table storico, in one transaction (all new lines or none).
 //
 // One update at a time: a click while one runs is ignored. The import yields to the event loop
-// after every line; requestStop() (the main window closing) makes it roll back at its next yield.
-// Destroying the object while an update runs is safe: the run notices at its next yield, rolls
-// back and touches nothing of the object.
+// after every line; requestStop() or the program closing (RunGuard::stopAll) makes it roll back
+// at its next yield. Destroying the object while an update runs is safe: the run notices at its
+// next yield, rolls back and touches nothing of the object.
 class ArchiveUpdate {
 public:
     // Writes the main window's status line: text and icon key ("" for no icon).
@@ -50,8 +52,10 @@ public:
     static QString downloadErrorText() { return QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"); }
 
 private:
-    struct RunState;
-    std::shared_ptr<RunState> m_state;
+    bool download(rt::RunGuard::Run& run);
+    qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run);
+
+    rt::RunGuard m_guard;
     std::shared_ptr<cConnectionDB> m_connection;
     QString m_folder;
     StatusLine m_status;

@@ -3,12 +3,14 @@
 #include "runtime/MessageService.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "runtime/RunGuard.h"
 #include "runtime/Shell.h"
 #include "runtime/Variant.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 TEST(Numbers, RoundHalfEven)
 {
@@ -116,4 +118,48 @@ TEST(MessageService, WithoutTheDesktopAQuestionAnswersNoAndANoticeOk)
     rt::setBoxHandler([](const rt::BoxRequest&) { return rt::BoxAnswer::Yes; });
     EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("T"), QStringLiteral("Uscire?")}), rt::BoxAnswer::Yes);
     rt::setBoxHandler({});
+}
+
+// Work that belongs to no window: the guard alone decides.
+TEST(RunGuard, OneRunAtATimeKeptObjectsAndAGuardThatGoesFirst)
+{
+    auto guard = std::make_unique<rt::RunGuard>();
+    std::weak_ptr<int> library;
+    {
+        rt::RunGuard::Run run = guard->start();
+        ASSERT_TRUE(run);
+        EXPECT_FALSE(guard->start()); // a second start is refused
+        EXPECT_EQ(rt::RunGuard::runningCount(), 1);
+        auto object = std::make_shared<int>(7);
+        library = object;
+        run.keep(object);
+        object.reset();
+        EXPECT_TRUE(run.yield());
+        guard.reset(); // the owner of the work goes while the run is on
+        EXPECT_FALSE(run.mayGoOn());
+        EXPECT_FALSE(library.expired()); // what the run uses lives as long as the run
+    }
+    EXPECT_TRUE(library.expired());
+    EXPECT_EQ(rt::RunGuard::runningCount(), 0);
+}
+
+TEST(RunGuard, StopsAskedByTheGuardOrByTheClosingProgram)
+{
+    rt::RunGuard a, b;
+    {
+        rt::RunGuard::Run ra = a.start(), rb = b.start();
+        a.requestStop();
+        EXPECT_FALSE(ra.mayGoOn());
+        EXPECT_TRUE(rb.mayGoOn());
+        rt::RunGuard::stopAll();
+        EXPECT_FALSE(rb.yield());
+    }
+    // A new run starts afresh.
+    rt::RunGuard::Run again = a.start();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again.mayGoOn());
+    again.finish();
+    EXPECT_FALSE(a.isRunning());
+    a.requestStop(); // no run: nothing to stop, the next one is not stopped
+    EXPECT_TRUE(a.start().mayGoOn());
 }

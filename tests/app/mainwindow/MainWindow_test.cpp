@@ -1,4 +1,6 @@
 #include "WindowTestSupport.h"
+#include "LongRunWindow.h"
+#include "runtime/RunGuard.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "mainwindow/fInfo.h"
@@ -254,12 +256,17 @@ TEST_F(MainWindow, ExitQuestionAnsweredNoLeavesEverything)
 TEST_F(MainWindow, ExitRunsTheClosingSequence)
 {
     setMaker(QStringLiteral("fMaster"), [] { return new fProvaAnalisi; });
+    // A run of the program is on while the user exits.
+    rt::RunGuard work;
+    rt::RunGuard::Run run = work.start();
     int stops = 0;
     bool statusFrozenAtStop = true;
-    mdiForm3::setHooks({.stopWork = [&](mdiForm3&) {
-        ++stops;
-        statusFrozenAtStop = gClosing;
-    }});
+    rt::setYieldHandler([&] {
+        if (!run.mayGoOn() && stops == 0) {
+            stops = 1;
+            statusFrozenAtStop = gClosing;
+        }
+    });
     boxes.answer = rt::BoxAnswer::Yes;
     loadMain();
     main->showFromStartup();
@@ -267,7 +274,9 @@ TEST_F(MainWindow, ExitRunsTheClosingSequence)
     QPointer<QWidget> storico = mFunctions::frmFindByName(QStringLiteral("fMaster"));
     std::weak_ptr<cConnectionDB> connector = gConnection;
     main->cmdExit_Click();
+    rt::setYieldHandler({});
     EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(run.mayGoOn());
     EXPECT_FALSE(statusFrozenAtStop); // the work stops first
     EXPECT_TRUE(gClosing);
     EXPECT_TRUE(storico.isNull()); // closed and destroyed before the connector went
@@ -451,6 +460,94 @@ TEST_F(MainWindow, AboutButtonOpensTheAboutWindowOffTopAndRestoresIt)
     EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     flushDeletes();
     EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
+}
+
+// A window of the program runs long work that yields; the user closes it in one of three ways
+// during the fourth step. The run stops at that yield, the window stays until the run has
+// unwound (nothing of it is freed under the run) and then goes.
+class MainWindowDuringARun : public MainWindow {
+protected:
+    fLongRun* openRunningWindow()
+    {
+        setMaker(QStringLiteral("fMaster"), [this] { return new fLongRun(&record); });
+        rt::setYieldSlice(0);
+        loadMain();
+        main->showFromStartup();
+        main->cmdStorico_Click();
+        auto* w = dynamic_cast<fLongRun*>(mFunctions::frmFindByName(QStringLiteral("fMaster")));
+        window = w;
+        return w;
+    }
+    void closeAtStep(int step, std::function<void()> close)
+    {
+        window->onStep = [step, close](int i) {
+            if (i == step)
+                QTimer::singleShot(0, close);
+        };
+    }
+    void expectStoppedThenClosed()
+    {
+        EXPECT_EQ(record.steps, 4);
+        EXPECT_TRUE(record.stopped);
+        EXPECT_FALSE(window.isNull()); // the close waited for the run
+        EXPECT_TRUE(waitFor([this] { return window.isNull(); }));
+        EXPECT_TRUE(record.destroyed);
+        EXPECT_FALSE(mFunctions::loadedForms().contains(window.data()));
+    }
+    fLongRun::Record record;
+    QPointer<fLongRun> window;
+};
+
+TEST_F(MainWindowDuringARun, TheWindowsCloseBox)
+{
+    ASSERT_TRUE(openRunningWindow());
+    closeAtStep(3, [this] { window->close(); });
+    window->run();
+    expectStoppedThenClosed();
+    EXPECT_FALSE(main.isNull());
+}
+
+TEST_F(MainWindowDuringARun, ChiudiFinestre)
+{
+    ASSERT_TRUE(openRunningWindow());
+    closeAtStep(3, [this] { main->cmdCloseAll_Click(); });
+    window->run();
+    expectStoppedThenClosed();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(gClosing);
+}
+
+TEST_F(MainWindowDuringARun, Esci)
+{
+    boxes.answer = rt::BoxAnswer::Yes;
+    ASSERT_TRUE(openRunningWindow());
+    closeAtStep(3, [this] { main->cmdExit_Click(); });
+    window->run();
+    expectStoppedThenClosed();
+    EXPECT_TRUE(gClosing);
+    EXPECT_EQ(rt::RunGuard::runningCount(), 0);
+}
+
+TEST_F(MainWindowDuringARun, ASecondStartIsIgnoredAndAStopIsHonouredAtTheNextYield)
+{
+    ASSERT_TRUE(openRunningWindow());
+    window->onStep = [this](int i) {
+        if (i == 1)
+            window->run(); // Enter pressed again during the run
+        if (i == 2)
+            QTimer::singleShot(0, [this] { window->stop(); });
+    };
+    window->run();
+    EXPECT_EQ(record.refused, 1);
+    EXPECT_EQ(record.steps, 3);
+    EXPECT_TRUE(record.stopped);
+    EXPECT_FALSE(window.isNull()); // a stop closes nothing
+    // The guard takes a new run once the last one has ended.
+    window->onStep = {};
+    record.stopped = false;
+    window->run(2);
+    EXPECT_EQ(record.steps, 5);
+    EXPECT_FALSE(record.stopped);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "LongRunWindow.h"
 #include "forms/mFunctionsWindows.h"
 #include "forms/FormFactory.h"
 #include "mainwindow/ProgramWindows.h"
@@ -21,73 +22,6 @@
 #include <QTimer>
 
 using namespace coretest;
-
-// An analysis window with a long run that yields after every step, guarded as the program's
-// windows guard theirs: one run at a time, a stop flag read at each yield, and a close that
-// waits until the run has unwound.
-class fLongRun : public QWidget {
-    Q_OBJECT
-public:
-    struct Record {
-        int steps = 0;
-        int stepsWithConnector = 0;
-        bool stopped = false;
-        bool destroyed = false;
-        bool connectorAliveAtDestruction = false;
-    };
-    explicit fLongRun(Record* r) : m_record(r) {}
-    ~fLongRun() override
-    {
-        m_record->destroyed = true;
-        m_record->connectorAliveAtDestruction = bool(gConnection);
-    }
-    std::function<void(int)> onStep;
-
-    void run()
-    {
-        if (m_running)
-            return;
-        m_running = true;
-        QPointer<fLongRun> alive(this);
-        for (int i = 0; i < 1000; ++i) {
-            if (gConnection && mFuncApp::GetRuotaAlias(QStringLiteral("Roma")) == QLatin1String("RM"))
-                ++m_record->stepsWithConnector;
-            ++m_record->steps;
-            if (onStep)
-                onStep(i);
-            rt::yieldToEventLoop();
-            if (!alive) {
-                ADD_FAILURE() << "the window was destroyed under its run";
-                return;
-            }
-            if (m_stop) {
-                m_record->stopped = true;
-                break;
-            }
-        }
-        m_running = false;
-        if (m_closeAfterRun)
-            close();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        if (m_running) {
-            m_stop = true;
-            m_closeAfterRun = true;
-            e->ignore();
-            return;
-        }
-        e->accept();
-    }
-
-private:
-    Record* m_record;
-    bool m_running = false;
-    bool m_stop = false;
-    bool m_closeAfterRun = false;
-};
 
 namespace {
 
@@ -223,7 +157,7 @@ TEST_F(StartupWindows, ClosingWhileAnotherWindowsRunIsYielding)
         show();
         QTimer::singleShot(0, [] {
             mdiForm3::instance()->cmdStorico_Click();
-            auto* run = qobject_cast<fLongRun*>(mFunctions::frmFindByName(QStringLiteral("fMaster")));
+            auto* run = dynamic_cast<fLongRun*>(mFunctions::frmFindByName(QStringLiteral("fMaster")));
             ASSERT_TRUE(run);
             run->run();
         });
