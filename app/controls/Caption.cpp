@@ -20,6 +20,32 @@ namespace {
 constexpr Color kGrey = 0x808080;
 constexpr Color kDisabledBody = 0xE0E0E0;
 
+// The stored names, spelt as saved designs hold them.
+namespace stored {
+const QString Caption = QStringLiteral("Caption");
+const QString Borders = QStringLiteral("Borders");
+const QString Transparent = QStringLiteral("Transparent");
+const QString AutoSize = QStringLiteral("AutoSize");
+const QString Font = QStringLiteral("Font");
+const QString BackColor = QStringLiteral("BackColor");
+const QString CaptionINColor = QStringLiteral("CaptionINColor");
+const QString CaptionOUTColor = QStringLiteral("CaptionOUTColor");
+const QString CaptionTransparent = QStringLiteral("CaptionTransparent");
+const QString CaptionOutlined = QStringLiteral("CaptionOutlined");
+const QString DisplayVertikal = QStringLiteral("DisplayVertikal");
+const QString DisplayType = QStringLiteral("DisplayType");
+const QString MouseIcon = QStringLiteral("MouseIcon");
+const QString MousePointer = QStringLiteral("MousePointer");
+const QString CaptionGradientStart = QStringLiteral("CaptionGradientStart");
+const QString CaptionGradientEnds = QStringLiteral("CaptionGradientEnds");
+const QString CaptionGradientchangeColor = QStringLiteral("CaptionGradientchangeColor");
+const QString CaptionGradientTyp = QStringLiteral("CaptionGradientTyp");
+const QString Enabled = QStringLiteral("Enabled");
+const QString CaptionAligmend = QStringLiteral("CaptionAligmend");
+const QString CaptionShadowed = QStringLiteral("CaptionShadowed");
+const QString CaptionPicture = QStringLiteral("CaptionPicture");
+} // namespace stored
+
 double fix(double v) { return std::trunc(v); }
 int px(double twips) { return ui::twipsToPixels(twips); }
 
@@ -137,35 +163,65 @@ Caption::Caption(const ui::PropertyBag& bag, QWidget* host, const QString& name)
     ReadProperties(bag);
 }
 
+Caption::Caption(const Design& design, QWidget* host, const QString& name) : Caption(design.bag(), host, name) {}
+
+ui::PropertyBag Caption::Design::bag() const
+{
+    ui::PropertyBag out;
+    out.writeIfSet(stored::Caption, Caption);
+    out.writeIfSet(stored::Borders, Borders);
+    out.writeIfSet(stored::Transparent, Transparent);
+    out.writeIfSet(stored::AutoSize, AutoSize);
+    out.writeIfSet(stored::Font, Font);
+    out.writeIfSet(stored::BackColor, BackColor);
+    out.writeIfSet(stored::CaptionINColor, CaptionINColor);
+    out.writeIfSet(stored::CaptionOUTColor, CaptionOUTColor);
+    out.writeIfSet(stored::CaptionTransparent, CaptionTransparent);
+    out.writeIfSet(stored::CaptionOutlined, CaptionOutlined);
+    out.writeIfSet(stored::DisplayVertikal, DisplayVertikal);
+    out.writeIfSet(stored::DisplayType, DisplayType);
+    out.writeIfSet(stored::MouseIcon, MouseIcon);
+    out.writeIfSet(stored::MousePointer, MousePointer);
+    out.writeIfSet(stored::CaptionGradientStart, CaptionGradientStart);
+    out.writeIfSet(stored::CaptionGradientEnds, CaptionGradientEnds);
+    out.writeIfSet(stored::CaptionGradientchangeColor, CaptionGradientchangeColor);
+    out.writeIfSet(stored::CaptionGradientTyp, CaptionGradientTyp);
+    out.writeIfSet(stored::Enabled, Enabled);
+    out.writeIfSet(stored::CaptionAligmend, CaptionAligmend);
+    out.writeIfSet(stored::CaptionShadowed, CaptionShadowed);
+    out.writeIfSet(stored::CaptionPicture, CaptionPicture);
+    return out;
+}
+
 void Caption::ReadProperties(const ui::PropertyBag& bag)
 {
     m_outlineExtra = 0;
     m_IconIm = ui::Picture();
     const QFont hostFont = parentWidget() ? parentWidget()->font() : QApplication::font();
-    m_Caption = bag.read(QStringLiteral("Caption"), QStringLiteral("0")).toString();
-    m_Borders = bag.read(QStringLiteral("Borders"), 0).toInt();
-    m_Transparent = bag.read(QStringLiteral("Transparent"), true).toBool();
-    m_AutoSize = bag.read(QStringLiteral("AutoSize"), false).toBool();
-    const QFont f = bag.read(QStringLiteral("Font"), hostFont).value<QFont>();
-    m_BackColor = bag.read(QStringLiteral("BackColor"), ui::systemColor(Sys::BtnFace)).toUInt();
-    m_CaptionINColor = bag.read(QStringLiteral("CaptionINColor"), 0xFFFFFFu).toUInt();
-    m_CaptionOUTColor = bag.read(QStringLiteral("CaptionOUTColor"), 0u).toUInt();
-    m_CaptionTransparent = bag.read(QStringLiteral("CaptionTransparent"), false).toBool();
-    m_CaptionOutlined = bag.read(QStringLiteral("CaptionOutlined"), true).toBool();
-    m_DisplayVertikal = bag.read(QStringLiteral("DisplayVertikal"), false).toBool();
-    m_DisplayType = bag.read(QStringLiteral("DisplayType"), 0).toInt();
+    m_Caption = bag.read(stored::Caption, QStringLiteral("0")).toString();
+    m_Borders = bag.read(stored::Borders, 0).toInt();
+    m_Transparent = bag.read(stored::Transparent, true).toBool();
+    m_AutoSize = bag.read(stored::AutoSize, false).toBool();
+    const QFont f = bag.read(stored::Font, hostFont).value<QFont>();
+    m_BackColor = bag.read(stored::BackColor, ui::systemColor(Sys::BtnFace)).toUInt();
+    m_CaptionINColor = bag.read(stored::CaptionINColor, 0xFFFFFFu).toUInt();
+    m_CaptionOUTColor = bag.read(stored::CaptionOUTColor, 0u).toUInt();
+    m_CaptionTransparent = bag.read(stored::CaptionTransparent, false).toBool();
+    m_CaptionOutlined = bag.read(stored::CaptionOutlined, true).toBool();
+    m_DisplayVertikal = bag.read(stored::DisplayVertikal, false).toBool();
+    m_DisplayType = bag.read(stored::DisplayType, 0).toInt();
     const ui::Picture mouseIcon =
-        bag.read(QStringLiteral("MouseIcon"), QVariant::fromValue(ui::Picture())).value<ui::Picture>();
-    const int pointer = bag.read(QStringLiteral("MousePointer"), 0).toInt();
-    m_CaptionGradientStart = bag.read(QStringLiteral("CaptionGradientStart"), 0xFFFFFFu).toUInt();
-    m_CaptionGradientEnds = bag.read(QStringLiteral("CaptionGradientEnds"), 0x404040u).toUInt();
-    m_CaptionGradientchangeColor = bag.read(QStringLiteral("CaptionGradientchangeColor"), false).toBool();
-    m_CaptionGradientTyp = bag.read(QStringLiteral("CaptionGradientTyp"), 0).toInt();
-    const bool isEnabled = bag.read(QStringLiteral("Enabled"), true).toBool();
-    m_CaptionAligmend = bag.read(QStringLiteral("CaptionAligmend"), 0).toInt();
-    m_CaptionShadowed = bag.read(QStringLiteral("CaptionShadowed"), true).toBool();
+        bag.read(stored::MouseIcon, QVariant::fromValue(ui::Picture())).value<ui::Picture>();
+    const int pointer = bag.read(stored::MousePointer, 0).toInt();
+    m_CaptionGradientStart = bag.read(stored::CaptionGradientStart, 0xFFFFFFu).toUInt();
+    m_CaptionGradientEnds = bag.read(stored::CaptionGradientEnds, 0x404040u).toUInt();
+    m_CaptionGradientchangeColor = bag.read(stored::CaptionGradientchangeColor, false).toBool();
+    m_CaptionGradientTyp = bag.read(stored::CaptionGradientTyp, 0).toInt();
+    const bool isEnabled = bag.read(stored::Enabled, true).toBool();
+    m_CaptionAligmend = bag.read(stored::CaptionAligmend, 0).toInt();
+    m_CaptionShadowed = bag.read(stored::CaptionShadowed, true).toBool();
     const ui::Picture picture =
-        bag.read(QStringLiteral("CaptionPicture"), QVariant::fromValue(ui::Picture())).value<ui::Picture>();
+        bag.read(stored::CaptionPicture, QVariant::fromValue(ui::Picture())).value<ui::Picture>();
 
     QWidget::setFont(f);
     if (m_CaptionOutlined)
@@ -182,30 +238,30 @@ void Caption::ReadProperties(const ui::PropertyBag& bag)
 void Caption::WriteProperties(ui::PropertyBag& bag) const
 {
     const QFont hostFont = parentWidget() ? parentWidget()->font() : QApplication::font();
-    bag.write(QStringLiteral("Caption"), m_Caption, QStringLiteral("0"));
-    bag.write(QStringLiteral("Borders"), m_Borders, 0);
-    bag.write(QStringLiteral("Transparent"), m_Transparent, true);
-    bag.write(QStringLiteral("AutoSize"), m_AutoSize, false);
-    bag.write(QStringLiteral("Font"), font(), hostFont);
-    bag.write(QStringLiteral("BackColor"), m_BackColor, ui::systemColor(Sys::BtnFace));
-    bag.write(QStringLiteral("CaptionINColor"), m_CaptionINColor, 0xFFFFFFu);
-    bag.write(QStringLiteral("CaptionOUTColor"), m_CaptionOUTColor, 0u);
-    bag.write(QStringLiteral("CaptionTransparent"), m_CaptionTransparent, false);
-    bag.write(QStringLiteral("CaptionOutlined"), m_CaptionOutlined, true);
-    bag.write(QStringLiteral("DisplayVertikal"), m_DisplayVertikal, false);
-    bag.write(QStringLiteral("DisplayType"), m_DisplayType, 0);
+    bag.write(stored::Caption, m_Caption, QStringLiteral("0"));
+    bag.write(stored::Borders, m_Borders, 0);
+    bag.write(stored::Transparent, m_Transparent, true);
+    bag.write(stored::AutoSize, m_AutoSize, false);
+    bag.write(stored::Font, font(), hostFont);
+    bag.write(stored::BackColor, m_BackColor, ui::systemColor(Sys::BtnFace));
+    bag.write(stored::CaptionINColor, m_CaptionINColor, 0xFFFFFFu);
+    bag.write(stored::CaptionOUTColor, m_CaptionOUTColor, 0u);
+    bag.write(stored::CaptionTransparent, m_CaptionTransparent, false);
+    bag.write(stored::CaptionOutlined, m_CaptionOutlined, true);
+    bag.write(stored::DisplayVertikal, m_DisplayVertikal, false);
+    bag.write(stored::DisplayType, m_DisplayType, 0);
     if (m_MouseIcon.hasImage())
-        bag.writeAlways(QStringLiteral("MouseIcon"), QVariant::fromValue(m_MouseIcon));
-    bag.write(QStringLiteral("MousePointer"), int(m_MousePointer), 0);
-    bag.write(QStringLiteral("CaptionGradientStart"), m_CaptionGradientStart, 0xFFFFFFu);
-    bag.write(QStringLiteral("CaptionGradientEnds"), m_CaptionGradientEnds, 0x404040u);
-    bag.write(QStringLiteral("CaptionGradientchangeColor"), m_CaptionGradientchangeColor, false);
-    bag.write(QStringLiteral("CaptionGradientTyp"), m_CaptionGradientTyp, 0);
-    bag.write(QStringLiteral("Enabled"), isEnabled(), true);
-    bag.write(QStringLiteral("CaptionAligmend"), m_CaptionAligmend, 0);
-    bag.write(QStringLiteral("CaptionShadowed"), m_CaptionShadowed, true);
+        bag.writeAlways(stored::MouseIcon, QVariant::fromValue(m_MouseIcon));
+    bag.write(stored::MousePointer, int(m_MousePointer), 0);
+    bag.write(stored::CaptionGradientStart, m_CaptionGradientStart, 0xFFFFFFu);
+    bag.write(stored::CaptionGradientEnds, m_CaptionGradientEnds, 0x404040u);
+    bag.write(stored::CaptionGradientchangeColor, m_CaptionGradientchangeColor, false);
+    bag.write(stored::CaptionGradientTyp, m_CaptionGradientTyp, 0);
+    bag.write(stored::Enabled, isEnabled(), true);
+    bag.write(stored::CaptionAligmend, m_CaptionAligmend, 0);
+    bag.write(stored::CaptionShadowed, m_CaptionShadowed, true);
     if (m_IconIm.hasImage())
-        bag.writeAlways(QStringLiteral("CaptionPicture"), QVariant::fromValue(m_IconIm));
+        bag.writeAlways(stored::CaptionPicture, QVariant::fromValue(m_IconIm));
 }
 
 // ---- measures ----

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 // The program's drawn label: paints its text itself, with an outline and a drop shadow by
 // default, optionally over a colour gradient, inside one of seven frames, horizontally or one
@@ -17,10 +18,40 @@
 class Caption : public QWidget {
     Q_OBJECT
 public:
+    // The values a window's design gives a label; what it leaves unset reads its default.
+    // bag() turns it into the stored properties, so that no window spells a stored name.
+    struct Design {
+        std::optional<QString> Caption{};
+        std::optional<int> Borders{};
+        std::optional<bool> Transparent{};
+        std::optional<bool> AutoSize{};
+        std::optional<QFont> Font{};
+        std::optional<ui::Color> BackColor{};
+        std::optional<ui::Color> CaptionINColor{};
+        std::optional<ui::Color> CaptionOUTColor{};
+        std::optional<bool> CaptionTransparent{};
+        std::optional<bool> CaptionOutlined{};
+        std::optional<bool> DisplayVertikal{};
+        std::optional<int> DisplayType{};
+        std::optional<ui::Picture> MouseIcon{};
+        std::optional<int> MousePointer{};
+        std::optional<ui::Color> CaptionGradientStart{};
+        std::optional<ui::Color> CaptionGradientEnds{};
+        std::optional<bool> CaptionGradientchangeColor{};
+        std::optional<int> CaptionGradientTyp{};
+        std::optional<bool> Enabled{};
+        std::optional<int> CaptionAligmend{};
+        std::optional<bool> CaptionShadowed{};
+        std::optional<ui::Picture> CaptionPicture{};
+
+        ui::PropertyBag bag() const;
+    };
+
     // A new label placed in `host`: its text is its name.
     explicit Caption(QWidget* host = nullptr, const QString& name = QString());
     // A label read from its window's stored layout.
     Caption(const ui::PropertyBag& bag, QWidget* host, const QString& name = QString());
+    Caption(const Design& design, QWidget* host, const QString& name = QString());
 
     QString Con_LinkKey() const { return m_Con_LinkKey; }
     void setCon_LinkKey(const QString& key) { m_Con_LinkKey = key; }

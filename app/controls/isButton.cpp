@@ -26,6 +26,38 @@ namespace {
 constexpr int kMinSizePx = 20; // 300 twips
 constexpr Color kStoredMaskColor = 12632256; // RGB(192, 192, 192)
 
+// The stored names, spelt as saved designs hold them.
+namespace stored {
+const QString Icon = QStringLiteral("Icon");
+const QString Style = QStringLiteral("Style");
+const QString Caption = QStringLiteral("Caption");
+const QString IconSize = QStringLiteral("IconSize");
+const QString IconAlign = QStringLiteral("IconAlign");
+const QString CaptionAlign = QStringLiteral("CaptionAlign");
+const QString NonThemeStyle = QStringLiteral("iNonThemeStyle");
+const QString Enabled = QStringLiteral("Enabled");
+const QString ShowFocus = QStringLiteral("ShowFocus");
+const QString UseCustomColors = QStringLiteral("USeCustomColors");
+const QString BackColor = QStringLiteral("BackColor");
+const QString HighlightColor = QStringLiteral("HighlightColor");
+const QString FontColor = QStringLiteral("FontColor");
+const QString FontHighlightColor = QStringLiteral("FontHighlightColor");
+const QString ToolTipText = QStringLiteral("ToolTipText");
+const QString ToolTipTitle = QStringLiteral("Tooltiptitle");
+const QString ToolTipIcon = QStringLiteral("ToolTipIcon");
+const QString ToolTipType = QStringLiteral("ToolTipType");
+const QString ToolTipBackColor = QStringLiteral("ttBackColor");
+const QString ToolTipForeColor = QStringLiteral("ttForeColor");
+const QString Font = QStringLiteral("Font");
+const QString ButtonType = QStringLiteral("ButtonType");
+const QString Value = QStringLiteral("Value");
+const QString MaskColor = QStringLiteral("MaskColor");
+const QString UseMaskColor = QStringLiteral("UseMaskColor");
+const QString MousePointer = QStringLiteral("MousePointer");
+const QString RoundedBordersByTheme = QStringLiteral("RoundedBordersByTheme");
+const QString RightToLeft = QStringLiteral("bRTLText");
+} // namespace stored
+
 Qt::CursorShape cursorShape(int code)
 {
     switch (code) {
@@ -60,7 +92,59 @@ isButton::isButton(const ui::PropertyBag& bag, QWidget* host, const QString& nam
     ReadProperties(bag);
 }
 
+isButton::isButton(const Design& design, QWidget* host, const QString& name, bool runMode)
+    : isButton(design.bag(), host, name, runMode)
+{
+}
+
 isButton::~isButton() { zUnhookAll(); }
+
+isButton::Design isButton::Design::withLook(const Look& look)
+{
+    Design d;
+    d.Style = look.Style;
+    d.NonThemeStyle = look.NonThemeStyle;
+    d.UseCustomColors = true;
+    d.BackColor = look.BackColor;
+    d.HighlightColor = look.HighlightColor;
+    d.FontColor = look.FontColor;
+    d.FontHighlightColor = look.FontHighlightColor;
+    return d;
+}
+
+ui::PropertyBag isButton::Design::bag() const
+{
+    ui::PropertyBag out;
+    out.writeIfSet(stored::Icon, Icon);
+    out.writeIfSet(stored::Style, Style);
+    out.writeIfSet(stored::Caption, Caption);
+    out.writeIfSet(stored::IconSize, IconSize);
+    out.writeIfSet(stored::IconAlign, IconAlign);
+    out.writeIfSet(stored::CaptionAlign, CaptionAlign);
+    out.writeIfSet(stored::NonThemeStyle, NonThemeStyle);
+    out.writeIfSet(stored::Enabled, Enabled);
+    out.writeIfSet(stored::ShowFocus, ShowFocus);
+    out.writeIfSet(stored::UseCustomColors, UseCustomColors);
+    out.writeIfSet(stored::BackColor, BackColor);
+    out.writeIfSet(stored::HighlightColor, HighlightColor);
+    out.writeIfSet(stored::FontColor, FontColor);
+    out.writeIfSet(stored::FontHighlightColor, FontHighlightColor);
+    out.writeIfSet(stored::ToolTipText, ToolTipText);
+    out.writeIfSet(stored::ToolTipTitle, ToolTipTitle);
+    out.writeIfSet(stored::ToolTipIcon, ToolTipIcon);
+    out.writeIfSet(stored::ToolTipType, ToolTipType);
+    out.writeIfSet(stored::ToolTipBackColor, ToolTipBackColor);
+    out.writeIfSet(stored::ToolTipForeColor, ToolTipForeColor);
+    out.writeIfSet(stored::Font, Font);
+    out.writeIfSet(stored::ButtonType, ButtonType);
+    out.writeIfSet(stored::Value, Value);
+    out.writeIfSet(stored::MaskColor, MaskColor);
+    out.writeIfSet(stored::UseMaskColor, UseMaskColor);
+    out.writeIfSet(stored::MousePointer, MousePointer);
+    out.writeIfSet(stored::RoundedBordersByTheme, RoundedBordersByTheme);
+    out.writeIfSet(stored::RightToLeft, RightToLeft);
+    return out;
+}
 
 void isButton::construct(const QString& name)
 {
@@ -97,42 +181,42 @@ void isButton::InitProperties(const QString& name)
 void isButton::ReadProperties(const ui::PropertyBag& bag)
 {
     m_State = 1;
-    m_Icon = bag.read(QStringLiteral("Icon"), QVariant::fromValue(ui::Picture())).value<ui::Picture>();
-    m_Style = bag.read(QStringLiteral("Style"), 3).toInt();
-    m_Caption = bag.read(QStringLiteral("Caption"), QString()).toString();
-    m_IconSize = bag.read(QStringLiteral("IconSize"), 16).toInt();
-    m_CaptionAlign = bag.read(QStringLiteral("CaptionAlign"), 0).toInt();
-    m_IconAlign = bag.read(QStringLiteral("IconAlign"), 1).toInt();
-    m_NonThemeStyle = bag.read(QStringLiteral("iNonThemeStyle"), 5).toInt();
-    m_enabled = bag.read(QStringLiteral("Enabled"), true).toBool();
+    m_Icon = bag.read(stored::Icon, QVariant::fromValue(ui::Picture())).value<ui::Picture>();
+    m_Style = bag.read(stored::Style, 3).toInt();
+    m_Caption = bag.read(stored::Caption, QString()).toString();
+    m_IconSize = bag.read(stored::IconSize, 16).toInt();
+    m_CaptionAlign = bag.read(stored::CaptionAlign, 0).toInt();
+    m_IconAlign = bag.read(stored::IconAlign, 1).toInt();
+    m_NonThemeStyle = bag.read(stored::NonThemeStyle, 5).toInt();
+    m_enabled = bag.read(stored::Enabled, true).toBool();
     QWidget::setEnabled(m_enabled);
-    m_ShowFocus = bag.read(QStringLiteral("ShowFocus"), false).toBool();
-    m_UseCustomColors = bag.read(QStringLiteral("USeCustomColors"), false).toBool();
-    m_BackColor = bag.read(QStringLiteral("BackColor"), ui::sysColor(Sys::BtnFace)).toUInt();
-    m_HighlightColor = bag.read(QStringLiteral("HighlightColor"), ui::sysColor(Sys::Highlight)).toUInt();
-    m_FontColor = bag.read(QStringLiteral("FontColor"), ui::sysColor(Sys::BtnText)).toUInt();
-    m_FontHighlightColor = bag.read(QStringLiteral("FontHighlightColor"), ui::sysColor(Sys::BtnText)).toUInt();
+    m_ShowFocus = bag.read(stored::ShowFocus, false).toBool();
+    m_UseCustomColors = bag.read(stored::UseCustomColors, false).toBool();
+    m_BackColor = bag.read(stored::BackColor, ui::sysColor(Sys::BtnFace)).toUInt();
+    m_HighlightColor = bag.read(stored::HighlightColor, ui::sysColor(Sys::Highlight)).toUInt();
+    m_FontColor = bag.read(stored::FontColor, ui::sysColor(Sys::BtnText)).toUInt();
+    m_FontHighlightColor = bag.read(stored::FontHighlightColor, ui::sysColor(Sys::BtnText)).toUInt();
     // The host keeps the text for its own tooltip; the button holds it too.
-    setHostToolTip(bag.read(QStringLiteral("ToolTipText"), m_ToolTipText).toString());
-    m_ToolTipText = bag.read(QStringLiteral("ToolTipText"), QString()).toString();
-    m_ToolTipTitle = bag.read(QStringLiteral("Tooltiptitle"), QString()).toString();
-    m_ToolTipIcon = bag.read(QStringLiteral("ToolTipIcon"), 0).toInt();
-    m_ToolTipType = bag.read(QStringLiteral("ToolTipType"), 1).toInt();
-    m_ToolTipBackColor = bag.read(QStringLiteral("ttBackColor"), ui::sysColor(Sys::InfoBk)).toUInt();
-    m_ToolTipForeColor = bag.read(QStringLiteral("ttForeColor"), ui::sysColor(Sys::InfoText)).toUInt();
-    QWidget::setFont(bag.read(QStringLiteral("Font"), font()).value<QFont>());
-    m_ButtonType = bag.read(QStringLiteral("ButtonType"), 0).toInt();
-    m_Value = bag.read(QStringLiteral("Value"), false).toBool();
-    m_UseMaskColor = bag.read(QStringLiteral("UseMaskColor"), false).toBool();
-    m_MaskColor = bag.read(QStringLiteral("MaskColor"), kStoredMaskColor).toUInt();
-    const int pointer = bag.read(QStringLiteral("MousePointer"), 0).toInt();
+    setHostToolTip(bag.read(stored::ToolTipText, m_ToolTipText).toString());
+    m_ToolTipText = bag.read(stored::ToolTipText, QString()).toString();
+    m_ToolTipTitle = bag.read(stored::ToolTipTitle, QString()).toString();
+    m_ToolTipIcon = bag.read(stored::ToolTipIcon, 0).toInt();
+    m_ToolTipType = bag.read(stored::ToolTipType, 1).toInt();
+    m_ToolTipBackColor = bag.read(stored::ToolTipBackColor, ui::sysColor(Sys::InfoBk)).toUInt();
+    m_ToolTipForeColor = bag.read(stored::ToolTipForeColor, ui::sysColor(Sys::InfoText)).toUInt();
+    QWidget::setFont(bag.read(stored::Font, font()).value<QFont>());
+    m_ButtonType = bag.read(stored::ButtonType, 0).toInt();
+    m_Value = bag.read(stored::Value, false).toBool();
+    m_UseMaskColor = bag.read(stored::UseMaskColor, false).toBool();
+    m_MaskColor = bag.read(stored::MaskColor, kStoredMaskColor).toUInt();
+    const int pointer = bag.read(stored::MousePointer, 0).toInt();
     m_MousePointer = short(pointer);
     if (pointer == 0)
         unsetCursor();
     else
         setCursor(cursorShape(pointer));
-    m_RoundedBordersByTheme = bag.read(QStringLiteral("RoundedBordersByTheme"), true).toBool();
-    m_RightToLeft = bag.read(QStringLiteral("bRTLText"), 0).toInt();
+    m_RoundedBordersByTheme = bag.read(stored::RoundedBordersByTheme, true).toBool();
+    m_RightToLeft = bag.read(stored::RightToLeft, 0).toInt();
     updateAccessKey();
 
     if (m_ambientUserMode) {
@@ -149,34 +233,34 @@ void isButton::ReadProperties(const ui::PropertyBag& bag)
 
 void isButton::WriteProperties(ui::PropertyBag& bag) const
 {
-    bag.writeAlways(QStringLiteral("Icon"), QVariant::fromValue(m_Icon));
-    bag.write(QStringLiteral("Style"), m_Style, 3);
-    bag.write(QStringLiteral("Caption"), m_Caption, QString());
-    bag.write(QStringLiteral("IconSize"), m_IconSize, 16);
-    bag.write(QStringLiteral("IconAlign"), m_IconAlign, 1);
-    bag.write(QStringLiteral("CaptionAlign"), m_CaptionAlign, 0);
-    bag.write(QStringLiteral("iNonThemeStyle"), m_NonThemeStyle, 5);
-    bag.write(QStringLiteral("Enabled"), m_enabled, true);
-    bag.write(QStringLiteral("ShowFocus"), m_ShowFocus, false);
-    bag.write(QStringLiteral("USeCustomColors"), m_UseCustomColors, false);
-    bag.write(QStringLiteral("BackColor"), m_BackColor, ui::sysColor(Sys::BtnFace));
-    bag.write(QStringLiteral("HighlightColor"), m_HighlightColor, ui::sysColor(Sys::Highlight));
-    bag.write(QStringLiteral("FontColor"), m_FontColor, ui::sysColor(Sys::BtnText));
-    bag.write(QStringLiteral("FontHighlightColor"), m_FontHighlightColor, ui::sysColor(Sys::BtnText));
-    bag.write(QStringLiteral("ToolTipText"), m_ToolTipText, hostToolTip());
-    bag.writeAlways(QStringLiteral("Tooltiptitle"), m_ToolTipTitle);
-    bag.writeAlways(QStringLiteral("ToolTipIcon"), m_ToolTipIcon);
-    bag.writeAlways(QStringLiteral("ToolTipType"), m_ToolTipType);
-    bag.write(QStringLiteral("ttBackColor"), m_ToolTipBackColor, ui::sysColor(Sys::InfoBk));
-    bag.write(QStringLiteral("ttForeColor"), m_ToolTipForeColor, ui::sysColor(Sys::InfoText));
-    bag.writeAlways(QStringLiteral("Font"), font());
-    bag.write(QStringLiteral("ButtonType"), m_ButtonType, 0);
-    bag.write(QStringLiteral("Value"), m_Value, false);
-    bag.write(QStringLiteral("MaskColor"), m_MaskColor, kStoredMaskColor);
-    bag.write(QStringLiteral("UseMaskColor"), m_UseMaskColor, false);
-    bag.write(QStringLiteral("MousePointer"), int(m_MousePointer), 0);
-    bag.write(QStringLiteral("RoundedBordersByTheme"), m_RoundedBordersByTheme, true);
-    bag.write(QStringLiteral("bRTLText"), int(m_RightToLeft), 0);
+    bag.writeAlways(stored::Icon, QVariant::fromValue(m_Icon));
+    bag.write(stored::Style, m_Style, 3);
+    bag.write(stored::Caption, m_Caption, QString());
+    bag.write(stored::IconSize, m_IconSize, 16);
+    bag.write(stored::IconAlign, m_IconAlign, 1);
+    bag.write(stored::CaptionAlign, m_CaptionAlign, 0);
+    bag.write(stored::NonThemeStyle, m_NonThemeStyle, 5);
+    bag.write(stored::Enabled, m_enabled, true);
+    bag.write(stored::ShowFocus, m_ShowFocus, false);
+    bag.write(stored::UseCustomColors, m_UseCustomColors, false);
+    bag.write(stored::BackColor, m_BackColor, ui::sysColor(Sys::BtnFace));
+    bag.write(stored::HighlightColor, m_HighlightColor, ui::sysColor(Sys::Highlight));
+    bag.write(stored::FontColor, m_FontColor, ui::sysColor(Sys::BtnText));
+    bag.write(stored::FontHighlightColor, m_FontHighlightColor, ui::sysColor(Sys::BtnText));
+    bag.write(stored::ToolTipText, m_ToolTipText, hostToolTip());
+    bag.writeAlways(stored::ToolTipTitle, m_ToolTipTitle);
+    bag.writeAlways(stored::ToolTipIcon, m_ToolTipIcon);
+    bag.writeAlways(stored::ToolTipType, m_ToolTipType);
+    bag.write(stored::ToolTipBackColor, m_ToolTipBackColor, ui::sysColor(Sys::InfoBk));
+    bag.write(stored::ToolTipForeColor, m_ToolTipForeColor, ui::sysColor(Sys::InfoText));
+    bag.writeAlways(stored::Font, font());
+    bag.write(stored::ButtonType, m_ButtonType, 0);
+    bag.write(stored::Value, m_Value, false);
+    bag.write(stored::MaskColor, m_MaskColor, kStoredMaskColor);
+    bag.write(stored::UseMaskColor, m_UseMaskColor, false);
+    bag.write(stored::MousePointer, int(m_MousePointer), 0);
+    bag.write(stored::RoundedBordersByTheme, m_RoundedBordersByTheme, true);
+    bag.write(stored::RightToLeft, int(m_RightToLeft), 0);
 }
 
 // ---- hover hooks ----
@@ -773,6 +857,17 @@ void isButton::setShowFocus(bool bShowFocus)
     m_ShowFocus = bShowFocus;
     notice(QStringLiteral("ShowFocus"));
     Refresh();
+}
+
+void isButton::setLook(const Look& look)
+{
+    setUseCustomColors(true);
+    setBackColor(look.BackColor);
+    setHighlightColor(look.HighlightColor);
+    setFontColor(look.FontColor);
+    setFontHighlightColor(look.FontHighlightColor);
+    setStyle(look.Style);
+    setNonThemeStyle(look.NonThemeStyle);
 }
 
 void isButton::setUseCustomColors(bool bUseCustomColors)

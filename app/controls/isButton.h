@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
 class ButtonAboutPanel;
 namespace ui {
@@ -21,16 +22,66 @@ class TooltipWindow;
 // its surface image (pixels in 0xBBGGRR colours), which the widget then shows.
 //
 // Two ways to make one, as for a control placed on a window's design:
-// - isButton(bag, host, name): read from stored properties (the windows use this). In run mode
-//   it tracks the pointer: it turns hot, raises MouseEnter/MouseLeave, shows its own tooltip
-//   and raises Click from the mouse.
+// - isButton(design, host, name) or isButton(bag, host, name): read from stored properties (the
+//   windows fill a Design). In run mode it tracks the pointer: it turns hot, raises
+//   MouseEnter/MouseLeave, shows its own tooltip and raises Click from the mouse.
 // - isButton(host, name): a new button with its first values. It does not track the pointer,
 //   so it raises Click from the keyboard only.
 class isButton : public QWidget {
     Q_OBJECT
 public:
+    // A face and the custom colours it is drawn in, shared by the buttons of several windows.
+    struct Look {
+        int Style;
+        int NonThemeStyle;
+        ui::Color BackColor;
+        ui::Color HighlightColor;
+        ui::Color FontColor;
+        ui::Color FontHighlightColor;
+    };
+    // The program's dark buttons: flat, grey text on dark grey, white text when hot.
+    static constexpr Look DarkLook{8, 8, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF};
+
+    // The values a window's design gives a button; what it leaves unset reads its default.
+    // bag() turns it into the stored properties, so that no window spells a stored name.
+    struct Design {
+        std::optional<ui::Picture> Icon{};
+        std::optional<int> Style{};
+        std::optional<QString> Caption{};
+        std::optional<int> IconSize{};
+        std::optional<int> IconAlign{};
+        std::optional<int> CaptionAlign{};
+        std::optional<int> NonThemeStyle{};
+        std::optional<bool> Enabled{};
+        std::optional<bool> ShowFocus{};
+        std::optional<bool> UseCustomColors{};
+        std::optional<ui::Color> BackColor{};
+        std::optional<ui::Color> HighlightColor{};
+        std::optional<ui::Color> FontColor{};
+        std::optional<ui::Color> FontHighlightColor{};
+        std::optional<QString> ToolTipText{};
+        std::optional<QString> ToolTipTitle{};
+        std::optional<int> ToolTipIcon{};
+        std::optional<int> ToolTipType{};
+        std::optional<ui::Color> ToolTipBackColor{};
+        std::optional<ui::Color> ToolTipForeColor{};
+        std::optional<QFont> Font{};
+        std::optional<int> ButtonType{};
+        std::optional<bool> Value{};
+        std::optional<ui::Color> MaskColor{};
+        std::optional<bool> UseMaskColor{};
+        std::optional<int> MousePointer{};
+        std::optional<bool> RoundedBordersByTheme{};
+        std::optional<int> RightToLeft{};
+
+        // A design with the look and the custom colours turned on.
+        static Design withLook(const Look& look);
+        ui::PropertyBag bag() const;
+    };
+
     explicit isButton(QWidget* host = nullptr, const QString& name = QString());
     isButton(const ui::PropertyBag& bag, QWidget* host, const QString& name = QString(), bool runMode = true);
+    isButton(const Design& design, QWidget* host, const QString& name = QString(), bool runMode = true);
     ~isButton() override;
 
     // Message numbers of the hover hooks.
@@ -108,6 +159,8 @@ public:
     void setRoundedBordersByTheme(bool newValue);
     bool RightToLeft() const { return m_RightToLeft != 0; }
     void setRightToLeft(bool newValue);
+    // Turns the custom colours on and gives the button the look's face and colours.
+    void setLook(const Look& look);
 
     // Hands a web address to the desktop; above 32 when it was handed over, 0 otherwise.
     int OpenLink(const QString& sLink);

@@ -157,13 +157,10 @@ void StyleButtons(QWidget* form)
         auto* b = qobject_cast<isButton*>(w);
         if (!b)
             return false;
-        b->setUseCustomColors(true);
-        b->setBackColor(0x404040);
-        b->setHighlightColor(0x80C0FF);
-        b->setFontColor(0xC0C0C0);
-        b->setFontHighlightColor(0xFFFFFF);
-        b->setStyle(8);
-        b->setNonThemeStyle(8);
+        // The dark look, lit in orange.
+        isButton::Look look = isButton::DarkLook;
+        look.HighlightColor = 0x80C0FF;
+        b->setLook(look);
         b->setMaskColor(0x0080FF);
         return true;
     });

@@ -7,23 +7,19 @@
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
-#include "ui/PropertyBag.h"
 
 #include <QPlainTextEdit>
 
 namespace {
 isButton* stripButton(QWidget* host, const QString& name, const QString& caption, ui::Color text)
 {
-    ui::PropertyBag bag{{QStringLiteral("Caption"), caption},
-                        {QStringLiteral("Style"), 8},
-                        {QStringLiteral("iNonThemeStyle"), 8},
-                        {QStringLiteral("USeCustomColors"), true},
-                        {QStringLiteral("BackColor"), 0x404040u},
-                        {QStringLiteral("HighlightColor"), 0x808080u},
-                        {QStringLiteral("FontColor"), text},
-                        {QStringLiteral("FontHighlightColor"), text},
-                        {QStringLiteral("Font"), ui::programFont(QStringLiteral("Verdana"), 8.25, true)}};
-    return new isButton(bag, host, name);
+    // The dark look in the button's own text colour, hot or not.
+    isButton::Design design = isButton::Design::withLook(isButton::DarkLook);
+    design.Caption = caption;
+    design.FontColor = text;
+    design.FontHighlightColor = text;
+    design.Font = ui::programFont(QStringLiteral("Verdana"), 8.25, true);
+    return new isButton(design, host, name);
 }
 } // namespace
 
@@ -64,12 +60,11 @@ fConsense::fConsense(QWidget* parent)
 
     const int margin = 8;
     {
-        ui::PropertyBag bag;
-        bag.writeAlways(QStringLiteral("Caption"), QStringLiteral("AVVISO ALL'UTENTE"));
-        bag.writeAlways(QStringLiteral("Font"), ui::programFont(QStringLiteral("Calibri"), 12, true));
-        bag.writeAlways(QStringLiteral("BackColor"), ui::rgb(53, 108, 132));
-        bag.writeAlways(QStringLiteral("CaptionAligmend"), 1);
-        m_capTitle = new Caption(bag, this, QStringLiteral("capTitle"));
+        const Caption::Design design{.Caption = QStringLiteral("AVVISO ALL'UTENTE"),
+                                     .Font = ui::programFont(QStringLiteral("Calibri"), 12, true),
+                                     .BackColor = ui::rgb(53, 108, 132),
+                                     .CaptionAligmend = 1};
+        m_capTitle = new Caption(design, this, QStringLiteral("capTitle"));
         m_capTitle->setGeometry(0, 0, width(), 32);
     }
 

@@ -10,7 +10,6 @@
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
-#include "ui/PropertyBag.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +17,8 @@
 namespace {
 isButton* button(QWidget* host, const QString& name, const QString& caption)
 {
-    ui::PropertyBag bag{{QStringLiteral("Caption"), caption}, {QStringLiteral("Font"), ui::programFont(QStringLiteral("Verdana"), 8.25)}};
-    return new isButton(bag, host, name);
+    const isButton::Design design{.Caption = caption, .Font = ui::programFont(QStringLiteral("Verdana"), 8.25)};
+    return new isButton(design, host, name);
 }
 } // namespace
 
@@ -29,12 +28,11 @@ fInfo::fInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint |
     FormLook::setUp(this, QStringLiteral("Info"), 5085, 2985, QColor(32, 133, 200));
 
     {
-        ui::PropertyBag bag;
-        bag.writeAlways(QStringLiteral("Caption"), QStringLiteral("Welcome to ") + mFunctions::applicationTitle());
-        bag.writeAlways(QStringLiteral("Font"), ui::programFont(QStringLiteral("Calibri"), 11, true));
-        bag.writeAlways(QStringLiteral("BackColor"), ui::rgb(32, 133, 200));
-        bag.writeAlways(QStringLiteral("CaptionAligmend"), 1);
-        m_capTitle = new Caption(bag, this, QStringLiteral("capTitle"));
+        const Caption::Design design{.Caption = QStringLiteral("Welcome to ") + mFunctions::applicationTitle(),
+                                     .Font = ui::programFont(QStringLiteral("Calibri"), 11, true),
+                                     .BackColor = ui::rgb(32, 133, 200),
+                                     .CaptionAligmend = 1};
+        m_capTitle = new Caption(design, this, QStringLiteral("capTitle"));
         m_capTitle->setGeometry(0, 0, width(), 28);
     }
 

@@ -7,7 +7,6 @@
 #include "controls/isButton.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
-#include "ui/PropertyBag.h"
 
 #include <QRadioButton>
 
@@ -19,10 +18,9 @@ const char* const kGroups[3] = {"RM,CA,FI,RN", "MI,GE,TO,VE", "NA,BA,PA"};
 
 isButton* button(QWidget* host, const QString& name, const QString& caption)
 {
-    ui::PropertyBag bag{{QStringLiteral("Caption"), caption},
-                        {QStringLiteral("Style"), 1},
-                        {QStringLiteral("Font"), ui::programFont(QStringLiteral("Verdana"), 8.25)}};
-    return new isButton(bag, host, name);
+    const isButton::Design design{
+        .Style = 1, .Caption = caption, .Font = ui::programFont(QStringLiteral("Verdana"), 8.25)};
+    return new isButton(design, host, name);
 }
 } // namespace
 

@@ -20,7 +20,6 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
-#include "ui/PropertyBag.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,11 +53,11 @@ constexpr quint32 kBlack = 0x000000, kGreen = 0x00FF00;
 // One panel button as the window's design stores it.
 isButton* designButton(QWidget* host, const QString& name, const QString& caption, int captionAlign)
 {
-    ui::PropertyBag bag{{QStringLiteral("Caption"), caption},
-                        {QStringLiteral("CaptionAlign"), captionAlign},
-                        {QStringLiteral("USeCustomColors"), true},
-                        {QStringLiteral("Font"), ui::programFont(QStringLiteral("Verdana"), 8.25)}};
-    return new isButton(bag, host, name);
+    const isButton::Design design{.Caption = caption,
+                                  .CaptionAlign = captionAlign,
+                                  .UseCustomColors = true,
+                                  .Font = ui::programFont(QStringLiteral("Verdana"), 8.25)};
+    return new isButton(design, host, name);
 }
 
 // A step of the closing sequence: a failure is skipped without a message.
@@ -106,11 +105,11 @@ void mdiForm3::buildDesign()
     connect(m_cmdCapExit, &QPushButton::clicked, this, &mdiForm3::cmdExit_Click);
 
     {
-        ui::PropertyBag bag{{QStringLiteral("Caption"), QString()},
-                            {QStringLiteral("IconSize"), 32},
-                            {QStringLiteral("USeCustomColors"), true},
-                            {QStringLiteral("Icon"), QVariant::fromValue(ui::Picture::icon(ProgramPictures::menuIcon().toImage()))}};
-        m_cmdMenu = new isButton(bag, this, QStringLiteral("cmdMenu"));
+        const isButton::Design design{.Icon = ui::Picture::icon(ProgramPictures::menuIcon().toImage()),
+                                      .Caption = QString(),
+                                      .IconSize = 32,
+                                      .UseCustomColors = true};
+        m_cmdMenu = new isButton(design, this, QStringLiteral("cmdMenu"));
         m_cmdMenu->setGeometry(twipRect(0, 210, 645, 645));
         m_cmdMenu->hide();
         connect(m_cmdMenu, &isButton::Click, this, &mdiForm3::cmdMenu_Click);
@@ -160,23 +159,21 @@ void mdiForm3::buildDesign()
     m_cmdNumeriSpia->hide();
 
     {
-        ui::PropertyBag bag;
-        bag.writeAlways(QStringLiteral("Caption"), QString());
-        bag.writeAlways(QStringLiteral("Font"), ui::programFont(QStringLiteral("Calibri"), 18, true));
-        bag.writeAlways(QStringLiteral("BackColor"), 0u);
-        bag.writeAlways(QStringLiteral("CaptionINColor"), 0u);
-        bag.writeAlways(QStringLiteral("CaptionOUTColor"), 0xFFFFFFu);
-        bag.writeAlways(QStringLiteral("CaptionAligmend"), 1);
-        bag.writeAlways(QStringLiteral("CaptionShadowed"), false);
-        m_capTitle = new Caption(bag, m_picPanel, QStringLiteral("capTitle"));
+        const Caption::Design design{.Caption = QString(),
+                                     .Font = ui::programFont(QStringLiteral("Calibri"), 18, true),
+                                     .BackColor = 0,
+                                     .CaptionINColor = 0,
+                                     .CaptionOUTColor = 0xFFFFFF,
+                                     .CaptionAligmend = 1,
+                                     .CaptionShadowed = false};
+        m_capTitle = new Caption(design, m_picPanel, QStringLiteral("capTitle"));
         m_capTitle->setGeometry(twipRect(105, 2730, 6945, 435));
     }
     {
-        ui::PropertyBag bag;
-        bag.writeAlways(QStringLiteral("Caption"), QString());
-        bag.writeAlways(QStringLiteral("Font"), ui::programFont(QStringLiteral("Arial"), 9, true));
-        bag.writeAlways(QStringLiteral("BackColor"), 0u);
-        m_capStatBar = new Caption(bag, m_picPanel, QStringLiteral("capStatBar"));
+        const Caption::Design design{.Caption = QString(),
+                                     .Font = ui::programFont(QStringLiteral("Arial"), 9, true),
+                                     .BackColor = 0};
+        m_capStatBar = new Caption(design, m_picPanel, QStringLiteral("capStatBar"));
         m_capStatBar->setGeometry(twipRect(105, 3255, 6945, 330));
     }
 
@@ -235,17 +232,9 @@ void mdiForm3::loadSteps()
 
     mFuncApp::SetControls(this);
 
-    // The main window's own button look, then the menu button's green.
-    auto look = [](isButton* b) {
-        b->setBackColor(0x404040);
-        b->setHighlightColor(0x808080);
-        b->setFontColor(0xC0C0C0);
-        b->setFontHighlightColor(0xFFFFFF);
-        b->setStyle(8);
-        b->setNonThemeStyle(8);
-    };
+    // The dark look on every button, then the menu button's green.
     for (isButton* b : findChildren<isButton*>())
-        look(b);
+        b->setLook(isButton::DarkLook);
     m_cmdMenu->setHighlightColor(0x00C000);
 
     placeWithoutRemembering([this] { FormControl::CenterForm(this); });

@@ -10,8 +10,8 @@ PropertyBag::PropertyBag(std::initializer_list<QPair<QString, QVariant>> values)
 
 int PropertyBag::indexOf(const QString& name) const
 {
-    for (int i = 0; i < m_values.size(); ++i)
-        if (m_values[i].first == name)
+    for (int i = 0; i < int(m_values.size()); ++i)
+        if (m_values[i].name == name)
             return i;
     return -1;
 }
@@ -19,7 +19,10 @@ int PropertyBag::indexOf(const QString& name) const
 QVariant PropertyBag::read(const QString& name, const QVariant& defaultValue) const
 {
     const int i = indexOf(name);
-    return i < 0 ? defaultValue : m_values[i].second;
+    if (i < 0)
+        return defaultValue;
+    m_values[i].read = true;
+    return m_values[i].value;
 }
 
 void PropertyBag::write(const QString& name, const QVariant& value, const QVariant& defaultValue)
@@ -27,7 +30,7 @@ void PropertyBag::write(const QString& name, const QVariant& value, const QVaria
     if (defaultValue.isValid() && value == defaultValue) {
         const int i = indexOf(name);
         if (i >= 0)
-            m_values.removeAt(i);
+            m_values.erase(m_values.begin() + i);
         return;
     }
     writeAlways(name, value);
@@ -37,7 +40,7 @@ void PropertyBag::writeAlways(const QString& name, const QVariant& value)
 {
     const int i = indexOf(name);
     if (i >= 0)
-        m_values[i].second = value;
+        m_values[i].value = value;
     else
         m_values.push_back({name, value});
 }
@@ -48,7 +51,16 @@ QStringList PropertyBag::names() const
 {
     QStringList out;
     for (const auto& v : m_values)
-        out << v.first;
+        out << v.name;
+    return out;
+}
+
+QStringList PropertyBag::unreadNames() const
+{
+    QStringList out;
+    for (const auto& v : m_values)
+        if (!v.read)
+            out << v.name;
     return out;
 }
 

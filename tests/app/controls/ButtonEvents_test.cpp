@@ -14,17 +14,14 @@ namespace {
 const QPoint kInside(10, 10);
 const QPoint kOutside(300, 200);
 
-ui::PropertyBag checkBag()
-{
-    return {{QStringLiteral("ButtonType"), 1}, {QStringLiteral("Caption"), QStringLiteral("Tutte")}};
-}
+isButton::Design checkDesign() { return {.Caption = QStringLiteral("Tutte"), .ButtonType = 1}; }
 
 int tooltipWindows(QWidget* b) { return int(b->findChildren<ui::TooltipWindow*>().size()); }
 
 TEST(ButtonEvents, HoverRaisesEnterAndLeaveOnceAndRepaintsTwice)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("ToolTipText"), QStringLiteral("Cerca")}}, 80, 25);
+    isButton* b = host.button({.ToolTipText = QStringLiteral("Cerca")}, 80, 25);
     QSignalSpy enter(b, &isButton::MouseEnter);
     QSignalSpy leave(b, &isButton::MouseLeave);
     const int before = b->refreshCount();
@@ -92,7 +89,7 @@ TEST(ButtonEvents, TheRightButtonNeitherPressesNorClicks)
 TEST(ButtonEvents, ACheckButtonClicksOnlyWhenReleasedChecked)
 {
     Host host;
-    isButton* b = host.button(checkBag(), 80, 25);
+    isButton* b = host.button(checkDesign(), 80, 25);
     QList<bool> valueAtClick;
     QObject::connect(b, &isButton::Click, [&] { valueAtClick << b->Value(); });
     hover(b);
@@ -122,7 +119,7 @@ TEST(ButtonEvents, ADoubleClickRaisesClickTwiceAndPressesAgain)
 
     // A check button double-clicked: checked by the first click, Click at the second release,
     // and no second toggle (no click notification after a double click).
-    isButton* c = host.button(checkBag(), 80, 25);
+    isButton* c = host.button(checkDesign(), 80, 25);
     QSignalSpy clickC(c, &isButton::Click);
     hover(c);
     QTest::mouseClick(c, Qt::LeftButton, {}, kInside);
@@ -135,7 +132,7 @@ TEST(ButtonEvents, ADoubleClickRaisesClickTwiceAndPressesAgain)
 TEST(ButtonEvents, SpaceTogglesThenClicksInBothDirections)
 {
     Host host;
-    isButton* b = host.button(checkBag(), 80, 25);
+    isButton* b = host.button(checkDesign(), 80, 25);
     QList<bool> valueAtClick;
     QObject::connect(b, &isButton::Click, [&] { valueAtClick << b->Value(); });
     QTest::keyPress(b, Qt::Key_Space);
@@ -155,7 +152,7 @@ TEST(ButtonEvents, SpaceTogglesThenClicksInBothDirections)
 TEST(ButtonEvents, TheAccessKeyTogglesWithoutClickOrRepaint)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("ButtonType"), 1}, {QStringLiteral("Caption"), QStringLiteral("&Cerca")}}, 80, 25);
+    isButton* b = host.button({.Caption = QStringLiteral("&Cerca"), .ButtonType = 1}, 80, 25);
     host.window->activateWindow();
     QApplication::setActiveWindow(host.window.get());
     QSignalSpy click(b, &isButton::Click);
@@ -198,7 +195,7 @@ TEST(ButtonEvents, TabRaisesMouseLeaveAndArrowsMoveTheFocusWithoutPressing)
 TEST(ButtonEvents, FocusIsTrackedAndRepaints)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 8}}, 61, 25);
+    isButton* b = host.button({.Style = 8}, 61, 25);
     EXPECT_FALSE(b->isFocusedFlag());
     focusIn(b);
     EXPECT_TRUE(b->isFocusedFlag());
@@ -228,7 +225,7 @@ TEST(ButtonEvents, ANewButtonRaisesClickFromTheKeyboardOnly)
 TEST(ButtonEvents, AButtonReadInTheDesignerHooksNothing)
 {
     Host host;
-    auto* b = new isButton(ui::PropertyBag{{QStringLiteral("Style"), 0}}, host.window.get(), QStringLiteral("cmd"), false);
+    auto* b = new isButton(isButton::Design{.Style = 0}, host.window.get(), QStringLiteral("cmd"), false);
     b->setGeometry(5, 5, 80, 25);
     b->show();
     EXPECT_FALSE(b->tracksMouse());
@@ -286,7 +283,7 @@ TEST(ButtonEvents, SizesBelowTwentyPixelsAreRaised)
 TEST(ButtonTooltip, ExistsOnlyWhileHoveringAndGivesTheHostItsTextBack)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("ToolTipText"), QStringLiteral("Avvia la ricerca")}}, 80, 25);
+    isButton* b = host.button({.ToolTipText = QStringLiteral("Avvia la ricerca")}, 80, 25);
     EXPECT_EQ(b->toolTip(), QStringLiteral("Avvia la ricerca"));
     EXPECT_EQ(b->ToolTipText(), QStringLiteral("Avvia la ricerca"));
     EXPECT_EQ(tooltipWindows(b), 0);
@@ -346,7 +343,7 @@ TEST(ButtonTooltip, SettingTheTextKeepsItAndCreatesNoWindow)
 TEST(ButtonTooltip, HidingWhileHoveredGivesTheTextBackAndDropsTheWindow)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("ToolTipText"), QStringLiteral("Esci")}}, 80, 25);
+    isButton* b = host.button({.ToolTipText = QStringLiteral("Esci")}, 80, 25);
     hover(b);
     EXPECT_TRUE(b->toolTip().isEmpty());
     b->hide();
@@ -357,7 +354,7 @@ TEST(ButtonTooltip, HidingWhileHoveredGivesTheTextBackAndDropsTheWindow)
 TEST(ButtonTooltip, ShapeTitleAndColours)
 {
     Host host;
-    isButton* balloon = host.button({{QStringLiteral("ToolTipText"), QStringLiteral("x")}}, 80, 25); // type 1 by default
+    isButton* balloon = host.button({.ToolTipText = QStringLiteral("x")}, 80, 25); // type 1 by default
     hover(balloon);
     EXPECT_TRUE(balloon->tooltipWindow()->options().balloon);
     EXPECT_FALSE(balloon->tooltipWindow()->options().showTitle);
@@ -366,10 +363,10 @@ TEST(ButtonTooltip, ShapeTitleAndColours)
     EXPECT_EQ(balloon->tooltipWindow()->options().foreColor, testpal::kInfoText);
 
     for (int type : {0, 2, 7}) {
-        isButton* b = host.button({{QStringLiteral("ToolTipType"), type},
-                                   {QStringLiteral("ToolTipIcon"), 2},
-                                   {QStringLiteral("ttBackColor"), 0u},
-                                   {QStringLiteral("ttForeColor"), ui::systemColor(ui::SysColor::InfoBk)}},
+        isButton* b = host.button({.ToolTipIcon = 2,
+                                   .ToolTipType = type,
+                                   .ToolTipBackColor = 0u,
+                                   .ToolTipForeColor = ui::systemColor(ui::SysColor::InfoBk)},
                                   80, 25);
         hover(b);
         EXPECT_FALSE(b->tooltipWindow()->options().balloon) << type;

@@ -20,14 +20,12 @@ ui::Picture redIcon(int size = 16)
     return ui::Picture::icon(img);
 }
 
-ui::PropertyBag withIcon(int style, int align, std::initializer_list<QPair<QString, QVariant>> more = {})
+isButton::Design withIcon(int style, int align, isButton::Design more = {})
 {
-    ui::PropertyBag bag{{QStringLiteral("Style"), style},
-                        {QStringLiteral("IconAlign"), align},
-                        {QStringLiteral("Icon"), QVariant::fromValue(redIcon())}};
-    for (const auto& m : more)
-        bag.writeAlways(m.first, m.second);
-    return bag;
+    more.Style = style;
+    more.IconAlign = align;
+    more.Icon = redIcon();
+    return more;
 }
 
 // Top-left corner of the red square on the surface (-1, -1 when there is none).
@@ -83,7 +81,7 @@ TEST(ButtonIcon, PlacedByAlignmentAndTheStylesMargin)
 TEST(ButtonIcon, PressingSinksTheIconByOnePixelButNotTheCaption)
 {
     Host host;
-    isButton* b = host.button(withIcon(2, 1, {{QStringLiteral("Caption"), QStringLiteral("Cerca")}}), 90, 25);
+    isButton* b = host.button(withIcon(2, 1, {.Caption = QStringLiteral("Cerca")}), 90, 25);
     const QPoint up = redOrigin(b->surface());
     const QSet<int> textUp = pixelsOf(b->surface(), testpal::kBtnText);
     ASSERT_FALSE(textUp.isEmpty());
@@ -97,9 +95,7 @@ TEST(ButtonIcon, HotStyleFourLiftsTheIconOverAGreyShadow)
     const Color grey = rgb(128, 128, 128);
     {
         Host host;
-        isButton* b = host.button(withIcon(4, 1, {{QStringLiteral("UseMaskColor"), true},
-                                                  {QStringLiteral("MaskColor"), rgb(0, 255, 0)}}),
-                                  61, 25);
+        isButton* b = host.button(withIcon(4, 1, {.MaskColor = rgb(0, 255, 0), .UseMaskColor = true}), 61, 25);
         EXPECT_EQ(redOrigin(b->surface()), QPoint(3, 4));
         hover(b);
         // Shadow at (4..19, 5..20); the icon once at (2, 3), then at (1, 2).
@@ -131,7 +127,7 @@ TEST(ButtonIcon, ADisabledIconIsGrey)
     }
     {
         Host host;
-        isButton* b = host.button(withIcon(0, 1, {{QStringLiteral("UseMaskColor"), true}}), 61, 25);
+        isButton* b = host.button(withIcon(0, 1, {.UseMaskColor = true}), 61, 25);
         b->setenabled(false);
         EXPECT_EQ(pixel(b->surface(), 3, 4), rgb(76, 76, 76)); // 0.3 * 255 = 76.5 -> 76
     }
@@ -140,7 +136,7 @@ TEST(ButtonIcon, ADisabledIconIsGrey)
         QImage img(16, 16, QImage::Format_RGB32);
         img.fill(QColor(255, 0, 0));
         Host host;
-        isButton* b = host.button({{QStringLiteral("Icon"), QVariant::fromValue(ui::Picture::bitmap(img))}}, 61, 25);
+        isButton* b = host.button({.Icon = ui::Picture::bitmap(img)}, 61, 25);
         EXPECT_EQ(redOrigin(b->surface()), QPoint(3, 4));
         b->setenabled(false);
         EXPECT_EQ(redOrigin(b->surface()), QPoint(-1, -1));
@@ -156,11 +152,8 @@ TEST(ButtonIcon, TheMaskColourIsLeftOut)
         for (int x = 0; x < 8; ++x)
             img.setPixel(x, y, qRgb(0, 255, 0));
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 2},
-                               {QStringLiteral("Icon"), QVariant::fromValue(ui::Picture::icon(img))},
-                               {QStringLiteral("UseMaskColor"), true},
-                               {QStringLiteral("MaskColor"), rgb(0, 255, 0)}},
-                              61, 25);
+    isButton* b =
+        host.button({.Icon = ui::Picture::icon(img), .Style = 2, .MaskColor = rgb(0, 255, 0), .UseMaskColor = true}, 61, 25);
     EXPECT_EQ(pixel(b->surface(), 3, 4), testpal::kFace);
     EXPECT_EQ(pixel(b->surface(), 11, 4), kRed);
 }
@@ -243,10 +236,7 @@ TEST(ButtonCaption, LayoutPerAlignment)
         {7, {4, 4, W - 4, H - 4}, 0x11},
     };
     for (const Layout& c : cases) {
-        isButton* b = host.button({{QStringLiteral("Style"), 0},
-                                   {QStringLiteral("Caption"), QStringLiteral("OK")},
-                                   {QStringLiteral("CaptionAlign"), c.align}},
-                                  W, H);
+        isButton* b = host.button({.Style = 0, .Caption = QStringLiteral("OK"), .CaptionAlign = c.align}, W, H);
         EXPECT_EQ(b->captionRect(), c.rect) << "align " << c.align;
         if (c.align != 7) {
             EXPECT_EQ(b->captionFormat(), c.format) << "align " << c.align;
@@ -264,18 +254,12 @@ TEST(ButtonCaption, LayoutPerAlignment)
     }
     // The left margin is the one of the style drawn last: the layout made when the button is
     // shown follows a repaint of the hidden button (3), the next one style 9's (6).
-    isButton* nine = host.button({{QStringLiteral("Style"), 9},
-                                  {QStringLiteral("Caption"), QStringLiteral("OK")},
-                                  {QStringLiteral("CaptionAlign"), 1}},
-                                 W, H);
+    isButton* nine = host.button({.Style = 9, .Caption = QStringLiteral("OK"), .CaptionAlign = 1}, W, H);
     EXPECT_EQ(nine->captionRect().left, 3);
     nine->resize(W, H + 1);
     EXPECT_EQ(nine->captionRect().left, 6);
     // Setting Style lays out twice: the second layout uses the new style's margin.
-    isButton* zero = host.button({{QStringLiteral("Style"), 0},
-                                  {QStringLiteral("Caption"), QStringLiteral("OK")},
-                                  {QStringLiteral("CaptionAlign"), 1}},
-                                 W, H);
+    isButton* zero = host.button({.Style = 0, .Caption = QStringLiteral("OK"), .CaptionAlign = 1}, W, H);
     zero->setStyle(9);
     EXPECT_EQ(zero->captionRect().left, 6);
 }
@@ -283,7 +267,7 @@ TEST(ButtonCaption, LayoutPerAlignment)
 TEST(ButtonCaption, ALongCaptionWrapsAndMovesUp)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Caption"), QStringLiteral("Cerca le estrazioni salvate")}}, 70, 60);
+    isButton* b = host.button({.Caption = QStringLiteral("Cerca le estrazioni salvate")}, 70, 60);
     const ui::PixelRect one = ui::measureText(b->Font(), QStringLiteral("Cerca"), {4, 4, 66, 56}, 0x410);
     EXPECT_GE(b->captionRect().height(), 2 * one.height() - 3 - 1);
     EXPECT_LT(b->captionRect().top, (60 - one.height()) / 2);
@@ -292,7 +276,7 @@ TEST(ButtonCaption, ALongCaptionWrapsAndMovesUp)
 TEST(ButtonCaption, RightToLeftFollowsAtTheNextLayout)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Caption"), QStringLiteral("OK")}}, 61, 25);
+    isButton* b = host.button({.Caption = QStringLiteral("OK")}, 61, 25);
     EXPECT_EQ(b->captionFormat() & 0x20000, 0);
     b->setRightToLeft(true);
     EXPECT_TRUE(b->RightToLeft());
@@ -306,17 +290,17 @@ TEST(ButtonCaption, ColoursPerStateAndCustomColours)
     const Color normal = rgb(0, 0, 200);
     const Color hot = rgb(0, 150, 0);
     Host host;
-    isButton* sys = host.button({{QStringLiteral("Style"), 2}, {QStringLiteral("Caption"), QStringLiteral("Esci")}}, 80, 25);
+    isButton* sys = host.button({.Style = 2, .Caption = QStringLiteral("Esci")}, 80, 25);
     EXPECT_FALSE(pixelsOf(sys->surface(), testpal::kBtnText).isEmpty());
     sys->setenabled(false);
     EXPECT_TRUE(pixelsOf(sys->surface(), testpal::kBtnText).isEmpty());
     EXPECT_FALSE(pixelsOf(sys->surface(), testpal::kGrayText).isEmpty());
 
-    isButton* custom = host.button({{QStringLiteral("Style"), 2},
-                                    {QStringLiteral("Caption"), QStringLiteral("Esci")},
-                                    {QStringLiteral("USeCustomColors"), true},
-                                    {QStringLiteral("FontColor"), normal},
-                                    {QStringLiteral("FontHighlightColor"), hot}},
+    isButton* custom = host.button({.Style = 2,
+                                    .Caption = QStringLiteral("Esci"),
+                                    .UseCustomColors = true,
+                                    .FontColor = normal,
+                                    .FontHighlightColor = hot},
                                    80, 25);
     EXPECT_FALSE(pixelsOf(custom->surface(), normal).isEmpty());
     hover(custom);
@@ -332,8 +316,8 @@ TEST(ButtonCaption, ColoursPerStateAndCustomColours)
 TEST(ButtonCaption, AHiddenButtonIsOnlyCleared)
 {
     Host host;
-    auto* b = new isButton(ui::PropertyBag{{QStringLiteral("Style"), 8}, {QStringLiteral("Caption"), QStringLiteral("OK")}},
-                           host.window.get(), QStringLiteral("cmd"));
+    auto* b =
+        new isButton(isButton::Design{.Style = 8, .Caption = QStringLiteral("OK")}, host.window.get(), QStringLiteral("cmd"));
     b->setGeometry(5, 5, 61, 25);
     b->Refresh();
     EXPECT_EQ(pixelsOf(b->surface(), testpal::kFace).size(), 61 * 25);

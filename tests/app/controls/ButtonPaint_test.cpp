@@ -225,7 +225,7 @@ TEST_P(StylePainting, EveryStateWithAndWithoutFocusMatchesItsTable)
     for (Look look : {Look::Normal, Look::Hot, Look::Pressed, Look::Disabled}) {
         for (bool focused : {false, true}) {
             Host host;
-            isButton* b = host.button({{QStringLiteral("Style"), c.style}}, c.w, c.h);
+            isButton* b = host.button({.Style = c.style}, c.w, c.h);
             apply(b, look, focused);
             ASSERT_EQ(b->drawState(), stateOf(look));
             for (const Probe& pr : probesFor(c.style, c.w, c.h, stateOf(look), focused)) {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(OddAndEven, StylePainting,
 TEST(ButtonStyles, ClassicFramesTheFocusedOrDefaultButtonInBlack)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 0}}, 61, 25);
+    isButton* b = host.button({.Style = 0}, 61, 25);
     EXPECT_EQ(pixel(b->surface(), 0, 0), testpal::kLight3D);
     b->setDisplayAsDefault(true);
     EXPECT_EQ(pixel(b->surface(), 0, 0), rgb(0, 0, 0));
@@ -264,11 +264,7 @@ TEST(ButtonStyles, CustomColoursGiveTheHotAndPressedBackgroundOfStylesZeroToTwo)
     const Color high = rgb(200, 100, 50);
     for (int style : {0, 1, 2}) {
         Host host;
-        isButton* b = host.button({{QStringLiteral("Style"), style},
-                                   {QStringLiteral("USeCustomColors"), true},
-                                   {QStringLiteral("BackColor"), back},
-                                   {QStringLiteral("HighlightColor"), high}},
-                                  61, 25);
+        isButton* b = host.button({.Style = style, .UseCustomColors = true, .BackColor = back, .HighlightColor = high}, 61, 25);
         EXPECT_EQ(pixel(b->surface(), 30, 12), back) << style;
         hover(b);
         EXPECT_EQ(pixel(b->surface(), 30, 12), high) << style;
@@ -277,11 +273,7 @@ TEST(ButtonStyles, CustomColoursGiveTheHotAndPressedBackgroundOfStylesZeroToTwo)
     }
     // Style 0 of a disabled button keeps the hot background.
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 0},
-                               {QStringLiteral("USeCustomColors"), true},
-                               {QStringLiteral("BackColor"), back},
-                               {QStringLiteral("HighlightColor"), high}},
-                              61, 25);
+    isButton* b = host.button({.Style = 0, .UseCustomColors = true, .BackColor = back, .HighlightColor = high}, 61, 25);
     b->setenabled(false);
     EXPECT_EQ(pixel(b->surface(), 30, 12), high);
 }
@@ -290,11 +282,8 @@ TEST(ButtonStyles, StyleSevenHotDrawsButtonFaceLinesEvenWithCustomColours)
 {
     Host host;
     const Color back = rgb(100, 0, 0);
-    isButton* b = host.button({{QStringLiteral("Style"), 7},
-                               {QStringLiteral("USeCustomColors"), true},
-                               {QStringLiteral("BackColor"), back},
-                               {QStringLiteral("HighlightColor"), rgb(0, 0, 200)}},
-                              61, 25);
+    isButton* b =
+        host.button({.Style = 7, .UseCustomColors = true, .BackColor = back, .HighlightColor = rgb(0, 0, 200)}, 61, 25);
     EXPECT_EQ(pixel(b->surface(), 30, 1), S(back, 21)); // T = N + 21 in the normal state
     hover(b);
     // The rim covers row 1; the button-face line shows where the rim does not reach: none in
@@ -306,10 +295,7 @@ TEST(ButtonStyles, StyleSevenHotDrawsButtonFaceLinesEvenWithCustomColours)
 TEST(ButtonStyles, StyleNineClampsEachChannelWithWhiteBackColor)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 9},
-                               {QStringLiteral("USeCustomColors"), true},
-                               {QStringLiteral("BackColor"), rgb(255, 255, 255)}},
-                              61, 25);
+    isButton* b = host.button({.Style = 9, .UseCustomColors = true, .BackColor = rgb(255, 255, 255)}, 61, 25);
     // B = (240, 240, 240); the body runs from B + 32 = white down to B - 32.
     EXPECT_EQ(pixel(b->surface(), 10, 2), rgb(255, 255, 255));
     EXPECT_EQ(pixel(b->surface(), 10, 2 + 19), rgb(208, 208, 208)); // last row of the body (h - 6 steps)
@@ -320,10 +306,7 @@ TEST(ButtonStyles, StyleFiveCustomDerivesEverythingFromBackColor)
     Host host;
     const Color back = rgb(64, 64, 64);
     const Color high = rgb(0, 128, 0);
-    isButton* b = host.button({{QStringLiteral("Style"), 5},
-                               {QStringLiteral("USeCustomColors"), true},
-                               {QStringLiteral("BackColor"), back},
-                               {QStringLiteral("HighlightColor"), high}},
+    isButton* b = host.button({.Style = 5, .UseCustomColors = true, .BackColor = back, .HighlightColor = high},
                               75, 23);
     EXPECT_EQ(pixel(b->surface(), 10, 0), rgb(0, 0, 0)); // 64 - 128 clamps to 0
     EXPECT_EQ(pixel(b->surface(), 74, 0), rgb(0, 0, 0)); // the right side runs the full height
@@ -343,7 +326,7 @@ TEST(ButtonStyles, StyleFiveCustomDerivesEverythingFromBackColor)
 TEST(ButtonStyles, StyleFiveFixedPaletteAtSeventyFiveByTwentyThree)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 5}}, 75, 23);
+    isButton* b = host.button({.Style = 5}, 75, 23);
     EXPECT_EQ(pixel(b->surface(), 30, 0), rgb(0, 60, 116));
     EXPECT_EQ(pixel(b->surface(), 1, 1), rgb(72, 110, 144));
     EXPECT_EQ(pixel(b->surface(), 10, 3), G(rgb(252, 252, 251), rgb(240, 240, 240), 2, 4));
@@ -361,7 +344,7 @@ TEST(ButtonStyles, StyleFiveFixedPaletteAtSeventyFiveByTwentyThree)
     }
     // The default button shows the focus glow.
     Host host2;
-    isButton* d = host2.button({{QStringLiteral("Style"), 5}}, 75, 23);
+    isButton* d = host2.button({.Style = 5}, 75, 23);
     d->setDisplayAsDefault(true);
     EXPECT_EQ(pixel(d->surface(), 10, 1), rgb(206, 231, 255));
 }
@@ -369,7 +352,7 @@ TEST(ButtonStyles, StyleFiveFixedPaletteAtSeventyFiveByTwentyThree)
 TEST(ButtonStyles, StyleTenCapsuleLooks)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 10}}, 120, 30);
+    isButton* b = host.button({.Style = 10}, 120, 30);
     const QImage& img = b->surface();
     EXPECT_EQ(pixel(img, 60, 0), rgb(0x6A, 0x69, 0x67));
     EXPECT_EQ(pixel(img, 60, 15), rgb(0xE8, 0xE7, 0xEA));
@@ -387,7 +370,7 @@ TEST(ButtonStyles, StyleTenCapsuleLooks)
 
     // A focused normal button has the hot look; a disabled one without focus the normal look.
     Host host2;
-    isButton* f = host2.button({{QStringLiteral("Style"), 10}}, 120, 30);
+    isButton* f = host2.button({.Style = 10}, 120, 30);
     focusIn(f);
     EXPECT_EQ(pixel(f->surface(), 60, 15), rgb(0x6A, 0xA6, 0xE2));
     focusOut(f);
@@ -400,7 +383,7 @@ TEST(ButtonStyles, StyleTenBandsAtAnOddAndAnEvenSize)
     for (QSize size : {QSize(120, 30), QSize(121, 31)}) {
         const int W = size.width(), H = size.height();
         Host host;
-        isButton* b = host.button({{QStringLiteral("Style"), 10}}, W, H);
+        isButton* b = host.button({.Style = 10}, W, H);
         hover(b);
         const QImage& img = b->surface();
         EXPECT_EQ(pixel(img, W / 2, 0), rgb(0x08, 0x06, 0x45)) << W;
@@ -425,7 +408,7 @@ TEST(ButtonStyles, StyleTenCornerPatchesJoinTheBands)
                              0x060737, 0x050636, 0x06063A, 0x070841, 0x070745};
     auto rrggbb = [](Color v) { return rgb(int(v >> 16), int((v >> 8) & 0xFF), int(v & 0xFF)); };
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 10}}, 120, 30);
+    isButton* b = host.button({.Style = 10}, 120, 30);
     const Color back = pixel(b->surface(), 0, 0); // unpainted: the cleared surface
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(pixel(b->surface(), x, 0), back) << x;
@@ -482,7 +465,7 @@ TEST(ButtonRegions, CutAndRoundedCornersPerStyle)
     };
     for (const R& c : cases) {
         Host host;
-        isButton* b = host.button({{QStringLiteral("Style"), c.style}}, w, h);
+        isButton* b = host.button({.Style = c.style}, w, h);
         const QRegion mask = b->mask();
         for (const QPoint& p : c.out)
             EXPECT_FALSE(mask.contains(p)) << "style " << c.style << " " << p.x() << "," << p.y();
@@ -495,7 +478,7 @@ TEST(ButtonStyles, StyleSixFallsBackWhenNoThemeCanDraw)
 {
     ui::theme::setAvailableOverride(false);
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 6}, {QStringLiteral("iNonThemeStyle"), 8}}, 61, 25);
+    isButton* b = host.button({.Style = 6, .NonThemeStyle = 8}, 61, 25);
     // The resize handler's repaint was the one without a theme: plain face; from then on style 8.
     EXPECT_EQ(b->Style(), 8);
     b->Refresh();
@@ -504,7 +487,7 @@ TEST(ButtonStyles, StyleSixFallsBackWhenNoThemeCanDraw)
 
     ui::theme::setAvailableOverride(false);
     Host host2;
-    isButton* c = host2.button({{QStringLiteral("Style"), 0}, {QStringLiteral("iNonThemeStyle"), 8}}, 61, 25);
+    isButton* c = host2.button({.Style = 0, .NonThemeStyle = 8}, 61, 25);
     c->setStyle(6);
     EXPECT_EQ(c->Style(), 8);
     ui::theme::setAvailableOverride(std::nullopt);
@@ -514,7 +497,7 @@ TEST(ButtonStyles, StyleSixFirstFallbackPaintShowsThePlainFace)
 {
     ui::theme::setAvailableOverride(false);
     Host host;
-    auto* b = new isButton(ui::PropertyBag{{QStringLiteral("Style"), 6}, {QStringLiteral("iNonThemeStyle"), 8}},
+    auto* b = new isButton(isButton::Design{.Style = 6, .NonThemeStyle = 8},
                            host.window.get(), QStringLiteral("cmd"));
     b->setGeometry(5, 5, 61, 25);
     EXPECT_EQ(b->Style(), 6); // not shown yet: nothing drawn, nothing decided
@@ -526,7 +509,7 @@ TEST(ButtonStyles, StyleSixFirstFallbackPaintShowsThePlainFace)
 TEST(ButtonStyles, StyleSixWithAThemeStaysThemed)
 {
     Host host;
-    isButton* b = host.button({{QStringLiteral("Style"), 6}, {QStringLiteral("RoundedBordersByTheme"), false}}, 61, 25);
+    isButton* b = host.button({.Style = 6, .RoundedBordersByTheme = false}, 61, 25);
     EXPECT_EQ(b->Style(), 6);
     // The style drew its bevel over the face.
     bool drawn = false;

@@ -63,41 +63,11 @@ TEST(ButtonProperties, MissingNamesReadTheirDefaults)
 
 TEST(ButtonProperties, RoundTripOfEveryName)
 {
-    QImage img(16, 16, QImage::Format_ARGB32);
-    img.fill(Qt::blue);
-    const QFont font = ui::programFont(QStringLiteral("Verdana"), 10, true);
-    const ui::PropertyBag in{
-        {"Icon", QVariant::fromValue(ui::Picture::icon(img))},
-        {"Style", 8},
-        {"Caption", QStringLiteral("&Cerca")},
-        {"IconSize", 24},
-        {"IconAlign", 2},
-        {"CaptionAlign", 1},
-        {"iNonThemeStyle", 8},
-        {"Enabled", false},
-        {"ShowFocus", true},
-        {"USeCustomColors", true},
-        {"BackColor", 0x404040u},
-        {"HighlightColor", 0x808080u},
-        {"FontColor", 0xC0C0C0u},
-        {"FontHighlightColor", 0xFFFFFFu},
-        {"ToolTipText", QStringLiteral("Avvia")},
-        {"Tooltiptitle", QStringLiteral("Ricerca")},
-        {"ToolTipIcon", 1},
-        {"ToolTipType", 0},
-        {"ttBackColor", 0x00FFFFu},
-        {"ttForeColor", 0x000080u},
-        {"Font", font},
-        {"ButtonType", 1},
-        {"Value", true},
-        {"MaskColor", 0x00FF00u},
-        {"UseMaskColor", true},
-        {"MousePointer", 11},
-        {"RoundedBordersByTheme", false},
-        {"bRTLText", 1},
-    };
+    const isButton::Design design = everyButtonValue();
+    const QFont font = *design.Font;
+    const ui::PropertyBag in = design.bag();
     Host host;
-    isButton* b = host.button(in, 80, 30);
+    isButton* b = host.storedButton(in, 80, 30);
     EXPECT_EQ(b->toolTip(), QStringLiteral("Avvia")); // the host holds the text too
     EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(b->drawState(), 4);
@@ -129,7 +99,7 @@ TEST(ButtonProperties, RoundTripOfEveryName)
 TEST(ButtonProperties, AnyNonZeroStoredReadingOrderReadsTrue)
 {
     Host host;
-    isButton* b = host.button({{"bRTLText", 5}}, 80, 25);
+    isButton* b = host.button({.RightToLeft = 5}, 80, 25);
     EXPECT_TRUE(b->RightToLeft());
     ui::PropertyBag out;
     b->WriteProperties(out);
@@ -183,7 +153,7 @@ TEST(ButtonProperties, ChangeNoticesCarryTheirNames)
 TEST(ButtonProperties, EnabledSetterResetsTheStateAndTheSurface)
 {
     Host host;
-    isButton* b = host.button({{"Style", 0}}, 80, 25);
+    isButton* b = host.button({.Style = 0}, 80, 25);
     hover(b);
     b->setenabled(false);
     EXPECT_EQ(b->drawState(), 4);

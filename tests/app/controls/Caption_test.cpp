@@ -19,13 +19,15 @@ constexpr Color kGreyText = 0x808080;
 
 QFont labelFont() { return ui::programFont(QStringLiteral("Arial"), 14, true); }
 
-Caption* label(Host& host, ui::PropertyBag bag, int w, int h)
+Caption* label(Host& host, Caption::Design design, int w, int h)
 {
-    if (!bag.contains(QStringLiteral("Font")))
-        bag.writeAlways(QStringLiteral("Font"), labelFont());
-    if (!bag.contains(QStringLiteral("BackColor")))
-        bag.writeAlways(QStringLiteral("BackColor"), kBack);
+    if (!design.Font)
+        design.Font = labelFont();
+    if (!design.BackColor)
+        design.BackColor = kBack;
+    const ui::PropertyBag bag = design.bag();
     auto* c = new Caption(bag, host.window.get(), QStringLiteral("lblTest"));
+    expectEveryNameRead(bag);
     c->setGeometry(10, 10, w, h);
     c->show();
     c->Refresh();
@@ -77,7 +79,7 @@ TEST(CaptionLabel, TheOutlineAddsThirtyTwipsToTextMeasures)
 {
     Host host;
     Caption* outlined = label(host, {}, 100, 30);
-    Caption* plain = label(host, {{QStringLiteral("CaptionOutlined"), false}}, 100, 30);
+    Caption* plain = label(host, {.CaptionOutlined = false}, 100, 30);
     EXPECT_FLOAT_EQ(outlined->TextWidth(QStringLiteral("Ruota")), plain->TextWidth(QStringLiteral("Ruota")) + 30);
     EXPECT_FLOAT_EQ(outlined->TextHeight(QStringLiteral("Ruota")), plain->TextHeight(QStringLiteral("Ruota")) + 30);
     EXPECT_FLOAT_EQ(plain->TextWidth(QStringLiteral("Ruota")), float(twW(QStringLiteral("Ruota"))));
@@ -86,7 +88,7 @@ TEST(CaptionLabel, TheOutlineAddsThirtyTwipsToTextMeasures)
 TEST(CaptionLabel, DisplayModesStayConsistent)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("DisplayType"), 1}}, 100, 30);
+    Caption* c = label(host, {.DisplayType = 1}, 100, 30);
     c->setDisplayVertikal(true);
     EXPECT_EQ(c->DisplayType(), 3);
     c->setDisplayVertikal(false);
@@ -102,7 +104,7 @@ TEST(CaptionLabel, DisplayModesStayConsistent)
 TEST(CaptionLabel, AutoSizeFollowsTextFrameAndOutline)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("AutoSize"), true}, {QStringLiteral("Borders"), 1}}, 10, 10);
+    Caption* c = label(host, {.Borders = 1, .AutoSize = true}, 10, 10);
     c->setCaption(QStringLiteral("Ruota"));
     EXPECT_EQ(c->width() * 15, twW(QStringLiteral("Ruota")) + 30 + 30 + 30);
     EXPECT_EQ(c->height() * 15, twH(QStringLiteral("Ruota")) + 30 + 30 + 30);
@@ -132,9 +134,7 @@ TEST(CaptionLabel, AutoSizeFollowsTextFrameAndOutline)
 TEST(CaptionLabel, NotificationsAndClicks)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Caption"), QStringLiteral("Titolo")},
-                              {QStringLiteral("CaptionPicture"), QVariant::fromValue(icon16())}},
-                       160, 30);
+    Caption* c = label(host, {.Caption = QStringLiteral("Titolo"), .CaptionPicture = icon16()}, 160, 30);
     QSignalSpy click(c, &Caption::Click);
     QSignalSpy down(c, &Caption::MouseDown);
     QSignalSpy dbl(c, &Caption::DblClick);
@@ -162,7 +162,7 @@ TEST(CaptionLabel, NotificationsAndClicks)
 TEST(CaptionPainting, SingleDarkFrame)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Borders"), 5}, {QStringLiteral("Caption"), QString()}}, 100, 30);
+    Caption* c = label(host, {.Caption = QString(), .Borders = 5}, 100, 30);
     const QImage& img = c->surface();
     const Color dk = testpal::kDkShadow;
     for (int x = 0; x < 100; ++x)
@@ -196,7 +196,7 @@ TEST(CaptionPainting, FrameRingsAndTheirDeviations)
     };
     for (const auto& [style, probes] : cases) {
         Host host;
-        Caption* c = label(host, {{QStringLiteral("Borders"), style}, {QStringLiteral("Caption"), QString()}}, 100, 30);
+        Caption* c = label(host, {.Caption = QString(), .Borders = style}, 100, 30);
         for (const P& p : probes)
             EXPECT_EQ(pixel(c->surface(), p.x, p.y), p.c) << "style " << style << " at " << p.x << "," << p.y;
     }
@@ -206,7 +206,7 @@ TEST(CaptionPainting, GradientsTopToBottomAndLeftToRight)
 {
     auto channel = [](int from, int to, int i, double len) { return int(std::nearbyint(from + i * (to - from) / len)); };
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Caption"), QString()}, {QStringLiteral("CaptionGradientTyp"), 2}}, 60, 30);
+    Caption* c = label(host, {.Caption = QString(), .CaptionGradientTyp = 2}, 60, 30);
     for (int k = 0; k < 30; ++k) {
         const int i = 1 + 15 * k;
         const int v = channel(255, 64, i, 450);
@@ -230,7 +230,7 @@ TEST(CaptionPainting, GradientsTopToBottomAndLeftToRight)
 TEST(CaptionPainting, OutlineShadowAndBody)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Caption"), QStringLiteral("H")}}, 80, 40);
+    Caption* c = label(host, {.Caption = QStringLiteral("H")}, 80, 40);
     const Extent body = extentOf(c->surface(), rgb(255, 255, 255));
     const Extent outline = extentOf(c->surface(), rgb(0, 0, 0));
     const Extent shadow = extentOf(c->surface(), kGreyText);
@@ -245,7 +245,7 @@ TEST(CaptionPainting, OutlineShadowAndBody)
 TEST(CaptionPainting, ADisabledLabelHasNoShadowAGreyOutlineAndLightText)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Caption"), QStringLiteral("H")}, {QStringLiteral("Enabled"), false}}, 80, 40);
+    Caption* c = label(host, {.Caption = QStringLiteral("H"), .Enabled = false}, 80, 40);
     const Extent body = extentOf(c->surface(), 0xE0E0E0);
     const Extent grey = extentOf(c->surface(), kGreyText);
     ASSERT_GT(body.count, 0);
@@ -258,7 +258,7 @@ TEST(CaptionPainting, ADisabledLabelHasNoShadowAGreyOutlineAndLightText)
 TEST(CaptionPainting, TransparencyMasksExactlyTheBackgroundColour)
 {
     Host host;
-    Caption* c = label(host, {{QStringLiteral("Caption"), QStringLiteral("Cerca")}}, 120, 40);
+    Caption* c = label(host, {.Caption = QStringLiteral("Cerca")}, 120, 40);
     const QRegion mask = c->mask();
     int solid = 0;
     for (int y = 0; y < 40; ++y)
@@ -286,12 +286,13 @@ TEST(CaptionPainting, AlignmentMarginsAndTheIcon)
     const QString text = QStringLiteral("I");
     Host host;
     // Right aligned, no shadow, no outline, frame 1: the text cell ends 30 twips from the right.
-    Caption* c = label(host, {{QStringLiteral("Caption"), text},
-                              {QStringLiteral("CaptionAligmend"), 2},
-                              {QStringLiteral("CaptionShadowed"), false},
-                              {QStringLiteral("CaptionOutlined"), false},
-                              {QStringLiteral("CaptionINColor"), 0x0000FFu},
-                              {QStringLiteral("Borders"), 1}},
+    Caption* c = label(host,
+                       {.Caption = text,
+                        .Borders = 1,
+                        .CaptionINColor = 0x0000FFu,
+                        .CaptionOutlined = false,
+                        .CaptionAligmend = 2,
+                        .CaptionShadowed = false},
                        120, 40);
     const int W = 120 * 15, H = 40 * 15;
     const int cx = W - twW(text) - 30;
@@ -312,12 +313,13 @@ TEST(CaptionPainting, AlignmentMarginsAndTheIcon)
     EXPECT_EQ(extentOf(c->surface(), rgb(0, 0, 0)).right, want.right + 1);
 
     // Left aligned with an icon: the icon at the left margin, the text after it.
-    Caption* l = label(host, {{QStringLiteral("Caption"), text},
-                              {QStringLiteral("CaptionShadowed"), false},
-                              {QStringLiteral("CaptionOutlined"), false},
-                              {QStringLiteral("CaptionINColor"), 0x0000FFu},
-                              {QStringLiteral("Borders"), 1},
-                              {QStringLiteral("CaptionPicture"), QVariant::fromValue(icon16())}},
+    Caption* l = label(host,
+                       {.Caption = text,
+                        .Borders = 1,
+                        .CaptionINColor = 0x0000FFu,
+                        .CaptionOutlined = false,
+                        .CaptionShadowed = false,
+                        .CaptionPicture = icon16()},
                        120, 40);
     const Extent red = extentOf(l->surface(), 0x0000FFu); // icon and text are both red
     EXPECT_EQ(red.left, 2);
@@ -332,16 +334,13 @@ TEST(CaptionPainting, AlignmentMarginsAndTheIcon)
 TEST(CaptionPainting, VerticalTextReadsDownOrUp)
 {
     Host host;
-    Caption* down = label(host, {{QStringLiteral("Caption"), QStringLiteral("BA")}, {QStringLiteral("DisplayType"), 2}}, 40, 80);
-    Caption* up = label(host, {{QStringLiteral("Caption"), QStringLiteral("AB")}, {QStringLiteral("DisplayType"), 3}}, 40, 80);
+    Caption* down = label(host, {.Caption = QStringLiteral("BA"), .DisplayType = 2}, 40, 80);
+    Caption* up = label(host, {.Caption = QStringLiteral("AB"), .DisplayType = 3}, 40, 80);
     EXPECT_EQ(down->surface(), up->surface());
-    Caption* across = label(host, {{QStringLiteral("Caption"), QStringLiteral("AB")}}, 40, 80);
+    Caption* across = label(host, {.Caption = QStringLiteral("AB")}, 40, 80);
     EXPECT_NE(across->surface(), up->surface());
     // An empty caption shown vertically paints only the background: no frame.
-    Caption* empty = label(host, {{QStringLiteral("Caption"), QString()},
-                                  {QStringLiteral("DisplayType"), 2},
-                                  {QStringLiteral("Borders"), 1}},
-                           40, 30);
+    Caption* empty = label(host, {.Caption = QString(), .Borders = 1, .DisplayType = 2}, 40, 30);
     EXPECT_EQ(extentOf(empty->surface(), kBack).count, 40 * 30);
 }
 

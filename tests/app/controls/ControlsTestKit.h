@@ -2,6 +2,7 @@
 #include "../../platform/ui/TestPalette.h"
 #include "controls/isButton.h"
 #include "ui/Colors.h"
+#include "ui/Fonts.h"
 #include "ui/PropertyBag.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -44,6 +46,50 @@ inline Color pixel(const QImage& img, int x, int y) { return ui::fromQRgb(img.pi
 
 enum class Look { Normal, Hot, Pressed, Disabled };
 
+// A stored name that the control never read would have given a default without a word (a typo in
+// a design): any such name fails the test.
+inline void expectEveryNameRead(const ui::PropertyBag& bag)
+{
+    const QStringList unread = bag.unreadNames();
+    EXPECT_TRUE(unread.isEmpty()) << "stored names nothing read: " << unread.join(QStringLiteral(", ")).toStdString();
+}
+
+// A value other than its default for every stored property of the button, no two alike where
+// one could be taken for another.
+inline isButton::Design everyButtonValue()
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    return {.Icon = ui::Picture::icon(img),
+            .Style = 8,
+            .Caption = QStringLiteral("&Cerca"),
+            .IconSize = 24,
+            .IconAlign = 2,
+            .CaptionAlign = 4,
+            .NonThemeStyle = 7,
+            .Enabled = false,
+            .ShowFocus = true,
+            .UseCustomColors = true,
+            .BackColor = 0x404040,
+            .HighlightColor = 0x808080,
+            .FontColor = 0xC0C0C0,
+            .FontHighlightColor = 0xFFFFFF,
+            .ToolTipText = QStringLiteral("Avvia"),
+            .ToolTipTitle = QStringLiteral("Ricerca"),
+            .ToolTipIcon = 3,
+            .ToolTipType = 0,
+            .ToolTipBackColor = 0x00FFFF,
+            .ToolTipForeColor = 0x000080,
+            .Font = ui::programFont(QStringLiteral("Verdana"), 10, true),
+            .ButtonType = 1,
+            .Value = true,
+            .MaskColor = 0x00FF00,
+            .UseMaskColor = true,
+            .MousePointer = 11,
+            .RoundedBordersByTheme = false,
+            .RightToLeft = 5};
+}
+
 class Host {
 public:
     Host()
@@ -59,10 +105,16 @@ public:
         window->setFocus();
         window->show();
     }
-    // A button read from stored properties (the windows' way).
-    isButton* button(const ui::PropertyBag& bag, int w, int h, const QString& name = QStringLiteral("cmdTest"))
+    // A button read from its design (the windows' way).
+    isButton* button(const isButton::Design& design, int w, int h, const QString& name = QStringLiteral("cmdTest"))
+    {
+        return storedButton(design.bag(), w, h, name);
+    }
+    // A button read from stored properties as they are spelt.
+    isButton* storedButton(const ui::PropertyBag& bag, int w, int h, const QString& name = QStringLiteral("cmdTest"))
     {
         auto* b = new isButton(bag, window.get(), name);
+        expectEveryNameRead(bag);
         b->setGeometry(5, 5, w, h);
         b->show();
         QApplication::processEvents(); // palette changes posted by earlier tests

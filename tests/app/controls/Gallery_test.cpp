@@ -58,11 +58,8 @@ TEST(Gallery, EveryButtonStyleAndStateAndSomeLabels)
         p.drawText(QRect(5, 30 + style * kCellH, 50, kButtonH), Qt::AlignVCenter, QStringLiteral("Style %1").arg(style));
         for (int s = 0; s < states.size(); ++s) {
             Host host;
-            isButton* b = host.button({{QStringLiteral("Style"), style},
-                                       {QStringLiteral("Caption"), QStringLiteral("Cerca")},
-                                       {QStringLiteral("Icon"), QVariant::fromValue(galleryIcon())},
-                                       {QStringLiteral("iNonThemeStyle"), 8}},
-                                      kButtonW, kButtonH);
+            isButton* b = host.button(
+                {.Icon = galleryIcon(), .Style = style, .Caption = QStringLiteral("Cerca"), .NonThemeStyle = 8}, kButtonW, kButtonH);
             const Look look = s == 1 ? Look::Hot : s == 2 ? Look::Pressed : s == 3 ? Look::Disabled : Look::Normal;
             apply(b, look, s == 4);
             blit(p, b, b->surface(), QPoint(60 + s * kCellW + 7, 30 + style * kCellH));
@@ -75,32 +72,30 @@ TEST(Gallery, EveryButtonStyleAndStateAndSomeLabels)
     const QFont labelFont = ui::programFont(QStringLiteral("Arial"), 9, true);
     for (int i = 0; i < 8; ++i) {
         Host host;
-        auto* c = new Caption(ui::PropertyBag{{QStringLiteral("Caption"), QStringLiteral("Ruota %1").arg(i)},
-                                              {QStringLiteral("Borders"), i},
-                                              {QStringLiteral("Font"), labelFont},
-                                              {QStringLiteral("BackColor"), 0xC88520u},
-                                              {QStringLiteral("CaptionAligmend"), 1}},
+        auto* c = new Caption(Caption::Design{.Caption = QStringLiteral("Ruota %1").arg(i),
+                                              .Borders = i,
+                                              .Font = labelFont,
+                                              .BackColor = 0xC88520u,
+                                              .CaptionAligmend = 1},
                               host.window.get(), QStringLiteral("lbl"));
         c->setGeometry(0, 0, 62, 30);
         c->show();
         c->Refresh();
         p.drawImage(QPoint(5 + i * 68, labelTop), c->surface());
     }
-    const std::vector<ui::PropertyBag> effects = {
-        {{QStringLiteral("Caption"), QStringLiteral("Gradiente")}, {QStringLiteral("CaptionGradientTyp"), 2}},
-        {{QStringLiteral("Caption"), QStringLiteral("Orizzontale")}, {QStringLiteral("CaptionGradientTyp"), 1},
-         {QStringLiteral("CaptionGradientchangeColor"), true}},
-        {{QStringLiteral("Caption"), QStringLiteral("Disabilitato")}, {QStringLiteral("Enabled"), false}},
-        {{QStringLiteral("Caption"), QStringLiteral("Vuoto")}, {QStringLiteral("CaptionTransparent"), true}},
-        {{QStringLiteral("Caption"), QStringLiteral("Icona")}, {QStringLiteral("CaptionPicture"), QVariant::fromValue(galleryIcon())},
-         {QStringLiteral("Borders"), 3}},
+    const std::vector<Caption::Design> effects = {
+        {.Caption = QStringLiteral("Gradiente"), .CaptionGradientTyp = 2},
+        {.Caption = QStringLiteral("Orizzontale"), .CaptionGradientchangeColor = true, .CaptionGradientTyp = 1},
+        {.Caption = QStringLiteral("Disabilitato"), .Enabled = false},
+        {.Caption = QStringLiteral("Vuoto"), .CaptionTransparent = true},
+        {.Caption = QStringLiteral("Icona"), .Borders = 3, .CaptionPicture = galleryIcon()},
     };
     for (size_t i = 0; i < effects.size(); ++i) {
         Host host;
-        ui::PropertyBag bag = effects[i];
-        bag.writeAlways(QStringLiteral("Font"), labelFont);
-        bag.writeAlways(QStringLiteral("BackColor"), 0x606060u);
-        auto* c = new Caption(bag, host.window.get(), QStringLiteral("lbl"));
+        Caption::Design design = effects[i];
+        design.Font = labelFont;
+        design.BackColor = 0x606060u;
+        auto* c = new Caption(design, host.window.get(), QStringLiteral("lbl"));
         c->setGeometry(0, 0, 100, 30);
         c->show();
         c->Refresh();

@@ -41,3 +41,18 @@ TEST(PropertyBag, PicturesTravelAsValues)
     const ui::Picture none = bag.read(QStringLiteral("Missing"), QVariant::fromValue(ui::Picture())).value<ui::Picture>();
     EXPECT_FALSE(none.hasImage());
 }
+
+TEST(PropertyBag, UnreadNamesAreTheStoredNamesNoReadAskedFor)
+{
+    const PropertyBag bag{{QStringLiteral("Style"), 8}, {QStringLiteral("UseCustomColors"), true}, {QStringLiteral("Caption"), 1}};
+    EXPECT_EQ(bag.unreadNames(), (QStringList{QStringLiteral("Style"), QStringLiteral("UseCustomColors"), QStringLiteral("Caption")}));
+    bag.read(QStringLiteral("Caption"));
+    bag.read(QStringLiteral("USeCustomColors"), false); // another spelling: the stored name stays unread
+    bag.read(QStringLiteral("Style"), 3);
+    EXPECT_EQ(bag.unreadNames(), QStringList{QStringLiteral("UseCustomColors")});
+    // A copy keeps its own account: reading it marks nothing in the original.
+    const PropertyBag copy = bag;
+    copy.read(QStringLiteral("UseCustomColors"));
+    EXPECT_TRUE(copy.unreadNames().isEmpty());
+    EXPECT_EQ(bag.unreadNames(), QStringList{QStringLiteral("UseCustomColors")});
+}
