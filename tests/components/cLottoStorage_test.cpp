@@ -160,9 +160,10 @@ TEST_F(Storage, SaveRefusesBadDrawsAndWritesNothing)
 TEST(StorageFailures, RefusedInsertAndFailedCommitLeaveTheDrawAsItWas)
 {
     // The database refuses the row of TO: the delete and the first eight inserts are undone.
-    testsupport::FixtureDb db{testsupport::fixtureSql(QStringLiteral("f1.sql"))
-                              + "CREATE TRIGGER no_to BEFORE INSERT ON storico WHEN NEW.ruota='TO' "
-                                "BEGIN SELECT RAISE(ABORT,'refused'); END;"};
+    testsupport::FixtureDb db{testsupport::fixtureSql(QStringLiteral("f1.sql"))};
+    auto refuse = std::make_unique<testsupport::RefuseStatements>(db.path(), QStringLiteral("INSERT"), QStringLiteral("storico"),
+                                                                  QStringLiteral("NEW.ruota='TO'"));
+    ASSERT_TRUE(refuse->armed());
     auto cn = db.open();
     cLotto lotto;
     lotto.setActiveConnection(cn);
@@ -176,17 +177,12 @@ TEST(StorageFailures, RefusedInsertAndFailedCommitLeaveTheDrawAsItWas)
     EXPECT_FALSE(cn->activeConnection()->inTransaction());
 
     // Another connection holds a read lock: the commit fails and the draw stays as it was.
-    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP TRIGGER no_to"))));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* reader = nullptr;
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT id FROM storico", -1, &reader, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
-    EXPECT_FALSE(lotto.SalvaEstrazione(e));
-    sqlite3_finalize(reader);
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    refuse.reset();
+    {
+        testsupport::DbLock reader(db.path(), testsupport::DbLock::Kind::Read);
+        ASSERT_TRUE(reader.held());
+        EXPECT_FALSE(lotto.SalvaEstrazione(e));
+    }
     EXPECT_EQ(recordCount(db.log(kLibLog)), 2);
     EXPECT_FALSE(cn->activeConnection()->inTransaction());
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT count(*) FROM storico WHERE dtEstr='2020-01-09' AND id BETWEEN 34 AND 44")).toInt(), 11);

@@ -97,14 +97,16 @@ TEST_F(Sistemi, AFailedSaveLeavesTheStoredSystemAndTheIdAlone)
     qint32 id = 0;
     ASSERT_TRUE(save(id, QStringLiteral("1,2,3") + kCrLf + QStringLiteral("4,5,6")));
     ASSERT_EQ(id, 51);
-    ASSERT_TRUE(exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tSistemaDetail BEGIN SELECT RAISE(ABORT,'refused'); END")));
-    EXPECT_FALSE(save(id, QStringLiteral("7,8,9"), QStringLiteral("changed")));
-    EXPECT_EQ(id, 51);
-    EXPECT_EQ(details(51), (QStringList{QStringLiteral("1,2,3"), QStringLiteral("4,5,6")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE titolo='T l''uno'")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 2);
+    {
+        testsupport::RefuseStatements refuse(db.path(), QStringLiteral("INSERT"), QStringLiteral("tSistemaDetail"));
+        ASSERT_TRUE(refuse.armed());
+        EXPECT_FALSE(save(id, QStringLiteral("7,8,9"), QStringLiteral("changed")));
+        EXPECT_EQ(id, 51);
+        EXPECT_EQ(details(51), (QStringList{QStringLiteral("1,2,3"), QStringLiteral("4,5,6")}));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE titolo='T l''uno'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 2);
+    }
     // No transaction was left open: a later statement is committed on its own.
-    ASSERT_TRUE(exec(QStringLiteral("DROP TRIGGER refuse")));
     EXPECT_TRUE(save(id, QStringLiteral("7,8,9")));
     EXPECT_EQ(id, 51);
     EXPECT_EQ(details(51), QStringList{QStringLiteral("7,8,9")});
@@ -123,10 +125,12 @@ TEST_F(Sistemi, SaveRefusesEmptyOrNumberlessTexts)
 
 TEST_F(Sistemi, DeletingRollsBackWhenTheSecondDeleteFails)
 {
-    ASSERT_TRUE(exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON tSistemi BEGIN SELECT RAISE(ABORT,'kept'); END")));
+    testsupport::RefuseStatements keepSystems(db.path(), QStringLiteral("DELETE"), QStringLiteral("tSistemi"));
+    ASSERT_TRUE(keepSystems.armed());
     EXPECT_FALSE(s.DelSistema(50));
     EXPECT_EQ(details(50), QStringList{QStringLiteral("1,3")});
-    ASSERT_TRUE(exec(QStringLiteral("CREATE TRIGGER keep2 BEFORE DELETE ON tSistemaDetail BEGIN SELECT RAISE(ABORT,'kept'); END")));
+    testsupport::RefuseStatements keepDetails(db.path(), QStringLiteral("DELETE"), QStringLiteral("tSistemaDetail"));
+    ASSERT_TRUE(keepDetails.armed());
     EXPECT_FALSE(s.DelSistemaDetail(50));
     EXPECT_EQ(details(50), QStringList{QStringLiteral("1,3")});
 }

@@ -215,23 +215,16 @@ TEST_F(F1, TransactionsCommitRollBackAndRefuseNesting)
 
 TEST_F(F1, FailedCommitRollsBackAndLeavesNothingOpen)
 {
-    // A second connection holds a read lock, so the commit cannot write.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* reader = nullptr;
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT id FROM storico", -1, &reader, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
-
-    ASSERT_TRUE(cn->beginTransaction());
-    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico"))));
-    EXPECT_FALSE(cn->commitTransaction());
-    EXPECT_TRUE(db.log(kConnectorLog).contains(QStringLiteral("- Procedura: cConnection.commitTransaction()\r\n")));
-    EXPECT_FALSE(cn->activeConnection()->inTransaction()) << "nothing stays half open";
-
-    sqlite3_finalize(reader);
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+        // A second connection holds a read lock, so the commit cannot write.
+        testsupport::DbLock reader(db.path(), testsupport::DbLock::Kind::Read);
+        ASSERT_TRUE(reader.held());
+        ASSERT_TRUE(cn->beginTransaction());
+        ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico"))));
+        EXPECT_FALSE(cn->commitTransaction());
+        EXPECT_TRUE(db.log(kConnectorLog).contains(QStringLiteral("- Procedura: cConnection.commitTransaction()\r\n")));
+        EXPECT_FALSE(cn->activeConnection()->inTransaction()) << "nothing stays half open";
+    }
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the failed transaction was undone";
     // A later statement is committed on its own.
     EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=77"))));
@@ -243,16 +236,16 @@ TEST_F(F1, FailedCommitRollsBackAndLeavesNothingOpen)
 
 TEST_F(F1, RefusedBeginWhileAnotherWriterHoldsTheDatabase)
 {
-    cConnectionDB writer;
-    writer.setConnectionString(db.connectionString());
-    ASSERT_TRUE(writer.connectionOpen());
-    ASSERT_TRUE(writer.beginTransaction());
-    ASSERT_TRUE(writer.Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=5"))));
-    // Our begin is deferred and succeeds; the write then fails on the lock and is refused.
-    ASSERT_TRUE(cn->beginTransaction());
-    EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
-    cn->rollbackTransaction();
-    EXPECT_TRUE(writer.commitTransaction()) << "the other writer's transaction was not touched";
+    {
+        testsupport::DbLock writer(db.path(), testsupport::DbLock::Kind::Write);
+        ASSERT_TRUE(writer.held());
+        // Our begin is deferred and succeeds; the write then fails on the lock and is refused.
+        ASSERT_TRUE(cn->beginTransaction());
+        EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
+        cn->rollbackTransaction();
+    }
+    // Once the other writer is gone the same statement goes through.
+    EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
 }
 

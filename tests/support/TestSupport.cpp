@@ -4,6 +4,7 @@
 #include "runtime/LogFolders.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -79,6 +80,57 @@ QByteArray readAll(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+namespace {
+bool execOn(sqlite3* db, const QString& sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+bool execOnce(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && execOn(db, sql);
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+DbLock::DbLock(const QString& dbPath, Kind kind, const QString& table)
+{
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return;
+    if (kind == Kind::Write) {
+        m_held = execOn(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    // A statement left in the middle of its rows keeps the read transaction (and its lock) open.
+    m_held = execOn(m_db, QStringLiteral("BEGIN"))
+        && sqlite3_prepare_v2(m_db, ("SELECT * FROM \"" + table + "\"").toUtf8().constData(), -1, &m_reader, nullptr) == SQLITE_OK
+        && sqlite3_step(m_reader) == SQLITE_ROW;
+}
+
+DbLock::~DbLock()
+{
+    sqlite3_finalize(m_reader);
+    if (m_db)
+        execOn(m_db, QStringLiteral("ROLLBACK"));
+    sqlite3_close(m_db);
+}
+
+RefuseStatements::RefuseStatements(const QString& dbPath, const QString& operation, const QString& table, const QString& when)
+    : m_path(dbPath), m_trigger(QStringLiteral("refuse_%1_%2").arg(operation.toLower(), table))
+{
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when;
+    m_armed = execOnce(m_path, QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\"%4 BEGIN SELECT RAISE(ABORT,'refused'); END")
+                                   .arg(m_trigger, operation, table, condition));
+}
+
+RefuseStatements::~RefuseStatements()
+{
+    if (m_armed)
+        execOnce(m_path, QStringLiteral("DROP TRIGGER \"%1\"").arg(m_trigger));
 }
 
 } // namespace testsupport

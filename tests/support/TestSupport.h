@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace testsupport {
 
 QString sourcePath(const QString& relative);   // a file of the source tree
@@ -49,6 +52,43 @@ struct SqlCapture {
                              statements << source;
                          });
     }
+};
+
+// Failures on demand, for the error paths of writers.
+
+// A second connection to the database that holds a lock while it lives. `Read` keeps a read
+// transaction open on `table`: others may write, but no commit can complete. `Write` holds the
+// write lock: no other connection can start writing.
+class DbLock {
+public:
+    enum class Kind { Read, Write };
+    DbLock(const QString& dbPath, Kind kind, const QString& table = QStringLiteral("storico"));
+    ~DbLock();
+    DbLock(const DbLock&) = delete;
+    DbLock& operator=(const DbLock&) = delete;
+    // False when the lock could not be taken (the test cannot go on).
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_reader = nullptr;
+    bool m_held = false;
+};
+
+// A trigger that refuses `operation` ("INSERT", "UPDATE" or "DELETE") on `table` while it lives,
+// for every row or only the rows `when` holds for ("NEW.ruota='TO'").
+class RefuseStatements {
+public:
+    RefuseStatements(const QString& dbPath, const QString& operation, const QString& table, const QString& when = {});
+    ~RefuseStatements();
+    RefuseStatements(const RefuseStatements&) = delete;
+    RefuseStatements& operator=(const RefuseStatements&) = delete;
+    bool armed() const { return m_armed; }
+
+private:
+    QString m_path;
+    QString m_trigger;
+    bool m_armed = false;
 };
 
 // SQL text of a fixture in tests/fixtures.
