@@ -245,6 +245,19 @@ std::optional<int> readWholeNumber(const QString& text)
     return t.toInt();
 }
 
+std::optional<drawrule::Numbers> readDraw(const QStringList& fields)
+{
+    if (fields.size() != 5)
+        return std::nullopt;
+    std::array<QByteArray, 5> bytes;
+    std::array<std::string_view, 5> views;
+    for (size_t i = 0; i < 5; ++i) {
+        bytes[i] = fields[qsizetype(i)].toUtf8();
+        views[i] = std::string_view(bytes[i].constData(), size_t(bytes[i].size()));
+    }
+    return drawrule::readDraw(views);
+}
+
 std::optional<QString> sqlNumberList(const QString& list)
 {
     if (list.isEmpty())

@@ -1,4 +1,5 @@
 #pragma once
+#include "DrawRule.h"
 #include "runtime/Variant.h"
 
 #include <QHash>
@@ -74,6 +75,9 @@ void resetWheelTable();
 bool isNumberList(const QString& list);
 // A whole number written in digits only (blanks around it allowed, at most nine digits).
 std::optional<int> readWholeNumber(const QString& text);
+// The five number fields of one wheel of a draw read by the draw rule (DrawRule.h); nothing when
+// there are not five fields, a field is no whole number or the numbers break the rule.
+std::optional<drawrule::Numbers> readDraw(const QStringList& fields);
 // The SQL form of a number list: its items read as whole numbers (blanks around them allowed)
 // and written back in decimal joined by ","; empty text for an empty list; nothing when an item
 // is not a whole number (or has more than nine digits).

@@ -8,7 +8,6 @@
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 
-#include <set>
 
 using namespace tessaro;
 
@@ -16,28 +15,15 @@ namespace {
 
 bool noBound(const Variant& date) { return date.isEmpty() || date.isNull(); }
 
-// The numbers of one wheel of a draw as SQL text ("n1,n2,n3,n4,n5"): exactly five whole numbers,
-// either all in 1..90 without repeats or all 0 (the archive's "no draw" mark).
+// The numbers of one wheel of a draw as SQL text ("n1,n2,n3,n4,n5") when they keep the draw rule.
 std::optional<QString> wheelNumbers(const QStringList& items)
 {
-    if (items.size() != 5)
+    const std::optional<drawrule::Numbers> n = readDraw(items);
+    if (!n)
         return std::nullopt;
     QStringList out;
-    std::set<int> seen;
-    int zeros = 0;
-    for (const QString& item : items) {
-        const std::optional<int> n = readWholeNumber(item);
-        if (!n)
-            return std::nullopt;
-        const int v = *n;
+    for (const int v : *n)
         out << QString::number(v);
-        if (v == 0)
-            ++zeros;
-        else if (v > 90 || !seen.insert(v).second)
-            return std::nullopt;
-    }
-    if (zeros != 0 && zeros != 5)
-        return std::nullopt;
     return out.join(u',');
 }
 
