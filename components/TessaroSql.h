@@ -1,5 +1,6 @@
 #pragma once
 #include "DrawRule.h"
+#include "runtime/SqlText.h"
 #include "runtime/Variant.h"
 
 #include <QHash>
@@ -9,7 +10,8 @@
 
 class cConnectionDB;
 
-// The library's own SQL text helpers and wheel table (the program keeps separate copies).
+// The library's SQL text helpers and wheel table (the program keeps its own wheel table; the
+// quoting and date texts are the run time's, trapped here under the library's labels).
 // Failures are written to "ErrTessaro.log" under the labels below; nothing is shown.
 namespace tessaro {
 
@@ -24,7 +26,7 @@ QString SAPEX(const QString& value);
 QString sqlDateTime(const Variant& date, const Variant& time = Variant());
 
 // The date of a date value or of a text that reads as a date; nothing otherwise.
-std::optional<QDate> dateOf(const Variant& value);
+using rt::dateOf;
 
 // "(column >='YYYY-MM-DD') AND (column <='YYYY-MM-DD')" for the bounds that are given: an
 // Empty or Null bound adds nothing; any other value is written with sqlDateTime (so an empty

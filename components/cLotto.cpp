@@ -259,7 +259,7 @@ int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, shor
             const QString alias = gRuoteAlias()[size_t(Ruota)];
             if (!isWheelAlias(alias))
                 throw refusal(QStringLiteral("wheel %1 is not in the wheel table").arg(Ruota));
-            wheel = QStringLiteral("(ruota='") + QString(alias).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
+            wheel = QStringLiteral("(ruota='") + SAPEX(alias) + QStringLiteral("')");
         }
         const QString condition = SqlAnd(SqlAnd(sqlDateRange(QStringLiteral("dtEstr"), bound(dtDa), bound(dtA)), wheel),
                                          QStringLiteral("(estr1<>0 OR estr2<>0 OR estr3<>0 OR estr4<>0 OR estr5<>0)"));
@@ -324,7 +324,7 @@ bool cLotto::SalvaEstrazione(const cEstrazione& c_estr)
                 throw refusal(QStringLiteral("the numbers '%1' of wheel %2 are not five numbers 1-90 without repeats")
                                   .arg(numeri, alias));
             rows[size_t(i)] = QStringLiteral("INSERT INTO storico (dtEstr,ruota,estr1,estr2,estr3,estr4,estr5,concorsoNumero)VALUES(")
-                + date + QStringLiteral(",'") + QString(alias).replace(u'\'', QStringLiteral("''")) + QStringLiteral("',")
+                + date + QStringLiteral(",'") + SAPEX(alias) + QStringLiteral("',")
                 + *numbers + u',' + QString::number(c_estr.NumeroConcorso()) + u')';
         }
         cConnectionDB& cn = connection();

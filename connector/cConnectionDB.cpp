@@ -1,5 +1,6 @@
 #include "cConnectionDB.h"
 #include "liblog/LibLogError.h"
+#include "runtime/SqlText.h"
 
 #include "ado/Stream.h"
 
@@ -183,7 +184,7 @@ Variant cConnectionDB::rsGet(const QString& TblName, const QString& keyField, co
     try {
         QString key = keyValue.toText();
         if (keyValue.isText())
-            key = u'\'' + key.replace(u'\'', QStringLiteral("''")) + u'\'';
+            key = u'\'' + rt::sqlEscape(key) + u'\'';
         QString sql = QStringLiteral("SELECT ") + fieldName + QStringLiteral(" FROM ") + TblName + QStringLiteral(" WHERE ")
             + keyField + u'=' + key;
         if (!filtro.isEmpty())
