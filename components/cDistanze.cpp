@@ -99,7 +99,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             + QStringLiteral(")  AS R2 ON R1.dtEstr = R2.dtEstr ORDER by R1.dtEstr ") + O;
 
         if (!m_connection)
-            throw RtError::standard(RtError::ObjectRequired);
+            throw RtError::standard(RtError::ObjectNotSet);
         if (!m_connection->rsOpen(rs, sql))
             return;
         if (rs->EOF_()) {

@@ -45,7 +45,7 @@ cLotto::~cLotto() = default;
 cConnectionDB& cLotto::connection() const
 {
     if (!m_connection)
-        throw RtError(RtError::ObjectRequired, QStringLiteral("Object variable or With block variable not set"));
+        throw RtError::standard(RtError::ObjectNotSet);
     return *m_connection;
 }
 

@@ -75,7 +75,7 @@ void cConnectionDB::setActiveConnection(ado::ConnectionPtr connection)
 ado::Connection& cConnectionDB::requireConnection() const
 {
     if (!cnDB)
-        throw RtError(RtError::ObjectRequired, QStringLiteral("Object variable or With block variable not set"));
+        throw RtError::standard(RtError::ObjectNotSet);
     return *cnDB;
 }
 
@@ -208,7 +208,7 @@ ado::RecordsetPtr cConnectionDB::rsGetSQL(const QString& sSql)
     if (sSql.isEmpty())
         return nullptr;
     try {
-        return activeConnection() ? activeConnection()->Execute(sSql, nullptr, -1) : throw RtError::standard(RtError::ObjectRequired);
+        return activeConnection() ? activeConnection()->Execute(sSql, nullptr, -1) : throw RtError::standard(RtError::ObjectNotSet);
     } catch (const std::exception& e) {
         LibLogError(QStringLiteral("cConnectionDB.rsGetSql()"), e);
         return nullptr;

@@ -642,7 +642,7 @@ double cVIZU_B::Classificator(const QList<VizuMatrix>& dOutputs, const QList<Viz
 void cVIZU_B::needLayers() const
 {
     if (!LayerFwd || !LayerBwd || W_fwd.empty() || W_bwd.empty())
-        fail(RtError::ObjectRequired, "network not trained");
+        fail(RtError::ObjectNotSet, "network not trained");
 }
 
 void cVIZU_B::forward(const double* x, int ldx, int T)
