@@ -1,7 +1,7 @@
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
-#include "runtime/Dates.h"
+#include "runtime/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -18,28 +18,7 @@ WheelTable& table()
     return t;
 }
 
-std::optional<QTime> timeOf(const Variant& v)
-{
-    if (v.kind() == Variant::Kind::DateTime) {
-        // The general form leaves out a midnight time.
-        const auto t = rt::readTime(v.toText().section(u' ', 1));
-        return t ? t : std::optional<QTime>(QTime(0, 0));
-    }
-    if (v.isText())
-        return rt::readTime(v.toText());
-    return std::nullopt;
-}
-
 } // namespace
-
-std::optional<QDate> dateOf(const Variant& v)
-{
-    if (v.isDate())
-        return v.toDate();
-    if (v.isText())
-        return rt::readDate(v.toText());
-    return std::nullopt;
-}
 
 QString sqlDateRange(const QString& column, const Variant& from, const Variant& to)
 {
@@ -71,36 +50,11 @@ Variant SAPEX(const Variant& value)
     }
 }
 
-QString SAPEX(const QString& value)
-{
-    if (value.trimmed().isEmpty())
-        return value;
-    QString out = value;
-    out.replace(u'\'', QStringLiteral("''"));
-    return out;
-}
+QString SAPEX(const QString& value) { return rt::sqlEscape(value); }
 
 QString sqlDateTime(const Variant& date, const Variant& time)
 {
-    try {
-        QString out;
-        if (auto d = dateOf(date))
-            out = rt::isoDateText(*d);
-        if (!time.isEmpty() && !time.isNull()) {
-            if (auto t = timeOf(time)) {
-                if (!out.isEmpty())
-                    out += u' ';
-                out += t->toString(QStringLiteral("HH:mm:ss"));
-            }
-        }
-        if (out.isEmpty())
-            return QStringLiteral("NULL");
-        out.replace(u'.', u':');
-        return u'\'' + out + u'\'';
-    } catch (const std::exception& e) {
-        LibLogError(QStringLiteral("mFunctions.sqlDateTime()"), e);
-        return {};
-    }
+    return LibTrap(QStringLiteral("mFunctions.sqlDateTime()"), QString(), [&] { return rt::sqlDateTimeText(date, time); });
 }
 
 QString SqlAnd(const QString& a, const QString& b)
@@ -141,7 +95,7 @@ QString quoteWheelList(const QString& list)
     for (QString item : list.split(u',')) {
         if (!isWheelAlias(item))
             throw RtError(RtError::InvalidCall, QStringLiteral("Invalid procedure call or argument: '%1' is not a wheel").arg(item));
-        quoted << u'\'' + item.replace(u'\'', QStringLiteral("''")) + u'\'';
+        quoted << u'\'' + SAPEX(item) + u'\'';
     }
     return quoted.join(u',');
 }
@@ -163,23 +117,8 @@ QString FormatRuoteToSql(const QString& list, bool all)
 
 QString DT_READ(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)
 {
-    try {
-        QString out;
-        if (!date.isNull() && !date.isEmpty())
-            if (auto d = dateOf(date))
-                out = rt::dateText(*d);
-        if (!time.isNull() && !time.isEmpty())
-            if (auto t = timeOf(time)) {
-                const QString tt = t->toString(withSeconds ? QStringLiteral("HH.mm.ss") : QStringLiteral("HH.mm"));
-                out = out.isEmpty() ? tt : out + QStringLiteral("  ") + tt;
-            }
-        if (out.trimmed().isEmpty())
-            return defaultText.trimmed().isEmpty() ? QString() : defaultText;
-        return out;
-    } catch (const std::exception& e) {
-        LibLogError(QStringLiteral("mDB.DT_READ()"), e);
-        return {};
-    }
+    return LibTrap(QStringLiteral("mDB.DT_READ()"), QString(),
+                   [&] { return rt::dateTimeDisplayText(date, time, defaultText, withSeconds); });
 }
 
 const std::array<QString, 13>& gRuoteAlias() { return table().alias; }
@@ -243,6 +182,19 @@ std::optional<int> readWholeNumber(const QString& text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     return t.toInt();
+}
+
+std::optional<drawrule::Numbers> readDraw(const QStringList& fields)
+{
+    if (fields.size() != 5)
+        return std::nullopt;
+    std::array<QByteArray, 5> bytes;
+    std::array<std::string_view, 5> views;
+    for (size_t i = 0; i < 5; ++i) {
+        bytes[i] = fields[qsizetype(i)].toUtf8();
+        views[i] = std::string_view(bytes[i].constData(), size_t(bytes[i].size()));
+    }
+    return drawrule::readDraw(views);
 }
 
 std::optional<QString> sqlNumberList(const QString& list)

@@ -1,4 +1,6 @@
 #pragma once
+#include "DrawRule.h"
+#include "runtime/SqlText.h"
 #include "runtime/Variant.h"
 
 #include <QHash>
@@ -8,7 +10,8 @@
 
 class cConnectionDB;
 
-// The library's own SQL text helpers and wheel table (the program keeps separate copies).
+// The library's SQL text helpers and wheel table (the program keeps its own wheel table; the
+// quoting and date texts are the run time's, trapped here under the library's labels).
 // Failures are written to "ErrTessaro.log" under the labels below; nothing is shown.
 namespace tessaro {
 
@@ -23,7 +26,7 @@ QString SAPEX(const QString& value);
 QString sqlDateTime(const Variant& date, const Variant& time = Variant());
 
 // The date of a date value or of a text that reads as a date; nothing otherwise.
-std::optional<QDate> dateOf(const Variant& value);
+using rt::dateOf;
 
 // "(column >='YYYY-MM-DD') AND (column <='YYYY-MM-DD')" for the bounds that are given: an
 // Empty or Null bound adds nothing; any other value is written with sqlDateTime (so an empty
@@ -74,6 +77,9 @@ void resetWheelTable();
 bool isNumberList(const QString& list);
 // A whole number written in digits only (blanks around it allowed, at most nine digits).
 std::optional<int> readWholeNumber(const QString& text);
+// The five number fields of one wheel of a draw read by the draw rule (DrawRule.h); nothing when
+// there are not five fields, a field is no whole number or the numbers break the rule.
+std::optional<drawrule::Numbers> readDraw(const QStringList& fields);
 // The SQL form of a number list: its items read as whole numbers (blanks around them allowed)
 // and written back in decimal joined by ","; empty text for an empty list; nothing when an item
 // is not a whole number (or has more than nine digits).

@@ -44,6 +44,22 @@ void cDistanze::append(OutingRecord r)
     m_list.push_back(std::move(r));
 }
 
+Variant cDistanze::GetMinDateStorico()
+{
+    return LibTrap(QStringLiteral("cDistanze.GetMinDateStorico()"), Variant(), [&] {
+        if (!m_connection)
+            throw RtError::standard(RtError::ObjectNotSet);
+        ado::RecordsetPtr rs;
+        if (!m_connection->rsOpen(rs, QStringLiteral("SELECT min(dtEstr)as dmin FROM Storico")))
+            return Variant();
+        Variant result;
+        if (!rs->EOF_())
+            result = rs->value(QStringLiteral("dmin"));
+        m_connection->rsClose(rs);
+        return result;
+    });
+}
+
 void cDistanze::LoadDistanze(const QString& sNum, short combinazioneTipo, const QString& sRuote, const Variant& dtDa,
                              const Variant& dtA, bool& bTutteLeEstrazioni, bool bTutteLeRuote, bool bSortASC)
 {
@@ -99,7 +115,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             + QStringLiteral(")  AS R2 ON R1.dtEstr = R2.dtEstr ORDER by R1.dtEstr ") + O;
 
         if (!m_connection)
-            throw RtError::standard(RtError::ObjectRequired);
+            throw RtError::standard(RtError::ObjectNotSet);
         if (!m_connection->rsOpen(rs, sql))
             return;
         if (rs->EOF_()) {

@@ -46,6 +46,8 @@ public:
                       const Variant& dtA, bool& bTutteLeEstrazioni, bool bTutteLeRuote = false, bool bSortASC = false);
 
 private:
+    friend struct DistanzeProbe; // white-box access for the tests
+
     struct OutingRecord {
         int position = 0;
         Variant DateLast;
@@ -59,6 +61,9 @@ private:
 
     void ResetDistanze();
     void CalcDistanceStats();
+    // The value of "SELECT min(dtEstr)as dmin FROM Storico" as the recordset gives it; the empty
+    // value without a row or when the query fails. Label "cDistanze.GetMinDateStorico()".
+    Variant GetMinDateStorico();
     // The two orders are one procedure; `asc` chooses the order word, the date field of each
     // outing and the end record.
     void loadDistanze(const QString& sNum, short combinazioneTipo, const QString& sRuote, const Variant& dtDa,

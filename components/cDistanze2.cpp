@@ -217,7 +217,7 @@ template <class Row>
 bool scanInto(cConnectionDB* cn, const QString& sql, GapTable& table, size_t appendsPerRow, Row&& row)
 {
     if (!cn)
-        throw RtError::standard(RtError::ObjectRequired);
+        throw RtError::standard(RtError::ObjectNotSet);
     ado::RecordsetPtr rs;
     if (!cn->rsOpen(rs, sql))
         return false;

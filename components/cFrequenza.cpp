@@ -30,7 +30,7 @@ void cFrequenza::setActiveConnection(std::shared_ptr<cConnectionDB> connection)
 cConnectionDB& cFrequenza::connection() const
 {
     if (!m_connection)
-        throw RtError::standard(RtError::ObjectRequired);
+        throw RtError::standard(RtError::ObjectNotSet);
     return *m_connection;
 }
 

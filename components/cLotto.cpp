@@ -8,7 +8,6 @@
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 
-#include <set>
 
 using namespace tessaro;
 
@@ -16,28 +15,15 @@ namespace {
 
 bool noBound(const Variant& date) { return date.isEmpty() || date.isNull(); }
 
-// The numbers of one wheel of a draw as SQL text ("n1,n2,n3,n4,n5"): exactly five whole numbers,
-// either all in 1..90 without repeats or all 0 (the archive's "no draw" mark).
+// The numbers of one wheel of a draw as SQL text ("n1,n2,n3,n4,n5") when they keep the draw rule.
 std::optional<QString> wheelNumbers(const QStringList& items)
 {
-    if (items.size() != 5)
+    const std::optional<drawrule::Numbers> n = readDraw(items);
+    if (!n)
         return std::nullopt;
     QStringList out;
-    std::set<int> seen;
-    int zeros = 0;
-    for (const QString& item : items) {
-        const std::optional<int> n = readWholeNumber(item);
-        if (!n)
-            return std::nullopt;
-        const int v = *n;
+    for (const int v : *n)
         out << QString::number(v);
-        if (v == 0)
-            ++zeros;
-        else if (v > 90 || !seen.insert(v).second)
-            return std::nullopt;
-    }
-    if (zeros != 0 && zeros != 5)
-        return std::nullopt;
     return out.join(u',');
 }
 
@@ -59,7 +45,7 @@ cLotto::~cLotto() = default;
 cConnectionDB& cLotto::connection() const
 {
     if (!m_connection)
-        throw RtError(RtError::ObjectRequired, QStringLiteral("Object variable or With block variable not set"));
+        throw RtError::standard(RtError::ObjectNotSet);
     return *m_connection;
 }
 
@@ -273,7 +259,7 @@ int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, shor
             const QString alias = gRuoteAlias()[size_t(Ruota)];
             if (!isWheelAlias(alias))
                 throw refusal(QStringLiteral("wheel %1 is not in the wheel table").arg(Ruota));
-            wheel = QStringLiteral("(ruota='") + QString(alias).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
+            wheel = QStringLiteral("(ruota='") + SAPEX(alias) + QStringLiteral("')");
         }
         const QString condition = SqlAnd(SqlAnd(sqlDateRange(QStringLiteral("dtEstr"), bound(dtDa), bound(dtA)), wheel),
                                          QStringLiteral("(estr1<>0 OR estr2<>0 OR estr3<>0 OR estr4<>0 OR estr5<>0)"));
@@ -338,7 +324,7 @@ bool cLotto::SalvaEstrazione(const cEstrazione& c_estr)
                 throw refusal(QStringLiteral("the numbers '%1' of wheel %2 are not five numbers 1-90 without repeats")
                                   .arg(numeri, alias));
             rows[size_t(i)] = QStringLiteral("INSERT INTO storico (dtEstr,ruota,estr1,estr2,estr3,estr4,estr5,concorsoNumero)VALUES(")
-                + date + QStringLiteral(",'") + QString(alias).replace(u'\'', QStringLiteral("''")) + QStringLiteral("',")
+                + date + QStringLiteral(",'") + SAPEX(alias) + QStringLiteral("',")
                 + *numbers + u',' + QString::number(c_estr.NumeroConcorso()) + u')';
         }
         cConnectionDB& cn = connection();

@@ -73,7 +73,7 @@ void cSistemi::InitBitMasks()
 cConnectionDB& cSistemi::connection() const
 {
     if (!m_connection)
-        throw RtError::standard(RtError::ObjectRequired);
+        throw RtError::standard(RtError::ObjectNotSet);
     return *m_connection;
 }
 

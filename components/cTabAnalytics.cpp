@@ -58,7 +58,7 @@ void cTabAnalytics::LoadTabelloneAnalitico(const Variant&, const Variant&)
             + QStringLiteral("WHERE estr1 >0 AND estr2 >0 AND estr3 >0 AND estr4 >0 AND estr5 >0 AND dtEstr >=")
             + sqlDateTime(Variant(start)) + QStringLiteral(" ORDER BY dtEstr DESC");
         if (!m_connection)
-            throw RtError::standard(RtError::ObjectRequired);
+            throw RtError::standard(RtError::ObjectNotSet);
         ado::RecordsetPtr rs;
         if (!m_connection->rsOpen(rs, sql))
             return;

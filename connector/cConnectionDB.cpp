@@ -1,5 +1,6 @@
 #include "cConnectionDB.h"
 #include "liblog/LibLogError.h"
+#include "runtime/SqlText.h"
 
 #include "ado/Stream.h"
 
@@ -74,7 +75,7 @@ void cConnectionDB::setActiveConnection(ado::ConnectionPtr connection)
 ado::Connection& cConnectionDB::requireConnection() const
 {
     if (!cnDB)
-        throw RtError(RtError::ObjectRequired, QStringLiteral("Object variable or With block variable not set"));
+        throw RtError::standard(RtError::ObjectNotSet);
     return *cnDB;
 }
 
@@ -183,7 +184,7 @@ Variant cConnectionDB::rsGet(const QString& TblName, const QString& keyField, co
     try {
         QString key = keyValue.toText();
         if (keyValue.isText())
-            key = u'\'' + key.replace(u'\'', QStringLiteral("''")) + u'\'';
+            key = u'\'' + rt::sqlEscape(key) + u'\'';
         QString sql = QStringLiteral("SELECT ") + fieldName + QStringLiteral(" FROM ") + TblName + QStringLiteral(" WHERE ")
             + keyField + u'=' + key;
         if (!filtro.isEmpty())
@@ -207,7 +208,7 @@ ado::RecordsetPtr cConnectionDB::rsGetSQL(const QString& sSql)
     if (sSql.isEmpty())
         return nullptr;
     try {
-        return activeConnection() ? activeConnection()->Execute(sSql, nullptr, -1) : throw RtError::standard(RtError::ObjectRequired);
+        return activeConnection() ? activeConnection()->Execute(sSql, nullptr, -1) : throw RtError::standard(RtError::ObjectNotSet);
     } catch (const std::exception& e) {
         LibLogError(QStringLiteral("cConnectionDB.rsGetSql()"), e);
         return nullptr;

@@ -1,4 +1,5 @@
 #include "DbBuilder.h"
+#include "components/DrawRule.h"
 
 #include <sqlite3.h>
 
@@ -37,34 +38,38 @@ struct Line {
     std::string isoDate;
     int year = 0;
     std::string wheel;
-    int n[5] = {};
+    drawrule::Numbers n{};
 };
 
-bool parseLine(const std::string& text, Line& line)
+// Reads one line; on failure says what is wrong with it.
+bool parseLine(const std::string& text, Line& line, std::string& why)
 {
     std::string fields[7];
     size_t start = 0;
     for (int i = 0; i < 7; ++i) {
         size_t tab = text.find('\t', start);
-        if (i < 6 && tab == std::string::npos)
+        if (i < 6 && tab == std::string::npos) {
+            why = "fewer than seven tab-separated fields";
             return false;
+        }
         fields[i] = text.substr(start, i < 6 ? tab - start : std::string::npos);
         start = tab + 1;
     }
     const std::string& d = fields[0];
-    if (d.size() != 10 || d[4] != '/' || d[7] != '/')
+    if (d.size() != 10 || d[4] != '/' || d[7] != '/' || d.find_first_not_of("0123456789/") != std::string::npos) {
+        why = "the date '" + d + "' is not YYYY/MM/DD";
         return false;
+    }
     line.isoDate = d.substr(0, 4) + "-" + d.substr(5, 2) + "-" + d.substr(8, 2);
     line.year = std::stoi(d.substr(0, 4));
     line.wheel = fields[1];
-    for (int i = 0; i < 5; ++i) {
-        const std::string& f = fields[2 + i];
-        if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        line.n[i] = std::stoi(f);
-        if (line.n[i] < 0 || line.n[i] > 90)
-            return false;
+    const std::optional<drawrule::Numbers> n = drawrule::readDraw({fields[2], fields[3], fields[4], fields[5], fields[6]});
+    if (!n) {
+        why = "the numbers '" + fields[2] + " " + fields[3] + " " + fields[4] + " " + fields[5] + " " + fields[6]
+            + "' are not five different numbers 1-90 or five 0s";
+        return false;
     }
+    line.n = *n;
     return true;
 }
 
@@ -89,8 +94,9 @@ std::string insertArchive(sqlite3* db, const std::string& path)
         if (text.empty())
             continue;
         Line line;
-        if (!parseLine(text, line)) {
-            err = path + ":" + std::to_string(lineNo) + ": bad line";
+        std::string why;
+        if (!parseLine(text, line, why)) {
+            err = path + ":" + std::to_string(lineNo) + ": " + why;
             break;
         }
         if (line.isoDate != lastDate) {

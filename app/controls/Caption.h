@@ -61,6 +61,8 @@ public:
     void setBorders(int New_Borders);
     bool Transparent() const { return m_Transparent; }
     void setTransparent(bool New_Transparent);
+    // The native window id of the label (asking for it gives the label a native window).
+    qint32 hwnd() const { return qint32(winId()); }
     bool AutoSize() const { return m_AutoSize; }
     void setAutoSize(bool New_AutoSize);
     QFont Font() const { return font(); }

@@ -6,6 +6,7 @@
 
 #include "BuildSettings.h"
 #include "connector/cConnectionDB.h"
+#include "runtime/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -89,14 +90,7 @@ Variant SAPEX(const Variant& value)
     });
 }
 
-QString SAPEX(const QString& value)
-{
-    if (value.trimmed().isEmpty())
-        return value;
-    QString out = value;
-    out.replace(u'\'', QStringLiteral("''"));
-    return out;
-}
+QString SAPEX(const QString& value) { return rt::sqlEscape(value); }
 
 QString SqlAnd(const QString& a, const QString& b)
 {

@@ -1,10 +1,10 @@
 #include "mFunctions.h"
 
 #include "runtime/Clock.h"
-#include "runtime/Dates.h"
 #include "runtime/ErrorLog.h"
 #include "runtime/LogFolders.h"
 #include "runtime/MessageService.h"
+#include "runtime/SqlText.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -27,41 +27,6 @@ QString logPath()
     return folder + u'/' + name;
 }
 
-std::optional<QDate> dateOf(const Variant& v)
-{
-    if (v.isDate())
-        return v.toDate();
-    if (v.isText())
-        return rt::readDate(v.toText());
-    return std::nullopt;
-}
-
-std::optional<QTime> timeOf(const Variant& v)
-{
-    switch (v.kind()) {
-    case Variant::Kind::Date:
-        return QTime(0, 0); // a date alone stands at midnight
-    case Variant::Kind::DateTime: {
-        // The text form leaves a midnight time out.
-        const QString t = v.toText().section(u' ', 1);
-        return t.isEmpty() ? QTime(0, 0) : rt::readTime(t);
-    }
-    case Variant::Kind::Text: {
-        const QString t = v.toText().trimmed();
-        if (auto tt = rt::readTime(t))
-            return tt;
-        if (rt::readDate(t)) {
-            const QString part = t.section(u' ', 1, -1, QString::SectionSkipEmpty);
-            return part.isEmpty() ? QTime(0, 0) : rt::readTime(part);
-        }
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-bool absent(const Variant& v) { return v.isNull() || v.isEmpty(); }
 } // namespace
 
 // ---- Error log and message boxes ----
@@ -110,47 +75,13 @@ void MsgWarning(const QString& prompt) { rt::showBox({rt::BoxKind::Warning, titl
 
 QString sqlDateTime(const Variant& date, const Variant& time)
 {
-    return Trap(QStringLiteral("mFunctions.sqlDateTime()"), QString(), [&] {
-        QString out;
-        if (auto d = dateOf(date))
-            out = rt::isoDateText(*d);
-        if (auto t = timeOf(time)) {
-            const QString tt = t->toString(QStringLiteral("HH:mm:ss"));
-            out = out.isEmpty() ? tt : out + u' ' + tt;
-        }
-        if (out.isEmpty())
-            return QStringLiteral("NULL");
-        out = u'\'' + out + u'\'';
-        out.replace(u'.', u':');
-        return out;
-    });
+    return Trap(QStringLiteral("mFunctions.sqlDateTime()"), QString(), [&] { return rt::sqlDateTimeText(date, time); });
 }
 
 QString DT_READ(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)
 {
-    return Trap(QStringLiteral("mFunctions.DT_READ()"), QString(), [&] {
-        const QString timeFormat = withSeconds ? QStringLiteral("HH.mm.ss") : QStringLiteral("HH.mm");
-        auto dateText = [&] {
-            const auto d = dateOf(date);
-            return d ? rt::dateText(*d) : date.toText();
-        };
-        auto timeText = [&] {
-            const auto t = timeOf(time);
-            return t ? t->toString(timeFormat) : time.toText();
-        };
-        QString out;
-        if (absent(date) || absent(time)) {
-            if (!absent(date))
-                out = dateText();
-            else if (!absent(time))
-                out = timeText();
-        } else {
-            out = dateText() + QStringLiteral("  ") + timeText();
-        }
-        if (out.trimmed().isEmpty())
-            return defaultText.trimmed().isEmpty() ? QString() : defaultText;
-        return out;
-    });
+    return Trap(QStringLiteral("mFunctions.DT_READ()"), QString(),
+                [&] { return rt::dateTimeDisplayText(date, time, defaultText, withSeconds); });
 }
 
 // ---- Keys and KEY=value lists ----

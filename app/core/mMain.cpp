@@ -73,7 +73,7 @@ QString versionText()
 cConnectionDB& connection()
 {
     if (!gConnection)
-        throw RtError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw RtError::standard(RtError::ObjectNotSet);
     return *gConnection;
 }
 

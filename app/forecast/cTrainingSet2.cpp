@@ -121,8 +121,7 @@ bool cTrainingSet2::LoadTrainingSets(const QString& sRuotaAlias, const QString& 
                 while (!rs->EOF_()) {
                     const cEstrazionePtr draw = lotto.GetEstrazioneDaData(rs->value(QStringLiteral("dtEstr")));
                     if (!draw)
-                        throw RtError(RtError::ObjectRequired,
-                                      QStringLiteral("The draw of %1 could not be read").arg(rs->value(QStringLiteral("dtEstr")).toText()));
+                        throw RtError::standard(RtError::ObjectNotSet);
                     QStringList inItems, tgItems;
                     for (int k = 1; k <= 5; ++k) {
                         if (inFlags[size_t(k - 1)] == 1)

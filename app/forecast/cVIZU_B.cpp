@@ -531,17 +531,49 @@ void cVIZU_B::yieldSometimes()
     }
 }
 
-// Fisher-Yates order of first..last into m_order.
+// Fisher-Yates from the last position down: position i (from 1) swaps with a random j <= i.
+void cVIZU_B::shuffle(std::vector<int>& a)
+{
+    for (int i = int(a.size()); i >= 2; --i) {
+        const int j = int(std::floor(double(UniformRandom::next()) * i)) + 1;
+        std::swap(a[size_t(j - 1)], a[size_t(i - 1)]);
+    }
+}
+
+// A random order of first..last into m_order.
 void cVIZU_B::RandomPermutation(int first, int last)
 {
     const int n = last - first + 1;
     m_order.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         m_order[size_t(i)] = first + i;
-    for (int i = n; i >= 2; --i) {
-        const int j = int(std::floor(double(UniformRandom::next()) * i)) + 1;
-        std::swap(m_order[size_t(j - 1)], m_order[size_t(i - 1)]);
-    }
+    shuffle(m_order);
+}
+
+std::vector<int> cVIZU_B::ShuffleArray(const std::vector<int>& a)
+{
+    std::vector<int> out = a;
+    shuffle(out);
+    return out;
+}
+
+double cVIZU_B::CrossEntropyCost(const VizuMatrix& output, const VizuMatrix& target)
+{
+    constexpr double kFailed = 100.0;
+    const int R = target.rows(), C = target.cols();
+    if (R == 0 || output.rows() < R || output.cols() < C)
+        return kFailed;
+    double sum = 0;
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c) {
+            const double o = output(r, c), t = target(r, c);
+            // Both logarithms are taken whatever the target: an output of 0 or 1 fails.
+            if (!(o > 0.0) || !(o < 1.0))
+                return kFailed;
+            sum += -(t * std::log(o) + (1.0 - t) * std::log(1.0 - o));
+        }
+    const double cost = sum / (double(R) * double(C));
+    return std::isfinite(cost) ? cost : kFailed;
 }
 
 void cVIZU_B::updateNNError()
@@ -642,7 +674,7 @@ double cVIZU_B::Classificator(const QList<VizuMatrix>& dOutputs, const QList<Viz
 void cVIZU_B::needLayers() const
 {
     if (!LayerFwd || !LayerBwd || W_fwd.empty() || W_bwd.empty())
-        fail(RtError::ObjectRequired, "network not trained");
+        fail(RtError::ObjectNotSet, "network not trained");
 }
 
 void cVIZU_B::forward(const double* x, int ldx, int T)

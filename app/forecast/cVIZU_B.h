@@ -158,6 +158,13 @@ private:
     void Update_wgts(double rate, double mu);
     void ClipOutputWeights(double limit);
     void RandomPermutation(int first, int last);
+    static void shuffle(std::vector<int>& a);
+    // Not used by the training: a shuffled copy of `a` (shuffled as RandomPermutation does), the
+    // cross-entropy of outputs against targets in [0, 1] averaged over the targets' elements (100
+    // when it cannot be computed), and whether the normaliser's bounds differ (static bounds).
+    static std::vector<int> ShuffleArray(const std::vector<int>& a);
+    static double CrossEntropyCost(const VizuMatrix& output, const VizuMatrix& target);
+    bool boundsDiffer() const { return m_valMin != m_valMax; }
     void updateNNError();
     bool Execute(const std::vector<double>& v);
     void ResetTSetErrors();

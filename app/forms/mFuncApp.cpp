@@ -86,13 +86,12 @@ bool styleControl(QWidget* w, const QFont& font)
     return true;
 }
 
-[[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
 // Every item deselected before the wanted ones are selected; false for an empty list, which is
 // left alone.
 bool startChecking(QListWidget* list)
 {
     if (!list)
-        objectRequired();
+        throw RtError::standard(RtError::ObjectNotSet);
     if (list->count() == 0)
         return false;
     mFunctions::ListSelectAll(list, false);
@@ -145,7 +144,7 @@ void SetControls(QWidget* form)
 {
     mFunctions::TrapVoid(QStringLiteral("mFuncApp.SetControls()"), [&] {
         if (!form)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         const QFont font = ui::programFont(QStringLiteral("Verdana"), 8);
         forEachControl(form, [&](QWidget* w) { return styleControl(w, font); });
     });
@@ -202,7 +201,7 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         }
         auto* images = qobject_cast<ui::ImageList*>(SysParam.imgLittle2.data());
         if (!images)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         const int position = images->itemIndex(*iconKey);
         if (position == 0)
             throw RtError(35601, QStringLiteral("Element not found"));

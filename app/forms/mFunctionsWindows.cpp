@@ -63,7 +63,6 @@ FormRegistry& registry()
     return *r;
 }
 
-[[noreturn]] void objectRequired() { throw RtError(91, QStringLiteral("Object variable or With block variable not set")); }
 } // namespace
 
 // ---- Window registry ----
@@ -151,7 +150,7 @@ void AlwaysOnTop(QWidget* form, bool onTop, bool centre)
 {
     TrapVoid(QStringLiteral("mFunctions.AlwaysOnTop()"), [&] {
         if (!form)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         QWidget* w = form->window();
         const QSize frame = w->frameGeometry().size();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides a visible window; shown below
@@ -176,7 +175,7 @@ void CMB_FILL(QComboBox* combo, const QString& sql, const QString& textField, co
 {
     TrapVoid(QStringLiteral("mFunctions.CMB_FILL()"), [&] {
         if (!combo)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         combo->clear();
         cConnectionDB& cn = mMain::connection();
         ado::RecordsetPtr rs;
@@ -203,7 +202,7 @@ int CMB_findTXT(QComboBox* combo, const QString& text)
 {
     return Trap(QStringLiteral("mFunctions.CMB_findTXT()"), -1, [&] {
         if (!combo)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         const QString wanted = text.toUpper();
         for (int i = 0; i < combo->count(); ++i)
             if (combo->itemText(i).toUpper() == wanted)
@@ -233,7 +232,7 @@ void Grd2Set(QTableView* grid, int foreColor)
 {
     TrapVoid(QStringLiteral("mFunctions.Grd2Set()"), [&] {
         if (!grid)
-            objectRequired();
+            throw RtError::standard(RtError::ObjectNotSet);
         QFont font(QStringLiteral("@Arial Unicode MS"), 9);
         font.setBold(false);
         grid->setFont(font);

@@ -5,6 +5,7 @@
 #include "forms/ProgramPictures.h"
 #include "core/SysParam.h"
 #include "connector/cConnectionDB.h"
+#include "components/cLotto.h"
 #include "fInfo.h"
 #include "core/mDB.h"
 #include "forms/mFuncApp.h"
@@ -203,6 +204,21 @@ void mdiForm3::buildDesign()
         m_imgLittle2->add(key, QIcon(ProgramPictures::statusIcon(key)));
     m_imgBig2 = new ui::ImageList(this);
     m_imgBig2->add(QStringLiteral("etrazioni"), QIcon(ProgramPictures::programIcon().pixmap(32, 32)));
+}
+
+void mdiForm3::setLottoTemp(std::shared_ptr<cLotto> lotto)
+{
+    disconnect(m_LottoTempProgress);
+    m_LottoTemp = std::move(lotto);
+    if (m_LottoTemp)
+        m_LottoTempProgress = connect(m_LottoTemp.get(), &cLotto::LoadingProgress, this, &mdiForm3::LottoTemp_LoadingProgress);
+}
+
+void mdiForm3::LottoTemp_LoadingProgress(int recPos, int recCount)
+{
+    mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Aggiornamento archivio ") + QString::number(recPos) + u'/'
+                               + QString::number(recCount),
+                           QStringLiteral("redsignal"));
 }
 
 // ---- Load ----

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class Caption;
+class cLotto;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -69,6 +71,11 @@ public:
     void chkUpdate_Click();
     void cmdAbout_Click();
     void tmrLighter_Timer();
+    // The archive object whose loading progress the status line shows. Nothing in the program
+    // assigns one, so the handler runs only for an object set here.
+    std::shared_ptr<cLotto> LottoTemp() const { return m_LottoTemp; }
+    void setLottoTemp(std::shared_ptr<cLotto> lotto);
+    void LottoTemp_LoadingProgress(int recPos, int recCount);
     // A mouse move over the window's own surface with `button` (1 left, 2 right, 4 middle).
     void Form_MouseMove(short button);
 
@@ -120,6 +127,8 @@ private:
     ui::ImageList* m_imgLittle2 = nullptr;
     ui::ImageList* m_imgBig2 = nullptr;
 
+    std::shared_ptr<cLotto> m_LottoTemp;
+    QMetaObject::Connection m_LottoTempProgress;
     QPoint m_remembered;          // pixels
     bool m_followDrag = false;    // moves now come from a drag: they are remembered
     bool m_closing = false;       // the closing sequence has run

@@ -81,7 +81,7 @@ QStringList cMarkov::series() const { return m_objArray ? *m_objArray : splitSym
 const cMatrix& cMarkov::matrix() const
 {
     if (!m_matrix)
-        throw RtError::standard(RtError::ObjectRequired);
+        throw RtError::standard(RtError::ObjectNotSet);
     return *m_matrix;
 }
 
@@ -189,7 +189,7 @@ double cMarkov::GetProbConnectionObj(const QString& ObjRowName, const QString& o
             return -1.0;
         const cObjectPtr cell = matrix().Item(r, c);
         if (!cell)
-            throw RtError::standard(RtError::ObjectRequired);
+            throw RtError::standard(RtError::ObjectNotSet);
         return cell->Probability();
     });
 }
@@ -233,7 +233,7 @@ QList<cObjectPtr> cMarkov::GetMarkovChain(const QString& objStart)
         for (qint32 c = 0; c < m.Cols(); ++c) {
             const cObjectPtr cell = m.Item(r, c);
             if (!cell)
-                throw RtError::standard(RtError::ObjectRequired);
+                throw RtError::standard(RtError::ObjectNotSet);
             if (cell->Probability() > 0)
                 out << cell;
         }
@@ -305,7 +305,7 @@ QString cMarkov::GetColsValues()
         for (qint32 c = 0; c < m.Rows(); ++c) {
             const cObjectPtr cell = m.Item(0, c);
             if (!cell)
-                throw RtError::standard(RtError::ObjectRequired);
+                throw RtError::standard(RtError::ObjectNotSet);
             names << cell->colName();
         }
         return names.join(m_sep);
@@ -319,7 +319,7 @@ QString cMarkov::PrintMatrix(bool bProbability)
         const auto cell = [&](qint32 r, qint32 c) {
             const cObjectPtr o = m.Item(r, c);
             if (!o)
-                throw RtError::standard(RtError::ObjectRequired);
+                throw RtError::standard(RtError::ObjectNotSet);
             return o;
         };
         QString out;
@@ -369,7 +369,7 @@ void cMarkov::Forecast()
                     // A cell may have been replaced by none through the grid's Item.
                     const cObjectPtr& cell = m.at(j, i);
                     if (!cell)
-                        throw RtError::standard(RtError::ObjectRequired);
+                        throw RtError::standard(RtError::ObjectNotSet);
                     s = v[size_t(i)] * cell->Probability() / 100.0 + s;
                     if (m_intValues)
                         s = rt::toInt16(s);

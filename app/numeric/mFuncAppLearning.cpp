@@ -40,7 +40,7 @@ DynArray<double> drawNumbers(cLotto& lotto, const Variant& date, int wheel)
 {
     const cEstrazionePtr draw = lotto.GetEstrazioneDaData(date);
     if (!draw)
-        throw RtError::standard(RtError::ObjectRequired);
+        throw RtError::standard(RtError::ObjectNotSet);
     const DynArray<QString> items = splitText(draw->GetNumeri(wheel), QStringLiteral(","));
     // A draw date without numbers on the wheel would leave its samples silently short.
     if (items.count() == 0)

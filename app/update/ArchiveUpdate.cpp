@@ -7,13 +7,13 @@
 #include "zip/cZipArchive.h"
 
 #include "connector/cConnectionDB.h"
+#include "components/TessaroSql.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
 #include "runtime/Yield.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -26,7 +26,7 @@ const QString kRedSignal = QStringLiteral("redsignal");
 struct Draw {
     QDate date;
     QString wheel;
-    int numbers[5] = {};
+    drawrule::Numbers numbers{};
 };
 
 // "YYYY/MM/DD" with a real date.
@@ -39,19 +39,6 @@ std::optional<QDate> strictDate(const QString& text)
             return std::nullopt;
     const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-
-// A whole number once blanks and a carriage return are taken out; -1 when it is none.
-int wholeNumber(QString field)
-{
-    field.remove(u' ');
-    field.remove(u'\r');
-    if (field.isEmpty() || field.size() > 3)
-        return -1;
-    for (const QChar c : field)
-        if (c < u'0' || c > u'9')
-            return -1;
-    return field.toInt();
 }
 
 // The line's draw when it is well formed.
@@ -70,22 +57,16 @@ std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QSt
     if (w == wheels.constEnd())
         return std::nullopt;
     d.wheel = *w;
-    QSet<int> seen;
-    int zeros = 0;
-    for (int k = 0; k < 5; ++k) {
-        const int n = wholeNumber(fields[2 + k]);
-        if (n < 0 || n > 90)
-            return std::nullopt;
-        if (n == 0)
-            ++zeros;
-        else if (seen.contains(n))
-            return std::nullopt;
-        seen.insert(n);
-        d.numbers[k] = n;
+    // A number field is read once its blanks and a carriage return are taken out.
+    QStringList numbers = fields.mid(2, 5);
+    for (QString& field : numbers) {
+        field.remove(u' ');
+        field.remove(u'\r');
     }
-    // Five 0s are the archive's mark of a draw that did not take place; any other 0 is not.
-    if (zeros != 0 && zeros != 5)
+    const std::optional<drawrule::Numbers> n = tessaro::readDraw(numbers);
+    if (!n)
         return std::nullopt;
+    d.numbers = *n;
     return d;
 }
 

@@ -13,7 +13,7 @@ QString RtError::standardText(long number)
     case FileAlreadyOpen: return QStringLiteral("File already open");
     case PathFileAccess: return QStringLiteral("Path/File access error");
     case PathNotFound: return QStringLiteral("Path not found");
-    case ObjectRequired: return QStringLiteral("Object required");
+    case ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

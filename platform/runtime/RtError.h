@@ -19,7 +19,7 @@ public:
         FileAlreadyOpen = 55,
         PathFileAccess = 75,
         PathNotFound = 76,
-        ObjectRequired = 424,
+        ObjectNotSet = 91, // an object variable used before it holds an object
         ProviderError = -2147467259, // generic data-provider failure (0x80004005)
     };
 

@@ -114,3 +114,27 @@ TEST(MakeDb, IfMissingNeverOverwritesAndABadArchiveLeavesNothing)
     EXPECT_FALSE(buildDatabase(other.toStdString(), inputs).empty());
     EXPECT_FALSE(QFile::exists(other));
 }
+
+TEST(MakeDb, ARepeatedNumberFailsTheBuildNamingItsLine)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("storico.txt"));
+    QFile a(archive);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("2020/01/04\tBA\t1\t2\t3\t4\t5\n"
+            "2020/01/04\tCA\t0\t0\t0\t0\t0\n"
+            "2020/01/04\tFI\t17\t8\t44\t8\t90\n"
+            "2020/01/04\tGE\t6\t7\t8\t9\t10\n");
+    a.close();
+    const QString out = dir.filePath(QStringLiteral("data.bin"));
+    QProcess makedb;
+    makedb.start(QStringLiteral(RUVELLO_BIN_DIR "/makedb"),
+                 {QStringLiteral("--schema"), testsupport::sourcePath(QStringLiteral("data/schema.sql")), QStringLiteral("--seed"),
+                  testsupport::sourcePath(QStringLiteral("data/seed.sql")), QStringLiteral("--storico"), archive, out});
+    ASSERT_TRUE(makedb.waitForFinished(60000));
+    EXPECT_EQ(makedb.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(makedb.readAllStandardError()),
+              QStringLiteral("makedb: %1:3: the numbers '17 8 44 8 90' are not five different numbers 1-90 or five 0s\n").arg(archive));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".part")));
+}

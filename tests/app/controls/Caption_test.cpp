@@ -159,6 +159,19 @@ TEST(CaptionLabel, NotificationsAndClicks)
 
 // ---- painting ----
 
+TEST(CaptionLabel, HwndIsTheLabelsOwnNativeWindow)
+{
+    Host host;
+    Caption* a = label(host, {.Caption = QStringLiteral("A")}, 60, 20);
+    Caption* b = label(host, {.Caption = QStringLiteral("B")}, 60, 20);
+    const qint32 id = a->hwnd();
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(a->hwnd(), id) << "the same window for the label's whole life";
+    EXPECT_NE(b->hwnd(), id);
+    EXPECT_EQ(QWidget::find(WId(quint32(id))), a);
+    EXPECT_EQ(QWidget::find(WId(quint32(b->hwnd()))), b);
+}
+
 TEST(CaptionPainting, SingleDarkFrame)
 {
     Host host;

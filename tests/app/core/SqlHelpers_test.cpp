@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "components/TessaroSql.h"
 
 using namespace coretest;
 
@@ -90,6 +91,37 @@ TEST_F(SqlHelpers, DtRead)
     };
     for (const Case& c : cases)
         EXPECT_EQ(mFunctions::DT_READ(c.date, c.time, c.def, c.seconds), c.out) << c.out.toStdString();
+}
+
+// The program and the library quote and date values alike (one copy below both).
+TEST_F(SqlHelpers, TheLibrarysCopiesGiveTheSameTexts)
+{
+    const QDate d(2026, 12, 13);
+    for (const QString& text : {QStringLiteral("l'ambo"), QStringLiteral("C:\\dati"), QStringLiteral("  "), QString()})
+        EXPECT_EQ(tessaro::SAPEX(text), mDB::SAPEX(text)) << text.toStdString();
+    const struct {
+        Variant date, time;
+    } cases[] = {
+        {Variant(d), Variant()},
+        {Variant(d), Variant(d)},
+        {Variant(d), Variant(QStringLiteral("13/12/2026 07:05"))},
+        {Variant(QDateTime(d, QTime(7, 5, 9))), Variant(QDateTime(d, QTime(7, 5, 9)))},
+        {Variant(QStringLiteral("non una data")), Variant(QStringLiteral("07.05.09"))},
+        {Variant::null(), Variant(QStringLiteral("7:05"))},
+        {Variant(), Variant::null()},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.date.toText().toStdString() + " / " + c.time.toText().toStdString();
+        EXPECT_EQ(tessaro::sqlDateTime(c.date, c.time), mFunctions::sqlDateTime(c.date, c.time)) << what;
+        for (const bool seconds : {false, true})
+            EXPECT_EQ(tessaro::DT_READ(c.date, c.time, QStringLiteral("n/d"), seconds),
+                      mFunctions::DT_READ(c.date, c.time, QStringLiteral("n/d"), seconds))
+                << what;
+    }
+    EXPECT_EQ(mFunctions::sqlDateTime(Variant(d), Variant(d)), QStringLiteral("'2026-12-13 00:00:00'")) << "a date as time is midnight";
+    EXPECT_EQ(tessaro::DT_READ(Variant(QStringLiteral("non una data")), Variant::null(), QString(), false),
+              QStringLiteral("non una data"));
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(SqlHelpers, PreloadRuoteAliasFillsBothLookups)

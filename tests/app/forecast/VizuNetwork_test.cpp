@@ -530,3 +530,65 @@ TEST_F(VizuNetwork, UncalledScoresAndGenerate)
     VizuProbe::init(n, 2, 3, 1);
     EXPECT_THROW(n.Generate(seedRows, 4, 3, false), RtError); // inputs must match outputs
 }
+
+TEST_F(VizuNetwork, UncalledShuffleCrossEntropyAndBoundsCheck)
+{
+    // The shuffle is the epoch order's: with one seed, element k of the copy is the element the
+    // permutation puts at k.
+    const std::vector<int> values{10, 20, 30, 40, 50, 60, 70};
+    cVIZU_B n;
+    int moved = 0;
+    for (const unsigned long long seed : {3ULL, 14ULL, 15ULL}) {
+        seedVizu(seed);
+        const std::vector<int> order = VizuProbe::permutation(n, 1, 7);
+        seedVizu(seed);
+        const std::vector<int> shuffled = VizuProbe::ShuffleArray(values);
+        ASSERT_EQ(shuffled.size(), values.size());
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(shuffled[k], values[size_t(order[k] - 1)]) << seed << " " << k;
+        moved += shuffled != values ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0) << "a shuffle that never moves anything";
+    EXPECT_EQ(values, (std::vector<int>{10, 20, 30, 40, 50, 60, 70})) << "the argument stays as it was";
+    EXPECT_TRUE(VizuProbe::ShuffleArray({}).empty());
+    EXPECT_EQ(VizuProbe::ShuffleArray({5}), std::vector<int>{5});
+
+    const auto matrix = [](int rows, int cols, std::initializer_list<double> v) {
+        VizuMatrix m(rows, cols);
+        auto it = v.begin();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                m(r, c) = *it++;
+        return m;
+    };
+    const double ln2 = std::log(2.0);
+    const struct {
+        const char* why;
+        VizuMatrix output, target;
+        double cost;
+    } cases[] = {
+        {"halves against any target", matrix(2, 2, {0.5, 0.5, 0.5, 0.5}), matrix(2, 2, {1, 0, 0.3, 1}), ln2},
+        {"mean over the target's elements", matrix(1, 2, {0.8, 0.25}), matrix(1, 2, {1, 0}),
+         -(std::log(0.8) + std::log(0.75)) / 2},
+        {"a larger output is read within the target's bounds", matrix(2, 3, {0.5, 0.5, 0.9, 0.5, 0.5, 0.9}),
+         matrix(2, 2, {1, 1, 0, 0}), ln2},
+        {"an output of 0", matrix(1, 2, {0.0, 0.5}), matrix(1, 2, {0, 1}), 100},
+        {"an output of 1", matrix(1, 2, {1.0, 0.5}), matrix(1, 2, {1, 1}), 100},
+        {"an output smaller than the target", matrix(1, 1, {0.5}), matrix(1, 2, {1, 1}), 100},
+        {"no target", VizuMatrix(), VizuMatrix(), 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(VizuProbe::CrossEntropyCost(c.output, c.target), c.cost, 1e-12) << c.why;
+
+    const struct {
+        double lo, hi;
+        bool differ;
+    } bounds[] = {{1, 90, true}, {0, 0, false}, {5, 5, false}, {0, 1, true}};
+    for (const auto& b : bounds) {
+        n.setValMin(b.lo);
+        n.setValMax(b.hi);
+        EXPECT_EQ(VizuProbe::boundsDiffer(n), b.differ) << b.lo << " " << b.hi;
+    }
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}

@@ -29,6 +29,17 @@ struct VizuProbe {
         return n.TrainSequence(x.row(1), x.cols(), y.row(1), y.cols(), x.rows());
     }
 
+    // The private members the training does not call.
+    static std::vector<int> ShuffleArray(const std::vector<int>& a) { return cVIZU_B::ShuffleArray(a); }
+    static double CrossEntropyCost(const VizuMatrix& o, const VizuMatrix& t) { return cVIZU_B::CrossEntropyCost(o, t); }
+    static bool boundsDiffer(const cVIZU_B& n) { return n.boundsDiffer(); }
+    // The epoch order RandomPermutation draws for first..last.
+    static std::vector<int> permutation(cVIZU_B& n, int first, int last)
+    {
+        n.RandomPermutation(first, last);
+        return n.m_order;
+    }
+
     // Normalised example b of the last training run.
     static const std::vector<double>& trainInputs(const cVIZU_B& n, int b) { return n.TrainSet[size_t(b)].Inputs; }
     static const std::vector<double>& trainTargets(const cVIZU_B& n, int b) { return n.TrainSet[size_t(b)].Targets; }

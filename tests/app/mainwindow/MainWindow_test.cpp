@@ -4,10 +4,12 @@
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "mainwindow/fInfo.h"
+#include "components/cLotto.h"
 #include "ui/ImageList.h"
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -413,6 +415,42 @@ TEST_F(MainWindow, StatusLineTextAndIcons)
     gClosing = true;
     mFuncApp::StBarMessage(QStringLiteral("z"), QStringLiteral("refresh"));
     EXPECT_EQ(bar->caption(), QStringLiteral("y"));
+}
+
+TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
+{
+    loadMain();
+    EXPECT_EQ(main->LottoTemp(), nullptr) << "nothing in the program assigns it";
+    const auto lotto = std::make_shared<cLotto>();
+    lotto->setActiveConnection(gConnection);
+    lotto->setDbType(1);
+    lotto->setFileUpdate(db.folder() + QStringLiteral("/reload.txt"));
+    QFile f(lotto->FileUpdate());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("r#1#04/01/2020#BA#1#2#3#4#5*r#1#04/01/2020#CA#6#7#8#9#10");
+    f.close();
+
+    Caption* bar = main->capStatBar();
+    const int red = main->imgLittle2()->itemIndex(QStringLiteral("redsignal"));
+    ASSERT_GT(red, 0);
+    const ui::Picture redsignal = ui::Picture::icon(main->imgLittle2()->icon(red - 1).pixmap(16, 16).toImage());
+    QStringList shown;
+    main->setLottoTemp(lotto);
+    // Connected after the window's handler: sees the status line as the handler left it.
+    QObject::connect(lotto.get(), &cLotto::LoadingProgress, [&] {
+        shown << bar->caption() + (bar->CaptionPicture() == redsignal ? QStringLiteral("|redsignal") : QStringLiteral("|"));
+    });
+    ASSERT_TRUE(lotto->UpdateTblStorico());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ATTENDERE: Aggiornamento archivio 0/1|redsignal"),
+                                  QStringLiteral("ATTENDERE: Aggiornamento archivio 1/1|redsignal")}));
+
+    // A released object no longer reaches the status line.
+    shown.clear();
+    mFuncApp::StBarMessage(QString());
+    main->setLottoTemp(nullptr);
+    ASSERT_TRUE(lotto->UpdateTblStorico());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("|"), QStringLiteral("|")}));
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(MainWindow, StatusLineWithoutAMainWindowIsSilent)
