@@ -203,6 +203,17 @@ StartResult Main()
     return {true, ExitOk};
 }
 
+void resetProgramState()
+{
+    ResetConnection();
+    SysParam = SysParamRecord{};
+    mPrecarica::resetWheelTable();
+    mDB::setSettingsKey(QString());
+    setProgramFolder(QString());
+    setStartupWindows({});
+    mFunctions::setApplicationTitle(QString());
+}
+
 int Run()
 {
     const StartResult r = Main();

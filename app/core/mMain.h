@@ -62,6 +62,10 @@ bool setDBParams();
 bool CnOpen();
 // Drops gConnection without closing it.
 void ResetConnection();
+// Back to the state before start-up: no connector, an empty settings record and wheel table,
+// the build's settings key, the default program folder and title, no start-up windows. Tests
+// call it between cases.
+void resetProgramState();
 // Settings into SysParam (each failing item logged and boxed, loading goes on), then the main
 // window's load and the wheel table. False only when the main window's load ended the program.
 bool loadSysParam();

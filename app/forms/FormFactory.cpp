@@ -51,6 +51,8 @@ void setMaker(const QString& formName, Maker maker)
         replaced().remove(formName);
 }
 
+void resetMakers() { replaced().clear(); }
+
 QWidget* openForm(const QString& formName, const QString& tag)
 {
     if (mFunctions::frmPopup(formName, tag)) {

@@ -15,6 +15,8 @@ QWidget* create(const QString& formName);
 bool exists(const QString& formName);
 // Replaces the maker of a form name; an empty maker gives the built-in one back (tests).
 void setMaker(const QString& formName, Maker maker);
+// Gives every form name its built-in maker back.
+void resetMakers();
 
 // The window with that form name and tag: a loaded one is brought to the front and focused,
 // otherwise a new one is made, registered, tagged and shown modeless. nullptr when there is

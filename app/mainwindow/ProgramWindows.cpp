@@ -1,12 +1,14 @@
 #include "ProgramWindows.h"
 #include "update/ArchiveUpdate.h"
 #include "update/ProgramUpdateCheck.h"
+#include "update/UpdateSettings.h"
 #include "core/SysParam.h"
 #include "fConsense.h"
 #include "fSplash.h"
 #include "forms/mFuncApp.h"
 #include "core/mMain.h"
 #include "mdiForm3.h"
+#include "forms/FormFactory.h"
 #include "forms/mFunctionsWindows.h"
 
 #include "ui/DesktopServices.h"
@@ -75,6 +77,19 @@ mMain::StartupWindows startupWindows()
             delete form;
     };
     return w;
+}
+
+void resetWindowState()
+{
+    for (QWidget* form : mFunctions::loadedForms())
+        delete form;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    archiveUpdate().reset();
+    FormFactory::resetMakers();
+    mdiForm3::setHooks({});
+    gClosing = false;
+    resetUpdateSettings();
+    mMain::resetProgramState();
 }
 
 void install()

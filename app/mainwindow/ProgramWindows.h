@@ -8,5 +8,9 @@ namespace ProgramWindows {
 mMain::StartupWindows startupWindows();
 // Hands them to start-up; the program ends when the main window closes, not with the last window.
 void install();
+// Back to the state before start-up, windows included: every loaded window destroyed, built-in
+// window makers and main window hooks, no closing under way, the update settings of the build,
+// then mMain::resetProgramState. Tests call it between cases.
+void resetWindowState();
 
 } // namespace ProgramWindows

@@ -32,5 +32,6 @@ float next()
 }
 
 void setSeed(quint64 seed) { engine().emplace(seed); }
+void forgetSeed() { engine().reset(); }
 
 } // namespace UniformRandom

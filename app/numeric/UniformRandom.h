@@ -10,5 +10,7 @@ namespace UniformRandom {
 float next();
 // Restarts the sequence from a fixed seed (tests, reproducible runs).
 void setSeed(quint64 seed);
+// Forgets a fixed seed: the next value comes from a fresh seed, as in a new process.
+void forgetSeed();
 
 } // namespace UniformRandom

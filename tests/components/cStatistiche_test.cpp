@@ -1,7 +1,9 @@
 #include "LottoFixture.h"
+#include "HookScopes.h"
 #include "components/cStatistiche.h"
 #include "runtime/Yield.h"
 
+#include <optional>
 #include <cmath>
 
 using namespace lottotest;
@@ -75,7 +77,8 @@ TEST(cStatistiche, SimpleCombinationsYieldAfterEach)
     testsupport::FixtureDb db; // for the log folder
     cStatistiche s;
     int yields = 0;
-    rt::setYieldHandler([&] { ++yields; });
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] { ++yields; });
     s.setEstrNumeriString(QStringLiteral("10,20,30"));
     s.setEstrCombinazione(2);
     const auto list = s.CombinazioniSempliciString();
@@ -89,7 +92,7 @@ TEST(cStatistiche, SimpleCombinationsYieldAfterEach)
     EXPECT_EQ(ten->size(), 10);
     EXPECT_EQ(ten->front(), QStringLiteral("1,2,3"));
     EXPECT_EQ(ten->back(), QStringLiteral("3,4,5"));
-    rt::setYieldHandler({});
+    yieldHook.reset();
 
     cStatistiche empty;
     empty.setEstrCombinazione(2);

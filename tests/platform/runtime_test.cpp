@@ -7,6 +7,7 @@
 #include "runtime/Shell.h"
 #include "runtime/Variant.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -116,8 +117,8 @@ TEST(MessageService, WithoutTheDesktopAQuestionAnswersNoAndANoticeOk)
     EXPECT_EQ(rt::showBox({rt::BoxKind::Error, QStringLiteral("T"), QStringLiteral("x")}), rt::BoxAnswer::Ok);
     EXPECT_FALSE(rt::openWithAssociatedProgram(QStringLiteral("https://example.org/")));
     rt::setBoxHandler([](const rt::BoxRequest&) { return rt::BoxAnswer::Yes; });
+    const auto restore = qScopeGuard([] { rt::setBoxHandler({}); });
     EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("T"), QStringLiteral("Uscire?")}), rt::BoxAnswer::Yes);
-    rt::setBoxHandler({});
 }
 
 // Work that belongs to no window: the guard alone decides.

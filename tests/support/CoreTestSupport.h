@@ -25,13 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        gConnection.reset();
-        SysParam = SysParamRecord{};
-        mPrecarica::resetWheelTable();
-        mDB::setSettingsKey(QString());
-        mMain::setProgramFolder(QString());
-        mMain::setStartupWindows({});
-        mFunctions::setApplicationTitle(QString());
+        mMain::resetProgramState();
         rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
     }
     // Opens the fixture as the program's connector.

@@ -37,8 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        gConnection.reset();
-        mPrecarica::resetWheelTable();
+        mMain::resetProgramState();
         rt::setBoxHandler({});
         rt::setLogFolderOverride(QStringLiteral("Err.log"), QString());
     }

@@ -6,6 +6,7 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFunctionsWindows.h"
 #include "forms/mFuncApp.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/mdiForm3.h"
 #include "runtime/Yield.h"
 
@@ -46,13 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& name : madeForms)
-            FormFactory::setMaker(name, {});
-        for (QWidget* w : mFunctions::loadedForms())
-            delete w;
-        flushDeletes();
-        mdiForm3::setHooks({});
-        gClosing = false;
+        ProgramWindows::resetWindowState();
         rt::setYieldHandler({});
         rt::setYieldSlice(30);
         CoreTest::TearDown();
@@ -66,13 +61,11 @@ protected:
     }
     void setMaker(const QString& formName, FormFactory::Maker maker)
     {
-        madeForms << formName;
         FormFactory::setMaker(formName, std::move(maker));
     }
 
     testsupport::FixtureDb db;
     QPointer<mdiForm3> main;
-    QStringList madeForms;
 };
 
 } // namespace windowtest

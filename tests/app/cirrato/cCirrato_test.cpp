@@ -1,7 +1,9 @@
 #include "EngineTest.h"
+#include "HookScopes.h"
 #include "cirrato/cCirrato.h"
 #include "runtime/Yield.h"
 
+#include <optional>
 #include <QHash>
 #include <cmath>
 
@@ -211,11 +213,12 @@ TEST_F(CirratoTest, TrainingExamplesOfTheWorkedPair)
                                      .toStdString()};
     useDb(small);
     int yields = 0;
-    rt::setYieldHandler([&] { ++yields; });
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] { ++yields; });
     cCirrato c;
     QStringList in = {"old"}, tg = {"old", "older"};
     EXPECT_EQ(c.GetTrainingSet(QStringLiteral("01/03/2021"), QStringLiteral("31/03/2021"), 1, 2, 1, in, tg), 1);
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(in, QStringList({"23#71#48"}));
     EXPECT_EQ(tg, QStringList({"17#66"}));
     EXPECT_EQ(yields, 1);

@@ -476,26 +476,23 @@ TEST(ButtonRegions, CutAndRoundedCornersPerStyle)
 
 TEST(ButtonStyles, StyleSixFallsBackWhenNoThemeCanDraw)
 {
-    ui::theme::setAvailableOverride(false);
+    ThemeScope noTheme(false);
     Host host;
     isButton* b = host.button({.Style = 6, .NonThemeStyle = 8}, 61, 25);
     // The resize handler's repaint was the one without a theme: plain face; from then on style 8.
     EXPECT_EQ(b->Style(), 8);
     b->Refresh();
     EXPECT_EQ(pixel(b->surface(), 2, 0), S(F, -48));
-    ui::theme::setAvailableOverride(std::nullopt);
 
-    ui::theme::setAvailableOverride(false);
     Host host2;
     isButton* c = host2.button({.Style = 0, .NonThemeStyle = 8}, 61, 25);
     c->setStyle(6);
     EXPECT_EQ(c->Style(), 8);
-    ui::theme::setAvailableOverride(std::nullopt);
 }
 
 TEST(ButtonStyles, StyleSixFirstFallbackPaintShowsThePlainFace)
 {
-    ui::theme::setAvailableOverride(false);
+    ThemeScope noTheme(false);
     Host host;
     auto* b = new isButton(isButton::Design{.Style = 6, .NonThemeStyle = 8},
                            host.window.get(), QStringLiteral("cmd"));
@@ -503,7 +500,6 @@ TEST(ButtonStyles, StyleSixFirstFallbackPaintShowsThePlainFace)
     EXPECT_EQ(b->Style(), 6); // not shown yet: nothing drawn, nothing decided
     b->show();                 // the first repaint
     EXPECT_EQ(b->Style(), 8);
-    ui::theme::setAvailableOverride(std::nullopt);
 }
 
 TEST(ButtonStyles, StyleSixWithAThemeStaysThemed)

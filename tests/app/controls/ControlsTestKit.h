@@ -4,6 +4,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/PropertyBag.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,6 +23,15 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // Helpers shared by the control tests: a shown host window, buttons built as the windows
 // build them, the four drawing states, and independent colour arithmetic for expectations.
 namespace kit {
+
+// Whether the desktop theme can draw, for this scope (undone also when an assertion fails).
+class ThemeScope {
+public:
+    explicit ThemeScope(bool available) { ui::theme::setAvailableOverride(available); }
+    ~ThemeScope() { ui::theme::setAvailableOverride(std::nullopt); }
+    ThemeScope(const ThemeScope&) = delete;
+    ThemeScope& operator=(const ThemeScope&) = delete;
+};
 
 using ui::Color;
 

@@ -1,7 +1,9 @@
 #include "EngineTest.h"
+#include "HookScopes.h"
 #include "forecast/cTrainingSet2.h"
 #include "runtime/Yield.h"
 
+#include <optional>
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -37,10 +39,11 @@ TEST_F(TrainingSetTest, OneToOnePairsDrawsTwoByTwo)
     ts.setActiveConnection(gConnection);
     ts.setTrainingType(0);
     int yields = 0;
-    rt::setYieldHandler([&] { ++yields; });
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] { ++yields; });
     ASSERT_TRUE(ts.LoadTrainingSetsByTSetsQt(9, QStringLiteral("BA"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
                                              itText(dates[last]), false));
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(yields, 18) << "one yield per draw read";
     const int first = last - 17; // 18 draws
     EXPECT_EQ(ts.GetDataDa(), itText(dates[first]));

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "HookScopes.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFunctionsWindows.h"
 #include "controls/isButton.h"
@@ -6,6 +7,7 @@
 #include "runtime/Yield.h"
 #include "ui/Colors.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -202,13 +204,14 @@ TEST(YieldDepth, CountsTheYieldsOnTheStack)
 {
     EXPECT_EQ(rt::yieldDepth(), 0);
     std::vector<int> seen;
-    rt::setYieldHandler([&] {
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] {
         seen.push_back(rt::yieldDepth());
         if (seen.size() < 3)
             rt::yieldToEventLoop(); // a yield inside a yield
     });
     rt::yieldToEventLoop();
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(rt::yieldDepth(), 0);
 }

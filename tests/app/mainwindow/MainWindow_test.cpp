@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "HookScopes.h"
 #include "LongRunWindow.h"
 #include "runtime/RunGuard.h"
 #include "controls/Caption.h"
@@ -7,6 +8,7 @@
 #include "components/cLotto.h"
 #include "ui/ImageList.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFile>
@@ -263,7 +265,8 @@ TEST_F(MainWindow, ExitRunsTheClosingSequence)
     rt::RunGuard::Run run = work.start();
     int stops = 0;
     bool statusFrozenAtStop = true;
-    rt::setYieldHandler([&] {
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] {
         if (!run.mayGoOn() && stops == 0) {
             stops = 1;
             statusFrozenAtStop = gClosing;
@@ -276,7 +279,7 @@ TEST_F(MainWindow, ExitRunsTheClosingSequence)
     QPointer<QWidget> storico = mFunctions::frmFindByName(QStringLiteral("fMaster"));
     std::weak_ptr<cConnectionDB> connector = gConnection;
     main->cmdExit_Click();
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(run.mayGoOn());
     EXPECT_FALSE(statusFrozenAtStop); // the work stops first

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "HookScopes.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "mainwindow/fConsense.h"
@@ -6,6 +7,7 @@
 #include "mainwindow/frmZozuz.h"
 #include "runtime/Shell.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -214,7 +216,8 @@ TEST_F(About, TextsAndTheWebSite)
     mFunctions::setApplicationTitle(QStringLiteral("Ruvello VIZU v4.0.0"));
     SysParam.httpRoot = QStringLiteral("https://example.org/ruvello");
     QList<QUrl> opened;
-    rt::setShellOpenHandler([&](const QUrl& u) {
+    std::optional<testsupport::ShellScope> shellHook;
+    shellHook.emplace([&](const QUrl& u) {
         opened << u;
         return true;
     });
@@ -226,7 +229,7 @@ TEST_F(About, TextsAndTheWebSite)
     EXPECT_EQ(a.lblThanks()->text(), QStringLiteral("Grazie per aver scelto Ruvello"));
     a.cmdSito_Click();
     a.cmdLicenza_Click();
-    rt::setShellOpenHandler({});
+    shellHook.reset();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/ruvello")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://example.org/ruvello/licenza.htm")));

@@ -63,11 +63,7 @@ protected:
     void TearDown() override
     {
         watcher.stop();
-        for (QWidget* w : mFunctions::loadedForms())
-            delete w;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FormFactory::setMaker(QStringLiteral("fMaster"), {});
-        gClosing = false;
+        ProgramWindows::resetWindowState();
         rt::setYieldSlice(30);
         CoreTest::TearDown();
         db.reset();

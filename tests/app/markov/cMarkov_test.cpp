@@ -1,4 +1,5 @@
 #include "EngineTest.h"
+#include "SeedScope.h"
 #include "numeric/UniformRandom.h"
 #include "markov/cMarkov.h"
 #include "runtime/Numbers.h"
@@ -195,7 +196,7 @@ TEST_F(MarkovTest, RandomWalkPicksEachSuccessorWithEqualChance)
 
     // The program-wide generator: every successor comes up about a third of the time.
     cMarkov::setRandomSource({});
-    UniformRandom::setSeed(12345);
+    testsupport::SeedScope seed(12345);
     std::map<QString, int> seen;
     for (int i = 0; i < 3000; ++i)
         ++seen[m.GetMarkovChain2(QStringLiteral("s"), true).section(u';', 0, 0)];

@@ -1,4 +1,5 @@
 #include "ErrLogCapture.h"
+#include "SeedScope.h"
 #include "numeric/UniformRandom.h"
 #include "numeric/cAIFunctions.h"
 
@@ -248,7 +249,7 @@ TEST(AIFunctionsCombinations, TableOfAllCombinations)
 TEST(AIFunctionsRandom, GetRandomNumberRoundsSoBothEndsAreHalfAsLikely)
 {
     cAIFunctions ai;
-    UniformRandom::setSeed(20240501);
+    testsupport::SeedScope seed(20240501);
     int counts[5] = {};
     for (int i = 0; i < 12000; ++i) {
         const qint32 v = ai.GetRandomNumber(1, 3);
@@ -278,11 +279,11 @@ TEST(AIFunctionsRandom, DrawsInATightLoopDoNotRepeat)
         seen.insert(ai.GetRandomNumber(1, 1000000));
     EXPECT_GT(seen.size(), 990u);
     // A fixed seed gives the same sequence again.
-    UniformRandom::setSeed(99);
+    testsupport::SeedScope seed(99);
     std::vector<qint32> a, b;
     for (int i = 0; i < 20; ++i)
         a.push_back(ai.GetRandomNumber(1, 90));
-    UniformRandom::setSeed(99);
+    seed.restart(99);
     for (int i = 0; i < 20; ++i)
         b.push_back(ai.GetRandomNumber(1, 90));
     EXPECT_EQ(a, b);

@@ -1,9 +1,11 @@
 #include "ErrLogCapture.h"
+#include "HookScopes.h"
 #include "numeric/mFuncAppLearning.h"
 #include "numeric/mFuncAppPlay.h"
 #include "numeric/mMersenneTwister.h"
 #include "runtime/Yield.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 #include <QStringList>
 
@@ -51,9 +53,10 @@ TEST(NumberPlay, ShuffleNums2)
 
     // The event loop gets a turn after each element drawn.
     int yields = 0;
-    rt::setYieldHandler([&] { ++yields; });
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] { ++yields; });
     ShuffleNums2(DynArray<double>({1, 2, 3, 4}), 5);
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(yields, 3);
 }
 

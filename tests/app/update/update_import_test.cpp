@@ -1,9 +1,11 @@
 // The import of new archive lines into storico (StoricoUpdate) on small fixture databases.
+#include "HookScopes.h"
 #include "update/ArchiveUpdate.h"
 #include "UpdateTestSupport.h"
 
 #include "runtime/Yield.h"
 
+#include <optional>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -198,12 +200,13 @@ TEST(StoricoUpdate, StoppedImportRollsBack)
     const QStringList before = storicoRows(*t.cn);
     ArchiveUpdate u(t.cn, t.dir.path(), t.status.sink());
     int yields = 0;
-    rt::setYieldHandler([&] {
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] {
         if (++yields == 8)
             u.requestStop();
     });
     const qint32 n = u.StoricoUpdate(writeText(t.dir, elevenWheels("2024/04/13") + elevenWheels("2024/04/16")), 1);
-    rt::setYieldHandler({});
+    yieldHook.reset();
     EXPECT_EQ(n, -1);
     EXPECT_EQ(storicoRows(*t.cn), before);
     EXPECT_FALSE(u.isRunning());

@@ -1,5 +1,6 @@
 // The file cipher: header layout, chunking, round trips, every refusal and its text, hostile
 // stored names, failed reads and writes, the stop request and the daily log.
+#include "HookScopes.h"
 #include "TestSupport.h"
 #include "ZipTestBuilder.h"
 #include "core/cRC4.h"
@@ -9,6 +10,7 @@
 #include "runtime/Yield.h"
 #include "zip/cFile.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -338,7 +340,8 @@ TEST_F(FileCipher, StopAfterTheLastChunkStillReportsStopped)
 {
     writeFile(in + "s.txt", "stop me");
     int yields = 0;
-    rt::setYieldHandler([&] {
+    std::optional<testsupport::YieldScope> yieldHook;
+    yieldHook.emplace([&] {
         ++yields;
         f.bStopProcess = true;
     });
@@ -350,7 +353,7 @@ TEST_F(FileCipher, StopAfterTheLastChunkStillReportsStopped)
 
     // A listener of the progress event stops a decipher after its first chunk; the next start
     // clears the request.
-    rt::setYieldHandler({});
+    yieldHook.reset();
     writeFile(in + "two.bin", QByteArray(600000, 'z'));
     ASSERT_EQ(f.FileEncrypt(in, "two.bin", out, "two.enc", "pw"), "two.enc");
     QObject::connect(&f, &cFile::ProgressTracer, [this](const QString&, const QString&, double, double) { f.bStopProcess = true; });

@@ -1,7 +1,9 @@
 #include "runtime/MessageService.h"
+#include "HookScopes.h"
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -90,13 +92,14 @@ TEST(Shell, TargetsBecomeOneUrlEach)
 TEST(Shell, OpenerIsCalledOnceWithTheUrl)
 {
     std::vector<QUrl> seen;
-    rt::setShellOpenHandler([&](const QUrl& u) {
+    std::optional<testsupport::ShellScope> shellHook;
+    shellHook.emplace([&](const QUrl& u) {
         seen.push_back(u);
         return false;
     });
     EXPECT_FALSE(rt::openWithAssociatedProgram(QStringLiteral("/tmp/x.pdf")));
     EXPECT_FALSE(rt::openWithAssociatedProgram(QString()));
-    rt::setShellOpenHandler({});
+    shellHook.reset();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], QUrl::fromLocalFile(QStringLiteral("/tmp/x.pdf")));
 }
