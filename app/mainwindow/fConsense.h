@@ -22,12 +22,6 @@ public:
     void cmdNonAccetto_Click();
     void cmdLicenza_Click();
 
-    Caption* capTitle() const { return m_capTitle; }
-    QPlainTextEdit* txtAvviso() const { return m_txtAvviso; }
-    isButton* cmdAccetto() const { return m_cmdAccetto; }
-    isButton* cmdNonAccetto() const { return m_cmdNonAccetto; }
-    isButton* cmdLicenza() const { return m_cmdLicenza; }
-
 protected:
     void showEvent(QShowEvent* e) override;
 

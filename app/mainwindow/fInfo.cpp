@@ -40,9 +40,11 @@ fInfo::fInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint |
     panel->setGeometry(8, 32, width() - 16, 110);
     FormLook::setBackground(panel, QColor(224, 224, 224));
     m_lblProduct = new QLabel(SysParam.productTitle.toUpper(), panel);
+    m_lblProduct->setObjectName(QStringLiteral("lblProduct"));
     m_lblProduct->setFont(ui::programFont(QStringLiteral("Arial"), 14, true));
     m_lblProduct->setGeometry(10, 12, panel->width() - 20, 30);
     m_lblThanks = new QLabel(QStringLiteral("Grazie per aver scelto Ruvello"), panel);
+    m_lblThanks->setObjectName(QStringLiteral("lblThanks"));
     m_lblThanks->setFont(ui::programFont(QStringLiteral("Arial"), 9));
     m_lblThanks->setGeometry(10, 48, panel->width() - 20, 22);
     auto* line = new QFrame(panel);

@@ -16,10 +16,6 @@ public:
     void cmdLicenza_Click();
     void cmdDona_Click();
 
-    Caption* capTitle() const { return m_capTitle; }
-    QLabel* lblProduct() const { return m_lblProduct; }
-    QLabel* lblThanks() const { return m_lblThanks; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

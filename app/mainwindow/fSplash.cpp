@@ -11,9 +11,10 @@
 #include <QTimer>
 
 namespace {
-QLabel* caption(QWidget* parent, const QString& text, Qt::Alignment align)
+QLabel* caption(QWidget* parent, const QString& name, Qt::Alignment align)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(12);
     l->setFont(f);
@@ -40,17 +41,19 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWind
     FormLook::setBackground(bottom, Qt::black);
 
     m_picLogo2 = new QLabel(this);
+    m_picLogo2->setObjectName(QStringLiteral("picLogo2"));
     m_picLogo2->setGeometry(logoRect);
     m_picLogo2->setPixmap(ProgramPictures::splashLogo(logoRect.size(), false));
     m_picLogo1 = new QLabel(this);
+    m_picLogo1->setObjectName(QStringLiteral("picLogo1"));
     m_picLogo1->setGeometry(logoRect);
     m_picLogo1->setPixmap(ProgramPictures::splashLogo(logoRect.size(), true));
 
     // Both labels lie over the lower edge of the logo.
     const int labelTop = logoRect.bottom() - 36;
-    m_lblStatus = caption(this, QString(), Qt::AlignLeft);
+    m_lblStatus = caption(this, QStringLiteral("lblStatus"), Qt::AlignLeft);
     m_lblStatus->setGeometry(12, labelTop, width() - 110, 30);
-    m_lblVersion = caption(this, QString(), Qt::AlignRight);
+    m_lblVersion = caption(this, QStringLiteral("lblVersion"), Qt::AlignRight);
     m_lblVersion->setGeometry(width() - 100, labelTop, 88, 30);
     m_lblStatus->raise();
     m_lblVersion->raise();
@@ -60,9 +63,11 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWind
     m_lblStatus->setText(QStringLiteral("Attendere...inizializzazione in corso"));
     m_lblVersion->setText(mMain::versionText());
     m_tmrSplash = new QTimer(this);
+    m_tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     m_tmrSplash->setInterval(2000);
     connect(m_tmrSplash, &QTimer::timeout, this, &fSplash::tmrSplash_Timer);
     m_tmrLoading = new QTimer(this);
+    m_tmrLoading->setObjectName(QStringLiteral("tmrLoading"));
     m_tmrLoading->setInterval(300);
     connect(m_tmrLoading, &QTimer::timeout, this, &fSplash::tmrLoading_Timer);
     m_tmrSplash->start();

@@ -15,12 +15,6 @@ public:
     void tmrSplash_Timer();
     void tmrLoading_Timer();
 
-    QLabel* lblStatus() const { return m_lblStatus; }
-    QLabel* lblVersion() const { return m_lblVersion; }
-    QLabel* picLogo1() const { return m_picLogo1; }
-    QLabel* picLogo2() const { return m_picLogo2; }
-    QTimer* tmrSplash() const { return m_tmrSplash; }
-    QTimer* tmrLoading() const { return m_tmrLoading; }
     short counter() const { return m_counter; }
 
 protected:

@@ -18,10 +18,6 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    QRadioButton* optZozuz(int index) const { return m_optZozuz[index]; }
-    isButton* cmdOK() const { return m_cmdOK; }
-    isButton* cmdCancel() const { return m_cmdCancel; }
-
 protected:
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -90,6 +90,7 @@ void mdiForm3::buildDesign()
     FormLook::setUp(this, QString(), kFullWidth, kFullHeight, ui::toQColor(kBlack));
 
     m_chkOnTop = new QCheckBox(QStringLiteral("On Top"), this);
+    m_chkOnTop->setObjectName(QStringLiteral("chkOnTop"));
     m_chkOnTop->setGeometry(twipRect(0, 0, 1065, 225));
     connect(m_chkOnTop, &QCheckBox::clicked, this, &mdiForm3::chkOnTop_Click);
 
@@ -151,7 +152,6 @@ void mdiForm3::buildDesign()
             isButton* b = designButton(m_picPanel, QString::fromLatin1(l.name), QString::fromUtf8(l.caption), l.captionAlign);
             b->setGeometry(twipRect(lefts[c], tops[r], 1695, 645));
             connect(b, &isButton::Click, this, l.click);
-            m_panelButtons << b;
         }
     }
     // Kept hidden; it does nothing.
@@ -185,6 +185,7 @@ void mdiForm3::buildDesign()
     m_Picture1->setAttribute(Qt::WA_NoMousePropagation);
 
     m_chkUpdate = new QCheckBox(QStringLiteral("Update automatico"), this);
+    m_chkUpdate->setObjectName(QStringLiteral("chkUpdate"));
     m_chkUpdate->setGeometry(twipRect(105, 4305, 2430, 330));
     m_chkUpdate->setToolTip(QStringLiteral("Se attivo, verifica la presenza di nuove versioni del programma"));
     m_chkUpdate->hide();
@@ -196,13 +197,16 @@ void mdiForm3::buildDesign()
     connect(m_cmdAbout, &isButton::Click, this, &mdiForm3::cmdAbout_Click);
 
     m_tmrLighter = new QTimer(this);
+    m_tmrLighter->setObjectName(QStringLiteral("tmrLighter"));
     m_tmrLighter->setInterval(1000);
     connect(m_tmrLighter, &QTimer::timeout, this, &mdiForm3::tmrLighter_Timer);
 
     m_imgLittle2 = new ui::ImageList(this);
+    m_imgLittle2->setObjectName(QStringLiteral("imgLittle2"));
     for (const QString& key : ProgramPictures::statusIconKeys())
         m_imgLittle2->add(key, QIcon(ProgramPictures::statusIcon(key)));
     m_imgBig2 = new ui::ImageList(this);
+    m_imgBig2->setObjectName(QStringLiteral("imgBig2"));
     m_imgBig2->add(QStringLiteral("etrazioni"), QIcon(ProgramPictures::programIcon().pixmap(32, 32)));
 }
 

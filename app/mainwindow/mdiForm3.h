@@ -83,17 +83,6 @@ public:
     QPoint rememberedPosition() const { return m_remembered * 15; }
     bool isCollapsed() const;
 
-    Caption* capTitle() const { return m_capTitle; }
-    Caption* capStatBar() const { return m_capStatBar; }
-    QCheckBox* chkOnTop() const { return m_chkOnTop; }
-    QCheckBox* chkUpdate() const { return m_chkUpdate; }
-    QWidget* picPanel() const { return m_picPanel; }
-    isButton* cmdMenu() const { return m_cmdMenu; }
-    QTimer* tmrLighter() const { return m_tmrLighter; }
-    ui::ImageList* imgLittle2() const { return m_imgLittle2; }
-    // The twelve panel buttons, row by row.
-    QList<isButton*> panelButtons() const { return m_panelButtons; }
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -122,7 +111,6 @@ private:
     QCheckBox* m_chkUpdate = nullptr;
     isButton* m_cmdAbout = nullptr;
     isButton* m_cmdNumeriSpia = nullptr;
-    QList<isButton*> m_panelButtons;
     QTimer* m_tmrLighter = nullptr;
     ui::ImageList* m_imgLittle2 = nullptr;
     ui::ImageList* m_imgBig2 = nullptr;

@@ -69,3 +69,26 @@ protected:
 };
 
 } // namespace windowtest
+
+#include <stdexcept>
+#include <string>
+
+namespace windowtest {
+
+// A window's part (a control, a timer, an image list) by its object name, searched among all
+// its descendants. A missing or doubled part fails the test with the window's class and the
+// part's name, and ends it at once rather than letting the test dereference nothing.
+template <class T>
+T* part(const QObject* window, const char* name)
+{
+    const QString wanted = QString::fromLatin1(name);
+    const QList<T*> found = window->findChildren<T*>(wanted);
+    if (found.size() == 1)
+        return found.front();
+    const std::string what = std::string(found.isEmpty() ? "no " : "more than one ") + T::staticMetaObject.className() +
+                             " named \"" + name + "\" in " + window->metaObject()->className();
+    ADD_FAILURE() << what;
+    throw std::runtime_error(what);
+}
+
+} // namespace windowtest

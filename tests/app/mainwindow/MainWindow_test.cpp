@@ -45,6 +45,11 @@ QPoint centredTopLeft(const QWidget* w)
     return QPoint(sg.x() + (sg.width() - w->width()) / 2, sg.y() + (sg.height() - w->height()) / 2);
 }
 
+// The twelve panel buttons, row by row.
+const char* const kPanelButtons[12] = {"cmdStorico",     "cmdFrequenze", "cmdSistemi",    "cmdAmbiTerni",
+                                       "cmdStatistiche", "cmdAI",        "cmdCirratoSis", "cmdMarkov",
+                                       "cmdEsportaEstr", "cmdUpdate",    "cmdCloseAll",   "cmdExit"};
+
 class MainWindow : public WindowTest {};
 
 TEST_F(MainWindow, LoadedHiddenWithItsDesignAndLook)
@@ -64,10 +69,12 @@ TEST_F(MainWindow, LoadedHiddenWithItsDesignAndLook)
                                QStringLiteral("Aggiorna estr."),  QStringLiteral("Chiudi finestre"), QStringLiteral("Esci")};
     const QSet<QString> rightAligned{QStringLiteral("Distanze I.A."), QStringLiteral("Distanze Ambi"), QStringLiteral("Markov Chain"),
                                      QStringLiteral("Esporta estraz."), QStringLiteral("Aggiorna estr."), QStringLiteral("Chiudi finestre")};
-    const QList<isButton*> buttons = main->panelButtons();
-    ASSERT_EQ(buttons.size(), 12);
+    int shown = 0;
+    for (isButton* b : part<QWidget>(main, "picPanel")->findChildren<isButton*>())
+        shown += !b->isHidden();
+    ASSERT_EQ(shown, 12);
     for (int i = 0; i < 12; ++i) {
-        isButton* b = buttons[i];
+        isButton* b = part<isButton>(main, kPanelButtons[i]);
         EXPECT_EQ(b->Caption(), captions[i]);
         EXPECT_EQ(b->CaptionAlign(), rightAligned.contains(captions[i]) ? 2 : 0) << captions[i].toStdString();
         EXPECT_EQ(b->geometry(), QRect(7 + 119 * (i % 4), 7 + 49 * (i / 4), 113, 43)) << captions[i].toStdString();
@@ -80,24 +87,30 @@ TEST_F(MainWindow, LoadedHiddenWithItsDesignAndLook)
         EXPECT_TRUE(b->UseCustomColors());
         EXPECT_TRUE(b->tracksMouse()); // raises Click from the mouse
     }
-    EXPECT_FALSE(main->cmdMenu()->isVisibleTo(main));
-    EXPECT_EQ(main->cmdMenu()->HighlightColor(), 0x00C000u);
-    EXPECT_EQ(main->cmdMenu()->Style(), 8);
+    isButton* menu = part<isButton>(main, "cmdMenu");
+    EXPECT_FALSE(menu->isVisibleTo(main));
+    EXPECT_EQ(menu->HighlightColor(), 0x00C000u);
+    EXPECT_EQ(menu->Style(), 8);
 
     // "On Top" is checked but not applied yet; the hidden update switch follows the settings.
-    EXPECT_TRUE(main->chkOnTop()->isChecked());
-    EXPECT_EQ(main->chkOnTop()->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_FALSE(main->chkUpdate()->isChecked());
-    EXPECT_FALSE(main->chkUpdate()->isVisibleTo(main));
+    QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
+    QCheckBox* update = part<QCheckBox>(main, "chkUpdate");
+    EXPECT_TRUE(onTop->isChecked());
+    EXPECT_EQ(onTop->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(update->isChecked());
+    EXPECT_FALSE(update->isVisibleTo(main));
     EXPECT_EQ(stored("UPDATE", "updateSoftware"), QStringLiteral("0"));
 
-    EXPECT_EQ(SysParam.capStatBar, main->capStatBar());
-    EXPECT_EQ(SysParam.imgLittle2, main->imgLittle2());
-    EXPECT_EQ(main->capTitle()->Font().pointSize(), 18);
-    EXPECT_TRUE(main->capTitle()->Font().bold());
-    EXPECT_EQ(main->capStatBar()->caption(), QString());
-    EXPECT_FALSE(main->tmrLighter()->isActive());
-    EXPECT_EQ(main->tmrLighter()->interval(), 1000);
+    Caption* title = part<Caption>(main, "capTitle");
+    Caption* status = part<Caption>(main, "capStatBar");
+    QTimer* lighter = part<QTimer>(main, "tmrLighter");
+    EXPECT_EQ(SysParam.capStatBar, status);
+    EXPECT_EQ(SysParam.imgLittle2, part<ui::ImageList>(main, "imgLittle2"));
+    EXPECT_EQ(title->Font().pointSize(), 18);
+    EXPECT_TRUE(title->Font().bold());
+    EXPECT_EQ(status->caption(), QString());
+    EXPECT_FALSE(lighter->isActive());
+    EXPECT_EQ(lighter->interval(), 1000);
     EXPECT_EQ(main->pos(), centredTopLeft(main));
     EXPECT_EQ(main->rememberedPosition(), main->pos() * 15);
     EXPECT_EQ(boxes.count(), 0u);
@@ -110,12 +123,13 @@ TEST_F(MainWindow, StartUpShowsItTopmostAsOnTopSays)
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     const QPoint at = main->pos();
-    main->chkOnTop()->click();
-    EXPECT_FALSE(main->chkOnTop()->isChecked());
+    QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
+    onTop->click();
+    EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->pos(), at); // no centring
-    main->chkOnTop()->click();
+    onTop->click();
     EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
@@ -132,7 +146,7 @@ TEST_F(MainWindow, UpdateSwitchFromTheSettingsRunsTheUpdateCheck)
         main = new mdiForm3;
         EXPECT_EQ(main->Form_Load(), !endsProgram);
         EXPECT_EQ(checks, 1);
-        EXPECT_TRUE(main->chkUpdate()->isChecked());
+        EXPECT_TRUE(part<QCheckBox>(main, "chkUpdate")->isChecked());
         EXPECT_EQ(stored("UPDATE", "updateSoftware"), QStringLiteral("1")); // its click stored it
         delete main;
     }
@@ -150,7 +164,7 @@ TEST_F(MainWindow, LaunchButtonPressedTwiceGivesOneWindow)
     setMaker(QStringLiteral("fMaster"), [&] { return new fProvaAnalisi(&made); });
     loadMain();
     main->showFromStartup();
-    isButton* estrazioni = main->panelButtons()[0];
+    isButton* estrazioni = part<isButton>(main, "cmdStorico");
     click(estrazioni);
     ASSERT_EQ(made, 1);
     QWidget* w = mFunctions::frmFindByName(QStringLiteral("fMaster"));
@@ -173,9 +187,8 @@ TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
     for (const auto& e : expected)
         setMaker(QString::fromLatin1(e.first), [] { return new fProvaAnalisi; });
     loadMain();
-    const QList<isButton*> buttons = main->panelButtons();
     for (int i = 0; i < 9; ++i)
-        emit buttons[i]->Click();
+        emit part<isButton>(main, kPanelButtons[i])->Click();
     const QList<QWidget*> forms = mFunctions::loadedForms();
     ASSERT_EQ(forms.size(), 10);
     for (int i = 0; i < 9; ++i) {
@@ -198,7 +211,7 @@ TEST_F(MainWindow, ArchiveUpdateButtonRunsThePluggedUpdate)
     int runs = 0;
     mdiForm3::setHooks({.archiveUpdate = [&](mdiForm3&) { ++runs; }});
     loadMain();
-    emit main->panelButtons()[9]->Click();
+    emit part<isButton>(main, "cmdUpdate")->Click();
     EXPECT_EQ(runs, 1);
 }
 
@@ -216,7 +229,7 @@ TEST_F(MainWindow, ChiudiFinestreClosesAllButTheMainWindow)
     mFunctions::registerForm(other);
     mFunctions::setFormTag(other, QStringLiteral("07/01/1939"));
     ASSERT_EQ(mFunctions::loadedForms().size(), 4);
-    emit main->panelButtons()[10]->Click();
+    emit part<isButton>(main, "cmdCloseAll")->Click();
     flushDeletes();
     EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{main.data()});
     EXPECT_FALSE(main.isNull());
@@ -249,7 +262,7 @@ TEST_F(MainWindow, ExitQuestionAnsweredNoLeavesEverything)
     boxes.answer = rt::BoxAnswer::No;
     loadMain();
     main->showFromStartup();
-    emit main->panelButtons()[11]->Click();
+    emit part<isButton>(main, "cmdExit")->Click();
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Question);
     EXPECT_EQ(boxes.text(0), QStringLiteral("Si desidera uscire da Ruvello?"));
@@ -290,11 +303,12 @@ TEST_F(MainWindow, ExitRunsTheClosingSequence)
     ASSERT_FALSE(main.isNull()); // destroyed later, by the event loop
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(main->capStatBar()->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
+    Caption* status = part<Caption>(main, "capStatBar");
+    EXPECT_EQ(status->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
     // From now on the status line stays as it is.
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
-    EXPECT_EQ(main->capStatBar()->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
-    EXPECT_FALSE(main->capStatBar()->CaptionPicture().hasImage());
+    EXPECT_EQ(status->caption(), QStringLiteral("ATTENDERE...chiusura dell'applicazione in corso!"));
+    EXPECT_FALSE(status->CaptionPicture().hasImage());
     flushDeletes();
     EXPECT_TRUE(main.isNull());
     EXPECT_TRUE(mFunctions::loadedForms().isEmpty());
@@ -317,15 +331,19 @@ TEST_F(MainWindow, CollapseAndRestore)
     main->showFromStartup();
     const QPoint loadPlace = main->pos();
     const QPoint remembered = main->rememberedPosition();
+    isButton* menu = part<isButton>(main, "cmdMenu");
+    QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
+    QWidget* panel = part<QWidget>(main, "picPanel");
+    QTimer* lighter = part<QTimer>(main, "tmrLighter");
 
     main->cmdCapMinimize_Click();
     EXPECT_TRUE(main->isCollapsed());
     EXPECT_EQ(main->size(), QSize(43, 57)); // 645 x 855 twips
     EXPECT_EQ(main->pos(), loadPlace);
-    EXPECT_TRUE(main->cmdMenu()->isVisible());
-    EXPECT_FALSE(main->chkOnTop()->isVisible());
-    EXPECT_FALSE(main->picPanel()->isVisible());
-    EXPECT_TRUE(main->tmrLighter()->isActive());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(onTop->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(lighter->isActive());
     // The strip above the menu button blinks.
     main->tmrLighter_Timer();
     EXPECT_EQ(main->palette().color(QPalette::Window), QColor(0, 255, 0));
@@ -335,14 +353,14 @@ TEST_F(MainWindow, CollapseAndRestore)
 
     // The menu button brings the full window back, centred.
     main->move(loadPlace + QPoint(37, 23));
-    click(main->cmdMenu());
+    click(menu);
     EXPECT_FALSE(main->isCollapsed());
-    EXPECT_FALSE(main->tmrLighter()->isActive());
+    EXPECT_FALSE(lighter->isActive());
     EXPECT_EQ(main->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(main->size(), QSize(484, 375));
-    EXPECT_FALSE(main->cmdMenu()->isVisible());
-    EXPECT_TRUE(main->chkOnTop()->isVisible());
-    EXPECT_TRUE(main->picPanel()->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(onTop->isVisible());
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(main->pos(), centredTopLeft(main));
     EXPECT_EQ(main->rememberedPosition(), remembered);
 }
@@ -384,13 +402,14 @@ TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
 TEST_F(MainWindow, StatusLineTextAndIcons)
 {
     loadMain();
-    Caption* bar = main->capStatBar();
+    Caption* bar = part<Caption>(main, "capStatBar");
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
     EXPECT_EQ(bar->caption(), QStringLiteral("Elaborazione in corso...Attendere..."));
     ASSERT_TRUE(bar->CaptionPicture().hasImage());
-    const int refresh = main->imgLittle2()->itemIndex(QStringLiteral("refresh"));
+    ui::ImageList* icons = part<ui::ImageList>(main, "imgLittle2");
+    const int refresh = icons->itemIndex(QStringLiteral("refresh"));
     ASSERT_GT(refresh, 0);
-    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(main->imgLittle2()->icon(refresh - 1).pixmap(16, 16).toImage()));
+    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(icons->icon(refresh - 1).pixmap(16, 16).toImage()));
     const ui::Picture refreshPicture = bar->CaptionPicture();
     for (const QString& key : {QStringLiteral("redsignal"), QStringLiteral("ricerca"), QStringLiteral("msgOk"),
                                QStringLiteral("softwareUpdate3"), QStringLiteral("wait1"), QStringLiteral("salva"),
@@ -470,12 +489,12 @@ TEST_F(MainWindow, TitleLineAndTopmostHelpersForOtherWindows)
     loadMain();
     main->showFromStartup();
     mdiForm3::setTitleLine(QStringLiteral("Cerca estrazioni"));
-    EXPECT_EQ(main->capTitle()->caption(), QStringLiteral("Cerca estrazioni"));
+    EXPECT_EQ(part<Caption>(main, "capTitle")->caption(), QStringLiteral("Cerca estrazioni"));
     mdiForm3::LeaveTopmost();
     EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     mdiForm3::RestoreTopmost();
     EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
-    main->chkOnTop()->setChecked(false);
+    part<QCheckBox>(main, "chkOnTop")->setChecked(false);
     mdiForm3::RestoreTopmost();
     EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
 }

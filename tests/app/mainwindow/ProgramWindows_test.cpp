@@ -29,7 +29,7 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
 
     ProgramWindows::install();
     loadMain();
-    emit main->panelButtons()[9]->Click(); // "Aggiorna estr."
+    emit part<isButton>(main, "cmdUpdate")->Click(); // "Aggiorna estr."
     EXPECT_EQ(server.hits(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip")), 1);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.text(0), QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"));

@@ -25,13 +25,19 @@ namespace {
 class Picker : public WindowTest {
 protected:
     bool mainTopmost() const { return main->windowFlags() & Qt::WindowStaysOnTopHint; }
+    // The main window's "On Top" switch, clicked as the user clicks it.
+    void setOnTop(bool onTop)
+    {
+        QCheckBox* box = part<QCheckBox>(main, "chkOnTop");
+        if (box->isChecked() != onTop)
+            box->click();
+    }
     // The main window up, with "On Top" as given.
     void showMain(bool onTop)
     {
         loadMain();
         main->showFromStartup();
-        if (main->chkOnTop()->isChecked() != onTop)
-            main->chkOnTop()->click();
+        setOnTop(onTop);
         ASSERT_EQ(mainTopmost(), onTop);
     }
 };
@@ -42,16 +48,20 @@ TEST_F(Picker, DesignAndLook)
     frmZozuz p;
     EXPECT_EQ(p.windowTitle(), QStringLiteral("Seleziona un gruppo di ruote ZOZUZ"));
     EXPECT_EQ(p.size(), QSize(254, 117)); // 3810 x 1755 twips
-    EXPECT_EQ(p.optZozuz(0)->text(), QStringLiteral("ROMA (RM-CA-FI-RN)"));
-    EXPECT_EQ(p.optZozuz(1)->text(), QStringLiteral("MILANO (MI-GE-TO-VE)"));
-    EXPECT_EQ(p.optZozuz(2)->text(), QStringLiteral("NAPOLI (NA-BA-PA)"));
-    EXPECT_TRUE(p.optZozuz(0)->isChecked());
-    EXPECT_EQ(p.cmdOK()->Caption(), QStringLiteral("OK"));
-    EXPECT_EQ(p.cmdCancel()->Caption(), QStringLiteral("Annulla"));
+    QRadioButton* roma = part<QRadioButton>(&p, "optZozuz0");
+    QRadioButton* milano = part<QRadioButton>(&p, "optZozuz1");
+    isButton* ok = part<isButton>(&p, "cmdOK");
+    isButton* cancel = part<isButton>(&p, "cmdCancel");
+    EXPECT_EQ(roma->text(), QStringLiteral("ROMA (RM-CA-FI-RN)"));
+    EXPECT_EQ(milano->text(), QStringLiteral("MILANO (MI-GE-TO-VE)"));
+    EXPECT_EQ(part<QRadioButton>(&p, "optZozuz2")->text(), QStringLiteral("NAPOLI (NA-BA-PA)"));
+    EXPECT_TRUE(roma->isChecked());
+    EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
+    EXPECT_EQ(cancel->Caption(), QStringLiteral("Annulla"));
     // The shared looks of the window.
-    EXPECT_EQ(p.optZozuz(1)->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(p.optZozuz(1)->font().family(), QStringLiteral("Verdana"));
-    for (isButton* b : {p.cmdOK(), p.cmdCancel()}) {
+    EXPECT_EQ(milano->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(milano->font().family(), QStringLiteral("Verdana"));
+    for (isButton* b : {ok, cancel}) {
         EXPECT_EQ(b->Style(), 8);
         EXPECT_EQ(b->HighlightColor(), 0x80C0FFu);
         EXPECT_EQ(b->MaskColor(), 0x0080FFu);
@@ -74,19 +84,19 @@ TEST_F(Picker, EachWayOfClosingGivesItsResultAndRestoresTheMainWindow)
     };
     showMain(false);
     for (bool onTop : {false, true}) {
-        if (main->chkOnTop()->isChecked() != onTop)
-            main->chkOnTop()->click();
+        setOnTop(onTop);
         for (const Case& c : cases) {
             const int way = int(c.way);
             frmZozuz p;
+            QRadioButton* napoli = part<QRadioButton>(&p, "optZozuz2");
             p.show();
             EXPECT_FALSE(mainTopmost()) << way;
             switch (c.way) {
             case Way::OkAtOnce: p.cmdOK_Click(); break;
-            case Way::OkNapoli: p.optZozuz(2)->click(); p.cmdOK_Click(); break;
-            case Way::OkMilano: p.optZozuz(1)->click(); p.cmdOK_Click(); break;
-            case Way::Cancel: p.optZozuz(2)->click(); p.cmdCancel_Click(); break;
-            case Way::CloseBox: p.optZozuz(2)->click(); p.close(); break;
+            case Way::OkNapoli: napoli->click(); p.cmdOK_Click(); break;
+            case Way::OkMilano: part<QRadioButton>(&p, "optZozuz1")->click(); p.cmdOK_Click(); break;
+            case Way::Cancel: napoli->click(); p.cmdCancel_Click(); break;
+            case Way::CloseBox: napoli->click(); p.close(); break;
             case Way::Escape: QTest::keyClick(&p, Qt::Key_Escape); break;
             }
             EXPECT_FALSE(p.isVisible()) << way;
@@ -109,8 +119,8 @@ TEST_F(Picker, ModalPickerAndTheCallerTickingTheGroup)
         auto* p = qobject_cast<frmZozuz*>(QApplication::activeModalWidget());
         ASSERT_TRUE(p);
         EXPECT_FALSE(mainTopmost());
-        p->optZozuz(2)->click();
-        click(p->cmdOK());
+        part<QRadioButton>(p, "optZozuz2")->click();
+        click(part<isButton>(p, "cmdOK"));
     });
     frmZozuz picker;
     picker.exec();
@@ -179,13 +189,14 @@ TEST_F(Notice, Window)
     fConsense n;
     EXPECT_EQ(n.windowTitle(), QStringLiteral("Avviso all'utente"));
     EXPECT_EQ(n.size(), QSize(589, 352)); // 8835 x 5280 twips
-    EXPECT_EQ(n.capTitle()->caption(), QStringLiteral("AVVISO ALL'UTENTE"));
-    EXPECT_TRUE(n.txtAvviso()->isReadOnly());
-    EXPECT_EQ(n.txtAvviso()->toPlainText(), fConsense::noticeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    EXPECT_TRUE(n.txtAvviso()->font().bold());
-    EXPECT_EQ(n.cmdAccetto()->Caption(), QStringLiteral("Sono d'accordo"));
-    EXPECT_EQ(n.cmdNonAccetto()->Caption(), QStringLiteral("NON sono d'accordo"));
-    EXPECT_FALSE(n.cmdLicenza()->isVisibleTo(&n));
+    EXPECT_EQ(part<Caption>(&n, "capTitle")->caption(), QStringLiteral("AVVISO ALL'UTENTE"));
+    QPlainTextEdit* text = part<QPlainTextEdit>(&n, "txtAvviso");
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->toPlainText(), fConsense::noticeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(text->font().bold());
+    EXPECT_EQ(part<isButton>(&n, "cmdAccetto")->Caption(), QStringLiteral("Sono d'accordo"));
+    EXPECT_EQ(part<isButton>(&n, "cmdNonAccetto")->Caption(), QStringLiteral("NON sono d'accordo"));
+    EXPECT_FALSE(part<isButton>(&n, "cmdLicenza")->isVisibleTo(&n));
     EXPECT_FALSE(n.bAccepted);
 }
 
@@ -196,8 +207,8 @@ TEST_F(Notice, EachWayOfClosing)
         fConsense n;
         QTimer::singleShot(0, &n, [&] {
             switch (way) {
-            case Way::Accept: click(n.cmdAccetto()); break;
-            case Way::Decline: click(n.cmdNonAccetto()); break;
+            case Way::Accept: click(part<isButton>(&n, "cmdAccetto")); break;
+            case Way::Decline: click(part<isButton>(&n, "cmdNonAccetto")); break;
             case Way::CloseBox: n.close(); break;
             }
         });
@@ -224,9 +235,9 @@ TEST_F(About, TextsAndTheWebSite)
     fInfo a;
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Info"));
     EXPECT_EQ(a.size(), QSize(339, 199)); // 5085 x 2985 twips
-    EXPECT_EQ(a.capTitle()->caption(), QStringLiteral("Welcome to Ruvello VIZU v4.0.0"));
-    EXPECT_EQ(a.lblProduct()->text(), QStringLiteral("RUVELLO"));
-    EXPECT_EQ(a.lblThanks()->text(), QStringLiteral("Grazie per aver scelto Ruvello"));
+    EXPECT_EQ(part<Caption>(&a, "capTitle")->caption(), QStringLiteral("Welcome to Ruvello VIZU v4.0.0"));
+    EXPECT_EQ(part<QLabel>(&a, "lblProduct")->text(), QStringLiteral("RUVELLO"));
+    EXPECT_EQ(part<QLabel>(&a, "lblThanks")->text(), QStringLiteral("Grazie per aver scelto Ruvello"));
     a.cmdSito_Click();
     a.cmdLicenza_Click();
     shellHook.reset();

@@ -1,4 +1,4 @@
-#include "CoreTestSupport.h"
+#include "WindowTestSupport.h"
 #include "LongRunWindow.h"
 #include "forms/mFunctionsWindows.h"
 #include "forms/FormFactory.h"
@@ -22,6 +22,7 @@
 #include <QTimer>
 
 using namespace coretest;
+using windowtest::part;
 
 namespace {
 
@@ -47,13 +48,13 @@ protected:
                 mainVisibleDuringNotice = m && m->isVisible();
                 mainTopmostDuringNotice = m && (m->windowFlags() & Qt::WindowStaysOnTopHint);
                 switch (answer) {
-                case Answer::Accept: emit n->cmdAccetto()->Click(); break;
-                case Answer::Decline: emit n->cmdNonAccetto()->Click(); break;
+                case Answer::Accept: emit part<isButton>(n, "cmdAccetto")->Click(); break;
+                case Answer::Decline: emit part<isButton>(n, "cmdNonAccetto")->Click(); break;
                 case Answer::CloseBox: n->close(); break;
                 }
             } else if (auto* s = qobject_cast<fSplash*>(modal)) {
                 ++splashesShown;
-                splashText = s->lblStatus()->text();
+                splashText = part<QLabel>(s, "lblStatus")->text();
                 mainVisibleDuringSplash = mdiForm3::instance() && mdiForm3::instance()->isVisible();
                 s->tmrSplash_Timer(); // no need to wait the two seconds here
             }
@@ -102,7 +103,7 @@ TEST_F(StartupWindows, FirstStartNoticeThenSplashThenTheMainWindow)
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(SysParam.capStatBar.data(), static_cast<QWidget*>(m->capStatBar()));
+    EXPECT_EQ(SysParam.capStatBar.data(), static_cast<QWidget*>(part<Caption>(m, "capStatBar")));
 
     QString hex = storedConsentHex();
     EXPECT_FALSE(hex.isEmpty());
