@@ -452,10 +452,11 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     f.write("r#1#04/01/2020#BA#1#2#3#4#5*r#1#04/01/2020#CA#6#7#8#9#10");
     f.close();
 
-    Caption* bar = main->capStatBar();
-    const int red = main->imgLittle2()->itemIndex(QStringLiteral("redsignal"));
+    Caption* bar = part<Caption>(main, "capStatBar");
+    ui::ImageList* little = part<ui::ImageList>(main, "imgLittle2");
+    const int red = little->itemIndex(QStringLiteral("redsignal"));
     ASSERT_GT(red, 0);
-    const ui::Picture redsignal = ui::Picture::icon(main->imgLittle2()->icon(red - 1).pixmap(16, 16).toImage());
+    const ui::Picture redsignal = ui::Picture::icon(little->icon(red - 1).pixmap(16, 16).toImage());
     QStringList shown;
     main->setLottoTemp(lotto);
     // Connected after the window's handler: sees the status line as the handler left it.
