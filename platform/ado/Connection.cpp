@@ -28,8 +28,15 @@ QString connectionValue(const QString& cs, const QString& key)
 
 Connection::~Connection()
 {
+    finishReads();
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void Connection::finishReads() noexcept
+{
+    while (!m_reading.empty())
+        m_reading.back()->finishReading(); // takes itself off the list
 }
 
 QString Connection::databasePath(const QString& connectionString)
@@ -103,6 +110,7 @@ void Connection::Close()
 {
     if (!m_db)
         throw RtError(3704, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Connection"));
+    finishReads();
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
@@ -136,16 +144,17 @@ RecordsetPtr Connection::Execute(const QString& sql, int* recordsAffected, int o
         fail({});
     auto rs = std::make_shared<Recordset>();
     const QString source = willExecute(sql, 0, 1, options, rs.get());
-    FetchResult result;
+    int changes = 0;
     try {
-        fetchAll(*this, source, result);
+        changes = runStatements(*this, source, *rs);
     } catch (const RtError& e) {
+        rs->clearRows();
         executeComplete(0, &e, nullptr);
         throw;
     }
     if (recordsAffected)
-        *recordsAffected = result.changes;
-    rs->adopt(std::move(result));
+        *recordsAffected = changes;
+    rs->m_open = !rs->m_columns.empty();
     executeComplete(int(sqlite3_changes(m_db)), nullptr, rs.get());
     return rs;
 }
@@ -159,6 +168,7 @@ void Connection::BeginTrans()
 {
     if (!m_db)
         fail({});
+    finishReads();
     int status = StatusOK;
     if (inTransaction()) {
         RtError err(RtError::ProviderError, QStringLiteral("cannot start a transaction within a transaction"), QStringLiteral("Provider"));
@@ -186,6 +196,7 @@ void Connection::endTransaction(const char* sql, void (ConnectionEvents::*comple
 {
     if (!m_db)
         fail({});
+    finishReads();
     int status = StatusOK;
     if (!inTransaction() || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError,
