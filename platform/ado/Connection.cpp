@@ -94,6 +94,10 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
     if (word.match(sync).hasMatch())
         sqlite3_exec(db, ("PRAGMA synchronous=" + sync.toUtf8()).constData(), nullptr, nullptr, nullptr);
+    // Room for the whole archive in the page cache (32 MiB at most, taken as pages are read):
+    // the analyses scan the same indexes again and again, and each scan would otherwise read
+    // its pages from the file anew.
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     // Check that the file really is a database before calling the connection open.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Provider"));
