@@ -60,8 +60,9 @@ void measure(const char* name, const std::function<void()>& load, const std::fun
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    char extra[64];
-    std::snprintf(extra, sizeof extra, "peak +%5.1f MiB%s", peakGrowth / 1024.0, !same ? "" : same() ? "  same" : "  DIFFERENT");
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "min %8.2f ms  peak +%5.1f MiB%s", ms.front(), peakGrowth / 1024.0,
+                  !same ? "" : same() ? "  same" : "  DIFFERENT");
     if (limit)
         bench::printRatio(name, ms[ms.size() / 2], bench::medianMs(std::max(runs, 5), limit), extra);
     else
