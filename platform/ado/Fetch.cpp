@@ -8,6 +8,7 @@
 #include <bit>
 #include <cctype>
 #include <limits>
+#include <mutex>
 
 namespace ado {
 
@@ -73,10 +74,27 @@ private:
     size_t m_bytes = 0;
 };
 
-CellPool& cellPool()
+// One pool for the process, never destroyed: a recordset may outlive every other object.
+struct LockedPool {
+    std::mutex lock;
+    CellPool pool;
+};
+LockedPool& lockedPool()
 {
-    thread_local CellPool pool;
-    return pool;
+    static auto* pool = new LockedPool;
+    return *pool;
+}
+std::vector<qint32> takeCells()
+{
+    LockedPool& p = lockedPool();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    return p.pool.take();
+}
+void giveCells(std::vector<qint32>&& cells)
+{
+    LockedPool& p = lockedPool();
+    const std::lock_guard<std::mutex> guard(p.lock);
+    p.pool.give(std::move(cells));
 }
 
 constexpr int kShortText = 8;
@@ -138,12 +156,12 @@ void RowStore::start(const std::vector<bool>& isDate)
     m_columns.resize(isDate.size());
     for (size_t i = 0; i < isDate.size(); ++i)
         m_columns[i].isDate = isDate[i];
-    m_cells = cellPool().take();
+    m_cells = takeCells();
 }
 
 void RowStore::clear()
 {
-    cellPool().give(std::move(m_cells));
+    giveCells(std::move(m_cells));
     m_cells = {};
     m_columns.clear();
     m_rows = 0;

@@ -232,7 +232,8 @@ TEST(Archive, SearchDatesAreTheRowsOfTheDateStatement)
                                                     tessaro::sqlDateRange(QStringLiteral("s.dtEstr"), from, Variant()), c.asc)));
         const QStringList rows = everything(want);
         EXPECT_EQ(everything(rs), rows);
-        if (c.k == 1 && sRuote.isEmpty())
+        if (c.k == 1 && sRuote.isEmpty()) {
             EXPECT_EQ(rows.filter(QStringLiteral("3:999")).size(), 1) << "the date with two contests is among the rows";
+        }
     }
 }
