@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -100,39 +101,11 @@ void giveCells(std::vector<qint32>&& cells)
 constexpr int kShortText = 8;
 constexpr size_t kShortTexts = 64;
 
-// True for a statement that only reads rows (SELECT, WITH, VALUES): it may stay open while other
-// reads run, and other open reads need not be finished before it runs.
-bool plainRead(sqlite3_stmt* st)
-{
-    if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0)
-        return false;
-    const char* p = sqlite3_sql(st);
-    for (;;) { // skip blanks, comments and opening brackets
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '(')
-            ++p;
-        if (p[0] == '-' && p[1] == '-') {
-            while (*p && *p != '\n')
-                ++p;
-        } else if (p[0] == '/' && p[1] == '*') {
-            const char* end = std::strstr(p + 2, "*/");
-            p = end ? end + 2 : p + std::strlen(p);
-        } else {
-            break;
-        }
-    }
-    for (const char* word : {"SELECT", "WITH", "VALUES"}) {
-        const size_t n = std::strlen(word);
-        if (sqlite3_strnicmp(p, word, int(n)) == 0 && !std::isalnum(static_cast<unsigned char>(p[n])) && p[n] != '_')
-            return true;
-    }
-    return false;
-}
-
-// True when nothing but blanks, comments and semicolons is left in [p, end).
-bool nothingLeft(const char* p, const char* end)
+// The first character at or after p that is not a blank, part of a comment or one of `extra`.
+const char* skipFiller(const char* p, const char* end, const char* extra)
 {
     while (p < end) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == ';') {
+        if (std::isspace(static_cast<unsigned char>(*p)) || (*p != '\0' && std::strchr(extra, *p))) {
             ++p;
         } else if (end - p >= 2 && p[0] == '-' && p[1] == '-') {
             while (p < end && *p != '\n')
@@ -143,11 +116,31 @@ bool nothingLeft(const char* p, const char* end)
                 ++q;
             p = end - q >= 2 ? q + 2 : end;
         } else {
-            return false;
+            break;
         }
     }
-    return true;
+    return p;
 }
+
+// True for a statement that only reads rows (SELECT, WITH, VALUES): it may stay open while other
+// reads run, and other open reads need not be finished before it runs.
+bool plainRead(sqlite3_stmt* st)
+{
+    if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0)
+        return false;
+    const char* sql = sqlite3_sql(st);
+    const char* end = sql + std::strlen(sql);
+    const char* p = skipFiller(sql, end, "(");
+    for (const char* word : {"SELECT", "WITH", "VALUES"}) {
+        const auto n = std::ptrdiff_t(std::strlen(word));
+        if (end - p >= n && sqlite3_strnicmp(p, word, int(n)) == 0 && (end - p == n || (!std::isalnum(static_cast<unsigned char>(p[n])) && p[n] != '_')))
+            return true;
+    }
+    return false;
+}
+
+// True when nothing but blanks, comments and semicolons is left in [p, end).
+bool nothingLeft(const char* p, const char* end) { return skipFiller(p, end, ";") == end; }
 } // namespace
 
 void RowStore::start(const std::vector<bool>& isDate)

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstring>
 #include <string>
 #include <vector>
 
