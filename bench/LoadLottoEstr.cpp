@@ -1,4 +1,5 @@
-// Number search with statistics on the whole shipped archive: median of several runs.
+// Number search with statistics on the whole shipped archive: median of several runs, against the
+// same totals computed from the archive already in memory (the limit), and whether they agree.
 // Build a Release tree with -DRUVELLO_BENCH=ON and run by hand:
 //   bin/bench_LoadLottoEstr [runs] [archive database, default the build's archive fixture]
 #include "connector/cConnectionDB.h"
@@ -7,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "ArchiveInMemory.h"
 #include "BenchSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -31,6 +34,9 @@ int main(int argc, char** argv)
     const std::shared_ptr<cConnectionDB> cn = bench::openArchiveCopy(dir, source);
     if (!cn)
         return 1;
+    bench::ArchiveInMemory mem;
+    if (!mem.load(source))
+        return 1;
     cLotto lotto;
     lotto.setActiveConnection(cn);
     lotto.setStatisticsIsActive(true);
@@ -41,11 +47,13 @@ int main(int argc, char** argv)
         short k;
         QString sRuote;
         bool tutteRuote;
+        std::vector<int> numbers;
+        int wheel; // of the limit; 0 = all
     };
     const Case cases[] = {
-        {"Ambo 5,17 on all wheels", QStringLiteral("5,17"), 2, QString(), true},
-        {"Ambo 5,17 on the 11 wheels listed", QStringLiteral("5,17"), 2, QStringLiteral("BA,CA,FI,GE,MI,NA,PA,RM,TO,VE,RN"), false},
-        {"Estratto 90 on BA", QStringLiteral("90"), 1, QStringLiteral("BA"), false},
+        {"Ambo 5,17 on all wheels", QStringLiteral("5,17"), 2, QString(), true, {5, 17}, 0},
+        {"Ambo 5,17 on the 11 wheels listed", QStringLiteral("5,17"), 2, QStringLiteral("BA,CA,FI,GE,MI,NA,PA,RM,TO,VE,RN"), false, {5, 17}, 0},
+        {"Estratto 90 on BA", QStringLiteral("90"), 1, QStringLiteral("BA"), false, {90}, 1},
     };
     std::printf("median of %d runs, whole archive\n", runs);
     for (const Case& c : cases) {
@@ -71,8 +79,21 @@ int main(int argc, char** argv)
             d.LoadDistanze(c.sNum, c.k, c.tutteRuote ? QString() : c.sRuote, Variant::null(), Variant::null(), all,
                            c.tutteRuote, false);
         });
-        std::printf("%-36s %8.1f ms  (hit+date search %.1f, draw count %.1f, outings %.1f)  %d dates, %d outing records\n",
-                    c.name, whole, search, count, outings, dates, items);
+        bench::ArchiveInMemory::Search limit;
+        const double limitMs = medianMs(std::max(runs, 5), [&] { limit = mem.search(c.numbers, c.k, c.wheel); });
+        bool all = false;
+        dates = lotto.LoadLottoEstr(c.sNum, c.k, c.sRuote, Variant(), Variant(), all, c.tutteRuote, false)->RecordCount();
+        items = lotto.Statistiche()->Distanze()->ItemCount();
+        const cStatistiche& st = *lotto.Statistiche();
+        const bool same = st.EstrContaSortiteTrovate() == limit.c[1] + limit.c[2] + limit.c[3] + limit.c[4] + limit.c[5]
+            && st.EstrAmbate() == limit.c[1] + 2 * limit.c[2] + 3 * limit.c[3] + 4 * limit.c[4] + 5 * limit.c[5]
+            && dates == limit.datesWithHits && st.EstrContaTutteLeEstrazioniNelleDate() == limit.draws && items == limit.outings
+            && qint64(std::llround(double(st.Distanze()->GetAVGDistance()) * items)) == limit.distanceSum;
+        char name[96];
+        std::snprintf(name, sizeof name, "%s + statistics", c.name);
+        bench::printRatio(name, whole, limitMs, same ? "same" : "DIFFERENT");
+        std::printf("    hit+date search %.1f ms, draw count %.1f ms, outings %.1f ms; %d dates, %d outing records\n", search, count,
+                    outings, dates, items);
     }
     return 0;
 }

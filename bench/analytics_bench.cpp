@@ -1,6 +1,9 @@
 // Loads of the frequency, board and gap-table classes on the whole shipped archive, as the
-// windows run them. Prints the median of several runs and the peak resident memory of each.
+// windows run them. Prints the median of several runs, the peak resident memory of each and,
+// where there is one, the limit: the same result computed from the archive already in memory,
+// with the ratio of the two and whether the two results agree.
 // Usage: bench_analytics_bench [archive.bin] [runs] [part of a name: only those loads]
+#include "ArchiveInMemory.h"
 #include "BenchSupport.h"
 #include "components/TessaroSql.h"
 #include "connector/cConnectionDB.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <span>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -37,7 +41,10 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 int runs = 11;
 std::string only;
 
-void measure(const char* name, const std::function<void()>& load)
+// Times `load` (peak memory growth too) and, when given, `limit`; `same` compares the results
+// of one more run of each.
+void measure(const char* name, const std::function<void()>& load, const std::function<void()>& limit = {},
+             const std::function<bool()>& same = {})
 {
     if (!only.empty() && std::string(name).find(only) == std::string::npos)
         return;
@@ -53,7 +60,13 @@ void measure(const char* name, const std::function<void()>& load)
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %8.1f ms   min %8.1f ms   peak +%6.1f MiB\n", name, ms[ms.size() / 2], ms.front(), peakGrowth / 1024.0);
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "min %8.2f ms  peak +%5.1f MiB%s", ms.front(), peakGrowth / 1024.0,
+                  !same ? "" : same() ? "  same" : "  DIFFERENT");
+    if (limit)
+        bench::printRatio(name, ms[ms.size() / 2], bench::medianMs(std::max(runs, 5), limit), extra);
+    else
+        std::printf("%-58s %9.2f ms   %s\n", name, ms[ms.size() / 2], extra);
     std::fflush(stdout);
 }
 
@@ -98,9 +111,48 @@ int main(int argc, char** argv)
     const Variant lastYearFrom(newest.addDays(-365));
     const Variant lastYearTo(newest);
 
-    measure("cFrequenza LoadFrequenti, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenti(); }));
-    measure("cFrequenza LoadFrequenzaMedia, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenzaMedia(); }));
-    measure("cFrequenza LoadRitardi, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadRitardi(); }));
+    bench::ArchiveInMemory mem;
+    if (!mem.load(source)) {
+        std::fprintf(stderr, "cannot read the archive into memory\n");
+        return 1;
+    }
+
+    // Frequencies: the counts and percentages of every number on every wheel.
+    auto sameCounts = [&](bool average) {
+        cFrequenza f;
+        f.setActiveConnection(cn);
+        average ? f.LoadFrequenzaMedia() : f.LoadFrequenti();
+        int dates = 0;
+        const auto tab = mem.frequenze(dates);
+        for (int w = 1; w <= 11; ++w)
+            for (int n = 1; n <= 90; ++n)
+                if (average ? f.GetFrqNumAVG(qint16(n), w) != float(double(tab[w][n]) / double(dates) * 100.0)
+                            : f.GetFrqNum(qint16(n), w) != tab[w][n])
+                    return false;
+        return true;
+    };
+    auto countLimit = [&] {
+        int dates = 0;
+        const auto tab = mem.frequenze(dates);
+        sink += tab[1][1] + dates;
+    };
+    measure("cFrequenza LoadFrequenti, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenti(); }),
+            countLimit, [&] { return sameCounts(false); });
+    measure("cFrequenza LoadFrequenzaMedia, all wheels, whole archive",
+            onNew<cFrequenza>([](cFrequenza& f) { f.LoadFrequenzaMedia(); }), countLimit, [&] { return sameCounts(true); });
+    measure("cFrequenza LoadRitardi, all wheels, whole archive", onNew<cFrequenza>([](cFrequenza& f) { f.LoadRitardi(); }),
+            [&] { sink += mem.ritardi()[1][1]; },
+            [&] {
+                cFrequenza f;
+                f.setActiveConnection(cn);
+                f.LoadRitardi();
+                const auto tab = mem.ritardi();
+                for (int w = 1; w <= 11; ++w)
+                    for (int n = 1; n <= 90; ++n)
+                        if (f.GetRitNum(qint16(n), w) != tab[w][n])
+                            return false;
+                return true;
+            });
     measure("cFrequenza LoadRitardi, wheel RN, whole archive",
             onNew<cFrequenza>([](cFrequenza& f) { f.LoadRitardi(Variant(), Variant(), QStringLiteral("RN")); }));
     measure("cFrequenza LoadFrequenti, all wheels, last year",
@@ -111,9 +163,51 @@ int main(int argc, char** argv)
         rt::FixedClock clock(QDateTime(newest.addDays(1), QTime(12, 0)));
         measure("cTabAnalytics LoadTabelloneAnalitico", onNew<cTabAnalytics>([](cTabAnalytics& t) { t.LoadTabelloneAnalitico(); }));
     }
-    measure("cDistanze2 LoadDistanze1, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1(QStringLiteral("BA")); }));
-    measure("cDistanze2 LoadDistanze1Tutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1Tutte(); }));
-    measure("distances window: 11 x LoadDistanze1 + Tutte, read all", onNew<cDistanze2>([](cDistanze2& d) {
+
+    // Gap lists: the library's loads against the same lists built from memory.
+    auto gapLimit = [&](bool pairs, int wheel) { return [&mem, pairs, wheel] { sink += mem.gaps(pairs, wheel).values.size(); }; };
+    // The window's twelve results: every wheel in its own rows, and all wheels in draw dates.
+    auto windowLimit = [&](bool pairs) {
+        return [&mem, pairs] { sink += mem.gaps(pairs, -1).values.size() + mem.gaps(pairs, 0).values.size(); };
+    };
+    // Every list of the window equal to the one built from memory.
+    auto sameGaps = [&](bool pairs) {
+        cDistanze2 d;
+        d.setActiveConnection(cn);
+        for (const char* w : kWheels)
+            pairs ? d.LoadDistanze2Ambi(QString::fromLatin1(w)) : d.LoadDistanze1(QString::fromLatin1(w));
+        pairs ? d.LoadDistanze2AmbiTutte() : d.LoadDistanze1Tutte();
+        const auto perWheel = mem.gaps(pairs, -1), all = mem.gaps(pairs, 0);
+        auto equal = [](std::span<const qint32> a, std::span<const qint32> b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); };
+        for (int a = 1; a <= 90; ++a) {
+            if (!pairs) {
+                for (int w = 1; w <= 11; ++w)
+                    if (!equal(d.GetDistanzeSingleNumber(a, w), perWheel.list((w - 1) * 90 + a - 1)))
+                        return false;
+                if (!equal(d.GetDistanzeSingleNumber(a), all.list(a - 1)))
+                    return false;
+                continue;
+            }
+            for (int b = a + 1; b <= 90; ++b) {
+                const int p = (a - 1) * 90 - (a - 1) * a / 2 + (b - a - 1);
+                for (int w = 1; w <= 11; ++w)
+                    if (!equal(d.GetDistanzeAmbi(a, b, w), perWheel.list((w - 1) * 4005 + p)))
+                        return false;
+                if (!equal(d.GetDistanzeAmbi(a, b), all.list(p)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    measure("cDistanze2 LoadDistanze1, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1(QStringLiteral("BA")); }),
+            gapLimit(false, 1));
+    measure("cDistanze2 LoadDistanze1Tutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1Tutte(); }), gapLimit(false, 0));
+    measure("distances window: 11 x LoadDistanze1 + Tutte (12 loads)", onNew<cDistanze2>([](cDistanze2& d) {
+        for (const char* w : kWheels)
+            d.LoadDistanze1(QString::fromLatin1(w));
+        d.LoadDistanze1Tutte();
+    }), windowLimit(false), [&] { return sameGaps(false); });
+    measure("distances window: 12 loads, read all", onNew<cDistanze2>([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
@@ -124,14 +218,16 @@ int main(int argc, char** argv)
         for (int n = 1; n <= 90; ++n)
             sink += d.GetDistanzeAVG1Tutte(n, lo, hi);
     }));
-    measure("cDistanze2 LoadDistanze2Ambi, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2Ambi(QStringLiteral("BA")); }));
-    measure("cDistanze2 LoadDistanze2AmbiTutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2AmbiTutte(); }));
+    measure("cDistanze2 LoadDistanze2Ambi, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2Ambi(QStringLiteral("BA")); }),
+            gapLimit(true, 1));
+    measure("cDistanze2 LoadDistanze2AmbiTutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze2AmbiTutte(); }), gapLimit(true, 0));
     auto pairWindow = [](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze2Ambi(QString::fromLatin1(w));
         d.LoadDistanze2AmbiTutte();
     };
-    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", onNew<cDistanze2>(pairWindow));
+    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", onNew<cDistanze2>(pairWindow), windowLimit(true),
+            [&] { return sameGaps(true); });
     measure("pair window: 12 loads and every pair read with averages", onNew<cDistanze2>([&](cDistanze2& d) {
         pairWindow(d);
         double lo, hi;

@@ -1,30 +1,43 @@
 #include "GapTable.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 void GapTable::merge()
 {
     if (m_pending.empty())
         return;
-    const int n = cells();
-    // New offsets: each cell keeps its old elements and gains its pending ones.
-    std::vector<qint32> added(size_t(n), 0);
+    const size_t n = m_runs.size();
+    std::vector<qint32> added(n, 0);
     for (const auto& p : m_pending)
-        ++added[p.first];
-    std::vector<qint32> offsets(size_t(n) + 1, 0);
-    for (int c = 0; c < n; ++c)
-        offsets[c + 1] = offsets[c] + count(c) + added[c];
-    std::vector<qint32> values(static_cast<size_t>(offsets[n]));
-    // Old elements first, then the new ones in their order; `added` becomes the write cursor.
-    for (int c = 0; c < n; ++c) {
-        const auto old = list(c);
-        std::copy(old.begin(), old.end(), values.begin() + offsets[c]);
-        added[c] = offsets[c] + qint32(old.size());
+        ++added[size_t(p.first)];
+    bool onlyEmptyCells = true;
+    size_t total = 0;
+    for (size_t c = 0; c < n; ++c) {
+        onlyEmptyCells = onlyEmptyCells && (added[c] == 0 || m_runs[c].count == 0);
+        total += size_t(m_runs[c].count);
+    }
+    // The new block: the appended cells only, or every cell with its old elements first.
+    std::vector<qint32> block(onlyEmptyCells ? m_pending.size() : total + m_pending.size());
+    std::vector<Run> runs = m_runs;
+    size_t at = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (onlyEmptyCells && added[c] == 0)
+            continue;
+        const Run old = m_runs[c];
+        if (!onlyEmptyCells)
+            std::copy(old.data, old.data + old.count, block.begin() + qint64(at));
+        runs[c] = {block.data() + at, old.count + added[c]};
+        added[c] = qint32(at) + old.count; // becomes the write cursor
+        at += size_t(runs[c].count);
     }
     for (const auto& p : m_pending)
-        values[added[p.first]++] = p.second;
-    m_values = std::move(values);
-    m_offsets = std::move(offsets);
+        block[size_t(added[size_t(p.first)]++)] = p.second;
+    if (!onlyEmptyCells)
+        m_blocks.clear();
+    m_blocks.push_back(std::move(block));
+    m_runs = std::move(runs);
     m_pending.clear();
     m_pending.shrink_to_fit();
 }

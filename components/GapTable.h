@@ -6,21 +6,19 @@
 
 namespace tessaro {
 
-// The gap lists of a fixed number of cells, all kept in one block so that every list is one
-// contiguous run and reading a list copies nothing. A load records its appends in order and
-// then merges them in one pass, after each cell's earlier elements; appends are never
-// allocated one by one.
+// The gap lists of a fixed number of cells, every list one contiguous run so that reading a
+// list copies nothing. A load records its appends in order and then merges them in one pass,
+// after each cell's earlier elements; appends are never allocated one by one. A load that fills
+// only empty cells (each wheel's load fills its own) gets a block of its own, so that it moves
+// none of the lists loaded before it.
 class GapTable {
 public:
-    explicit GapTable(int cells) : m_offsets(size_t(cells) + 1, 0) {}
+    explicit GapTable(int cells) : m_runs(size_t(cells)) {}
 
-    int cells() const { return int(m_offsets.size()) - 1; }
+    int cells() const { return int(m_runs.size()); }
     // The list of a cell; valid until the next merge.
-    std::span<const qint32> list(int cell) const
-    {
-        return {m_values.data() + m_offsets[cell], size_t(m_offsets[cell + 1] - m_offsets[cell])};
-    }
-    int count(int cell) const { return m_offsets[cell + 1] - m_offsets[cell]; }
+    std::span<const qint32> list(int cell) const { return {m_runs[size_t(cell)].data, size_t(m_runs[size_t(cell)].count)}; }
+    int count(int cell) const { return m_runs[size_t(cell)].count; }
 
     // Room for the appends of a load (one allocation).
     void reserve(size_t appends) { m_pending.reserve(m_pending.size() + appends); }
@@ -29,8 +27,12 @@ public:
     void merge();
 
 private:
-    std::vector<qint32> m_values;  // the lists one after the other, cell by cell
-    std::vector<qint32> m_offsets; // start of each cell's list; the last entry is the end
+    struct Run {
+        const qint32* data = nullptr;
+        qint32 count = 0;
+    };
+    std::vector<Run> m_runs;                          // where each cell's list is
+    std::vector<std::vector<qint32>> m_blocks;        // the values of the lists
     std::vector<std::pair<qint32, qint32>> m_pending; // (cell, value) not merged yet
 };
 

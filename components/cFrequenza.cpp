@@ -1,4 +1,5 @@
 #include "cFrequenza.h"
+#include "OutingCounts.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
@@ -49,17 +50,6 @@ std::optional<QString> cFrequenza::filterOf(const Variant& dtDa, const Variant& 
         wheels = sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u','));
     }
     return SqlAnd(sqlDateRange(frequency ? QStringLiteral("st.dtEstr") : QStringLiteral("dtEstr"), dtDa, dtA), wheels);
-}
-
-QString cFrequenza::countingSql(const QString& filter)
-{
-    return QStringLiteral("SELECT st.ruota, st.estrazione, count(*) AS num FROM ")
-        + QStringLiteral("(SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr1 as estrazione FROM ")
-        + QStringLiteral("storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr2 ")
-        + QStringLiteral("From storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr3 ")
-        + QStringLiteral("From storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr4 ")
-        + QStringLiteral("From storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr5 ")
-        + QStringLiteral("From storico)AS st ") + filter + QStringLiteral(" GROUP BY st.ruota,st.estrazione ORDER BY count(*) DESC");
 }
 
 void cFrequenza::LoadRitardi(const Variant& dtDa, const Variant& dtA, const QString& sRuote)
@@ -129,30 +119,24 @@ void cFrequenza::LoadFrequenti(const Variant& dtDa, const Variant& dtA, const QS
         const auto filter = filterOf(dtDa, dtA, sRuote, true);
         if (!filter)
             return;
-        cConnectionDB& cn = connection();
-        ado::RecordsetPtr rs;
-        if (!cn.rsOpen(rs, countingSql(filter->isEmpty() ? QString() : QStringLiteral(" WHERE ") + *filter)))
+        const auto rows = countOutings(connection(), filter->isEmpty() ? QString() : QStringLiteral(" WHERE ") + *filter);
+        if (!rows)
             return;
-        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
-        const int colNum = columnOf(*rs, QStringLiteral("estrazione"));
-        const int colCount = columnOf(*rs, QStringLiteral("num"));
         qint16 previous = 0;
         qint16 entries = 0;
         WheelLookup wheelOf;
-        while (!rs->EOF_()) {
-            const int wheel = wheelOf(rs->value(colRuota).toText());
-            const int n = rs->value(colNum).toInt();
-            const qint16 count = toShort(rs->value(colCount).toInt64());
+        for (const OutingCount& row : *rows) {
+            const int wheel = wheelOf(row.ruota.toText());
+            const int n = row.estrazione.toInt();
+            const qint16 count = toShort(row.num);
             cellOf(tab, wheel, n) = count;
             if (count != previous) {
                 previous = count;
                 if (entries < 90)
                     top[entries++] = {qint16(n), qint16(wheel), count};
             }
-            rs->MoveNext();
             rt::yieldToEventLoop();
         }
-        cn.rsClose(rs);
         for (int i = entries; i < 90; ++i)
             top[i] = {-1, -1, -1};
         topFrequenze = top;
@@ -177,27 +161,23 @@ void cFrequenza::LoadFrequenzaMedia(const Variant& dtDa, const Variant& dtA, con
             return;
         const qint16 dates = rs->EOF_() ? 0 : toShort(rs->RecordCount());
         cn.rsClose(rs);
-        if (!cn.rsOpen(rs, countingSql(where)))
+        const auto rows = countOutings(cn, where);
+        if (!rows)
             return;
-        const int colRuota = columnOf(*rs, QStringLiteral("ruota"));
-        const int colNum = columnOf(*rs, QStringLiteral("estrazione"));
-        const int colCount = columnOf(*rs, QStringLiteral("num"));
         qint16 entries = 0;
         WheelLookup wheelOf;
-        while (!rs->EOF_()) {
-            const int wheel = wheelOf(rs->value(colRuota).toText());
-            const int n = rs->value(colNum).toInt();
-            const qint64 count = rs->value(colCount).toInt64();
+        for (const OutingCount& row : *rows) {
+            const int wheel = wheelOf(row.ruota.toText());
+            const int n = row.estrazione.toInt();
+            const qint64 count = row.num;
             if (dates == 0)
                 throw RtError::standard(RtError::DivisionByZero);
             const float percent = float(double(count) / double(dates) * 100.0);
             cellOf(tab, wheel, n) = percent;
             if (entries < 90)
                 top[entries++] = {qint16(n), qint16(wheel), percent};
-            rs->MoveNext();
             rt::yieldToEventLoop();
         }
-        cn.rsClose(rs);
         topFrequenzeAVG = top;
     } catch (const std::exception& e) {
         LibLogError(QStringLiteral("cFrequenza.LoadFrequenzaMedia()"), e);

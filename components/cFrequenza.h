@@ -61,7 +61,6 @@ private:
     // Conditions of a load joined with " AND ": date bounds on `column`, wheels as "ruota=" terms
     // (delays) or "st.ruota IN(" terms (frequencies). Empty optional: the wheel list was refused.
     static std::optional<QString> filterOf(const Variant& dtDa, const Variant& dtA, const QString& sRuote, bool frequency);
-    static QString countingSql(const QString& filter);
     cConnectionDB& connection() const;
     // Field of entry `Index` of a ranked list: 0 for an index outside the list, a failure
     // (logged under `label`, result 0) when the list was never loaded.

@@ -67,6 +67,7 @@ void cLotto::ResetRicerca()
     m_ambate = m_ambi = m_terni = m_quaterne = m_cinquine = 0;
     m_dataDa = Variant::null();
     m_dataA = Variant::null();
+    m_hitIds.reset();
 }
 
 // ---- number search ----
@@ -151,14 +152,17 @@ void cLotto::getEstrazioni(const QString& sNum, short combinazioneTipo, const QS
             return;
         // c[n]: archive rows on which exactly n of the played numbers came out.
         std::array<qint64, 6> c{};
+        std::vector<qint64> ids;
         if (numbersForm) {
             while (!rs->EOF_()) {
                 const int n = rs->value(1).toInt();
                 if (n < 0 || n > 5)
                     throw RtError::standard(RtError::SubscriptOutOfRange);
                 ++c[size_t(n)];
+                ids.push_back(rs->value(0).toInt64());
                 rs->MoveNext();
             }
+            m_hitIds = std::move(ids);
         }
         m_contaSortiteTrovate = rs->RecordCount();
         m_ambate = rt::toInt32(double(c[1] + 2 * c[2] + 3 * c[3] + 4 * c[4] + 5 * c[5]));
@@ -189,6 +193,14 @@ ado::RecordsetPtr cLotto::getEstrazioniDate(const QString& sNum, short combinazi
             sql = QStringLiteral("SELECT DISTINCT s.concorsoNumero,s.dtEstr FROM storico as s")
                 + (dateCondition.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral(" WHERE ") + dateCondition)
                 + QStringLiteral("ORDER BY s.dtEstr ") + O;
+        } else if (m_hitIds) {
+            // The dates of the hit rows getEstrazioni has just read: the rows of the statement
+            // below (the union grouped by row) without finding them again.
+            QString ids;
+            for (const qint64 id : *m_hitIds)
+                ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+            sql = QStringLiteral("SELECT DISTINCT dtEstr AS dtestr, concorsoNumero FROM storico WHERE id IN(") + ids
+                + QStringLiteral(") ORDER BY dtestr ") + O + QStringLiteral(", concorsoNumero");
         } else {
             const std::optional<QString> N = sqlNumberList(sNum);
             if (!N || (!bTutteLeRuote && !isWheelList(sRuote)))

@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class cConnectionDB;
 
@@ -121,6 +123,8 @@ private:
     int m_quaterne = 0;
     int m_cinquine = 0;
     bool m_statisticsIsActive = false;
+    // Rows of the last number search's hits, read by getEstrazioni for getEstrazioniDate.
+    std::optional<std::vector<qint64>> m_hitIds;
 };
 
 using cLottoPtr = std::shared_ptr<cLotto>;

@@ -111,7 +111,9 @@ bool cConnectionDB::beginTransaction()
 bool cConnectionDB::Execute(const Variant& sSql)
 {
     try {
-        requireConnection().Execute(sSql.toText(), nullptr, -1);
+        const ado::RecordsetPtr rs = requireConnection().Execute(sSql.toText(), nullptr, -1);
+        if (rs->State())
+            rs->RecordCount(); // a query run as action SQL is read to its end: a row that fails fails the call
         return true;
     } catch (const std::exception& e) {
         LibLogError(QStringLiteral("cConnection.Execute()"), e);
@@ -272,6 +274,7 @@ bool cConnectionDB::SaveFileInDB(const QString& sDbName, const QString& sTableNa
                   + QStringLiteral("=? WHERE rowid IN (SELECT rowid FROM ") + sDbName + u'.' + sTableName + where
                   + QStringLiteral(" LIMIT 1)");
         ado::Connection& c = requireConnection();
+        c.finishReads();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.handle(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
             c.fail({});

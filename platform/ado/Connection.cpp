@@ -28,8 +28,15 @@ QString connectionValue(const QString& cs, const QString& key)
 
 Connection::~Connection()
 {
+    finishReads();
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void Connection::finishReads() noexcept
+{
+    while (!m_reading.empty())
+        m_reading.back()->finishReading(); // takes itself off the list
 }
 
 QString Connection::databasePath(const QString& connectionString)
@@ -87,6 +94,10 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
     if (word.match(sync).hasMatch())
         sqlite3_exec(db, ("PRAGMA synchronous=" + sync.toUtf8()).constData(), nullptr, nullptr, nullptr);
+    // Room for the whole archive in the page cache (32 MiB at most, taken as pages are read):
+    // the analyses scan the same indexes again and again, and each scan would otherwise read
+    // its pages from the file anew.
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     // Check that the file really is a database before calling the connection open.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Provider"));
@@ -103,6 +114,7 @@ void Connection::Close()
 {
     if (!m_db)
         throw RtError(3704, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Connection"));
+    finishReads();
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
@@ -136,16 +148,17 @@ RecordsetPtr Connection::Execute(const QString& sql, int* recordsAffected, int o
         fail({});
     auto rs = std::make_shared<Recordset>();
     const QString source = willExecute(sql, 0, 1, options, rs.get());
-    FetchResult result;
+    int changes = 0;
     try {
-        fetchAll(*this, source, result);
+        changes = runStatements(*this, source, *rs);
     } catch (const RtError& e) {
+        rs->clearRows();
         executeComplete(0, &e, nullptr);
         throw;
     }
     if (recordsAffected)
-        *recordsAffected = result.changes;
-    rs->adopt(std::move(result));
+        *recordsAffected = changes;
+    rs->m_open = !rs->m_columns.empty();
     executeComplete(int(sqlite3_changes(m_db)), nullptr, rs.get());
     return rs;
 }
@@ -159,6 +172,7 @@ void Connection::BeginTrans()
 {
     if (!m_db)
         fail({});
+    finishReads();
     int status = StatusOK;
     if (inTransaction()) {
         RtError err(RtError::ProviderError, QStringLiteral("cannot start a transaction within a transaction"), QStringLiteral("Provider"));
@@ -186,6 +200,7 @@ void Connection::endTransaction(const char* sql, void (ConnectionEvents::*comple
 {
     if (!m_db)
         fail({});
+    finishReads();
     int status = StatusOK;
     if (!inTransaction() || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError,

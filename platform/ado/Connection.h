@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -61,6 +62,11 @@ public:
     void setEvents(ConnectionEvents* events) { m_events = events; }
     ConnectionEvents* events() const { return m_events; }
 
+    // Reads every row left to the recordsets whose statements are still open on this connection
+    // and closes those statements. Runs before any statement that may write, any transaction
+    // step and closing; a caller that writes through handle() calls it first.
+    void finishReads() noexcept;
+
     sqlite3* handle() const { return m_db; }
     // Path of the database file named by the connection string (empty when none).
     static QString databasePath(const QString& connectionString);
@@ -80,6 +86,7 @@ private:
     int m_cursorLocation = 2;
     sqlite3* m_db = nullptr;
     ConnectionEvents* m_events = nullptr;
+    std::vector<Recordset*> m_reading; // recordsets with rows left to read
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -1,6 +1,10 @@
 #include "Recordset.h"
 #include "Connection.h"
 
+#include <sqlite3.h>
+#include <algorithm>
+#include <limits>
+
 namespace ado {
 
 namespace {
@@ -14,13 +18,84 @@ RtError noCurrentRecord()
 QString Field::Name() const { return m_rs->columnName(m_column); }
 Variant Field::Value() const { return m_rs->value(m_column); }
 
-void Recordset::adopt(FetchResult&& result)
+Recordset::~Recordset() { releaseStatement(); }
+
+void Recordset::startRows(std::vector<FetchColumn> columns)
 {
-    m_columns = std::move(result.columns);
-    m_cells = std::move(result.cells);
-    m_rowCount = result.rowCount;
+    std::vector<bool> isDate(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        isDate[i] = columns[i].isDate;
+    m_rows.start(isDate);
+    m_columns = std::move(columns);
     m_pos = 0;
-    m_open = !m_columns.empty();
+}
+
+void Recordset::readOn(sqlite3_stmt* st, Connection& connection)
+{
+    m_rows.append(st);
+    m_reading = st;
+    m_readingOn = &connection;
+    connection.m_reading.push_back(this);
+}
+
+void Recordset::releaseStatement() const noexcept
+{
+    if (!m_reading)
+        return;
+    sqlite3_finalize(m_reading);
+    m_reading = nullptr;
+    auto& list = m_readingOn->m_reading;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    m_readingOn = nullptr;
+}
+
+void Recordset::readOneMore() const
+{
+    const int rc = sqlite3_step(m_reading);
+    if (rc == SQLITE_ROW) {
+        m_rows.append(m_reading);
+        return;
+    }
+    if (rc != SQLITE_DONE)
+        m_readFailure = RtError(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_reading))),
+                                QStringLiteral("Provider"));
+    releaseStatement();
+}
+
+bool Recordset::readTo(qint64 index) const
+{
+    while (m_reading && quint64(index) >= m_rows.rows())
+        readOneMore();
+    if (quint64(index) < m_rows.rows())
+        return true;
+    if (m_readFailure) { // the rows end where reading failed; the walk that gets there is told once
+        const RtError failure = *m_readFailure;
+        m_readFailure.reset();
+        throw failure;
+    }
+    return false;
+}
+
+void Recordset::readAll() const { readTo(std::numeric_limits<qint64>::max()); }
+
+void Recordset::finishReading() const noexcept
+{
+    try {
+        while (m_reading)
+            readOneMore();
+    } catch (const std::exception& e) { // no memory for the rows
+        m_readFailure = toRtError(e);
+        releaseStatement();
+    }
+}
+
+void Recordset::clearRows()
+{
+    releaseStatement();
+    m_rows.clear();
+    m_readFailure.reset();
+    m_columns.clear();
+    m_pos = 0;
 }
 
 void Recordset::Open(const QString& sql, Connection& connection, int cursorType, int lockType, int options)
@@ -28,26 +103,24 @@ void Recordset::Open(const QString& sql, Connection& connection, int cursorType,
     if (m_open)
         throw RtError(3705, QStringLiteral("Operation is not allowed when the object is open."), QStringLiteral("Recordset"));
     const QString source = connection.willExecute(sql, cursorType, lockType, options, this);
-    FetchResult result;
+    clearRows();
+    int changes = 0;
     try {
-        fetchAll(connection, source, result);
+        changes = runStatements(connection, source, *this);
     } catch (const RtError& e) {
+        clearRows();
         connection.executeComplete(0, &e, this);
         throw;
     }
-    adopt(std::move(result));
     m_open = true;
-    connection.executeComplete(result.changes, nullptr, this);
+    connection.executeComplete(changes, nullptr, this);
 }
 
 void Recordset::Close()
 {
     requireOpen();
     m_open = false;
-    m_cells.clear();
-    m_rowCount = 0;
-    m_columns.clear();
-    m_pos = 0;
+    clearRows();
 }
 
 void Recordset::requireOpen() const
@@ -56,9 +129,15 @@ void Recordset::requireOpen() const
         throw RtError(3704, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Recordset"));
 }
 
+int Recordset::RecordCount() const
+{
+    readAll();
+    return int(m_rows.rows());
+}
+
 int Recordset::AbsolutePosition() const
 {
-    if (m_rowCount == 0 || m_pos < 0 || m_pos >= m_rowCount)
+    if (m_pos < 0 || !has(m_pos))
         return -1;
     return m_pos + 1;
 }
@@ -66,7 +145,7 @@ int Recordset::AbsolutePosition() const
 void Recordset::setAbsolutePosition(int position)
 {
     requireOpen();
-    if (position < 1 || position > m_rowCount)
+    if (position < 1 || !has(position - 1))
         throw RtError(3001, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another."));
     m_pos = position - 1;
 }
@@ -96,7 +175,8 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     requireOpen();
-    m_pos = m_rowCount == 0 ? 0 : m_rowCount - 1;
+    const int count = RecordCount();
+    m_pos = count == 0 ? 0 : count - 1;
 }
 
 void Recordset::Move(int rows)
@@ -105,7 +185,13 @@ void Recordset::Move(int rows)
     if (rows != 0 && (EOF_() || BOF()))
         throw noCurrentRecord();
     // Moving past either end leaves the cursor at BOF or EOF.
-    m_pos = std::max(-1, std::min(m_rowCount, m_pos + rows));
+    const qint64 target = qint64(m_pos) + rows;
+    if (target < 0)
+        m_pos = -1;
+    else if (has(target))
+        m_pos = int(target);
+    else
+        m_pos = int(m_rows.rows());
 }
 
 int Recordset::columnIndex(const QString& name) const
@@ -139,14 +225,14 @@ Field Recordset::Fields(const QString& name)
     return Field(this, i);
 }
 
-Variant Recordset::value(int column) const
+Variant Recordset::checkedValue(int column) const
 {
     requireOpen();
     if (column < 0 || column >= int(m_columns.size()))
         throw RtError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    if (m_pos < 0 || m_pos >= m_rowCount)
+    if (m_pos < 0 || !has(m_pos))
         throw noCurrentRecord();
-    return m_cells[size_t(m_pos) * m_columns.size() + size_t(column)];
+    return m_rows.value(size_t(m_pos), column);
 }
 
 Variant Recordset::value(const QString& name) const

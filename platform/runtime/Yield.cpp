@@ -1,13 +1,22 @@
 #include "Yield.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <ctime>
 
 namespace rt {
 namespace {
+// The slice is timed with the coarse clock (a few ms fine): a yield after every row of a scan
+// reads it, and the precise clock costs more than the rest of many a row's work.
+qint64 coarseMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 struct YieldState {
     std::function<void()> handler;
-    QElapsedTimer timer;
+    qint64 sliceStart = -1; // ms; -1 before the first processing
     int sliceMs = 30;
     int depth = 0;
 };
@@ -33,10 +42,10 @@ void yieldToEventLoop()
     }
     if (!QCoreApplication::instance())
         return;
-    if (s.timer.isValid() && s.timer.elapsed() < s.sliceMs)
+    if (s.sliceStart >= 0 && coarseMs() - s.sliceStart < s.sliceMs)
         return;
     QCoreApplication::processEvents();
-    s.timer.start();
+    s.sliceStart = coarseMs();
 }
 
 void setYieldHandler(std::function<void()> handler) { state().handler = std::move(handler); }

@@ -1,5 +1,6 @@
 #include "AnalyticsTestSupport.h"
 #include "components/cFrequenza.h"
+#include "components/OutingCounts.h"
 
 using namespace analytics_test;
 
@@ -15,12 +16,40 @@ const QString kUnion = QStringLiteral(
     "storico.estr2 From storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr3 "
     "From storico Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr4 From storico "
     "Union All SELECT storico.ID, storico.concorsoNumero, storico.dtestr,  storico.ruota,  storico.estr5 From storico)AS st ");
+// The frequency loads count the numbers of this scan instead of grouping the stacked columns.
+const QString kScan = QStringLiteral("SELECT st.ruota,st.estr1,st.estr2,st.estr3,st.estr4,st.estr5 FROM storico AS st");
+
+// The rows of the stacked counting query: what countOutings must give, row for row.
+std::vector<tessaro::OutingCount> stackedCounts(cConnectionDB& cn, const QString& where)
+{
+    std::vector<tessaro::OutingCount> rows;
+    ado::RecordsetPtr rs;
+    EXPECT_TRUE(cn.rsOpen(rs, kUnion + where + QStringLiteral(" GROUP BY st.ruota,st.estrazione ORDER BY count(*) DESC")));
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        rows.push_back({rs->value(0), rs->value(1), rs->value(2).toInt64()});
+    return rows;
+}
+
+void expectStackedCounts(cConnectionDB& cn, const QString& where)
+{
+    SCOPED_TRACE(where.toStdString());
+    const std::vector<tessaro::OutingCount> want = stackedCounts(cn, where);
+    const auto got = tessaro::countOutings(cn, where);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const tessaro::OutingCount &a = (*got)[i], &b = want[i];
+        ASSERT_TRUE(a.ruota == b.ruota && a.estrazione == b.estrazione && a.num == b.num)
+            << "row " << i << ": " << a.ruota.toText().toStdString() << ' ' << a.estrazione.toText().toStdString() << ' ' << a.num
+            << " instead of " << b.ruota.toText().toStdString() << ' ' << b.estrazione.toText().toStdString() << ' ' << b.num;
+    }
+}
 } // namespace
 
 TEST_F(Frequenza, CountsAndRankedCountsOverTheWholeArchive)
 {
     f.LoadFrequenti();
-    EXPECT_EQ(sql.statements.last(), kUnion + QStringLiteral(" GROUP BY st.ruota,st.estrazione ORDER BY count(*) DESC"));
+    EXPECT_EQ(sql.statements.last(), kScan);
     EXPECT_EQ(f.GetFrqNum(46, "BA"), 7);
     EXPECT_EQ(f.GetFrqNum(12, 1), 4);
     EXPECT_EQ(f.GetFrqNum(34, 1), 5);
@@ -50,8 +79,7 @@ TEST_F(Frequenza, CountsAndRankedCountsOverTheWholeArchive)
 TEST_F(Frequenza, PeriodAndWheelFilter)
 {
     f.LoadFrequenti("01/01/2020", "31/12/2020");
-    EXPECT_EQ(sql.statements.last(), kUnion + QStringLiteral(" WHERE (st.dtEstr >='2020-01-01') AND (st.dtEstr <='2020-12-31') GROUP BY "
-                                                             "st.ruota,st.estrazione ORDER BY count(*) DESC"));
+    EXPECT_EQ(sql.statements.last(), kScan + QStringLiteral(" WHERE (st.dtEstr >='2020-01-01') AND (st.dtEstr <='2020-12-31')"));
     EXPECT_EQ(f.GetFrqNum(46, 1), 5);
     const int counts[] = {5, 4, 3, 2, 1};
     for (int i = 0; i < 5; ++i)
@@ -59,9 +87,8 @@ TEST_F(Frequenza, PeriodAndWheelFilter)
     EXPECT_EQ(f.GetFrqTopTen(5), -1);
 
     f.LoadFrequenti("01/01/2020", "31/12/2020", "BA,CA");
-    EXPECT_EQ(sql.statements.last(), kUnion + QStringLiteral(" WHERE (st.dtEstr >='2020-01-01') AND (st.dtEstr <='2020-12-31') AND "
-                                                             "(st.ruota IN('BA') OR st.ruota IN('CA')) GROUP BY st.ruota,"
-                                                             "st.estrazione ORDER BY count(*) DESC"));
+    EXPECT_EQ(sql.statements.last(), kScan + QStringLiteral(" WHERE (st.dtEstr >='2020-01-01') AND (st.dtEstr <='2020-12-31') AND "
+                                                            "(st.ruota IN('BA') OR st.ruota IN('CA'))"));
     EXPECT_EQ(f.GetFrqNum(46, "BA"), 5);
     EXPECT_EQ(f.GetFrqNum(80, "CA"), 4);
     EXPECT_EQ(f.GetFrqNum(21, "FI"), 0) << "only the two wheels are read";
@@ -230,4 +257,34 @@ TEST_F(Frequenza, NoConnectorOrAClosedOne)
     EXPECT_FALSE(tessaro::wheelTableLoaded()) << "a closed connector reloads nothing";
     f.setActiveConnection(cn);
     EXPECT_TRUE(tessaro::wheelTableLoaded());
+}
+
+TEST_F(Frequenza, OddValuesAreCountedAndOrderedAsTheStackedQueryGroupsThem)
+{
+    // Nulls, texts, fractions, wide numbers and blobs among the numbers; wheel codes that differ
+    // only in case or in a trailing blank, or beyond ASCII (the last two in the opposite order as
+    // UTF-16 and as UTF-8 bytes); equal counts everywhere.
+    ASSERT_TRUE(exec(QStringLiteral(
+        "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES "
+        "(6,'2020-01-16','BA',NULL,'x',5.5,9999999999,X'00'),(6,'2020-01-16','ba',12,'x',NULL,-3,X''),"
+        "(6,'2020-01-16','BA ',46,'',0,'12',5.5),(6,'2020-01-16','É',7,7,'y',X'01',-9999999999),"
+        "(6,'2020-01-16','～',8,'～',8,8,8),(6,'2020-01-16','😀',8,'😀',8,8,8),"
+        "(6,'2020-01-16','Z',NULL,NULL,NULL,NULL,NULL),(6,'2020-01-16',X'4241',1,2,3,4,5)")));
+    for (const char* where : {"", " WHERE (st.dtEstr >='2020-01-14')", " WHERE (st.ruota IN('BA') OR st.ruota IN('ba'))"})
+        expectStackedCounts(*cn, QString::fromLatin1(where));
+}
+
+TEST(FrequenzaOnArchive, CountsAreTheRowsOfTheStackedQueryOverPeriodsAndWheelLists)
+{
+    const auto db = testsupport::FixtureDb::copyOfArchive();
+    const auto cn = db->open();
+    const char* const periods[] = {
+        "", "(st.dtEstr >='2010-01-01') AND (st.dtEstr <='2019-12-31')", "(st.dtEstr >='1939-01-01') AND (st.dtEstr <='1946-12-31')",
+        "(st.dtEstr >='2025-06-03') AND (st.dtEstr <='2025-06-03')", "(st.dtEstr >='2030-01-01')"};
+    const char* const wheels[] = {"", "(st.ruota IN('BA'))", "(st.ruota IN('RN') OR st.ruota IN('VE') OR st.ruota IN('CA'))"};
+    for (const char* period : periods)
+        for (const char* wheel : wheels) {
+            const QString condition = tessaro::SqlAnd(QString::fromLatin1(period), QString::fromLatin1(wheel));
+            expectStackedCounts(*cn, condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+        }
 }

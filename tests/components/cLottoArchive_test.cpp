@@ -1,5 +1,6 @@
 // The number search on the whole shipped archive, checked against plain loops over storico.txt.
 #include "LottoFixture.h"
+#include "components/TessaroSql.h"
 
 #include <QDate>
 #include <QFile>
@@ -165,4 +166,74 @@ TEST(Archive, NumberSearchMatchesTheArchiveText)
         EXPECT_EQ(s->EstrRuoteString(), c.sRuote);
     }
     EXPECT_EQ(recordCount(db->log(kLibLog)), 0);
+}
+
+namespace {
+// The statement that finds the dates of a number search by itself: the reference for the dates
+// the search gives from the hit rows it has read.
+QString datesStatement(const QString& N, int k, const QString& wheelCondition, const QString& dateCondition, bool asc)
+{
+    const QString arm = QStringLiteral("SELECT id,dtestr,concorsoNumero,ruota from storico where estr%1 IN(") + N + u')';
+    QString sql = QStringLiteral("SELECT DISTINCT s.dtEstr, s.concorsoNumero FROM (") + arm.arg(1);
+    for (int i = 2; i <= 5; ++i)
+        sql += QStringLiteral(" Union All ") + arm.arg(i);
+    sql += QStringLiteral(") AS s ");
+    const QString condition = tessaro::SqlAnd(dateCondition, wheelCondition);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return sql + QStringLiteral(" GROUP BY s.dtEstr,s.concorsoNumero,s.id Having(Count(S.id) >= ") + QString::number(k)
+        + QStringLiteral(") ORDER BY s.dtEstr ") + (asc ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+}
+
+// Every row of a recordset, each value with its kind, and the column names.
+QStringList everything(const ado::RecordsetPtr& rs)
+{
+    QStringList out;
+    if (!rs)
+        return {QStringLiteral("<none>")};
+    for (int c = 0; c < rs->FieldCount(); ++c)
+        out << rs->columnName(c);
+    for (rs->MoveFirst(); rs->RecordCount() > 0 && !rs->EOF_(); rs->MoveNext())
+        for (int c = 0; c < rs->FieldCount(); ++c)
+            out << QString::number(int(rs->value(c).kind())) + u':' + rs->value(c).toText();
+    return out;
+}
+} // namespace
+
+TEST(Archive, SearchDatesAreTheRowsOfTheDateStatement)
+{
+    const auto db = testsupport::FixtureDb::copyOfArchive();
+    // A second contest on a date of hits, to fix the order of equal dates.
+    const auto cn = db->open();
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE storico SET concorsoNumero = 999 WHERE dtEstr = '2025-11-22' AND ruota > 'N'"))));
+    cLotto lotto;
+    lotto.setActiveConnection(cn);
+    const struct {
+        const char *sNum, *sRuote, *wheelCondition;
+        short k;
+        const char* from;
+        bool asc;
+    } cases[] = {
+        {"5,17", "", "", 2, nullptr, false},
+        {"5,17", "", "", 2, nullptr, true},
+        {"90", "BA", "(s.ruota='BA')", 1, "2000-01-01", false},
+        {"1,2,3", "BA,CA,RN", "(s.ruota='BA' OR s.ruota='CA' OR s.ruota='RN')", 2, "2015-01-01", true},
+        {"8,17,33", "", "", 1, nullptr, false},
+        {"1,2,3,4,5", "", "", 5, nullptr, false}, // no hit at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 k=%2 %3 %4").arg(c.sNum).arg(c.k).arg(c.sRuote).arg(c.asc).toStdString());
+        const QString sRuote = QString::fromLatin1(c.sRuote);
+        const Variant from = c.from ? Variant(QString::fromLatin1(c.from)) : Variant();
+        bool all = false;
+        const auto rs = lotto.LoadLottoEstr(QString::fromLatin1(c.sNum), c.k, sRuote, from, Variant(), all, sRuote.isEmpty(), c.asc);
+        ado::RecordsetPtr want;
+        ASSERT_TRUE(cn->rsOpen(want, datesStatement(QString::fromLatin1(c.sNum), c.k, QString::fromLatin1(c.wheelCondition),
+                                                    tessaro::sqlDateRange(QStringLiteral("s.dtEstr"), from, Variant()), c.asc)));
+        const QStringList rows = everything(want);
+        EXPECT_EQ(everything(rs), rows);
+        if (c.k == 1 && sRuote.isEmpty()) {
+            EXPECT_EQ(rows.filter(QStringLiteral("3:999")).size(), 1) << "the date with two contests is among the rows";
+        }
+    }
 }

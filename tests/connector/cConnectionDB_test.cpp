@@ -325,3 +325,205 @@ TEST_F(F1, NotificationsArePassedOn)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("begin 1 ok"), QStringLiteral("executed ok"), QStringLiteral("commit ok"),
                                  QStringLiteral("executed ok"), QStringLiteral("disconnect")}));
 }
+
+namespace {
+// Registers the SQL function seen(x): counts its calls and gives x back, or fails on x == failOn.
+struct RowCounter {
+    int calls = 0;
+    qint64 failOn = -1;
+    explicit RowCounter(cConnectionDB& cn)
+    {
+        sqlite3_create_function_v2(cn.activeConnection()->handle(), "seen", 1, SQLITE_UTF8, this,
+                                   [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                                       auto* self = static_cast<RowCounter*>(sqlite3_user_data(ctx));
+                                       ++self->calls;
+                                       if (sqlite3_value_int64(argv[0]) == self->failOn)
+                                           sqlite3_result_error(ctx, "no row here", -1);
+                                       else
+                                           sqlite3_result_value(ctx, argv[0]);
+                                   },
+                                   nullptr, nullptr, nullptr);
+    }
+};
+
+// The ids of a recordset from its first row on.
+std::vector<int> ids(ado::Recordset& rs)
+{
+    std::vector<int> out;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        out.push_back(rs.value(0).toInt());
+    return out;
+}
+
+std::vector<int> idsFrom(int first, int last)
+{
+    std::vector<int> out;
+    for (int i = first; i <= last; ++i)
+        out.push_back(i);
+    return out;
+}
+} // namespace
+
+TEST_F(F1, RowsAreReadOnlyAsFarAsTheCallerWalks)
+{
+    RowCounter seen(*cn);
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    EXPECT_EQ(seen.calls, 1) << "opening reads the first row";
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_EQ(rs->value(0).toInt(), 3);
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(seen.calls, 3);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->value(0).toInt(), 2) << "moving back reads nothing again";
+    EXPECT_EQ(seen.calls, 3);
+    rs->setAbsolutePosition(10);
+    EXPECT_EQ(seen.calls, 10);
+    EXPECT_EQ(rs->RecordCount(), 77);
+    EXPECT_EQ(seen.calls, 77);
+    EXPECT_EQ(ids(*rs), idsFrom(1, 77));
+    EXPECT_EQ(seen.calls, 77);
+
+    // Moves past the rows read so far end where the rows end.
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    rs->Move(100);
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_THROW(rs->Move(-1), RtError) << "no move from EOF";
+    rs->MovePrevious();
+    EXPECT_EQ(rs->value(0).toInt(), 77);
+    EXPECT_THROW(rs->setAbsolutePosition(78), RtError);
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    rs->MoveLast();
+    EXPECT_EQ(rs->value(0).toInt(), 77);
+    rs->Move(-100);
+    EXPECT_TRUE(rs->BOF());
+}
+
+TEST_F(F1, AReadLeftOpenKeepsTheRowsOfItsOpening)
+{
+    // Whatever may change the table meets a read that has read one row only.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a delete", [&] { EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id > 1")))); }},
+        {"a committed transaction",
+         [&] {
+             EXPECT_TRUE(cn->beginTransaction());
+             EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id > 1"))));
+             EXPECT_TRUE(cn->commitTransaction());
+         }},
+        {"a transaction rolled back",
+         [&] {
+             EXPECT_TRUE(cn->beginTransaction());
+             EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id > 1"))));
+             cn->rollbackTransaction();
+         }},
+        {"a file stored in a blob", [&] {
+             const QString src = db.folder() + QStringLiteral("/in.bin");
+             QFile f(src);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("x");
+             f.close();
+             EXPECT_TRUE(cn->SaveFileInDB(QStringLiteral("main"), QStringLiteral("tCfg"), QStringLiteral("valore"), src,
+                                          QStringLiteral("chiave='UPDATE'")));
+         }},
+        {"closing the connection", [&] { cn->connectionClose(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureDb fresh{testsupport::fixtureSql("f1.sql")};
+        cn = fresh.open();
+        ado::RecordsetPtr rs;
+        ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT id FROM storico ORDER BY id")));
+        c.change();
+        EXPECT_EQ(rs->RecordCount(), 77);
+        EXPECT_EQ(ids(*rs), idsFrom(1, 77));
+    }
+
+    // A read followed by a write in one text gives the rows from before the write.
+    FixtureDb fresh{testsupport::fixtureSql("f1.sql")};
+    cn = fresh.open();
+    const auto rs = cn->rsGetSQL(QStringLiteral("SELECT id FROM storico ORDER BY id; DELETE FROM storico"));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(ids(*rs), idsFrom(1, 77));
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 0);
+}
+
+TEST_F(F1, ReadsInTurnDoNotFinishEachOther)
+{
+    RowCounter seen(*cn);
+    ado::RecordsetPtr a, b;
+    ASSERT_TRUE(cn->rsOpen(a, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    ASSERT_TRUE(cn->rsOpen(b, QStringLiteral("SELECT seen(id) AS n FROM storico WHERE id > 70 ORDER BY id DESC")));
+    EXPECT_EQ(seen.calls, 2);
+    std::vector<int> both;
+    for (; !b->EOF_(); a->MoveNext(), b->MoveNext())
+        both.push_back(a->value(0).toInt() * 100 + b->value(0).toInt());
+    EXPECT_EQ(both, (std::vector<int>{177, 276, 375, 474, 573, 672, 771}));
+    EXPECT_EQ(seen.calls, 7 + 7) << "finding the end of b calls nothing";
+}
+
+TEST_F(F1, AFailureAfterTheFirstRowIsRaisedWhereTheWalkMeetsIt)
+{
+    RowCounter seen(*cn);
+    seen.failOn = 3;
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    rs->MoveNext();
+    EXPECT_EQ(rs->value(0).toInt(), 2);
+    try {
+        rs->MoveNext();
+        rs->value(0);
+        ADD_FAILURE() << "no failure";
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("no row here"));
+    }
+    EXPECT_TRUE(rs->EOF_()) << "the rows end where reading failed";
+    EXPECT_EQ(rs->RecordCount(), 2);
+
+    // Read to the end before a write, the failure still waits where the rows end.
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) AS n FROM storico ORDER BY id")));
+    EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id = 77"))));
+    EXPECT_THROW(rs->RecordCount(), RtError);
+    EXPECT_EQ(rs->RecordCount(), 2);
+
+    // Failing on the first row, or in a statement with another after it, fails the opening.
+    const int before = recordCount(db.log(kConnectorLog));
+    EXPECT_FALSE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) FROM storico WHERE id >= 3 ORDER BY id")));
+    EXPECT_FALSE(cn->rsOpen(rs, QStringLiteral("SELECT seen(id) FROM storico ORDER BY id; SELECT 1")));
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), before + 2);
+}
+
+TEST_F(F1, ValuesComeBackAsStored)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral(
+        "CREATE TABLE kinds (id INTEGER PRIMARY KEY, v, d DATE); INSERT INTO kinds (v, d) VALUES "
+        "(NULL, '2020-01-04'), (7, '04/01/2020'), (-9999999999, 'no date'), (2.5, NULL), ('BA', 7), ('BA', '2020-01-04'), "
+        "(X'', '2020-02-30'), (X'00ff', '2020-01-04'), ('a longer text than a wheel code', '9999-12-31'), (0, '')"))));
+    const std::vector<std::pair<Variant, Variant>> want = {
+        {Variant::null(), Variant(QDate(2020, 1, 4))},
+        {Variant(7), Variant(QDate(2020, 1, 4))},
+        {Variant(-9999999999LL), Variant(QStringLiteral("no date"))},
+        {Variant(2.5), Variant::null()},
+        {Variant(QStringLiteral("BA")), Variant(7)},
+        {Variant(QStringLiteral("BA")), Variant(QDate(2020, 1, 4))},
+        {Variant(QByteArray("")), Variant(QStringLiteral("2020-02-30"))},
+        {Variant(QByteArray("\x00\xff", 2)), Variant(QDate(2020, 1, 4))},
+        {Variant(QStringLiteral("a longer text than a wheel code")), Variant(QDate(9999, 12, 31))},
+        {Variant(0), Variant(QString())},
+    };
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(cn->rsOpen(rs, QStringLiteral("SELECT v, d FROM kinds ORDER BY id")));
+    // Read forward, then again backward from the rows kept.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < want.size(); ++i) {
+            const size_t row = pass == 0 ? i : want.size() - 1 - i;
+            rs->setAbsolutePosition(int(row) + 1);
+            EXPECT_EQ(rs->value(0), want[row].first) << "row " << row;
+            EXPECT_EQ(rs->value(1), want[row].second) << "row " << row;
+        }
+    }
+}

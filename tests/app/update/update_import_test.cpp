@@ -212,3 +212,91 @@ TEST(StoricoUpdate, StoppedImportRollsBack)
     EXPECT_FALSE(u.isRunning());
 }
 
+
+namespace {
+// The indexes of storico with their SQL, and the statistics kept for them.
+QStringList storicoIndexes(cConnectionDB& cn)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT name || ': ' || sql FROM sqlite_master WHERE type='index' AND tbl_name='storico' ORDER BY name",
+                            "SELECT idx || ': ' || stat FROM sqlite_stat1 WHERE tbl='storico' ORDER BY idx"})
+        for (const ado::RecordsetPtr rs = cn.rsGetSQL(sql); rs && !rs->EOF_(); rs->MoveNext())
+            out << rs->value(0).toText();
+    return out;
+}
+
+// Draws on `dates` dates from 2023/11/01 on (two years), every wheel, numbers shifting.
+QByteArray manyDraws(int dates)
+{
+    QByteArray text;
+    for (int d = 0; d < dates; ++d) {
+        const QByteArray date = QDate(2023, 11, 1).addDays(2 * d).toString("yyyy/MM/dd").toLatin1();
+        int w = 0;
+        for (const char* wheel : {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"}) {
+            QByteArray nums;
+            for (int k = 0; k < 5; ++k)
+                nums += QByteArray::number((d + 7 * w + 17 * k) % 90 + 1) + (k < 4 ? "\t" : "");
+            text += line(date.constData(), wheel, nums.constData());
+            ++w;
+        }
+    }
+    return text;
+}
+} // namespace
+
+TEST(StoricoUpdate, ALargeImportMakesTheIndexesAgainBeforeItCommits)
+{
+    const QByteArray text = manyDraws(100); // 1100 lines into an empty table
+    auto prepared = [] {
+        auto t = std::make_unique<Import>();
+        // Statistics as a full archive has them; they must outlive the import.
+        EXPECT_TRUE(t->cn->Execute(Variant(QStringLiteral("ANALYZE"))));
+        EXPECT_TRUE(t->cn->Execute(Variant(QStringLiteral(
+            "INSERT INTO sqlite_stat1 VALUES ('storico','ix_storico_estr1','75471 839'),('storico','ux_storico_dtEstr_ruota','75471 11 1')"))));
+        return t;
+    };
+    const auto bulk = prepared();
+    const QStringList indexes = storicoIndexes(*bulk->cn);
+    ASSERT_EQ(indexes.size(), 11);
+    QStringList dropped;
+    QObject::connect(bulk->cn.get(), &cConnectionDB::WillExecute,
+                     [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                         if (sql.startsWith("DROP INDEX"))
+                             dropped << sql;
+                     });
+    EXPECT_EQ(bulk->run(text), 1100);
+    EXPECT_EQ(dropped.size(), 9);
+    EXPECT_EQ(storicoIndexes(*bulk->cn), indexes);
+
+    // The same lines in two smaller imports, each with its indexes kept up row by row.
+    const auto plain = prepared();
+    const qsizetype cut = text.indexOf("2024/04/29"); // 90 dates
+    EXPECT_EQ(plain->run(text.left(cut)), 990);
+    EXPECT_EQ(plain->run(text), 110);
+    EXPECT_EQ(storicoRows(*bulk->cn), storicoRows(*plain->cn));
+    EXPECT_EQ(storicoRows(*bulk->cn).last(), "69 2024-05-17 RN 80 7 24 41 58");
+
+    // A failure at the end (the unique index cannot be made on a doubled draw) undoes it all.
+    const struct {
+        const char* why;
+        QByteArray tail;
+        int stopAt;
+    } failures[] = {
+        {"a wheel twice on a date", line("2024/05/17", "BA"), 0},
+        {"a bad line", line("2024/06/09", "BA", "1\t2\t3\t4\t1"), 0},
+        {"stopped", QByteArray(), 600},
+    };
+    for (const auto& f : failures) {
+        const auto t = prepared();
+        ArchiveUpdate u(t->cn, t->dir.path(), t->status.sink());
+        int yields = 0;
+        rt::setYieldHandler([&] {
+            if (++yields == f.stopAt)
+                u.requestStop();
+        });
+        EXPECT_EQ(u.StoricoUpdate(writeText(t->dir, text + f.tail), 1), -1) << f.why;
+        rt::setYieldHandler({});
+        EXPECT_EQ(storicoCount(*t->cn), 0) << f.why;
+        EXPECT_EQ(storicoIndexes(*t->cn), indexes) << f.why;
+    }
+}
