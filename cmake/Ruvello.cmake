@@ -20,7 +20,9 @@ function(ruvello_add_test_folder name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support ${_main} GTest::gtest)
   add_dependencies(${name} archive_fixture)
   add_test(NAME ${name} COMMAND ${name})
+  # RUVELLO_DATA_HOME: the user's data folder of start-up, here one of the build tree's, so that
+  # no test reaches the files of the user who runs it.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;LANG=C.UTF-8"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;LANG=C.UTF-8;RUVELLO_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/user-data"
     TIMEOUT 1200)
 endfunction()

@@ -565,6 +565,13 @@ bool isButton::event(QEvent* e)
             AccessKeyPress();
             return true;
         }
+    } else if (e->type() == QEvent::WindowBlocked && m_bHovering) {
+        // A modal window over ours has the pointer now, and no leave comes for it: without this
+        // the button would stay hot beside the next hot one.
+        QPointer<isButton> self(this);
+        deliver(kMouseLeave);
+        if (!self)
+            return true;
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
@@ -722,7 +729,8 @@ void isButton::SurfaceClick()
         return;
     if (m_ButtonType == 1)
         m_Value = !m_Value;
-    m_State = 2;
+    // Hot only while the pointer is still over it: a modal window opened by the click took it.
+    m_State = m_bHovering ? 2 : 1;
     Refresh();
 }
 

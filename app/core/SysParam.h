@@ -9,6 +9,7 @@
 struct SysParamRecord {
     int dbType = 0;
     QString appPath;
+    QString dataPath; // the folder of the user's database (mMain::dataFolder)
     QString dbFileName;
     QString connectionString;
     QString httpUpdate;

@@ -10,11 +10,15 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
 #include "runtime/Numbers.h"
+#include "runtime/TempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
+#include <unistd.h>
 
 std::shared_ptr<cConnectionDB> gConnection;
 SysParamRecord SysParam;
@@ -65,6 +69,18 @@ void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 QString programFolder() { return folderOverride().isNull() ? rt::programFolder() : folderOverride(); }
 void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 
+QString dataFolder()
+{
+    const QString own = qEnvironmentVariable("RUVELLO_DATA_HOME");
+    if (!own.isEmpty())
+        return own;
+    // A data home that is not absolute is to be ignored.
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(home))
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    return home + QStringLiteral("/Ruvello");
+}
+
 QString versionText()
 {
     return QStringLiteral("v%1.%2.%3").arg(RUVELLO_VERSION_MAJOR).arg(RUVELLO_VERSION_MINOR).arg(RUVELLO_VERSION_PATCH);
@@ -83,10 +99,58 @@ bool setDBParams()
         SysParam.dbType = 2;
         SysParam.dbFileName = QStringLiteral("data.bin");
         SysParam.appPath = programFolder();
-        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + SysParam.appPath + u'\\'
+        SysParam.dataPath = dataFolder();
+        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + SysParam.dataPath + u'\\'
             + SysParam.dbFileName + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
         return true;
     });
+}
+
+namespace {
+void reportCopyFailure(const QString& what, const QString& path)
+{
+    const QByteArray text = (QStringLiteral("ruvello: ") + what + u' ' + path + u'\n').toLocal8Bit();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+// Copies `from` into the new file `part`, and makes it durable before it is given its name.
+bool copyInto(const QString& from, const QString& part)
+{
+    QFile in(from), out(part);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            return false;
+    return in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
+}
+} // namespace
+
+bool provideUserDatabase()
+{
+    const QString target = QDir(SysParam.dataPath).filePath(SysParam.dbFileName);
+    if (QFileInfo::exists(target))
+        return true;
+    const QString shipped = QDir(SysParam.appPath).filePath(SysParam.dbFileName);
+    if (!QFileInfo(shipped).isFile()) {
+        reportCopyFailure(QStringLiteral("no database to copy at"), shipped);
+        return false;
+    }
+    if (!QDir().mkpath(SysParam.dataPath)) {
+        reportCopyFailure(QStringLiteral("cannot make the folder"), SysParam.dataPath);
+        return false;
+    }
+    // Made complete under a name of its own first: a start that stops half way leaves no partial
+    // database behind, and renaming never replaces a database that appeared meanwhile.
+    const QString part = rt::createTempFile(SysParam.dataPath, SysParam.dbFileName + u'.', QString());
+    if (part.isEmpty() || !copyInto(shipped, part) || !QFile::rename(part, target)) {
+        if (!part.isEmpty())
+            QFile::remove(part);
+        reportCopyFailure(QStringLiteral("cannot copy the database to"), target);
+        return QFileInfo::exists(target);
+    }
+    return true;
 }
 
 void ResetConnection() { gConnection.reset(); }
@@ -170,9 +234,10 @@ StartResult Main()
 {
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
+    provideUserDatabase(); // when it fails, opening the database fails and says where it was looked for
     if (!CnOpen()) {
         mFunctions::MsgError(QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:")
-                             + QStringLiteral("\r\n") + QDir(SysParam.appPath).filePath(SysParam.dbFileName));
+                             + QStringLiteral("\r\n") + QDir(SysParam.dataPath).filePath(SysParam.dbFileName));
         ResetConnection();
         return {false, ExitNoConnection};
     }

@@ -55,9 +55,13 @@ StartResult Main();
 // The exit status of the process.
 int Run();
 
-// Database kind, file name, program folder and connection string into SysParam.
-// Label "mMain.setDBParams()".
+// Database kind, file name, program folder, the user's data folder and the connection string
+// (to the user's database) into SysParam. Label "mMain.setDBParams()".
 bool setDBParams();
+// After setDBParams: when the user's data folder has no database yet, copies the one shipped in
+// the program folder there. An existing database is never overwritten. False when the user's
+// database is still missing (opening it then fails with the connection box).
+bool provideUserDatabase();
 // A new connector in gConnection, opened on SysParam.connectionString. Label "mMain.CnOpen()".
 bool CnOpen();
 // Drops gConnection without closing it.
@@ -76,6 +80,10 @@ void GetStoricoDateRange(Variant& first, Variant& last);
 // The program folder: the executable's folder unless a test set another.
 QString programFolder();
 void setProgramFolder(const QString& folder); // a null text restores the default
+// The folder of the user's database: $RUVELLO_DATA_HOME when set (every test program sets it, so
+// no test reaches the user's files), else "Ruvello" in the user's data folder ($XDG_DATA_HOME, by
+// default ~/.local/share).
+QString dataFolder();
 
 // The version text "v" + major + "." + minor + "." + revision.
 QString versionText();

@@ -14,6 +14,9 @@
 #include "ui/DesktopServices.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <memory>
 
 namespace ProgramWindows {
@@ -92,8 +95,23 @@ void resetWindowState()
     mMain::resetProgramState();
 }
 
+bool installQtTranslation()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto texts = std::make_unique<QTranslator>(qApp);
+    if (!texts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(texts.get()))
+        return false;
+    installed = texts.release();
+    return true;
+}
+
 void install()
 {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ruvello"));
+    installQtTranslation();
     ui::installDesktopServices();
     QApplication::setQuitOnLastWindowClosed(false);
     mMain::setStartupWindows(startupWindows());

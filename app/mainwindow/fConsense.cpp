@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 
 #include <QPlainTextEdit>
+#include <QTextLayout>
 
 namespace {
 isButton* stripButton(QWidget* host, const QString& name, const QString& caption, ui::Color text)
@@ -20,6 +21,40 @@ isButton* stripButton(QWidget* host, const QString& name, const QString& caption
     design.FontHighlightColor = text;
     design.Font = ui::programFont(QStringLiteral("Verdana"), 8.25, true);
     return new isButton(design, host, name);
+}
+
+// True when `text` in `font` shows whole, without scrolling, in the text box `box`: its lines laid
+// out as the box lays them out (wrapped at its width, leading included).
+bool showsWhole(const QPlainTextEdit* box, const QFont& font, const QString& text)
+{
+    const qreal margin = box->document()->documentMargin();
+    const QRect room = box->contentsRect();
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal height = 2 * margin;
+    for (const QString& line : text.split(u'\n')) {
+        QTextLayout layout(line, font);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLeadingIncluded(true);
+            l.setLineWidth(room.width() - 2 * margin);
+            height += l.height();
+        }
+        layout.endLayout();
+    }
+    return height <= room.height();
+}
+
+// The notice's font: the design's bold 8.25-point Arial, made smaller, as little as needed, when
+// its stand-in draws the nineteen lines too large for the box (no family here draws them whole
+// at that size in a box of the design's window).
+QFont noticeFont(const QPlainTextEdit* box, const QString& text)
+{
+    QFont font = ui::programFont(QStringLiteral("Arial"), 8.25, true);
+    while (font.pointSizeF() > 6 && !showsWhole(box, font, text))
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
 }
 } // namespace
 
@@ -73,7 +108,8 @@ fConsense::fConsense(QWidget* parent)
     m_txtAvviso->setObjectName(QStringLiteral("txtAvviso"));
     m_txtAvviso->setGeometry(margin, 36, width() - 2 * margin, height() - 36 - strip - margin);
     m_txtAvviso->setReadOnly(true);
-    m_txtAvviso->setFont(ui::programFont(QStringLiteral("Arial"), 8.25, true));
+    m_txtAvviso->ensurePolished(); // its frame, for the room its text has
+    m_txtAvviso->setFont(noticeFont(m_txtAvviso, noticeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     m_txtAvviso->setPlainText(noticeText());
 
     auto* bottom = new QWidget(this);

@@ -3,29 +3,80 @@
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
+#include <algorithm>
 
 namespace ui {
 namespace {
+bool isShownWindow(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+// The window the user is working in: the modal window in front, else the active window, else
+// (just after another box closed, before the window manager has given the activation back) a
+// shown window of the program, one that stays on top first.
+QWidget* boxOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!isShownWindow(w))
+            continue;
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return w;
+        if (!shown)
+            shown = w;
+    }
+    return shown;
+}
+
+// A box without the on-top flag opens behind a window of the program that stays on top.
+bool programHasTopmostWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return isShownWindow(w) && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+}
+
 rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
 {
-    QMessageBox box;
-    box.setWindowTitle(r.title);
-    box.setText(r.text);
+    // Owned by the window in use, so the window manager keeps it above that window; made on the
+    // heap because the owner may be destroyed while the box is up (and the box with it).
+    QPointer<QMessageBox> box = new QMessageBox(boxOwner());
+    box->setWindowModality(Qt::ApplicationModal);
+    if (programHasTopmostWindow())
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowTitle(r.title);
+    box->setText(r.text);
+    rt::BoxAnswer answer = rt::BoxAnswer::Ok;
     switch (r.kind) {
     case rt::BoxKind::Question:
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? rt::BoxAnswer::Yes : rt::BoxAnswer::No;
-    case rt::BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case rt::BoxKind::Information: box.setIcon(QMessageBox::Information); break;
-    case rt::BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        box->setIcon(QMessageBox::Question);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+        answer = box->exec() == QMessageBox::Yes ? rt::BoxAnswer::Yes : rt::BoxAnswer::No;
+        break;
+    case rt::BoxKind::Error:
+    case rt::BoxKind::Information:
+    case rt::BoxKind::Warning:
+        box->setIcon(r.kind == rt::BoxKind::Error         ? QMessageBox::Critical
+                     : r.kind == rt::BoxKind::Information ? QMessageBox::Information
+                                                          : QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->exec();
+        break;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return rt::BoxAnswer::Ok;
+    delete box.data();
+    return answer;
 }
 } // namespace
 

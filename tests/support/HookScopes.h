@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QUrl>
 #include <functional>
@@ -48,6 +50,40 @@ public:
     ShellScope(const ShellScope&) = delete;
     ShellScope& operator=(const ShellScope&) = delete;
     QList<QUrl> opened;
+};
+
+// An environment variable set (or, with a null value, removed) for this scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The user's data folder of start-up, for this scope: `folder` instead of the one the test
+// program runs with.
+class DataHomeScope : public EnvScope {
+public:
+    explicit DataHomeScope(const QString& folder) : EnvScope("RUVELLO_DATA_HOME", QFile::encodeName(folder)) {}
 };
 
 } // namespace testsupport

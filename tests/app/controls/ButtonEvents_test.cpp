@@ -2,9 +2,11 @@
 #include "ControlsTestKit.h"
 #include "ui/Tooltip.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -70,6 +72,45 @@ TEST(ButtonEvents, PressMoveOffAndReleaseOutsideRaisesNoClick)
     EXPECT_EQ(b->drawState(), 1);
     unhover(b); // the leave Qt sends after the release is the same leave
     EXPECT_EQ(leave.count(), 1);
+}
+
+// "Esci" asks in a modal box: the pointer is over the box then, and once the box has closed the
+// button that opened it is no longer hot (else two buttons look hot as the pointer moves on).
+TEST(ButtonEvents, AModalWindowOpenedByTheClickEndsTheHotState)
+{
+    Host host;
+    isButton* esci = host.button({}, 80, 25, QStringLiteral("cmdEsci"));
+    isButton* other = host.button({}, 80, 25, QStringLiteral("cmdOther"));
+    other->move(100, 5);
+    QSignalSpy leave(esci, &isButton::MouseLeave);
+    bool hotUnderTheModal = true;
+    QObject::connect(esci, &isButton::Click, [&] {
+        QDialog box(host.window.get());
+        box.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &box, [&] {
+            hotUnderTheModal = esci->isHovering();
+            box.reject();
+        });
+        box.exec();
+    });
+    hover(esci);
+    QTest::mouseClick(esci, Qt::LeftButton, {}, kInside);
+    EXPECT_FALSE(hotUnderTheModal);
+    EXPECT_FALSE(esci->isHovering());
+    EXPECT_EQ(esci->drawState(), 1);
+    EXPECT_EQ(leave.count(), 1);
+    hover(other);
+    EXPECT_EQ(other->drawState(), 2);
+    EXPECT_EQ(esci->drawState(), 1);
+    // A modal window that blocks nothing of ours (its own buttons) changes nothing.
+    QDialog box(host.window.get());
+    isButton* inBox = new isButton(isButton::Design{}, &box, QStringLiteral("cmdInBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    hover(inBox);
+    QApplication::processEvents();
+    EXPECT_TRUE(inBox->isHovering());
+    EXPECT_FALSE(other->isHovering()); // its window is blocked now
 }
 
 TEST(ButtonEvents, TheRightButtonNeitherPressesNorClicks)

@@ -1,11 +1,14 @@
 #include "CoreTestSupport.h"
+#include "HookScopes.h"
 #include "core/cRC4.h"
 #include "runtime/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QTimer>
+#include <optional>
 
 using namespace coretest;
 
@@ -15,6 +18,15 @@ class Startup : public CoreTest {
 protected:
     std::vector<std::string> calls;
     bool accept = true;
+    std::optional<testsupport::DataHomeScope> home;
+
+    // Start-up finds the program in `programAt` and the user's database in `dataAt`.
+    void startFrom(const QString& programAt, const QString& dataAt)
+    {
+        mMain::setProgramFolder(programAt);
+        home.emplace(dataAt);
+    }
+    void startFrom(const QString& folder) { startFrom(folder, folder); }
 
     // Stand-ins for the windows: each records its call.
     void installWindows(bool withMain = true)
@@ -44,21 +56,105 @@ protected:
     }
 };
 
-TEST_F(Startup, SetDBParamsBuildsTheConnectionString)
+TEST_F(Startup, SetDBParamsBuildsTheConnectionStringToTheUsersDatabase)
 {
-    mMain::setProgramFolder(QStringLiteral("/opt/ruvello"));
+    startFrom(QStringLiteral("/opt/ruvello"), QStringLiteral("/home/anna/.local/share/Ruvello"));
     ASSERT_TRUE(mMain::setDBParams());
     EXPECT_EQ(SysParam.dbType, 2);
     EXPECT_EQ(SysParam.dbFileName, QStringLiteral("data.bin"));
     EXPECT_EQ(SysParam.appPath, QStringLiteral("/opt/ruvello"));
+    EXPECT_EQ(SysParam.dataPath, QStringLiteral("/home/anna/.local/share/Ruvello"));
     EXPECT_EQ(SysParam.connectionString,
-              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=/opt/ruvello\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;"));
+              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=/home/anna/.local/share/Ruvello\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;"
+                             "SyncPragma=NORMAL;StepAPI=0;"));
+}
+
+TEST_F(Startup, DataFolderFollowsTheUsersDataHome)
+{
+    const struct {
+        const char* own; // RUVELLO_DATA_HOME (nullptr: not set)
+        const char* xdg; // XDG_DATA_HOME
+        const char* folder;
+    } cases[] = {
+        {"/srv/test-data", "/x/share", "/srv/test-data"},
+        {nullptr, "/x/share", "/x/share/Ruvello"},
+        {"", "/x/share", "/x/share/Ruvello"},
+        {nullptr, nullptr, "/home/anna/.local/share/Ruvello"},
+        {nullptr, "", "/home/anna/.local/share/Ruvello"},
+        {nullptr, "relative/share", "/home/anna/.local/share/Ruvello"}, // not absolute: ignored
+    };
+    testsupport::EnvScope homeVar("HOME", "/home/anna");
+    for (const auto& c : cases) {
+        testsupport::EnvScope own("RUVELLO_DATA_HOME", c.own ? QByteArray(c.own) : QByteArray());
+        testsupport::EnvScope xdg("XDG_DATA_HOME", c.xdg ? QByteArray(c.xdg) : QByteArray());
+        EXPECT_EQ(mMain::dataFolder(), QString::fromLatin1(c.folder)) << (c.own ? c.own : "-") << ' ' << (c.xdg ? c.xdg : "-");
+    }
+}
+
+TEST_F(Startup, FirstStartCopiesTheShippedDatabaseWhichNeverOverwritesTheUsers)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    QTemporaryDir userHome;
+    const QString dataAt = userHome.filePath(QStringLiteral("share/Ruvello")); // not made yet
+    const QString userDb = dataAt + QStringLiteral("/data.bin");
+    auto digest = [](const QString& path) { return QCryptographicHash::hash(testsupport::readAll(path), QCryptographicHash::Sha256); };
+    const QByteArray shippedDigest = digest(shipped.path());
+    startFrom(shipped.folder(), dataAt);
+    installWindows();
+
+    // The first start copies it, and the consent goes into the user's copy.
+    ASSERT_TRUE(mMain::Main().running);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "splash", "show"}));
+    EXPECT_EQ(QDir(dataAt).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")}); // no part left
+    EXPECT_NE(storedConsent(), QString());
+    EXPECT_EQ(digest(shipped.path()), shippedDigest);
+    gConnection.reset();
+
+    // A shipped database that changed (a new build) does not replace the user's.
+    {
+        testsupport::FixtureDb newer("UPDATE tCfg SET valore='x' WHERE chiave='POLICY';");
+        ASSERT_TRUE(QFile::remove(shipped.path()));
+        ASSERT_TRUE(QFile::copy(newer.path(), shipped.path()));
+    }
+    log.apply();
+    const QByteArray userDigest = digest(userDb);
+    calls.clear();
+    SysParam = SysParamRecord{};
+    mPrecarica::resetWheelTable();
+    ASSERT_TRUE(mMain::setDBParams());
+    EXPECT_TRUE(mMain::provideUserDatabase());
+    EXPECT_EQ(digest(userDb), userDigest);
+    EXPECT_TRUE(mMain::Main().running);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "splash", "show"})); // the user's consent holds
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    QTemporaryDir userHome;
+    QFile blocker(userHome.filePath(QStringLiteral("share")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
+    blocker.close();
+    const QString dataAt = userHome.filePath(QStringLiteral("share/Ruvello"));
+    startFrom(shipped.folder(), dataAt);
+    installWindows();
+    ASSERT_TRUE(mMain::setDBParams());
+    EXPECT_FALSE(mMain::provideUserDatabase());
+    EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
+                                 + dataAt + QStringLiteral("/data.bin"));
+    EXPECT_EQ(QDir(userHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("share")});
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
 {
     QTemporaryDir folder;
-    mMain::setProgramFolder(folder.path());
+    startFrom(folder.path());
     installWindows();
     const mMain::StartResult r = mMain::Main();
     EXPECT_FALSE(r.running);
@@ -79,7 +175,7 @@ TEST_F(Startup, FileThatIsNoDatabaseIsRefusedToo)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    mMain::setProgramFolder(folder.path());
+    startFrom(folder.path());
     EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_TRUE(boxes.text(0).startsWith(QStringLiteral("Non è possibile stabilire la connessione")));
@@ -89,7 +185,7 @@ TEST_F(Startup, FirstStartAsksForConsentStoresItAndShowsTheMainWindow)
 {
     testsupport::FixtureDb db;
     log.apply();
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     installWindows();
     rt::FixedClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3)));
     const mMain::StartResult r = mMain::Main();
@@ -113,7 +209,7 @@ TEST_F(Startup, DeclinedNoticeEndsTheProgramWithoutShowingTheMainWindow)
 {
     testsupport::FixtureDb db;
     log.apply();
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     installWindows();
     accept = false;
     const mMain::StartResult r = mMain::Main();
@@ -127,7 +223,7 @@ TEST_F(Startup, ConsentThatCannotBeStoredStillLetsTheProgramStart)
 {
     testsupport::FixtureDb db("DELETE FROM tCfg WHERE chiave='POLICY';");
     log.apply();
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     installWindows();
     EXPECT_TRUE(mMain::Main().running);
     EXPECT_EQ(calls.back(), "show");
@@ -138,7 +234,7 @@ TEST_F(Startup, ConsentThatCannotBeStoredStillLetsTheProgramStart)
 TEST_F(Startup, MainWindowLoadThatEndsTheProgram)
 {
     testsupport::FixtureDb db;
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     mMain::StartupWindows w;
     w.loadMainWindow = [this] {
         calls.push_back("load");
@@ -154,7 +250,7 @@ TEST_F(Startup, MainWindowLoadThatEndsTheProgram)
 TEST_F(Startup, WithoutAMainWindowStartUpStopsAfterTheSettings)
 {
     testsupport::FixtureDb db;
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     const mMain::StartResult r = mMain::Main();
     EXPECT_FALSE(r.running);
     EXPECT_EQ(r.exitStatus, mMain::ExitNoMainWindow);
@@ -165,7 +261,7 @@ TEST_F(Startup, WithoutAMainWindowStartUpStopsAfterTheSettings)
 TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
 {
     testsupport::FixtureDb db;
-    mMain::setProgramFolder(db.folder());
+    startFrom(db.folder());
     SysParam.consense = true;
     mMain::StartupWindows w;
     w.showNotice = [] { return true; };

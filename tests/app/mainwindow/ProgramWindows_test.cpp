@@ -5,6 +5,12 @@
 #include "mainwindow/ProgramWindows.h"
 #include "update/UpdateSettings.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
 using namespace windowtest;
 
 namespace {
@@ -38,4 +44,24 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
     std::weak_ptr<cConnectionDB> connector = gConnection;
     EXPECT_TRUE(main->close());
     EXPECT_TRUE(connector.expired());
+}
+
+TEST_F(ProgramWiring, TheProgramIsCalledRuvello)
+{
+    ProgramWindows::install();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Ruvello"));
+}
+
+// The boxes' standard buttons read Italian whatever the machine's locale (the tests run in C).
+TEST_F(ProgramWiring, BoxButtonsReadItalian)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm")))
+        GTEST_SKIP() << "Qt's Italian translation is not installed (Debian package qt6-translations-l10n)";
+    ProgramWindows::install();
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+    auto shown = [&](QMessageBox::StandardButton b) { return box.button(b)->text().remove(u'&'); };
+    EXPECT_EQ(shown(QMessageBox::Yes), QStringLiteral("Sì"));
+    EXPECT_EQ(shown(QMessageBox::No), QStringLiteral("No"));
+    EXPECT_EQ(shown(QMessageBox::Ok), QStringLiteral("OK"));
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/fInfo.h"
 #include "mainwindow/frmZozuz.h"
 #include "runtime/Shell.h"
+#include "ui/Fonts.h"
 
 #include <optional>
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace windowtest;
@@ -198,6 +201,33 @@ TEST_F(Notice, Window)
     EXPECT_EQ(part<isButton>(&n, "cmdNonAccetto")->Caption(), QStringLiteral("NON sono d'accordo"));
     EXPECT_FALSE(part<isButton>(&n, "cmdLicenza")->isVisibleTo(&n));
     EXPECT_FALSE(n.bAccepted);
+}
+
+// The nineteen lines show whole (no scrolling), in the design's frame: a fixed border and a close
+// box, no minimise or maximise box.
+TEST_F(Notice, ShowsItsLinesWholeInTheDesignsFrame)
+{
+    fConsense n;
+    n.show();
+    QApplication::processEvents();
+    QPlainTextEdit* text = part<QPlainTextEdit>(&n, "txtAvviso");
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(text->verticalScrollBar()->isVisible());
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height());
+    EXPECT_TRUE(text->font().bold());
+    EXPECT_EQ(QFontInfo(text->font()).family(), ui::substituteFamily());
+    EXPECT_LE(text->font().pointSizeF(), 8.25);
+    EXPECT_GT(text->font().pointSizeF(), 6);
+
+    const Qt::WindowFlags frame = n.windowFlags();
+    EXPECT_EQ(frame & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(frame.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(frame.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(n.minimumSize(), n.maximumSize());
 }
 
 TEST_F(Notice, EachWayOfClosing)

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "HookScopes.h"
 #include "LongRunWindow.h"
 #include "forms/mFunctionsWindows.h"
 #include "forms/FormFactory.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace coretest;
 using windowtest::part;
@@ -34,6 +36,7 @@ protected:
         db = std::make_unique<testsupport::FixtureDb>();
         log.apply();
         mMain::setProgramFolder(db->folder());
+        dataHome.emplace(db->folder());
         mMain::setStartupWindows(ProgramWindows::startupWindows());
         // Answers the modal windows of start-up as the user would.
         QObject::connect(&watcher, &QTimer::timeout, [this] {
@@ -67,6 +70,7 @@ protected:
         ProgramWindows::resetWindowState();
         rt::setYieldSlice(30);
         CoreTest::TearDown();
+        dataHome.reset();
         db.reset();
     }
     QString storedConsentHex()
@@ -79,6 +83,7 @@ protected:
 
     enum class Answer { Accept, Decline, CloseBox } answer = Answer::Accept;
     std::unique_ptr<testsupport::FixtureDb> db;
+    std::optional<testsupport::DataHomeScope> dataHome;
     QTimer watcher;
     int noticesShown = 0, splashesShown = 0;
     bool mainLoadedDuringNotice = false, mainVisibleDuringNotice = true, mainTopmostDuringNotice = true;

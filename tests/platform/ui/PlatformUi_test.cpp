@@ -12,7 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -70,6 +73,67 @@ TEST(MessageService, BoxesCarryTitleTextAndIcon)
     EXPECT_EQ(title, QStringLiteral("T"));
     EXPECT_EQ(text, QStringLiteral("Inserire una data valida"));
     EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// Where a box of each kind opens: owned by the window in use (the modal one in front first), modal
+// to the whole program, and above a window of the program that stays on top (a box below it
+// cannot be reached under a window manager). Each box after the first of a case opens while no
+// window is active yet, as just after a box closed.
+TEST(MessageService, EveryKindOfBoxBelongsToTheWindowInUseAndStaysAboveATopmostOne)
+{
+    struct Frame {
+        QWidget* parent = nullptr;
+        Qt::WindowFlags flags;
+        Qt::WindowModality modality = Qt::NonModal;
+        QWindow* transientParent = nullptr;
+    };
+    auto frameOf = [](rt::BoxKind kind) {
+        Frame seen;
+        whenBoxIsUp([&](QMessageBox* box) {
+            seen = {box->parentWidget(), box->windowFlags(), box->windowModality(),
+                    box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
+            box->close();
+        });
+        rt::showBox({kind, QStringLiteral("Ruvello VIZU v4.0.0"), QStringLiteral("Si desidera uscire da Ruvello?")});
+        return seen;
+    };
+    enum class Front { TopmostMain, PlainWindow, ModalOverTopmostMain, Nothing };
+    const struct {
+        Front front;
+        bool onTop;
+    } cases[] = {{Front::TopmostMain, true}, {Front::PlainWindow, false}, {Front::ModalOverTopmostMain, true}, {Front::Nothing, false}};
+    const rt::BoxKind kinds[] = {rt::BoxKind::Question, rt::BoxKind::Error, rt::BoxKind::Information, rt::BoxKind::Warning};
+    for (const auto& c : cases) {
+        std::unique_ptr<QWidget> main, modal;
+        QWidget* inUse = nullptr;
+        if (c.front != Front::Nothing) {
+            const Qt::WindowFlags look = c.front == Front::PlainWindow ? Qt::Window : Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+            main = std::make_unique<QWidget>(nullptr, look);
+            main->resize(480, 370);
+            main->show();
+            inUse = main.get();
+        }
+        if (c.front == Front::ModalOverTopmostMain) {
+            modal = std::make_unique<QWidget>(main.get(), Qt::Dialog);
+            modal->setWindowModality(Qt::ApplicationModal);
+            modal->resize(300, 200);
+            modal->show();
+            inUse = modal.get();
+        }
+        if (inUse) {
+            inUse->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(inUse));
+        }
+        for (rt::BoxKind kind : kinds) {
+            SCOPED_TRACE(testing::Message() << "case " << int(c.front) << ", kind " << int(kind));
+            const Frame f = frameOf(kind);
+            EXPECT_EQ(f.parent, inUse);
+            EXPECT_EQ(f.transientParent, inUse ? inUse->windowHandle() : nullptr);
+            EXPECT_EQ(f.flags & Qt::WindowType_Mask, Qt::Dialog);
+            EXPECT_EQ(f.flags.testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+            EXPECT_EQ(f.modality, Qt::ApplicationModal);
+        }
+    }
 }
 
 TEST(Shell, TargetsBecomeOneUrlEach)
