@@ -34,6 +34,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QScopeGuard>
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -77,7 +80,9 @@ Caption* label(QWidget* host, const char* name, const QString& text, ui::Color b
                                  .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
                                  .BackColor = back,
                                  .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF};
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
     return new Caption(design, host, QString::fromLatin1(name));
 }
 
@@ -88,14 +93,16 @@ isButton* button(QWidget* host, const char* name, const QString& caption)
     return new isButton(design, host, QString::fromLatin1(name));
 }
 
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QString& tip)
+// An icon button placed at a rectangle in twips.
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
 {
     isButton::Design design;
     design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
     design.Caption = QString();
     design.IconSize = 16;
-    design.ToolTipText = tip;
-    return new isButton(design, host, QString::fromLatin1(name));
+    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
 }
 
 } // namespace
@@ -157,9 +164,7 @@ void fMaster::buildControls()
     m_txtNumeri = new QLineEdit(p);
     m_txtNumeri->setObjectName(QStringLiteral("txtNumeri"));
     m_txtNumeri->setGeometry(twipRect(120, 900, 5850, 315));
-    m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton,
-                                                 QString());
-    m_cmdResettaFormNumeriDaCercare->setGeometry(twipRect(6060, 900, 330, 315));
+    m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton, twipRect(6060, 900, 330, 315));
     m_lblNumSel = label(p, "lblNumSel", QStringLiteral("Numeri Selezionati: 0"));
     m_lblNumSel->setGeometry(twipRect(6480, 900, 2700, 315));
 
@@ -196,15 +201,17 @@ void fMaster::buildControls()
     m_cmdCercaNumeri->setGeometry(twipRect(10200, 1320, 1800, 450));
     m_cmdReimposta = button(p, "cmdReimposta", QStringLiteral("Reimposta filtri"));
     m_cmdReimposta->setGeometry(twipRect(10200, 1860, 1800, 450));
-    m_cmdHelp = iconButton(p, "cmdHelp", QStyle::SP_DialogHelpButton, QString());
-    m_cmdHelp->setGeometry(twipRect(10200, 2400, 450, 450));
+    m_cmdHelp = iconButton(p, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(10200, 2400, 450, 450));
 
     m_capDate = label(p, "capDate", QStringLiteral("Estrazioni"));
     m_capDate->setGeometry(twipRect(120, 4620, 3300, 330));
-    m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", QStyle::SP_DialogApplyButton, QString());
-    m_cmdSelectAllEstrazioni->setGeometry(twipRect(3480, 4620, 330, 330));
-    m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", QStyle::SP_DialogCancelButton, QString());
-    m_cmdDeSelectAllEstrazioni->setGeometry(twipRect(3840, 4620, 330, 330));
+    m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", QStyle::SP_DialogApplyButton, twipRect(3480, 4620, 330, 330));
+    m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", QStyle::SP_DialogCancelButton, twipRect(3840, 4620, 330, 330));
+    m_cmdDelete = iconButton(p, "cmdDelete", QStyle::SP_TrashIcon, twipRect(120, 11370, 330, 330));
+    m_cmdNew = iconButton(p, "cmdNew", QStyle::SP_FileIcon, twipRect(4320, 9300, 330, 330));
+    m_cmdModEstr = iconButton(p, "cmdModEstr", QStyle::SP_FileDialogDetailedView, twipRect(4680, 9300, 330, 330));
+    m_cmdSave = iconButton(p, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(5040, 9300, 330, 330));
+    m_cmdCancel = iconButton(p, "cmdCancel", QStyle::SP_DialogDiscardButton, twipRect(5400, 9300, 330, 330));
     m_listDate = new ctlList(p);
     m_listDate->setObjectName(QStringLiteral("listDate"));
     m_listDate->setGeometry(twipRect(120, 5010, 4050, 6300));
@@ -243,6 +250,12 @@ void fMaster::buildControls()
     connect(m_cmdDeSelectAllEstrazioni, &isButton::Click, this, &fMaster::cmdDeSelectAllEstrazioni_Click);
     connect(m_listDate, &ctlList::SelectionChange, this, &fMaster::listDate_SelectionChange);
     connect(m_listDate, &ctlList::ColumnClick, this, &fMaster::listDate_ColumnClick);
+    connect(m_listDate, &ctlList::SelectionCheck, this, [this] { setEditMode(); });
+    connect(m_cmdNew, &isButton::Click, this, &fMaster::cmdNew_Click);
+    connect(m_cmdModEstr, &isButton::Click, this, &fMaster::cmdModEstr_Click);
+    connect(m_cmdSave, &isButton::Click, this, &fMaster::cmdSave_Click);
+    connect(m_cmdCancel, &isButton::Click, this, &fMaster::cmdCancel_Click);
+    connect(m_cmdDelete, &isButton::Click, this, &fMaster::cmdDelete_Click);
 
     // Tab order: the filters in reading order, then the results.
     QWidget* order[] = {m_cmbElapsedTime, m_dtpDa, m_dtpA, m_chkFilter, m_txtNumeri, m_ctlNumbers, m_chkTutte,
@@ -428,6 +441,7 @@ void fMaster::resetFilters()
     enableAdvancedFilter(false);
     m_chkFilter->setChecked(false);
     m_txtNumeri->clear();
+    setEditMode();
 }
 
 void fMaster::cmdReimposta_Click() { resetFilters(); }
@@ -759,11 +773,160 @@ void fMaster::listDate_ColumnClick(int lCol)
 
 void fMaster::cmdSelectAllEstrazioni_Click()
 {
-    if (m_listDate->Rows() > 0)
+    if (m_listDate->Rows() > 0) {
         m_listDate->CheckAll();
+        m_cmdDelete->setenabled(true);
+    }
 }
 
-void fMaster::cmdDeSelectAllEstrazioni_Click() { m_listDate->UnCheckAll(); }
+void fMaster::cmdDeSelectAllEstrazioni_Click()
+{
+    m_listDate->UnCheckAll();
+    m_cmdDelete->setenabled(false);
+}
+
+void fMaster::setEditMode()
+{
+    m_cmdCercaNumeri->setenabled(!m_edit);
+    m_cmdNew->setenabled(!m_edit);
+    m_cmdSave->setenabled(m_edit);
+    m_cmdCancel->setenabled(m_edit);
+    m_ctlGridNum->setEditMode(m_edit);
+    m_dtEstrazione->setVisible(m_edit);
+    m_txtConcorsoNum->setVisible(m_edit);
+    if (m_edit && m_listDate->SelectedRow() > 0)
+        m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
+    const bool checked = m_listDate->CheckedCount() > 0;
+    m_cmdModEstr->setenabled(checked);
+    m_cmdDelete->setenabled(checked);
+}
+
+void fMaster::cmdNew_Click()
+{
+    m_edit = true;
+    m_ctlGridNum->ClearGrid();
+    m_dtEstrazione->setText(rt::dateText(rt::today()));
+    m_txtConcorsoNum->setText(QStringLiteral("0"));
+    setEditMode();
+}
+
+void fMaster::cmdModEstr_Click()
+{
+    m_edit = true;
+    setEditMode();
+}
+
+void fMaster::cmdCancel_Click()
+{
+    m_edit = false;
+    setEditMode();
+    m_ctlGridNum->ClearGrid();
+}
+
+bool fMaster::vrfEstrazione()
+{
+    for (int r = 1; r <= 11; ++r) {
+        const QString wheel = m_ctlGridNum->GetCellText(r, 1);
+        std::set<int> seen;
+        for (int c = 2; c <= 6; ++c) {
+            const std::optional<double> v = rt::readStrict(m_ctlGridNum->GetCellText(r, c).trimmed());
+            const double n = v ? rt::roundHalfEven(*v) : 0;
+            if (n < 1 || n > 90) {
+                mFunctions::MsgError(QStringLiteral("Estratto ") + QString::number(c - 1) +
+                                     QStringLiteral(" non valido sulla ruota di ") + wheel);
+                return false;
+            }
+            if (!seen.insert(int(n)).second) {
+                mFunctions::MsgError(QStringLiteral("Numeri duplicati sulla ruota di ") + wheel);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void fMaster::cmdSave_Click()
+{
+    if (!vrfEstrazione())
+        return;
+    const cEstrazionePtr draw = m_ctlGridNum->Estrazione();
+    const std::optional<QDate> date = rt::readDate(m_dtEstrazione->text().trimmed());
+    if (!date) {
+        mFunctions::MsgWarning(QStringLiteral("La data dell'estrazione non è valida (GG/MM/AAAA)!"));
+        m_dtEstrazione->setFocus();
+        return;
+    }
+    const std::optional<double> contest = rt::readStrict(m_txtConcorsoNum->text());
+    if (!contest || *contest != std::floor(*contest) || *contest < -32768 || *contest > 32767) {
+        mFunctions::MsgWarning(QStringLiteral("Il numero del concorso non è valido!"));
+        m_txtConcorsoNum->setFocus();
+        return;
+    }
+    if (!draw)
+        return; // nothing was typed or loaded: the check above has refused it already
+    draw->setDataEstrazione(Variant(rt::dateText(*date)));
+    draw->setNumeroConcorso(short(*contest));
+    mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Aggiornamento archivio storico..."), QStringLiteral("redsignal"));
+    if (m_lotto->SalvaEstrazione(*draw)) {
+        m_edit = false;
+        setEditMode();
+        m_dtpA->setText(m_lotto->GetMaxDateStorico().toText());
+        CaricaDati();
+        mFuncApp::StBarMessage(QString());
+        return;
+    }
+    mFunctions::MsgError(QStringLiteral("Errore durante l'aggiornamento dello storico!"));
+    QString label = QStringLiteral("fMaster.cmdSave_Click()");
+    mFunctions::LogError(label, RtError(0, QString()));
+    mFuncApp::StBarMessage(QString());
+    m_edit = false;
+}
+
+void fMaster::cmdDelete_Click()
+{
+    if (m_guard.isRunning())
+        return;
+    mFunctions::TrapVoid(QStringLiteral("frmRicerca.cmdDelete_Click()"), [&] {
+        const int checked = m_listDate->CheckedCount();
+        if (checked > 1) {
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le estrazioni selezionate?")))
+                return;
+        } else if (checked == 1) {
+            QString date;
+            for (int r = 1; r <= m_listDate->Rows(); ++r)
+                if (m_listDate->RowChecked(r))
+                    date = rt::dateText(m_listDate->cell(r, 3).value().toDate());
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare l'estrazione di ") + date))
+                return;
+        }
+        m_listDate->setRedraw(false);
+        auto redrawOn = qScopeGuard([this] { m_listDate->setRedraw(true); });
+        const int n = m_listDate->Rows();
+        m_cmdDelete->setenabled(false);
+        int deleted = 0;
+        for (int r = n; r >= 1; --r) {
+            if (!m_listDate->RowChecked(r))
+                continue;
+            m_lotto->DelEstrazione(Variant(m_listDate->cell(r, 4).value().toDate()));
+            m_listDate->RemoveRow(r);
+            ++deleted;
+            mFuncApp::StBarMessage(QStringLiteral("Eliminate %1 di %2 estrazioni").arg(deleted).arg(n),
+                                   QStringLiteral("redsignal"));
+        }
+        mFuncApp::StBarMessage(QString());
+        redrawOn.dismiss();
+        m_listDate->setRedraw(true);
+        if (m_listDate->Rows() == 0) {
+            m_ctlGridNum->ClearGrid();
+        } else {
+            m_listDate->setCellSelected(1, 1);
+            listDate_SelectionChange(1, 1);
+        }
+        CaricaDati();
+        m_edit = false;
+        setEditMode();
+    });
+}
 
 bool fMaster::eventFilter(QObject* o, QEvent* e)
 {

@@ -47,6 +47,11 @@ public:
     void cmdDeSelectAllEstrazioni_Click();
     void listDate_SelectionChange(int lRow, int lCol);
     void listDate_ColumnClick(int lCol);
+    void cmdNew_Click();
+    void cmdModEstr_Click();
+    void cmdCancel_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
     // One search; nothing while another one fills the list.
     void CaricaDati();
 
@@ -69,6 +74,8 @@ private:
     bool vrfSearchFilter();
     void search(rt::RunGuard::Run& run);
     QString selectedAliases() const;
+    void setEditMode();
+    bool vrfEstrazione();
     void LogStat();
     void LogStatGeneriche();
     void LogStatDistanze();
@@ -79,6 +86,7 @@ private:
     bool m_loaded = false;
     bool m_syncingWheels = false;
     bool m_typing = false;
+    bool m_edit = false;
     QString m_report;
 
     QSplitter* m_splitterBase = nullptr;
@@ -103,6 +111,11 @@ private:
     Caption* m_capDate = nullptr;
     isButton* m_cmdSelectAllEstrazioni = nullptr;
     isButton* m_cmdDeSelectAllEstrazioni = nullptr;
+    isButton* m_cmdDelete = nullptr;
+    isButton* m_cmdNew = nullptr;
+    isButton* m_cmdModEstr = nullptr;
+    isButton* m_cmdSave = nullptr;
+    isButton* m_cmdCancel = nullptr;
     Caption* m_capEstrData = nullptr;
     QLineEdit* m_dtEstrazione = nullptr;
     QLineEdit* m_txtConcorsoNum = nullptr;

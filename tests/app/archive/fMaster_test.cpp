@@ -38,7 +38,7 @@ TEST_F(SearchWindow, EstrazioniOpensItOnceAndChiudiFinestreClosesIt)
                              "txtNumeri", "cmdResettaFormNumeriDaCercare", "lblNumSel", "ctlNumbers", "chkTutte",
                              "lstRuote", "opt_Combination0", "opt_Combination4", "chkPiu1Meno1", "Caption5",
                              "Caption4", "cmdCercaNumeri", "cmdReimposta", "cmdHelp", "capDate",
-                             "cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "capEstrData", "dtEstrazione",
+                             "cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "cmdDelete", "cmdNew", "cmdModEstr", "cmdSave", "cmdCancel", "capEstrData", "dtEstrazione",
                              "txtConcorsoNum", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase"})
         EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
 
@@ -359,6 +359,9 @@ TEST_F(ArchiveSearch, OneSearchAtATimeAndClosingStopsTheFill)
 
 TEST_F(ArchiveSearch, PictureAfterASearch)
 {
+    // The text colours the shipped settings hold.
+    SysParam.txtForeColor = 0;
+    SysParam.txtBgColor = 16777215;
     ASSERT_TRUE(open());
     window->showNormal();
     window->resize(1400, 860);
