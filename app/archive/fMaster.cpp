@@ -1,4 +1,5 @@
 #include "fMaster.h"
+#include "frmRicercaDettaglio.h"
 #include "controls/Caption.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlList.h"
@@ -212,6 +213,8 @@ void fMaster::buildControls()
     m_cmdModEstr = iconButton(p, "cmdModEstr", QStyle::SP_FileDialogDetailedView, twipRect(4680, 9300, 330, 330));
     m_cmdSave = iconButton(p, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(5040, 9300, 330, 330));
     m_cmdCancel = iconButton(p, "cmdCancel", QStyle::SP_DialogDiscardButton, twipRect(5400, 9300, 330, 330));
+    m_cmdDetailOpen = iconButton(p, "cmdDetailOpen", QStyle::SP_FileDialogContentsView, twipRect(5940, 9300, 330, 330));
+    m_cmdDetailFormsClose = iconButton(p, "cmdDetailFormsClose", QStyle::SP_TitleBarCloseButton, twipRect(6300, 9300, 330, 330));
     m_listDate = new ctlList(p);
     m_listDate->setObjectName(QStringLiteral("listDate"));
     m_listDate->setGeometry(twipRect(120, 5010, 4050, 6300));
@@ -252,6 +255,9 @@ void fMaster::buildControls()
     connect(m_listDate, &ctlList::ColumnClick, this, &fMaster::listDate_ColumnClick);
     connect(m_listDate, &ctlList::SelectionCheck, this, [this] { setEditMode(); });
     connect(m_cmdNew, &isButton::Click, this, &fMaster::cmdNew_Click);
+    connect(m_listDate, &ctlList::DblClick, this, &fMaster::listDate_DblClick);
+    connect(m_cmdDetailOpen, &isButton::Click, this, &fMaster::cmdDetailOpen_Click);
+    connect(m_cmdDetailFormsClose, &isButton::Click, this, &fMaster::cmdDetailFormsClose_Click);
     connect(m_cmdModEstr, &isButton::Click, this, &fMaster::cmdModEstr_Click);
     connect(m_cmdSave, &isButton::Click, this, &fMaster::cmdSave_Click);
     connect(m_cmdCancel, &isButton::Click, this, &fMaster::cmdCancel_Click);
@@ -784,6 +790,39 @@ void fMaster::cmdDeSelectAllEstrazioni_Click()
     m_listDate->UnCheckAll();
     m_cmdDelete->setenabled(false);
 }
+
+void fMaster::listDate_DblClick(int lRow, int /*lCol*/)
+{
+    mFunctions::TrapVoid(QStringLiteral("frmRicercaDettaglio.listDate_DblClick()"), [&] {
+        const QString date = rt::dateText(m_listDate->cell(lRow, 4).value().toDate());
+        const QString name = QStringLiteral("frmRicercaDettaglio");
+        if (mFunctions::frmPopup(name, date))
+            return;
+        auto* detail = new frmRicercaDettaglio;
+        detail->dtRicerca = date;
+        detail->sNums = m_ctlNumbers->NumbersToString();
+        detail->comb = m_combinazione;
+        detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
+        mFunctions::registerForm(detail);
+        mFunctions::setFormTag(detail, date);
+        detail->show();
+    });
+}
+
+void fMaster::cmdDetailOpen_Click()
+{
+    mFunctions::TrapVoid(QStringLiteral("fMaster.cmdDetailOpen_Click()"), [&] {
+        if (m_listDate->SelectedRow() != 0 && m_listDate->SelectedCol() != 0) {
+            listDate_DblClick(m_listDate->SelectedRow(), m_listDate->SelectedCol());
+            return;
+        }
+        mFunctions::MsgWarning(
+            QStringLiteral("Per aprire il dettaglio, è necessario selezionare una data dalla lista delle estrazioni\r\n"
+                           "oppure, fare doppio click sulla data nella lista!"));
+    });
+}
+
+void fMaster::cmdDetailFormsClose_Click() { mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString()); }
 
 void fMaster::setEditMode()
 {

@@ -47,6 +47,9 @@ public:
     void cmdDeSelectAllEstrazioni_Click();
     void listDate_SelectionChange(int lRow, int lCol);
     void listDate_ColumnClick(int lCol);
+    void listDate_DblClick(int lRow, int lCol);
+    void cmdDetailOpen_Click();
+    void cmdDetailFormsClose_Click();
     void cmdNew_Click();
     void cmdModEstr_Click();
     void cmdCancel_Click();
@@ -113,6 +116,8 @@ private:
     isButton* m_cmdDeSelectAllEstrazioni = nullptr;
     isButton* m_cmdDelete = nullptr;
     isButton* m_cmdNew = nullptr;
+    isButton* m_cmdDetailOpen = nullptr;
+    isButton* m_cmdDetailFormsClose = nullptr;
     isButton* m_cmdModEstr = nullptr;
     isButton* m_cmdSave = nullptr;
     isButton* m_cmdCancel = nullptr;

@@ -39,7 +39,7 @@ TEST_F(SearchWindow, EstrazioniOpensItOnceAndChiudiFinestreClosesIt)
                              "lstRuote", "opt_Combination0", "opt_Combination4", "chkPiu1Meno1", "Caption5",
                              "Caption4", "cmdCercaNumeri", "cmdReimposta", "cmdHelp", "capDate",
                              "cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "cmdDelete", "cmdNew", "cmdModEstr", "cmdSave", "cmdCancel", "capEstrData", "dtEstrazione",
-                             "txtConcorsoNum", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase"})
+                             "txtConcorsoNum", "cmdDetailOpen", "cmdDetailFormsClose", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase"})
         EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
 
     emit part<isButton>(main, "cmdCloseAll")->Click();
@@ -383,4 +383,65 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+}
+
+TEST_F(ArchiveSearch, OneDetailWindowPerDate)
+{
+    ASSERT_TRUE(open());
+    boxes.shown.clear();
+    emit at<isButton>("cmdDetailOpen")->Click(); // nothing selected
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                 "warning|Per aprire il dettaglio, è necessario selezionare una data dalla lista delle estrazioni\r\n"
+                                 "oppure, fare doppio click sulla data nella lista!")});
+
+    click(at<QCheckBox>("chkFilter"));
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10"));
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 1);
+    const QDate date = list->cell(1, 4).value().toDate();
+    emit list->DblClick(1, 3);
+    emit list->DblClick(1, 2);
+    QList<QWidget*> details;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
+            details << w;
+    ASSERT_EQ(details.size(), 1);
+    QWidget* detail = details.front();
+    EXPECT_EQ(mFunctions::formTag(detail), dateText(date));
+    EXPECT_EQ(detail->windowTitle(), QStringLiteral("Concorso N° %1 del: ").arg(list->cell(1, 2).value().toInt()) +
+                                         dateText(date));
+    EXPECT_TRUE(part<QCheckBox>(detail, "chkOnTop")->isChecked());
+    // The searched number is marked on every wheel where it came out.
+    ui::GridModel* grid = part<ctlGridNum>(detail, "ctlGridNum")->grid()->grid();
+    int greens = 0;
+    for (const Row& r : archiveRows()) {
+        if (r.date != date)
+            continue;
+        for (int g = 1; g <= 11; ++g) {
+            if (grid->cellText(g, 1) != r.wheel)
+                continue;
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(grid->cellText(g, i + 2), QString::number(r.numbers[size_t(i)]));
+                if (r.numbers[size_t(i)] == 10) {
+                    EXPECT_EQ(grid->cellBackColor(g, i + 2), 0x00C000);
+                    ++greens;
+                }
+            }
+        }
+    }
+    EXPECT_GT(greens, 0);
+
+    // Another date opens its own window; the close button closes every one of them.
+    emit list->DblClick(2, 3);
+    int count = 0;
+    for (QWidget* w : mFunctions::loadedForms())
+        count += mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio") ? 1 : 0;
+    EXPECT_EQ(count, 2);
+    emit at<isButton>("cmdDetailFormsClose")->Click();
+    windowtest::flushDeletes();
+    for (QWidget* w : mFunctions::loadedForms())
+        EXPECT_NE(mFunctions::formName(w), QStringLiteral("frmRicercaDettaglio"));
+    EXPECT_TRUE(window);
 }

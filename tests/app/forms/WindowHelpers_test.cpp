@@ -27,7 +27,7 @@ public:
 class fStorico : public QWidget {
     Q_OBJECT
 };
-class frmRicercaDettaglio : public QWidget {
+class fDettaglio : public QWidget {
     Q_OBJECT
 };
 // A window that refuses to close while it is busy, and records its closing.
@@ -77,10 +77,10 @@ TEST_F(WindowHelpers, OneWindowPerFormNameAndTag)
     a->hide();
     EXPECT_EQ(open<fStorico>(QStringLiteral("Storico")), a); // brought back, not made again
     EXPECT_TRUE(a->isVisible());
-    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
-    auto* d2 = open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
+    auto* d1 = open<fDettaglio>(QStringLiteral("07/01/1939"));
+    auto* d2 = open<fDettaglio>(QStringLiteral("14/01/1939"));
     EXPECT_NE(d1, d2);
-    EXPECT_EQ(open<frmRicercaDettaglio>(QStringLiteral("07/01/1939")), d1);
+    EXPECT_EQ(open<fDettaglio>(QStringLiteral("07/01/1939")), d1);
     EXPECT_EQ(mFunctions::loadedForms().size(), 3);
     EXPECT_EQ(mFunctions::formName(a), QStringLiteral("fStorico"));
     EXPECT_EQ(mFunctions::formTag(d2), QStringLiteral("14/01/1939"));
@@ -141,9 +141,9 @@ TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
 TEST_F(WindowHelpers, CloseByNameClosesOnlyThoseWindows)
 {
     open<fStorico>(QStringLiteral("Storico"));
-    open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
-    open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
-    EXPECT_TRUE(mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString()));
+    open<fDettaglio>(QStringLiteral("07/01/1939"));
+    open<fDettaglio>(QStringLiteral("14/01/1939"));
+    EXPECT_TRUE(mFunctions::FrmCloseALL(QStringLiteral("fDettaglio"), QString()));
     const QList<QWidget*> left = mFunctions::loadedForms();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(mFunctions::formName(left[0]), QStringLiteral("fStorico"));
@@ -151,9 +151,9 @@ TEST_F(WindowHelpers, CloseByNameClosesOnlyThoseWindows)
 
 TEST_F(WindowHelpers, FindByNameGivesTheFirstInLoadOrder)
 {
-    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("1"));
-    open<frmRicercaDettaglio>(QStringLiteral("2"));
-    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("frmRicercaDettaglio")), d1);
+    auto* d1 = open<fDettaglio>(QStringLiteral("1"));
+    open<fDettaglio>(QStringLiteral("2"));
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fDettaglio")), d1);
     EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fStorico")), nullptr);
 }
 
