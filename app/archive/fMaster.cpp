@@ -759,7 +759,8 @@ void fMaster::listDate_SelectionChange(int lRow, int /*lCol*/)
 
 void fMaster::listDate_ColumnClick(int lCol)
 {
-    if (m_listDate->Rows() == 0)
+    // A sort during the fill would move the rows the fill is writing.
+    if (m_listDate->Rows() == 0 || m_guard.isRunning())
         return;
     const int col = lCol == 3 ? 4 : lCol;
     ui::GridSortObject& sort = m_listDate->SortObject();

@@ -343,6 +343,9 @@ TEST_F(ArchiveSearch, OneSearchAtATimeAndClosingStopsTheFill)
                     // Enter and "Cerca" during the fill start nothing.
                     QTest::keyClick(part<QLineEdit>(w.data(), "dtpDa"), Qt::Key_Return);
                     emit part<isButton>(w.data(), "cmdCercaNumeri")->Click();
+                    // Sorting waits for the fill too.
+                    emit part<ctlList>(w.data(), "listDate")->ColumnClick(3);
+                    EXPECT_EQ(part<ctlList>(w.data(), "listDate")->ColumnTag(4), QString());
                     ++enters;
                 }
                 if (yields == 200 && w)
