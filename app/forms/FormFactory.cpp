@@ -5,13 +5,19 @@
 #include <QHash>
 #include <QWidget>
 
+// The makers live with their windows, in the layers above this one; only their names are known here.
+namespace ArchiveWindows {
+QWidget* newSearchWindow();
+}
+
 namespace FormFactory {
 namespace {
-// The windows of the program by form name. Each window adds its line here when it is built,
-// for example: {QStringLiteral("fMaster"), [] { return new fMaster; }}.
+// The windows of the program by form name. Each window adds its line here when it is built.
 const QHash<QString, Maker>& builtIn()
 {
-    static const QHash<QString, Maker> makers{};
+    static const QHash<QString, Maker> makers{
+        {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
+    };
     return makers;
 }
 

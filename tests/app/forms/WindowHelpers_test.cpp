@@ -23,10 +23,11 @@ class fMainStandIn : public QWidget {
 public:
     fMainStandIn() { setObjectName(QStringLiteral("mdiForm3")); }
 };
-class fMaster : public QWidget {
+// A name no window of the program uses, so that it does not meet the program's own classes.
+class fStorico : public QWidget {
     Q_OBJECT
 };
-class frmRicercaDettaglio : public QWidget {
+class fDettaglio : public QWidget {
     Q_OBJECT
 };
 // A window that refuses to close while it is busy, and records its closing.
@@ -70,27 +71,27 @@ protected:
 
 TEST_F(WindowHelpers, OneWindowPerFormNameAndTag)
 {
-    fMaster* a = open<fMaster>(QStringLiteral("Storico"));
+    fStorico* a = open<fStorico>(QStringLiteral("Storico"));
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->isVisible());
     a->hide();
-    EXPECT_EQ(open<fMaster>(QStringLiteral("Storico")), a); // brought back, not made again
+    EXPECT_EQ(open<fStorico>(QStringLiteral("Storico")), a); // brought back, not made again
     EXPECT_TRUE(a->isVisible());
-    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
-    auto* d2 = open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
+    auto* d1 = open<fDettaglio>(QStringLiteral("07/01/1939"));
+    auto* d2 = open<fDettaglio>(QStringLiteral("14/01/1939"));
     EXPECT_NE(d1, d2);
-    EXPECT_EQ(open<frmRicercaDettaglio>(QStringLiteral("07/01/1939")), d1);
+    EXPECT_EQ(open<fDettaglio>(QStringLiteral("07/01/1939")), d1);
     EXPECT_EQ(mFunctions::loadedForms().size(), 3);
-    EXPECT_EQ(mFunctions::formName(a), QStringLiteral("fMaster"));
+    EXPECT_EQ(mFunctions::formName(a), QStringLiteral("fStorico"));
     EXPECT_EQ(mFunctions::formTag(d2), QStringLiteral("14/01/1939"));
 }
 
 TEST_F(WindowHelpers, FrmPopupComparesNameAndTagExactly)
 {
-    open<fMaster>(QStringLiteral("Storico"));
-    EXPECT_TRUE(mFunctions::frmPopup(QStringLiteral("fMaster"), QStringLiteral("Storico")));
+    open<fStorico>(QStringLiteral("Storico"));
+    EXPECT_TRUE(mFunctions::frmPopup(QStringLiteral("fStorico"), QStringLiteral("Storico")));
     EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fmaster"), QStringLiteral("Storico")));
-    EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fMaster"), QStringLiteral("storico")));
+    EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fStorico"), QStringLiteral("storico")));
     EXPECT_FALSE(mFunctions::frmPopup(QStringLiteral("fFrequenza"), QStringLiteral("Storico")));
 }
 
@@ -105,10 +106,10 @@ TEST_F(WindowHelpers, ObjectNameGivesTheFormNameWhenSet)
 
 TEST_F(WindowHelpers, AClosedWindowIsUnloadedAndOpensAnew)
 {
-    QPointer<fMaster> a = open<fMaster>(QStringLiteral("Storico"));
+    QPointer<fStorico> a = open<fStorico>(QStringLiteral("Storico"));
     ASSERT_TRUE(a->close());
     EXPECT_TRUE(mFunctions::loadedForms().isEmpty()); // at once, before its deletion
-    fMaster* b = open<fMaster>(QStringLiteral("Storico"));
+    fStorico* b = open<fStorico>(QStringLiteral("Storico"));
     flushDeletes();
     EXPECT_TRUE(a.isNull());
     EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>{b});
@@ -125,7 +126,7 @@ TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
     f2->busy = true;
     auto* f3 = open<fFrequenza>(QStringLiteral("C"));
     f3->closed = &closed;
-    open<fMaster>(QStringLiteral("Storico"));
+    open<fStorico>(QStringLiteral("Storico"));
     EXPECT_TRUE(mFunctions::FrmCloseALL(QString(), QStringLiteral("mdiForm3")));
     flushDeletes();
     EXPECT_EQ(mFunctions::loadedForms(), (QList<QWidget*>{main, f2}));
@@ -139,26 +140,26 @@ TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
 
 TEST_F(WindowHelpers, CloseByNameClosesOnlyThoseWindows)
 {
-    open<fMaster>(QStringLiteral("Storico"));
-    open<frmRicercaDettaglio>(QStringLiteral("07/01/1939"));
-    open<frmRicercaDettaglio>(QStringLiteral("14/01/1939"));
-    EXPECT_TRUE(mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString()));
+    open<fStorico>(QStringLiteral("Storico"));
+    open<fDettaglio>(QStringLiteral("07/01/1939"));
+    open<fDettaglio>(QStringLiteral("14/01/1939"));
+    EXPECT_TRUE(mFunctions::FrmCloseALL(QStringLiteral("fDettaglio"), QString()));
     const QList<QWidget*> left = mFunctions::loadedForms();
     ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(mFunctions::formName(left[0]), QStringLiteral("fMaster"));
+    EXPECT_EQ(mFunctions::formName(left[0]), QStringLiteral("fStorico"));
 }
 
 TEST_F(WindowHelpers, FindByNameGivesTheFirstInLoadOrder)
 {
-    auto* d1 = open<frmRicercaDettaglio>(QStringLiteral("1"));
-    open<frmRicercaDettaglio>(QStringLiteral("2"));
-    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("frmRicercaDettaglio")), d1);
-    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fMaster")), nullptr);
+    auto* d1 = open<fDettaglio>(QStringLiteral("1"));
+    open<fDettaglio>(QStringLiteral("2"));
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fDettaglio")), d1);
+    EXPECT_EQ(mFunctions::frmFindByName(QStringLiteral("fStorico")), nullptr);
 }
 
 TEST_F(WindowHelpers, AlwaysOnTopShowsAHiddenWindowAndCentresIt)
 {
-    auto* w = new fMaster;
+    auto* w = new fStorico;
     mFunctions::registerForm(w);
     w->setWindowFlag(Qt::FramelessWindowHint);
     w->resize(303, 203);
@@ -180,7 +181,7 @@ TEST_F(WindowHelpers, AlwaysOnTopShowsAHiddenWindowAndCentresIt)
 
 TEST_F(WindowHelpers, CenterFormDropsHalvesTowardZero)
 {
-    auto* w = new fMaster;
+    auto* w = new fStorico;
     mFunctions::registerForm(w);
     w->setWindowFlag(Qt::FramelessWindowHint);
     const QRect sg = QGuiApplication::primaryScreen()->geometry();

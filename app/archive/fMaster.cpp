@@ -1,0 +1,1018 @@
+#include "fMaster.h"
+#include "frmRicercaDettaglio.h"
+#include "controls/Caption.h"
+#include "controls/ctlGridNum.h"
+#include "controls/ctlList.h"
+#include "controls/ctlNumSel.h"
+#include "controls/isButton.h"
+#include "core/SysParam.h"
+#include "core/mFSO.h"
+#include "core/mFunctions.h"
+#include "core/mMain.h"
+#include "forms/FormLook.h"
+#include "forms/mDBWindows.h"
+#include "forms/mFuncApp.h"
+#include "forms/mFunctionsWindows.h"
+
+#include "runtime/Clock.h"
+#include "runtime/Dates.h"
+#include "runtime/Numbers.h"
+#include "runtime/RtError.h"
+#include "ui/Fonts.h"
+#include "ui/Picture.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QScopeGuard>
+#include <cmath>
+#include <set>
+
+namespace {
+
+using FormLook::twipRect;
+
+constexpr ui::Color kBoardColour = 13141280; // &HC88520
+constexpr ui::Color kNeighbourLow = 0x69ECEF;
+constexpr ui::Color kNeighbourHigh = 0x46BDF7;
+
+QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The hourglass for the life of the object, whatever way the work ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The main window's title line, found by its name: this window may not know the main window.
+void setTitleLine(const QString& text)
+{
+    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
+        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
+            cap->setCaption(text);
+}
+
+void setColours(QWidget* w, ui::Color back, ui::Color text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, bgr(back));
+    p.setColor(QPalette::WindowText, bgr(text));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+Caption* label(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520)
+{
+    const Caption::Design design{.Caption = text,
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
+                                 .BackColor = back,
+                                 .CaptionINColor = 0xFFFFFF,
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
+    return new Caption(design, host, QString::fromLatin1(name));
+}
+
+isButton* button(QWidget* host, const char* name, const QString& caption)
+{
+    isButton::Design design;
+    design.Caption = caption;
+    return new isButton(design, host, QString::fromLatin1(name));
+}
+
+// An icon button placed at a rectangle in twips.
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
+{
+    isButton::Design design;
+    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
+    design.Caption = QString();
+    design.IconSize = 16;
+    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
+}
+
+} // namespace
+
+fMaster::fMaster(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
+{
+    setObjectName(QStringLiteral("fMaster"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Cerca estrazioni"));
+    buildControls();
+    // The window sees the keys before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    m_loaded = false;
+    setParam();
+    m_loaded = true;
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+fMaster::~fMaster() = default;
+
+void fMaster::buildControls()
+{
+    m_splitterBase = new QSplitter(Qt::Horizontal, this);
+    m_splitterBase->setObjectName(QStringLiteral("splitterBase"));
+    m_splitterBase->setHandleWidth(ui::twipsToPixels(100));
+    m_splitterBase->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
+    m_pic1 = new QWidget(m_splitterBase);
+    m_pic1->setObjectName(QStringLiteral("pic1"));
+    m_pic1->setMinimumWidth(0);
+    FormLook::setBackground(m_pic1, bgr(0x404040));
+    m_picInfo = new QWidget(m_splitterBase);
+    m_picInfo->setObjectName(QStringLiteral("picInfo"));
+    m_splitterBase->addWidget(m_pic1);
+    m_splitterBase->addWidget(m_picInfo);
+    m_splitterBase->setOpaqueResize(false);
+    m_splitterBase->setChildrenCollapsible(true);
+
+    QWidget* p = m_pic1;
+    m_Caption1 = label(p, "Caption1", QStringLiteral("Cerca estrazioni"));
+    m_Caption1->setGeometry(twipRect(120, 60, 13860, 300));
+
+    m_cmbElapsedTime = new QComboBox(p);
+    m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
+    m_cmbElapsedTime->setEditable(false);
+    m_cmbElapsedTime->setGeometry(twipRect(120, 450, 2100, 315));
+    label(p, "Caption2", QStringLiteral("Dal"))->setGeometry(twipRect(2340, 450, 420, 315));
+    m_dtpDa = new QLineEdit(p);
+    m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
+    m_dtpDa->setGeometry(twipRect(2820, 450, 1350, 315));
+    label(p, "Caption3", QStringLiteral("al"))->setGeometry(twipRect(4260, 450, 300, 315));
+    m_dtpA = new QLineEdit(p);
+    m_dtpA->setObjectName(QStringLiteral("dtpA"));
+    m_dtpA->setGeometry(twipRect(4620, 450, 1350, 315));
+    m_chkFilter = new QCheckBox(QStringLiteral("Ricerca avanz."), p);
+    m_chkFilter->setObjectName(QStringLiteral("chkFilter"));
+    m_chkFilter->setGeometry(twipRect(6120, 450, 1650, 315));
+
+    m_txtNumeri = new QLineEdit(p);
+    m_txtNumeri->setObjectName(QStringLiteral("txtNumeri"));
+    m_txtNumeri->setGeometry(twipRect(120, 900, 5850, 315));
+    m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton, twipRect(6060, 900, 330, 315));
+    m_lblNumSel = label(p, "lblNumSel", QStringLiteral("Numeri Selezionati: 0"));
+    m_lblNumSel->setGeometry(twipRect(6480, 900, 2700, 315));
+
+    m_ctlNumbers = new ctlNumSel(p);
+    m_ctlNumbers->setObjectName(QStringLiteral("ctlNumbers"));
+    m_ctlNumbers->setGeometry(twipRect(120, 1320, 5850, 3150));
+
+    m_chkTutte = new QCheckBox(QStringLiteral("Tutte le ruote"), p);
+    m_chkTutte->setObjectName(QStringLiteral("chkTutte"));
+    m_chkTutte->setGeometry(twipRect(6120, 1320, 2100, 315));
+    m_lstRuote = new QListWidget(p);
+    m_lstRuote->setObjectName(QStringLiteral("lstRuote"));
+    m_lstRuote->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_lstRuote->setGeometry(twipRect(6120, 1680, 2100, 2790));
+
+    const char* options[5] = {"Estratto", "Ambo", "Terno", "Quaterna", "Cinquina"};
+    for (int i = 0; i < 5; ++i) {
+        auto* o = new QRadioButton(QString::fromLatin1(options[i]), p);
+        o->setObjectName(QStringLiteral("opt_Combination%1").arg(i));
+        o->setGeometry(twipRect(8400, 1320 + i * 360, 1500, 315));
+        connect(o, &QRadioButton::clicked, this, [this, i] { opt_Combination_Click(i); });
+        m_optCombination[size_t(i)] = o;
+    }
+    m_chkPiu1Meno1 = new QCheckBox(QStringLiteral("+1"), p);
+    m_chkPiu1Meno1->setObjectName(QStringLiteral("chkPiu1Meno1"));
+    m_chkPiu1Meno1->setChecked(true);
+    m_chkPiu1Meno1->setToolTip(
+        QStringLiteral("Evidenzia i numeri sortiti più vicini ai numeri ricercati +1 e -1 unità"));
+    m_chkPiu1Meno1->setGeometry(twipRect(8400, 3240, 700, 315));
+    label(p, "Caption5", QStringLiteral("-1"), kNeighbourLow)->setGeometry(twipRect(9180, 3240, 360, 315));
+    label(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh)->setGeometry(twipRect(9600, 3240, 360, 315));
+
+    m_cmdCercaNumeri = button(p, "cmdCercaNumeri", QStringLiteral("Cerca"));
+    m_cmdCercaNumeri->setGeometry(twipRect(10200, 1320, 1800, 450));
+    m_cmdReimposta = button(p, "cmdReimposta", QStringLiteral("Reimposta filtri"));
+    m_cmdReimposta->setGeometry(twipRect(10200, 1860, 1800, 450));
+    m_cmdHelp = iconButton(p, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(10200, 2400, 450, 450));
+
+    m_capDate = label(p, "capDate", QStringLiteral("Estrazioni"));
+    m_capDate->setGeometry(twipRect(120, 4620, 3300, 330));
+    m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", QStyle::SP_DialogApplyButton, twipRect(3480, 4620, 330, 330));
+    m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", QStyle::SP_DialogCancelButton, twipRect(3840, 4620, 330, 330));
+    m_cmdDelete = iconButton(p, "cmdDelete", QStyle::SP_TrashIcon, twipRect(120, 11370, 330, 330));
+    m_cmdNew = iconButton(p, "cmdNew", QStyle::SP_FileIcon, twipRect(4320, 9300, 330, 330));
+    m_cmdModEstr = iconButton(p, "cmdModEstr", QStyle::SP_FileDialogDetailedView, twipRect(4680, 9300, 330, 330));
+    m_cmdSave = iconButton(p, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(5040, 9300, 330, 330));
+    m_cmdCancel = iconButton(p, "cmdCancel", QStyle::SP_DialogDiscardButton, twipRect(5400, 9300, 330, 330));
+    m_cmdDetailOpen = iconButton(p, "cmdDetailOpen", QStyle::SP_FileDialogContentsView, twipRect(5940, 9300, 330, 330));
+    m_cmdDetailFormsClose = iconButton(p, "cmdDetailFormsClose", QStyle::SP_TitleBarCloseButton, twipRect(6300, 9300, 330, 330));
+    m_listDate = new ctlList(p);
+    m_listDate->setObjectName(QStringLiteral("listDate"));
+    m_listDate->setGeometry(twipRect(120, 5010, 4050, 6300));
+
+    m_capEstrData = label(p, "capEstrData", QStringLiteral("Estrazione del: "));
+    m_capEstrData->setGeometry(twipRect(4320, 4620, 5400, 330));
+    m_dtEstrazione = new QLineEdit(p);
+    m_dtEstrazione->setObjectName(QStringLiteral("dtEstrazione"));
+    m_dtEstrazione->setGeometry(twipRect(9780, 4620, 1350, 330));
+    m_dtEstrazione->hide();
+    m_txtConcorsoNum = new QLineEdit(QStringLiteral("0"), p);
+    m_txtConcorsoNum->setObjectName(QStringLiteral("txtConcorsoNum"));
+    m_txtConcorsoNum->setGeometry(twipRect(11190, 4620, 750, 330));
+    m_txtConcorsoNum->hide();
+    m_ctlGridNum = new ctlGridNum(p);
+    m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));
+    m_ctlGridNum->setGeometry(twipRect(4320, 5010, 5400, 4200));
+
+    m_txtStatistiche = new QPlainTextEdit(m_picInfo);
+    m_txtStatistiche->setObjectName(QStringLiteral("txtStatistiche"));
+    m_txtStatistiche->setReadOnly(true);
+    m_txtStatistiche->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtStatistiche->setGeometry(0, 0, 300, 300);
+
+    connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
+    connect(m_chkFilter, &QCheckBox::clicked, this, &fMaster::chkFilter_Click);
+    connect(m_chkTutte, &QCheckBox::clicked, this, &fMaster::chkTutte_Click);
+    connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &fMaster::lstRuote_ItemCheck);
+    connect(m_txtNumeri, &QLineEdit::textChanged, this, &fMaster::txtNumeri_Change);
+    connect(m_ctlNumbers, &ctlNumSel::NumberClick, this, &fMaster::ctlNumbers_NumberClick);
+    connect(m_cmdResettaFormNumeriDaCercare, &isButton::Click, this, &fMaster::cmdResettaFormNumeriDaCercare_Click);
+    connect(m_cmdReimposta, &isButton::Click, this, &fMaster::cmdReimposta_Click);
+    connect(m_cmdHelp, &isButton::Click, this, &fMaster::cmdHelp_Click);
+    connect(m_cmdCercaNumeri, &isButton::Click, this, &fMaster::cmdCercaNumeri_Click);
+    connect(m_cmdSelectAllEstrazioni, &isButton::Click, this, &fMaster::cmdSelectAllEstrazioni_Click);
+    connect(m_cmdDeSelectAllEstrazioni, &isButton::Click, this, &fMaster::cmdDeSelectAllEstrazioni_Click);
+    connect(m_listDate, &ctlList::SelectionChange, this, &fMaster::listDate_SelectionChange);
+    connect(m_listDate, &ctlList::ColumnClick, this, &fMaster::listDate_ColumnClick);
+    connect(m_listDate, &ctlList::SelectionCheck, this, [this] { setEditMode(); });
+    connect(m_cmdNew, &isButton::Click, this, &fMaster::cmdNew_Click);
+    connect(m_listDate, &ctlList::DblClick, this, &fMaster::listDate_DblClick);
+    connect(m_cmdDetailOpen, &isButton::Click, this, &fMaster::cmdDetailOpen_Click);
+    connect(m_cmdDetailFormsClose, &isButton::Click, this, &fMaster::cmdDetailFormsClose_Click);
+    connect(m_cmdModEstr, &isButton::Click, this, &fMaster::cmdModEstr_Click);
+    connect(m_cmdSave, &isButton::Click, this, &fMaster::cmdSave_Click);
+    connect(m_cmdCancel, &isButton::Click, this, &fMaster::cmdCancel_Click);
+    connect(m_cmdDelete, &isButton::Click, this, &fMaster::cmdDelete_Click);
+
+    // Tab order: the filters in reading order, then the results.
+    QWidget* order[] = {m_cmbElapsedTime, m_dtpDa, m_dtpA, m_chkFilter, m_txtNumeri, m_ctlNumbers, m_chkTutte,
+                        m_lstRuote, m_optCombination[0], m_optCombination[1], m_optCombination[2],
+                        m_optCombination[3], m_optCombination[4], m_chkPiu1Meno1, m_cmdCercaNumeri,
+                        m_cmdReimposta, m_listDate, m_ctlGridNum, m_txtStatistiche};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_splitterBase);
+    m_splitterBase->setSizes({ui::twipsToPixels(14100), ui::twipsToPixels(6000)});
+    connect(m_splitterBase, &QSplitter::splitterMoved, this, [this] {
+        m_txtStatistiche->setGeometry(m_picInfo->rect());
+    });
+}
+
+void fMaster::setParam()
+{
+    mFunctions::TrapVoid(QStringLiteral("fMaster.setParam()"), [&] {
+        mFuncApp::SetControls(this);
+        mFuncApp::StyleButtons(this);
+        mFuncApp::StyleButton(m_cmdSelectAllEstrazioni);
+        mFuncApp::StyleButton(m_cmdDeSelectAllEstrazioni);
+        setColours(m_chkFilter, 0xC88520, 0xFFFFFF);
+        setColours(m_chkPiu1Meno1, 0x69ECEF, 0x000000);
+
+        mFuncApp::FillPeriodCombo(m_cmbElapsedTime);
+        m_cmbElapsedTime->setCurrentIndex(0);
+
+        m_dtEstrazione->setText(rt::dateText(rt::today()));
+        m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: ") + m_ctlNumbers->NumbersSelectedCount());
+
+        m_listDate->setCheckList(true);
+        const int w = (ui::pixelsToTwips(m_listDate->width()) / 3) / ui::kTwipsPerPixel - 35;
+        m_listDate->setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,%1,0").arg(w));
+        m_listDate->setColumnSortType(4, ui::SortDate);
+        m_listDate->setColumnSortType(3, ui::SortDate);
+        m_listDate->setColumnSortType(2, ui::SortNumeric);
+        m_listDate->setColumnSortType(1, ui::SortIcon);
+        m_listDate->setNoVerticalGridLines(false);
+        m_listDate->setHeader(true);
+        m_listDate->setColumnFixedWidth(3, true);
+        m_listDate->setColumnFixedWidth(4, true);
+        m_listDate->setHeaderButtons(true);
+        m_listDate->AutoFitColumn(3);
+
+        m_optCombination[0]->setChecked(true);
+        m_combinazione = 1;
+        m_ctlNumbers->setBackColor(qint32(kBoardColour));
+
+        m_lotto = std::make_shared<cLotto>();
+        m_lotto->setActiveConnection(gConnection);
+        m_lotto->setStatisticsIsActive(true);
+
+        // The wheel's alias rides on its item: searches name wheels by alias, never by position.
+        if (mDB::CaricaListaRuote(m_lstRuote))
+            for (int i = 0; i < m_lstRuote->count(); ++i)
+                m_lstRuote->item(i)->setData(Qt::UserRole, mFuncApp::GetRuotaAlias(m_lstRuote->item(i)->text()));
+
+        setDateStart2End();
+        resetFilters();
+    });
+}
+
+void fMaster::setDateStart2End()
+{
+    Variant first, last;
+    try {
+        mMain::GetStoricoDateRange(first, last);
+    } catch (const std::exception&) {
+        return; // both boxes stay as they are
+    }
+    m_dtpDa->setText(first.toText());
+    m_dtpA->setText(last.toText());
+}
+
+void fMaster::cmbElapsedTime_Click()
+{
+    if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
+        return;
+    mFunctions::TrapVoid(QStringLiteral("fMaster.cmbElapsedTime_Click()"), [&] {
+        const int days = m_cmbElapsedTime->currentData().toInt();
+        if (days == 0) {
+            setDateStart2End();
+            return;
+        }
+        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
+        if (!end)
+            throw RtError::standard(RtError::TypeMismatch);
+        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
+    });
+}
+
+void fMaster::chkTutte_Click()
+{
+    if (m_syncingWheels)
+        return;
+    m_syncingWheels = true;
+    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
+    m_syncingWheels = false;
+}
+
+void fMaster::lstRuote_ItemCheck()
+{
+    if (m_syncingWheels)
+        return;
+    m_syncingWheels = true;
+    m_chkTutte->setChecked(mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
+    m_syncingWheels = false;
+}
+
+void fMaster::opt_Combination_Click(int index) { m_combinazione = short(index + 1); }
+
+void fMaster::ctlNumbers_NumberClick()
+{
+    if (m_typing)
+        return;
+    m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: ") + m_ctlNumbers->NumbersSelectedCount());
+    m_txtNumeri->setText(m_ctlNumbers->NumbersToString());
+}
+
+void fMaster::txtNumeri_KeyUp()
+{
+    m_typing = true;
+    const QString text = m_txtNumeri->text();
+    if (!text.isEmpty() && text.back().isDigit()) {
+        m_ctlNumbers->SetNumbersFromStr(text);
+        m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: ") + m_ctlNumbers->NumbersSelectedCount());
+    }
+    m_typing = false;
+}
+
+void fMaster::txtNumeri_Change()
+{
+    if (m_typing)
+        return;
+    if (m_txtNumeri->text().isEmpty()) {
+        m_ctlNumbers->Clear();
+        m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: 0"));
+    }
+}
+
+void fMaster::cmdResettaFormNumeriDaCercare_Click()
+{
+    m_ctlNumbers->Clear();
+    m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: ") + m_ctlNumbers->NumbersSelectedCount());
+    m_txtNumeri->clear();
+}
+
+void fMaster::chkFilter_Click() { enableAdvancedFilter(m_chkFilter->isChecked()); }
+
+void fMaster::enableAdvancedFilter(bool on)
+{
+    for (QRadioButton* o : m_optCombination)
+        o->setEnabled(on);
+    m_lblNumSel->setEnabled(on);
+    m_chkTutte->setEnabled(on);
+    m_lstRuote->setEnabled(on);
+    m_ctlNumbers->AbilitaCTL(on);
+    m_txtNumeri->setEnabled(on);
+    m_cmdResettaFormNumeriDaCercare->setenabled(on);
+    if (!on && m_lotto && m_lotto->Statistiche())
+        m_lotto->setStatistiche(nullptr);
+}
+
+void fMaster::resetFilters()
+{
+    m_chkTutte->setChecked(true);
+    chkTutte_Click();
+    m_listDate->Clear();
+    m_ctlNumbers->Clear();
+    m_optCombination[0]->setChecked(true);
+    m_combinazione = 1;
+    m_cmbElapsedTime->setCurrentIndex(0);
+    cmbElapsedTime_Click();
+    m_ctlGridNum->ClearGrid();
+    m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
+    m_capDate->setCaption(QStringLiteral("Estrazioni"));
+    m_report.clear();
+    m_txtStatistiche->clear();
+    enableAdvancedFilter(false);
+    m_chkFilter->setChecked(false);
+    m_txtNumeri->clear();
+    setEditMode();
+}
+
+void fMaster::cmdReimposta_Click() { resetFilters(); }
+
+void fMaster::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
+
+bool fMaster::vrfSearchFilter()
+{
+    return mFunctions::Trap(QStringLiteral("fMaster.vrfSearchFilter()"), false, [&] {
+        const Variant first = m_lotto->GetMinDateStorico();
+        const Variant last = m_lotto->GetMaxDateStorico();
+        const bool firstIsDate = first.isDate() || (first.isText() && rt::readDate(first.toText()));
+        const bool lastIsDate = last.isDate() || (last.isText() && rt::readDate(last.toText()));
+        if (!firstIsDate && !lastIsDate) {
+            mFunctions::MsgError(
+                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!"));
+            return false;
+        }
+        if (!m_dtpDa->text().isEmpty() && !m_dtpA->text().isEmpty()) {
+            const std::optional<QDate> da = rt::readDate(m_dtpDa->text());
+            const std::optional<QDate> a = rt::readDate(m_dtpA->text());
+            if (!da || !a)
+                throw RtError::standard(RtError::TypeMismatch);
+            if (*a < *da) {
+                mFunctions::MsgWarning(QStringLiteral("Selezionare delle date coerenti!"));
+                m_dtpDa->setFocus();
+                return false;
+            }
+        }
+        if (m_chkFilter->isChecked()) {
+            if (mFunctions::ListCountSelected(m_lstRuote) == 0) {
+                mFunctions::MsgWarning(QStringLiteral("Selezionare almeno una ruota sulla quale effettuare la ricerca!"));
+                m_lstRuote->setFocus();
+                return false;
+            }
+            const int count = m_ctlNumbers->NumbersSelectedCount().toInt();
+            if (count == 0) {
+                mFunctions::MsgWarning(QStringLiteral("Selezionare almeno un numero!"));
+                m_ctlNumbers->setFocus();
+                return false;
+            }
+            if (count < m_combinazione) {
+                mFunctions::MsgWarning(QStringLiteral(
+                    "Modificare la quantità di numeri selezionati oppure cambiare il tipo di combinazione!"));
+                m_ctlNumbers->setFocus();
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+QString fMaster::selectedAliases() const
+{
+    QStringList aliases;
+    for (int i = 0; i < m_lstRuote->count(); ++i) {
+        const QListWidgetItem* item = m_lstRuote->item(i);
+        if (item->isSelected() && !item->text().trimmed().isEmpty())
+            aliases << item->data(Qt::UserRole).toString();
+    }
+    return aliases.join(u',');
+}
+
+void fMaster::cmdCercaNumeri_Click()
+{
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
+        return;
+    m_cmdCercaNumeri->setenabled(false);
+    m_cmdCercaNumeri->setCaption(QStringLiteral("Attenedere..."));
+    if (!run.yield())
+        return;
+    search(run);
+    if (!run.mayGoOn())
+        return;
+    m_cmdCercaNumeri->setCaption(QStringLiteral("Cerca"));
+    m_cmdCercaNumeri->setenabled(true);
+}
+
+void fMaster::CaricaDati()
+{
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
+        return;
+    search(run);
+}
+
+void fMaster::search(rt::RunGuard::Run& run)
+{
+    if (!vrfSearchFilter())
+        return;
+    run.keep(m_lotto);
+    std::shared_ptr<cLotto> lotto = m_lotto;
+    ctlList* list = m_listDate;
+    WaitCursor hourglass;
+    mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
+    // The status line is emptied however the search ends; it belongs to the main window.
+    struct StatusClear {
+        ~StatusClear() { mFuncApp::StBarMessage(QString()); }
+    } statusClear;
+    if (!run.yield())
+        return;
+    try {
+        const QString sNum = m_ctlNumbers->NumbersToString();
+        const QString sRuote = selectedAliases();
+        bool bTutteLeEstrazioni = !m_chkFilter->isChecked();
+        const bool bTutteLeRuote = m_chkTutte->isChecked();
+        const ado::RecordsetPtr rs = lotto->LoadLottoEstr(sNum, m_combinazione, sRuote, Variant(m_dtpDa->text()),
+                                                          Variant(m_dtpA->text()), bTutteLeEstrazioni, bTutteLeRuote,
+                                                          false);
+        list->Clear();
+        list->setRedraw(false);
+        if (!rs) {
+            m_capDate->setCaption(QStringLiteral("Nessun numero trovato!"));
+        } else {
+            const int count = rs->RecordCount();
+            m_capDate->setCaption(QStringLiteral("Attendere..."));
+            const int colNum = rs->columnIndex(QStringLiteral("concorsoNumero"));
+            const int colDate = rs->columnIndex(QStringLiteral("dtEstr"));
+            while (!rs->EOF_()) {
+                list->AddRow();
+                const int r = list->Rows();
+                list->cell(r, 2).setValue(Variant(int(rt::toInt16(rs->value(colNum).toDouble()))));
+                const std::optional<QDate> d = rt::readDate(rs->value(colDate).toText());
+                const Variant date = d ? Variant(*d) : Variant::null();
+                list->cell(r, 3).setValue(date);
+                list->cell(r, 4).setValue(date);
+                rs->MoveNext();
+                if (!run.yield())
+                    return;
+            }
+            m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(count));
+        }
+        if (!run.yield())
+            return;
+        list->AutoFitColumn(3);
+        list->setRedraw(true);
+        LogStat();
+    } catch (const std::exception&) {
+        if (!run.mayGoOn())
+            return;
+        list->setRedraw(true);
+        QString label = QStringLiteral("frmRicerca.CaricaDati)");
+        mFunctions::LogError(label);
+    }
+}
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+// Single-precision figures show at most 7 significant digits.
+QString singleText(float v)
+{
+    QString t = QString::number(double(v), 'g', 7);
+    if (t.contains(u'e'))
+        return rt::numberText(double(v));
+    return t.replace(u'.', u',');
+}
+QString valueText(const Variant& v) { return v.isDate() ? rt::dateText(v.toDate()) : v.toText(); }
+} // namespace
+
+void fMaster::LogStat()
+{
+    m_report.clear();
+    m_txtStatistiche->clear();
+    LogStatGeneriche();
+    LogStatDistanze();
+}
+
+void fMaster::LogStatGeneriche()
+{
+    if (!m_chkFilter->isChecked() || m_ctlNumbers->NumbersSelectedCount().toInt() == 0 || !m_lotto->Statistiche())
+        return;
+    mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatGeneriche()"), [&] {
+        const cStatistichePtr st = m_lotto->Statistiche();
+        const short k = st->EstrCombinazione();
+        QString t;
+        t += QStringLiteral("PROBABILITA' TEORICA:") + kCrLf;
+        t += QStringLiteral("Combinazione: ") + QString::number(k) + kCrLf;
+        t += QStringLiteral("Numeri: ") + m_ctlNumbers->NumbersToString() + kCrLf;
+        t += QStringLiteral("Ruote: ") + st->EstrRuoteString() + kCrLf;
+        t += QStringLiteral("Probabilità teorica: ") +
+             rt::numberText(st->CalcolaPercTeorica(st->EstrNumeriGiocatiQta(), k, st->EstrRuoteGiocateQta())) +
+             QStringLiteral(" %") + kCrLf;
+        t += QStringLiteral("Uscita media teorica in N. ") + rt::numberText(st->CalcolaNumEstrDaPerc(false)) +
+             QStringLiteral(" estrazioni") + kCrLf;
+        t += kCrLf;
+        t += QStringLiteral("PROBABILITA' EFFETTIVA:") + kCrLf;
+        t += QStringLiteral("Probabilità effettiva con ") + QString::number(k) + QStringLiteral(" numeri: ") +
+             rt::numberText(st->EstrCalcolaPercEffettiva()) + QStringLiteral(" %") + kCrLf;
+        const double effective = st->CalcolaNumEstrDaPerc(true);
+        if (effective > -1)
+            t += QStringLiteral("Uscita media effettiva in N. ") + rt::numberText(effective) +
+                 QStringLiteral(" estrazioni") + kCrLf;
+        if (k > 0) {
+            t += QStringLiteral("Combinazioni trovate: ") + QString::number(st->EstrContaCombinazioniTrovate()) + kCrLf;
+            t += QStringLiteral("Ambate: ") + QString::number(st->EstrAmbate()) + kCrLf;
+            t += QStringLiteral("Ambi: ") + QString::number(st->EstrAmbi()) + kCrLf;
+            t += QStringLiteral("Terni: ") + QString::number(st->EstrTerni()) + kCrLf;
+            t += QStringLiteral("Quaterne: ") + QString::number(st->EstrQuaterne()) + kCrLf;
+            t += QStringLiteral("Cinquine: ") + QString::number(st->EstrCinquine()) + kCrLf;
+        }
+        LogWrite(t);
+    });
+}
+
+void fMaster::LogStatDistanze()
+{
+    const cStatistichePtr st = m_lotto->Statistiche();
+    if (!st || !st->Distanze())
+        return;
+    WaitCursor hourglass;
+    mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatDistanze()"), [&] {
+        const cDistanzePtr d = st->Distanze();
+        const int n = d->ItemCount();
+        const int delay = n > 0 ? d->Distance(1) : 0;
+        QString lastDate;
+        for (int j = 1; j <= n; ++j) {
+            const Variant v = d->DateLast(j);
+            if (v.isDate() || (v.isText() && rt::readDate(v.toText()))) {
+                lastDate = valueText(v);
+                break;
+            }
+        }
+        QString t = QStringLiteral("DISTANZE:") + kCrLf;
+        if (!lastDate.isEmpty()) {
+            const bool any = n >= 1;
+            t += QStringLiteral("Data ultima uscita: ") + lastDate + kCrLf;
+            t += QStringLiteral("Numero estrazioni da ultima uscita: ") + QString::number(delay) + kCrLf;
+            t += QStringLiteral("Distanza minima estrazioni: ") + QString::number(any ? d->GetMinDistance() : 0) + kCrLf;
+            t += QStringLiteral("Distanza massima estrazioni: ") + QString::number(any ? d->GetMaxDistance() : 0) + kCrLf;
+            t += QStringLiteral("Distanza media estrazioni: ") + singleText(any ? d->GetAVGDistance() : 0.0f) + kCrLf;
+            t += QStringLiteral("Distanza minima giorni: ") + QString::number(any ? d->GetMinDistanceDays() : 0) + kCrLf;
+            t += QStringLiteral("Distanza massima giorni: ") + QString::number(any ? d->GetMaxDistanceDays() : 0) + kCrLf;
+            t += QStringLiteral("Distanza media giorni: ") + singleText(any ? d->GetAVGDistanceDays() : 0.0f) + kCrLf;
+        } else {
+            t += QStringLiteral("La combinazione selezionata non è mai uscita.") + kCrLf;
+        }
+        t += kCrLf;
+        t += QStringList{QStringLiteral("N."), QStringLiteral("ULT.SORT."), QStringLiteral("PREC.SORT."),
+                         QStringLiteral("DIFF(gg)"), QStringLiteral("DIST."), QStringLiteral("RUOTA"),
+                         QStringLiteral("COMB.")}
+                 .join(u'\t') +
+             kCrLf + kCrLf;
+        bool all = false;
+        if (n > 1500)
+            all = mFunctions::MsgAsk(QStringLiteral("Trovati ") + QString::number(n) + QStringLiteral(" record.") +
+                                     kCrLf +
+                                     QStringLiteral("Per rappresentarli tutti sarà necessario esportarli in un file di testo.") +
+                                     kCrLf + QStringLiteral("SI=Esporta, NO=Interrompi"));
+        for (int j = 1; j <= n; ++j) {
+            t += QStringList{valueText(d->ConcorsoNumero(j)), valueText(d->DateLast(j)), valueText(d->DatePrec(j)),
+                             valueText(d->DateDiff(j)), QString::number(d->Distance(j)), d->Ruota(j),
+                             valueText(d->combinazione(j))}
+                     .join(u'\t') +
+                 kCrLf;
+            if (!all && t.size() >= 65000)
+                break;
+        }
+        LogWrite(t);
+    });
+}
+
+void fMaster::LogWrite(const QString& text)
+{
+    const QString whole = m_report + text;
+    if (whole.size() <= 65535) {
+        m_report = whole + kCrLf;
+        m_txtStatistiche->setPlainText(m_report);
+        return;
+    }
+    // Too long for the pane: the whole report goes to a new temporary file, opened for the user.
+    // The name is made together with its empty file, so no other file is ever overwritten.
+    const QString name = mFSO::GetTempFileName(QStringLiteral("TXT"));
+    const QString path = mFSO::GetTempPath() + name;
+    QFile f(path);
+    if (name.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RtError::standard(RtError::PathFileAccess);
+    f.write((whole + kCrLf).toUtf8());
+    f.close();
+    mFSO::shelldoc(path, 1);
+}
+
+void fMaster::listDate_SelectionChange(int lRow, int /*lCol*/)
+{
+    mFunctions::TrapVoid(QStringLiteral("frmRicerca.listDate_SelectionChange()"), [&] {
+        QString dateText;
+        // The row comes with the event: the list's selection is updated only after it.
+        if (lRow < 1 || lRow > m_listDate->Rows()) {
+            m_dtEstrazione->setText(rt::dateText(rt::today()));
+            m_txtConcorsoNum->setText(QStringLiteral("0"));
+        } else {
+            dateText = rt::dateText(m_listDate->cell(lRow, 4).value().toDate());
+            m_dtEstrazione->setText(dateText);
+            m_txtConcorsoNum->setText(m_listDate->cell(lRow, 2).text());
+        }
+        m_ctlGridNum->ClearGrid();
+        if (dateText.isEmpty())
+            return;
+        const cEstrazionePtr draw = m_lotto->GetEstrazioneDaData(Variant(dateText));
+        if (!draw)
+            return;
+        m_capEstrData->setCaption(QStringLiteral("Estrazione del: ") + dateText + QStringLiteral(" N° ") +
+                                  QString::number(draw->NumeroConcorso()));
+        m_ctlGridNum->setEstrazione(draw);
+        m_ctlGridNum->EvidenziaNumeriTrovati(m_ctlNumbers->NumbersToString(), m_combinazione, 12,
+                                             m_chkPiu1Meno1->isChecked());
+    });
+}
+
+void fMaster::listDate_ColumnClick(int lCol)
+{
+    // A sort during the fill would move the rows the fill is writing.
+    if (m_listDate->Rows() == 0 || m_guard.isRunning())
+        return;
+    const int col = lCol == 3 ? 4 : lCol;
+    ui::GridSortObject& sort = m_listDate->SortObject();
+    sort.Clear();
+    int order = ui::SortAscending;
+    if (m_listDate->ColumnTag(col).isEmpty()) {
+        m_listDate->setColumnTag(col, QStringLiteral("DESC"));
+    } else {
+        order = ui::SortDescending;
+        m_listDate->setColumnTag(col, QString());
+    }
+    sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
+    WaitCursor hourglass;
+    m_listDate->Sort();
+    m_listDate->setCellSelected(1, 1);
+}
+
+void fMaster::cmdSelectAllEstrazioni_Click()
+{
+    if (m_listDate->Rows() > 0) {
+        m_listDate->CheckAll();
+        m_cmdDelete->setenabled(true);
+    }
+}
+
+void fMaster::cmdDeSelectAllEstrazioni_Click()
+{
+    m_listDate->UnCheckAll();
+    m_cmdDelete->setenabled(false);
+}
+
+void fMaster::listDate_DblClick(int lRow, int /*lCol*/)
+{
+    mFunctions::TrapVoid(QStringLiteral("frmRicercaDettaglio.listDate_DblClick()"), [&] {
+        const QString date = rt::dateText(m_listDate->cell(lRow, 4).value().toDate());
+        const QString name = QStringLiteral("frmRicercaDettaglio");
+        if (mFunctions::frmPopup(name, date))
+            return;
+        auto* detail = new frmRicercaDettaglio;
+        detail->dtRicerca = date;
+        detail->sNums = m_ctlNumbers->NumbersToString();
+        detail->comb = m_combinazione;
+        detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
+        mFunctions::registerForm(detail);
+        mFunctions::setFormTag(detail, date);
+        detail->show();
+    });
+}
+
+void fMaster::cmdDetailOpen_Click()
+{
+    mFunctions::TrapVoid(QStringLiteral("fMaster.cmdDetailOpen_Click()"), [&] {
+        if (m_listDate->SelectedRow() != 0 && m_listDate->SelectedCol() != 0) {
+            listDate_DblClick(m_listDate->SelectedRow(), m_listDate->SelectedCol());
+            return;
+        }
+        mFunctions::MsgWarning(
+            QStringLiteral("Per aprire il dettaglio, è necessario selezionare una data dalla lista delle estrazioni\r\n"
+                           "oppure, fare doppio click sulla data nella lista!"));
+    });
+}
+
+void fMaster::cmdDetailFormsClose_Click() { mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString()); }
+
+void fMaster::setEditMode()
+{
+    m_cmdCercaNumeri->setenabled(!m_edit);
+    m_cmdNew->setenabled(!m_edit);
+    m_cmdSave->setenabled(m_edit);
+    m_cmdCancel->setenabled(m_edit);
+    m_ctlGridNum->setEditMode(m_edit);
+    m_dtEstrazione->setVisible(m_edit);
+    m_txtConcorsoNum->setVisible(m_edit);
+    if (m_edit && m_listDate->SelectedRow() > 0)
+        m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
+    const bool checked = m_listDate->CheckedCount() > 0;
+    m_cmdModEstr->setenabled(checked);
+    m_cmdDelete->setenabled(checked);
+}
+
+void fMaster::cmdNew_Click()
+{
+    m_edit = true;
+    m_ctlGridNum->ClearGrid();
+    m_dtEstrazione->setText(rt::dateText(rt::today()));
+    m_txtConcorsoNum->setText(QStringLiteral("0"));
+    setEditMode();
+}
+
+void fMaster::cmdModEstr_Click()
+{
+    m_edit = true;
+    setEditMode();
+}
+
+void fMaster::cmdCancel_Click()
+{
+    m_edit = false;
+    setEditMode();
+    m_ctlGridNum->ClearGrid();
+}
+
+bool fMaster::vrfEstrazione()
+{
+    for (int r = 1; r <= 11; ++r) {
+        const QString wheel = m_ctlGridNum->GetCellText(r, 1);
+        std::set<int> seen;
+        for (int c = 2; c <= 6; ++c) {
+            const std::optional<double> v = rt::readStrict(m_ctlGridNum->GetCellText(r, c).trimmed());
+            const double n = v ? rt::roundHalfEven(*v) : 0;
+            if (n < 1 || n > 90) {
+                mFunctions::MsgError(QStringLiteral("Estratto ") + QString::number(c - 1) +
+                                     QStringLiteral(" non valido sulla ruota di ") + wheel);
+                return false;
+            }
+            if (!seen.insert(int(n)).second) {
+                mFunctions::MsgError(QStringLiteral("Numeri duplicati sulla ruota di ") + wheel);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void fMaster::cmdSave_Click()
+{
+    if (!vrfEstrazione())
+        return;
+    const cEstrazionePtr draw = m_ctlGridNum->Estrazione();
+    const std::optional<QDate> date = rt::readDate(m_dtEstrazione->text().trimmed());
+    if (!date) {
+        mFunctions::MsgWarning(QStringLiteral("La data dell'estrazione non è valida (GG/MM/AAAA)!"));
+        m_dtEstrazione->setFocus();
+        return;
+    }
+    const std::optional<double> contest = rt::readStrict(m_txtConcorsoNum->text());
+    if (!contest || *contest != std::floor(*contest) || *contest < -32768 || *contest > 32767) {
+        mFunctions::MsgWarning(QStringLiteral("Il numero del concorso non è valido!"));
+        m_txtConcorsoNum->setFocus();
+        return;
+    }
+    if (!draw)
+        return; // nothing was typed or loaded: the check above has refused it already
+    draw->setDataEstrazione(Variant(rt::dateText(*date)));
+    draw->setNumeroConcorso(short(*contest));
+    mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Aggiornamento archivio storico..."), QStringLiteral("redsignal"));
+    if (m_lotto->SalvaEstrazione(*draw)) {
+        m_edit = false;
+        setEditMode();
+        m_dtpA->setText(m_lotto->GetMaxDateStorico().toText());
+        CaricaDati();
+        mFuncApp::StBarMessage(QString());
+        return;
+    }
+    mFunctions::MsgError(QStringLiteral("Errore durante l'aggiornamento dello storico!"));
+    QString label = QStringLiteral("fMaster.cmdSave_Click()");
+    mFunctions::LogError(label, RtError(0, QString()));
+    mFuncApp::StBarMessage(QString());
+    m_edit = false;
+}
+
+void fMaster::cmdDelete_Click()
+{
+    if (m_guard.isRunning())
+        return;
+    mFunctions::TrapVoid(QStringLiteral("frmRicerca.cmdDelete_Click()"), [&] {
+        const int checked = m_listDate->CheckedCount();
+        if (checked > 1) {
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le estrazioni selezionate?")))
+                return;
+        } else if (checked == 1) {
+            QString date;
+            for (int r = 1; r <= m_listDate->Rows(); ++r)
+                if (m_listDate->RowChecked(r))
+                    date = rt::dateText(m_listDate->cell(r, 3).value().toDate());
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare l'estrazione di ") + date))
+                return;
+        }
+        m_listDate->setRedraw(false);
+        auto redrawOn = qScopeGuard([this] { m_listDate->setRedraw(true); });
+        const int n = m_listDate->Rows();
+        m_cmdDelete->setenabled(false);
+        int deleted = 0;
+        for (int r = n; r >= 1; --r) {
+            if (!m_listDate->RowChecked(r))
+                continue;
+            m_lotto->DelEstrazione(Variant(m_listDate->cell(r, 4).value().toDate()));
+            m_listDate->RemoveRow(r);
+            ++deleted;
+            mFuncApp::StBarMessage(QStringLiteral("Eliminate %1 di %2 estrazioni").arg(deleted).arg(n),
+                                   QStringLiteral("redsignal"));
+        }
+        mFuncApp::StBarMessage(QString());
+        redrawOn.dismiss();
+        m_listDate->setRedraw(true);
+        if (m_listDate->Rows() == 0) {
+            m_ctlGridNum->ClearGrid();
+        } else {
+            m_listDate->setCellSelected(1, 1);
+            listDate_SelectionChange(1, 1);
+        }
+        CaricaDati();
+        m_edit = false;
+        setEditMode();
+    });
+}
+
+bool fMaster::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int key = ke->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CaricaDati();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (o == m_txtNumeri && !ke->text().isEmpty()) {
+            short code = short(ke->text().at(0).unicode());
+            mFunctions::NumericKeyFilter(code);
+            if (code == 0)
+                return true;
+            if (QChar(code) != ke->text().at(0)) {
+                m_txtNumeri->insert(QString(QChar(code)));
+                return true;
+            }
+        }
+    } else if (e->type() == QEvent::KeyRelease && o == m_txtNumeri) {
+        txtNumeri_KeyUp();
+    } else if (e->type() == QEvent::Resize && o == m_picInfo) {
+        m_txtStatistiche->setGeometry(m_picInfo->rect());
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void fMaster::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        setTitleLine(QStringLiteral("Cerca estrazioni"));
+}
+
+void fMaster::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && !m_guard.isRunning())
+        setTitleLine(QString());
+}
+
+namespace ArchiveWindows {
+QWidget* newSearchWindow() { return new fMaster; }
+} // namespace ArchiveWindows

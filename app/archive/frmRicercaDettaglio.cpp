@@ -1,0 +1,82 @@
+#include "frmRicercaDettaglio.h"
+#include "components/cLotto.h"
+#include "controls/ctlGridNum.h"
+#include "core/mFunctions.h"
+#include "core/mMain.h"
+#include "forms/FormControl.h"
+#include "forms/FormLook.h"
+#include "forms/mFunctionsWindows.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+
+frmRicercaDettaglio::frmRicercaDettaglio(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmRicercaDettaglio"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Dettaglio Estrazione"));
+    resize(FormLook::px(3225), FormLook::px(3870));
+    m_chkOnTop = new QCheckBox(QStringLiteral("On Top"), this);
+    m_chkOnTop->setObjectName(QStringLiteral("chkOnTop"));
+    QFont bold = m_chkOnTop->font();
+    bold.setBold(true);
+    m_chkOnTop->setFont(bold);
+    m_chkOnTop->setGeometry(0, 0, width(), FormLook::px(285));
+    m_ctlGridNum = new ctlGridNum(this);
+    m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));
+    connect(m_chkOnTop, &QCheckBox::clicked, this, &frmRicercaDettaglio::chkOnTop_Click);
+}
+
+void frmRicercaDettaglio::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    caricaEstr();
+    resizeControls();
+    FormControl::CenterForm(this);
+    m_chkOnTop->setChecked(true);
+    chkOnTop_Click();
+}
+
+void frmRicercaDettaglio::caricaEstr()
+{
+    mFunctions::TrapVoid(QStringLiteral("frmRicercaDettaglio.caricaEstr()"), [&] {
+        m_ctlGridNum->ClearGrid();
+        cLotto lotto;
+        lotto.setActiveConnection(gConnection);
+        if (const cEstrazionePtr draw = lotto.GetEstrazioneDaData(Variant(dtRicerca))) {
+            m_ctlGridNum->setEstrazione(draw);
+            setWindowTitle(QStringLiteral("Concorso N° ") + QString::number(draw->NumeroConcorso()) +
+                           QStringLiteral(" del: ") + dtRicerca);
+        }
+        if (!sNums.isEmpty())
+            m_ctlGridNum->EvidenziaNumeriTrovati(sNums, comb, 12, bPiu1Meno1);
+    });
+}
+
+void frmRicercaDettaglio::chkOnTop_Click() { mFunctions::AlwaysOnTop(this, m_chkOnTop->isChecked(), false); }
+
+void frmRicercaDettaglio::resizeControls()
+{
+    const int top = m_chkOnTop->height();
+    if (height() - top > 0)
+        m_ctlGridNum->setGeometry(0, top, width(), height() - top);
+    m_chkOnTop->resize(width(), m_chkOnTop->height());
+}
+
+void frmRicercaDettaglio::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    resizeControls();
+}
+
+void frmRicercaDettaglio::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyReleaseEvent(e);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The archive search window on the whole shipped archive, and an independent reading of the
+// archive text to check its results against.
+#include "WindowTestSupport.h"
+#include "archive/fMaster.h"
+#include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace archivetest {
+
+// One line of the archive text.
+struct Row {
+    QDate date;
+    QString wheel;
+    std::array<int, 5> numbers{};
+};
+
+inline const std::vector<Row>& archiveRows()
+{
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> out;
+        QFile f(testsupport::sourcePath(QStringLiteral("data/storico.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        while (!f.atEnd()) {
+            const QStringList fields = QString::fromLatin1(f.readLine()).trimmed().split(u'\t');
+            if (fields.size() < 7)
+                continue;
+            Row r;
+            r.date = QDate::fromString(fields[0], QStringLiteral("yyyy/MM/dd"));
+            r.wheel = fields[1];
+            for (int i = 0; i < 5; ++i)
+                r.numbers[size_t(i)] = fields[i + 2].toInt();
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return rows;
+}
+
+// Dates, newest first, on which at least k of `numbers` came out together on one wheel of
+// `wheels` (every wheel when empty), between `from` and `to`; with no numbers every draw date.
+inline std::vector<QDate> oracle(const std::set<int>& numbers, int k, const std::set<QString>& wheels, QDate from,
+                                 QDate to)
+{
+    std::set<QDate> found;
+    for (const Row& r : archiveRows()) {
+        if (r.date < from || r.date > to)
+            continue;
+        if (numbers.empty()) {
+            found.insert(r.date);
+            continue;
+        }
+        if (!wheels.empty() && !wheels.count(r.wheel))
+            continue;
+        int hits = 0;
+        for (int n : r.numbers)
+            hits += numbers.count(n) ? 1 : 0;
+        if (hits >= k)
+            found.insert(r.date);
+    }
+    return std::vector<QDate>(found.rbegin(), found.rend());
+}
+
+// The archive search window tests run on a copy of the whole archive.
+class ArchiveWindowTest : public windowtest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        archive = testsupport::FixtureDb::copyOfArchive();
+        gConnection = archive->open();
+        log.apply();
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        windowtest::flushDeletes();
+        WindowTest::TearDown();
+        archive.reset();
+    }
+    fMaster* open()
+    {
+        window = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")));
+        return window;
+    }
+    template <class T>
+    T* at(const char* name)
+    {
+        return windowtest::part<T>(window.data(), name);
+    }
+    // Runs a search by the button and waits for its end.
+    void search()
+    {
+        emit at<isButton>("cmdCercaNumeri")->Click();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
+    }
+    std::vector<QDate> listedDates()
+    {
+        ctlList* list = at<ctlList>("listDate");
+        std::vector<QDate> out;
+        for (int r = 1; r <= list->Rows(); ++r)
+            out.push_back(list->cell(r, 4).value().toDate());
+        return out;
+    }
+    void selectWheels(const std::set<QString>& aliases)
+    {
+        auto* list = at<QListWidget>("lstRuote");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+    QPointer<fMaster> window;
+};
+
+} // namespace archivetest

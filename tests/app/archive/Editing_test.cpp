@@ -1,0 +1,218 @@
+// Entering, correcting and deleting draws from the archive search window.
+#include "ArchiveTestSupport.h"
+#include "controls/ctlGridNum.h"
+
+using namespace archivetest;
+
+namespace {
+
+class Editing : public ArchiveWindowTest {
+protected:
+    // Every stored row of a date as "wheel:n1,n2,n3,n4,n5:contest", by wheel.
+    QStringList storedRows(const QDate& d)
+    {
+        ado::RecordsetPtr rs;
+        EXPECT_TRUE(gConnection->rsOpen(rs, QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,concorsoNumero FROM storico WHERE dtEstr='%1' ORDER BY ruota")
+                                                .arg(d.toString(Qt::ISODate))));
+        QStringList out;
+        while (rs && !rs->EOF_()) {
+            QStringList n;
+            for (int i = 1; i <= 5; ++i)
+                n << rs->value(i).toText();
+            out << rs->value(0).toText() + u':' + n.join(u',') + u':' + rs->value(6).toText();
+            rs->MoveNext();
+        }
+        return out;
+    }
+    int storedCount()
+    {
+        ado::RecordsetPtr rs;
+        EXPECT_TRUE(gConnection->rsOpen(rs, QStringLiteral("SELECT count(*) FROM storico")));
+        return rs->value(0).toInt();
+    }
+    // Types a number into a cell of the draw grid as the user does.
+    void type(int row, int col, const QString& text)
+    {
+        auto* g = at<ctlGridNum>("ctlGridNum");
+        g->grid()->setCellSelected(row, col);
+        ASSERT_TRUE(g->grid()->startEdit(row, col));
+        g->editor()->clear();
+        QTest::keyClicks(g->editor(), text);
+        QTest::keyClick(g->editor(), Qt::Key_Return);
+        // After a message box the editor may have lost the key focus that Enter needs; the
+        // grid then still edits the cell, and leaving the cell commits it as a click elsewhere would.
+        if (g->grid()->isEditing())
+            g->grid()->endEdit(true);
+
+    }
+    // Ticks a row of the date list as the user does, on its check column.
+    void checkRow(int row)
+    {
+        ctlList* list = at<ctlList>("listDate");
+        const QModelIndex index = list->grid()->grid()->index(row - 1, 0);
+        list->grid()->scrollTo(index);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    }
+    // Lists the draws of 2025 and shows the first one.
+    QDate listAndPickFirst()
+    {
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+        search();
+        ctlList* list = at<ctlList>("listDate");
+        const QModelIndex index = list->grid()->grid()->index(0, 2);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+        EXPECT_TRUE(windowtest::waitFor([&] { return at<Caption>("capEstrData")->caption().contains(QStringLiteral(" N° ")); }));
+        return list->cell(1, 4).value().toDate();
+    }
+};
+
+} // namespace
+
+TEST_F(Editing, TheGridCheckNamesTheFirstBadCell)
+{
+    ASSERT_TRUE(open());
+    const int before = storedCount();
+    emit at<isButton>("cmdNew")->Click();
+    EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    EXPECT_FALSE(at<isButton>("cmdCercaNumeri")->enabled());
+    EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+    EXPECT_FALSE(at<isButton>("cmdModEstr")->enabled()); // no row checked
+    EXPECT_TRUE(at<QLineEdit>("dtEstrazione")->isVisibleTo(window));
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("02/06/2026"));
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("90"));
+    // Five different numbers on every wheel but NA's third and RM's second, left empty.
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            if (!(r == 6 && c == 4) && !(r == 8 && c == 3))
+                type(r, c, QString::number(r * 5 + c));
+    const struct {
+        int row, col;
+        const char* typed;
+        const char* message;
+    } steps[] = {
+        {0, 0, nullptr, "error|Estratto 3 non valido sulla ruota di NA"},
+        {6, 4, "1", "error|Estratto 2 non valido sulla ruota di RM"},
+        {8, 3, "42", "error|Numeri duplicati sulla ruota di RM"}, // RM's first is 42 too
+    };
+    for (const auto& s : steps) {
+        if (s.typed)
+            type(s.row, s.col, QString::fromLatin1(s.typed));
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines().join(u';').toStdString(), std::string(s.message));
+        EXPECT_EQ(storedCount(), before);
+    }
+    // A date or a contest number that cannot be stored is refused before anything is written.
+    emit at<isButton>("cmdCancel")->Click();
+    EXPECT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    EXPECT_FALSE(at<QLineEdit>("dtEstrazione")->isVisibleTo(window));
+    emit at<isButton>("cmdNew")->Click();
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            type(r, c, QString::number(r * 5 + c));
+    for (const auto& bad : {std::pair{"31/02/2026", "1"}, std::pair{"02/06/2026", "40000"},
+                            std::pair{"02/06/2026", "1,5"}}) {
+        at<QLineEdit>("dtEstrazione")->setText(QString::fromLatin1(bad.first));
+        at<QLineEdit>("txtConcorsoNum")->setText(QString::fromLatin1(bad.second));
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        ASSERT_EQ(boxes.count(), 1u) << bad.first << " " << bad.second;
+        EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Warning);
+        EXPECT_EQ(storedCount(), before);
+    }
+    // A good one is stored under its date with its contest number.
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("90"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    const QStringList rows = storedRows(QDate(2026, 6, 2));
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_TRUE(rows.contains(QStringLiteral("NA:32,33,34,35,36:90")));
+    EXPECT_EQ(storedCount(), before + 11);
+    EXPECT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), QStringLiteral("02/06/2026"));
+    EXPECT_EQ(listedDates().front(), QDate(2026, 6, 2));
+}
+
+TEST_F(Editing, ASaveReplacesTheDatesRowsAndAFailedOneChangesNothing)
+{
+    ASSERT_TRUE(open());
+    const QDate date = listAndPickFirst();
+    const QStringList before = storedRows(date);
+    ASSERT_EQ(before.size(), 11);
+    const int total = storedCount();
+
+    // A new draw under the date of a stored one.
+    emit at<isButton>("cmdNew")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("77"));
+    static const char* const wheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+    QStringList expected;
+    for (int r = 1; r <= 11; ++r) {
+        QStringList n;
+        for (int c = 2; c <= 6; ++c) {
+            type(r, c, QString::number(r + c * 11));
+            n << QString::number(r + c * 11);
+        }
+        expected << QString::fromLatin1(wheels[r - 1]) + u':' + n.join(u',') + QStringLiteral(":77");
+    }
+    expected.sort();
+
+    {
+        // One wheel's insert fails: the whole save is undone.
+        testsupport::RefuseStatements refuse(archive->path(), QStringLiteral("INSERT"), QStringLiteral("storico"),
+                                             QStringLiteral("NEW.ruota='TO'"));
+        ASSERT_TRUE(refuse.armed());
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        ASSERT_GE(boxes.count(), 1u);
+        EXPECT_EQ(boxes.lines().front(), QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
+        EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmdSave_Click()")));
+        EXPECT_EQ(storedRows(date), before);
+        EXPECT_EQ(storedCount(), total);
+    }
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedRows(date), expected);
+    EXPECT_EQ(storedCount(), total);
+}
+
+TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
+{
+    ASSERT_TRUE(open());
+    listAndPickFirst();
+    ctlList* list = at<ctlList>("listDate");
+    const int listed = list->Rows();
+    ASSERT_GT(listed, 5);
+    std::vector<QDate> gone;
+    for (int r : {2, 3, 5}) {
+        checkRow(r);
+        gone.push_back(list->cell(r, 4).value().toDate());
+    }
+    EXPECT_TRUE(at<isButton>("cmdDelete")->enabled());
+    boxes.answer = rt::BoxAnswer::No;
+    emit at<isButton>("cmdDelete")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?")});
+    EXPECT_EQ(storedRows(gone[0]).size(), 11);
+
+    boxes.shown.clear();
+    boxes.answer = rt::BoxAnswer::Yes;
+    emit at<isButton>("cmdDelete")->Click();
+    ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
+    EXPECT_EQ(boxes.count(), 1u);
+    for (const QDate& d : gone)
+        EXPECT_TRUE(storedRows(d).isEmpty());
+    EXPECT_EQ(list->Rows(), listed - 3);
+    const std::vector<QDate> shown = listedDates();
+    for (const QDate& d : gone)
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), d), 0);
+
+    // One checked row: the question names its date.
+    checkRow(1);
+    boxes.shown.clear();
+    boxes.answer = rt::BoxAnswer::No;
+    emit at<isButton>("cmdDelete")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare l'estrazione di ") +
+                                         list->cell(1, 4).value().toDate().toString(QStringLiteral("dd/MM/yyyy"))});
+}

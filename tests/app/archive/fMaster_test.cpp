@@ -1,0 +1,450 @@
+// The archive search window: opening, filters and their checks, the search and the draw list.
+#include "ArchiveTestSupport.h"
+#include "HookScopes.h"
+#include "controls/ctlGridNum.h"
+#include "controls/ctlNumSel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+
+using namespace archivetest;
+using windowtest::click;
+using windowtest::part;
+
+namespace {
+
+class SearchWindow : public windowtest::WindowTest {};
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+TEST_F(SearchWindow, EstrazioniOpensItOnceAndChiudiFinestreClosesIt)
+{
+    loadMain();
+    emit part<isButton>(main, "cmdStorico")->Click();
+    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fMaster"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<fMaster*>(w));
+    EXPECT_EQ(mFunctions::formTag(w), QStringLiteral("Storico"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cerca estrazioni"));
+    // A second click brings the same window up.
+    emit part<isButton>(main, "cmdStorico")->Click();
+    EXPECT_EQ(mFunctions::loadedForms().size(), 2);
+
+    // Every control carries its design name.
+    for (const char* name : {"Caption1", "cmbElapsedTime", "Caption2", "dtpDa", "Caption3", "dtpA", "chkFilter",
+                             "txtNumeri", "cmdResettaFormNumeriDaCercare", "lblNumSel", "ctlNumbers", "chkTutte",
+                             "lstRuote", "opt_Combination0", "opt_Combination4", "chkPiu1Meno1", "Caption5",
+                             "Caption4", "cmdCercaNumeri", "cmdReimposta", "cmdHelp", "capDate",
+                             "cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "cmdDelete", "cmdNew", "cmdModEstr", "cmdSave", "cmdCancel", "capEstrData", "dtEstrazione",
+                             "txtConcorsoNum", "cmdDetailOpen", "cmdDetailFormsClose", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase"})
+        EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+
+    emit part<isButton>(main, "cmdCloseAll")->Click();
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(mFunctions::loadedForms().size(), 1);
+}
+
+TEST_F(SearchWindow, AnEmptyArchiveRefusesTheSearch)
+{
+    auto* w = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(part<QLineEdit>(w, "dtpDa")->text(), QString());
+    boxes.shown.clear();
+    w->CaricaDati();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                 "error|L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!")});
+    w->close();
+    windowtest::flushDeletes();
+}
+
+class ArchiveSearch : public ArchiveWindowTest {};
+
+TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
+{
+    ASSERT_TRUE(open());
+    const std::vector<QDate> all = oracle({}, 0, {}, QDate(1, 1, 1), QDate(9999, 1, 1));
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(all.back()));
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(all.front()));
+    auto* wheels = at<QListWidget>("lstRuote");
+    EXPECT_EQ(wheels->count(), 11);
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 11);
+    EXPECT_TRUE(at<QCheckBox>("chkTutte")->isChecked());
+    EXPECT_TRUE(at<QRadioButton>("opt_Combination0")->isChecked());
+    EXPECT_FALSE(at<QCheckBox>("chkFilter")->isChecked());
+    EXPECT_FALSE(at<QLineEdit>("txtNumeri")->isEnabled());
+    EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Estrazioni"));
+    EXPECT_EQ(at<Caption>("lblNumSel")->caption(), QStringLiteral("Numeri Selezionati: 0"));
+    EXPECT_EQ(wheels->item(0)->data(Qt::UserRole).toString(), QStringLiteral("BA"));
+}
+
+TEST_F(ArchiveSearch, TheFilterCheckGivesItsMessagesAndFocus)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* why;
+        std::function<void()> arrange;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"dates in the wrong order",
+         [&] {
+             at<QLineEdit>("dtpDa")->setText(QStringLiteral("02/01/2024"));
+             at<QLineEdit>("dtpA")->setText(QStringLiteral("01/01/2024"));
+         },
+         "warning|Selezionare delle date coerenti!", "dtpDa"},
+        {"no wheel",
+         [&] {
+             click(at<QCheckBox>("chkFilter"));
+             click(at<QCheckBox>("chkTutte"));
+         },
+         "warning|Selezionare almeno una ruota sulla quale effettuare la ricerca!", "lstRuote"},
+        {"no number",
+         [&] {
+             click(at<QCheckBox>("chkFilter"));
+             selectWheels({QStringLiteral("BA")});
+         },
+         "warning|Selezionare almeno un numero!", "ctlNumbers"},
+        {"fewer numbers than the combination",
+         [&] {
+             click(at<QCheckBox>("chkFilter"));
+             QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("5,6"));
+             click(at<QRadioButton>("opt_Combination2"));
+         },
+         "warning|Modificare la quantità di numeri selezionati oppure cambiare il tipo di combinazione!",
+         "ctlNumbers"},
+    };
+    for (const Case& c : cases) {
+        emit at<isButton>("cmdReimposta")->Click();
+        at<QLineEdit>("txtNumeri")->setFocus();
+        c.arrange();
+        boxes.shown.clear();
+        window->CaricaDati();
+        EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.message)}) << c.why;
+        ASSERT_TRUE(window->focusWidget()) << c.why;
+        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.why;
+        EXPECT_EQ(at<ctlList>("listDate")->Rows(), 0) << c.why;
+    }
+}
+
+TEST_F(ArchiveSearch, TypedNumbersReachTheBoardAsTheyAreTyped)
+{
+    ASSERT_TRUE(open());
+    click(at<QCheckBox>("chkFilter"));
+    auto* text = at<QLineEdit>("txtNumeri");
+    auto* board = at<ctlNumSel>("ctlNumbers");
+    const struct {
+        const char* typed;
+        const char* board;
+        const char* shown;
+    } cases[] = {
+        {"5,5", "", "5,5"},          // typed twice: toggled off again
+        {"0,91,7", "7", "0,91,7"},   // out of range items are left out
+        {"3,4,", "3,4", "3,4,"},     // a trailing comma does not touch the board
+        {"1.2", "1,2", "1,2"},       // "." becomes ","
+        {"1a2", "12", "12"},         // letters are dropped
+    };
+    for (const auto& c : cases) {
+        text->clear();
+        QTest::keyClicks(text, QString::fromLatin1(c.typed));
+        EXPECT_EQ(board->NumbersToString(), QString::fromLatin1(c.board)) << c.typed;
+        EXPECT_EQ(text->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(at<Caption>("lblNumSel")->caption(),
+                  QStringLiteral("Numeri Selezionati: ") + board->NumbersSelectedCount()) << c.typed;
+    }
+    // Emptying the text clears the board; clicks on the board write the text.
+    text->clear();
+    EXPECT_EQ(board->NumbersSelectedCount(), QStringLiteral("0"));
+    click(board->cellOf(40));
+    click(board->cellOf(4));
+    EXPECT_EQ(text->text(), QStringLiteral("4,40"));
+    emit at<isButton>("cmdResettaFormNumeriDaCercare")->Click();
+    EXPECT_EQ(text->text(), QString());
+    EXPECT_EQ(board->NumbersSelectedCount(), QStringLiteral("0"));
+}
+
+TEST_F(ArchiveSearch, PeriodPresetsAndWheelSync)
+{
+    ASSERT_TRUE(open());
+    auto* combo = at<QComboBox>("cmbElapsedTime");
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
+    combo->setCurrentIndex(combo->findData(30));
+    window->cmbElapsedTime_Click();
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), QStringLiteral("31/03/2024"));
+
+    // An end date that is no date: logged, the start date stays.
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("domani"));
+    boxes.shown.clear();
+    window->cmbElapsedTime_Click();
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), QStringLiteral("01/03/2024"));
+    EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmbElapsedTime_Click()")));
+    EXPECT_EQ(boxes.count(), 1u);
+
+    auto* wheels = at<QListWidget>("lstRuote");
+    auto* all = at<QCheckBox>("chkTutte");
+    click(at<QCheckBox>("chkFilter"));
+    wheels->item(3)->setSelected(false);
+    EXPECT_FALSE(all->isChecked());
+    wheels->item(3)->setSelected(true);
+    EXPECT_TRUE(all->isChecked());
+    click(all);
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 0);
+    click(all);
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 11);
+}
+
+TEST_F(ArchiveSearch, SearchesListWhatTheArchiveTextHolds)
+{
+    ASSERT_TRUE(open());
+    const std::set<QString> everyWheel;
+    struct Case {
+        std::set<int> numbers;
+        int k;
+        std::set<QString> wheels; // empty: "Tutte le ruote"
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {{}, 1, everyWheel, QDate(1939, 1, 7), QDate(2026, 5, 30)},
+        {{1, 2}, 2, {QStringLiteral("BA"), QStringLiteral("CA")}, QDate(1939, 1, 1), QDate(2026, 12, 31)},
+        {{7}, 1, everyWheel, QDate(2020, 1, 1), QDate(2023, 12, 31)},
+        {{10, 20, 30, 40}, 3, {QStringLiteral("RM"), QStringLiteral("NA"), QStringLiteral("RN")}, QDate(1990, 1, 1),
+         QDate(2026, 12, 31)},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 4, everyWheel, QDate(1939, 1, 1), QDate(2026, 12, 31)},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}, 5,
+         {QStringLiteral("VE"), QStringLiteral("TO")}, QDate(1939, 1, 1), QDate(2026, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        emit at<isButton>("cmdReimposta")->Click();
+        if (!c.numbers.empty()) {
+            click(at<QCheckBox>("chkFilter"));
+            QStringList typed;
+            for (int n : c.numbers)
+                typed << QString::number(n);
+            QTest::keyClicks(at<QLineEdit>("txtNumeri"), typed.join(u','));
+            click(at<QRadioButton>(QStringLiteral("opt_Combination%1").arg(c.k - 1).toLatin1().constData()));
+            if (!c.wheels.empty())
+                selectWheels(c.wheels);
+        }
+        at<QLineEdit>("dtpDa")->setText(dateText(c.from));
+        at<QLineEdit>("dtpA")->setText(dateText(c.to));
+        search();
+        const std::vector<QDate> expected = oracle(c.numbers, c.k, c.wheels, c.from, c.to);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(listedDates(), expected) << c.numbers.size() << " numbers, k=" << c.k;
+        EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(expected.size()));
+        EXPECT_EQ(at<isButton>("cmdCercaNumeri")->Caption(), QStringLiteral("Cerca"));
+        EXPECT_TRUE(at<isButton>("cmdCercaNumeri")->enabled());
+    }
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ArchiveSearch, TheSelectedDrawShowsTheSearchedNumbersAndTheirNeighbours)
+{
+    ASSERT_TRUE(open());
+    click(at<QCheckBox>("chkFilter"));
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10"));
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    search();
+    // A listed draw that also holds a 9 and an 11, so that both neighbour marks show.
+    std::map<QDate, std::set<int>> drawn;
+    for (const Row& r : archiveRows())
+        if (r.date.year() >= 2025)
+            drawn[r.date].insert(r.numbers.begin(), r.numbers.end());
+    ctlList* list = at<ctlList>("listDate");
+    int row = 0;
+    for (int r = 1; r <= list->Rows() && !row; ++r) {
+        const std::set<int>& n = drawn[list->cell(r, 4).value().toDate()];
+        if (n.count(9) && n.count(11))
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    // Picked as the user picks it: a click on the row's date.
+    const QModelIndex index = list->grid()->grid()->index(row - 1, 2);
+    list->grid()->scrollTo(index);
+    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    const QDate date = list->cell(row, 4).value().toDate();
+    ASSERT_TRUE(windowtest::waitFor([&] { return at<Caption>("capEstrData")->caption() != QStringLiteral("Estrazione del: "); }));
+    const int contest = list->cell(row, 2).value().toInt();
+    EXPECT_GT(contest, 0);
+    EXPECT_EQ(at<Caption>("capEstrData")->caption(),
+              QStringLiteral("Estrazione del: ") + dateText(date) + QStringLiteral(" N° ") + QString::number(contest));
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), dateText(date));
+
+    ui::GridModel* grid = at<ctlGridNum>("ctlGridNum")->grid()->grid();
+    int greens = 0, lows = 0, highs = 0;
+    for (const Row& r : archiveRows()) {
+        if (r.date != date)
+            continue;
+        int g = 0;
+        for (int i = 1; i <= 11; ++i)
+            if (grid->cellText(i, 1) == r.wheel)
+                g = i;
+        ASSERT_GT(g, 0) << r.wheel.toStdString();
+        for (int i = 0; i < 5; ++i) {
+            const int n = r.numbers[size_t(i)];
+            ASSERT_EQ(grid->cellText(g, i + 2), QString::number(n));
+            const qint32 back = grid->cellBackColor(g, i + 2);
+            if (n == 10) {
+                EXPECT_EQ(back, 0x00C000);
+                ++greens;
+            } else if (n == 9) {
+                EXPECT_EQ(back, 0x5AE6ED);
+                ++lows;
+            } else if (n == 11) {
+                EXPECT_EQ(back, 0x1FBBE9);
+                ++highs;
+            } else {
+                EXPECT_NE(back, 0x00C000);
+            }
+        }
+    }
+    EXPECT_GT(greens, 0);
+    EXPECT_GT(lows, 0);
+    EXPECT_GT(highs, 0);
+}
+
+TEST_F(ArchiveSearch, ColumnClicksSortByTheirTags)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2024"));
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2024"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    const std::vector<QDate> newestFirst = listedDates();
+    ASSERT_GT(newestFirst.size(), 100u);
+    std::vector<QDate> oldestFirst(newestFirst.rbegin(), newestFirst.rend());
+    emit list->ColumnClick(3);
+    EXPECT_EQ(listedDates(), oldestFirst);
+    EXPECT_EQ(list->ColumnTag(4), QStringLiteral("DESC"));
+    emit list->ColumnClick(3);
+    EXPECT_EQ(listedDates(), newestFirst);
+    EXPECT_EQ(list->ColumnTag(4), QString());
+    emit list->ColumnClick(2);
+    for (int r = 2; r <= list->Rows(); ++r)
+        EXPECT_LE(list->cell(r - 1, 2).value().toInt(), list->cell(r, 2).value().toInt());
+}
+
+TEST_F(ArchiveSearch, OneSearchAtATimeAndClosingStopsTheFill)
+{
+    ASSERT_TRUE(open());
+    int yields = 0;
+    int enters = 0;
+    QPointer<fMaster> w = window;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                ++yields;
+                if (yields == 50 && w) {
+                    // Enter and "Cerca" during the fill start nothing.
+                    QTest::keyClick(part<QLineEdit>(w.data(), "dtpDa"), Qt::Key_Return);
+                    emit part<isButton>(w.data(), "cmdCercaNumeri")->Click();
+                    // Sorting waits for the fill too.
+                    emit part<ctlList>(w.data(), "listDate")->ColumnClick(3);
+                    EXPECT_EQ(part<ctlList>(w.data(), "listDate")->ColumnTag(4), QString());
+                    ++enters;
+                }
+                if (yields == 200 && w)
+                    w->close();
+            },
+            0);
+        emit at<isButton>("cmdCercaNumeri")->Click();
+        ASSERT_TRUE(windowtest::waitFor([&] { windowtest::flushDeletes(); return w.isNull(); }));
+    }
+    EXPECT_EQ(enters, 1);
+    // The fill stopped at the close: far fewer yields than rows of the archive.
+    EXPECT_LT(yields, 300);
+}
+
+TEST_F(ArchiveSearch, PictureAfterASearch)
+{
+    // The text colours the shipped settings hold.
+    SysParam.txtForeColor = 0;
+    SysParam.txtBgColor = 16777215;
+    ASSERT_TRUE(open());
+    window->showNormal();
+    window->resize(1400, 860);
+    click(at<QCheckBox>("chkFilter"));
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10,20"));
+    click(at<QRadioButton>("opt_Combination1"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 0);
+    const QModelIndex index = list->grid()->grid()->index(0, 2);
+    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    ASSERT_TRUE(windowtest::waitFor([&] { return at<Caption>("capEstrData")->caption().contains(QStringLiteral(" N° ")); }));
+    QTest::qWait(50);
+
+    const QImage shot = window->grab().toImage();
+    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/fMaster.png");
+    QFile::remove(file);
+    ASSERT_TRUE(shot.save(file));
+    EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+}
+
+TEST_F(ArchiveSearch, OneDetailWindowPerDate)
+{
+    ASSERT_TRUE(open());
+    boxes.shown.clear();
+    emit at<isButton>("cmdDetailOpen")->Click(); // nothing selected
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                 "warning|Per aprire il dettaglio, è necessario selezionare una data dalla lista delle estrazioni\r\n"
+                                 "oppure, fare doppio click sulla data nella lista!")});
+
+    click(at<QCheckBox>("chkFilter"));
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10"));
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 1);
+    const QDate date = list->cell(1, 4).value().toDate();
+    emit list->DblClick(1, 3);
+    emit list->DblClick(1, 2);
+    QList<QWidget*> details;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
+            details << w;
+    ASSERT_EQ(details.size(), 1);
+    QWidget* detail = details.front();
+    EXPECT_EQ(mFunctions::formTag(detail), dateText(date));
+    EXPECT_EQ(detail->windowTitle(), QStringLiteral("Concorso N° %1 del: ").arg(list->cell(1, 2).value().toInt()) +
+                                         dateText(date));
+    EXPECT_TRUE(part<QCheckBox>(detail, "chkOnTop")->isChecked());
+    // The searched number is marked on every wheel where it came out.
+    ui::GridModel* grid = part<ctlGridNum>(detail, "ctlGridNum")->grid()->grid();
+    int greens = 0;
+    for (const Row& r : archiveRows()) {
+        if (r.date != date)
+            continue;
+        for (int g = 1; g <= 11; ++g) {
+            if (grid->cellText(g, 1) != r.wheel)
+                continue;
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(grid->cellText(g, i + 2), QString::number(r.numbers[size_t(i)]));
+                if (r.numbers[size_t(i)] == 10) {
+                    EXPECT_EQ(grid->cellBackColor(g, i + 2), 0x00C000);
+                    ++greens;
+                }
+            }
+        }
+    }
+    EXPECT_GT(greens, 0);
+
+    // Another date opens its own window; the close button closes every one of them.
+    emit list->DblClick(2, 3);
+    int count = 0;
+    for (QWidget* w : mFunctions::loadedForms())
+        count += mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio") ? 1 : 0;
+    EXPECT_EQ(count, 2);
+    emit at<isButton>("cmdDetailFormsClose")->Click();
+    windowtest::flushDeletes();
+    for (QWidget* w : mFunctions::loadedForms())
+        EXPECT_NE(mFunctions::formName(w), QStringLiteral("frmRicercaDettaglio"));
+    EXPECT_TRUE(window);
+}
