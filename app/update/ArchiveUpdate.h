@@ -35,8 +35,11 @@ public:
     bool DownloadStorico();
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
-    // INSERT (0 or less: all in one). Every new line must hold a real "YYYY/MM/DD" date, a wheel
-    // of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no draw").
+    // INSERT (0 or less: all in one). Blank lines are skipped; every other line, once the blanks
+    // at its ends and a trailing carriage return are gone, must hold a real "YYYY/MM/DD" date, a
+    // wheel of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no
+    // draw"), and the new lines must stand in date order. Contest numbers count the new draw
+    // dates of each year, going on from the last stored one.
     // Result: the lines handled from the first new one on; 0 when there is nothing new; -1 when
     // the database or the file failed, a line is not well formed or the import was stopped, and
     // then storico is exactly as before.
