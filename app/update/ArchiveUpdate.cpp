@@ -142,6 +142,7 @@ void ArchiveUpdate::cmdUpdate_Click()
     qint32 n = -1;
     if (downloaded && run.mayGoOn())
         n = import(folder + QStringLiteral("/storico.txt"), 1, run);
+    // A stopped update says nothing: the program is closing or the user asked for it.
     if (downloaded && run.mayGoOn()) {
         if (n > 0)
             mFunctions::MsgInfo(updatedText());
@@ -185,13 +186,22 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
         clsXMLWeb web;
         web.setDownloadTimeouts(settings.downloadTimeouts);
         web.setMaxDownloadBytes(settings.maxArchiveBytes);
+        // The window stays alive during the transfer, and a stop ends the transfer at once.
+        web.setProgress([&run] { return run.yield(); });
         QString url = settings.archiveUrl;
         QString target = zipPath;
-        if (!web.Download(url, target)) {
+        const bool downloaded = web.Download(url, target);
+        if (!run.mayGoOn())
+            return false;
+        if (!downloaded) {
             mFunctions::MsgError(downloadErrorText());
             return false;
         }
-        return extractStorico(zipPath, folder, txtPath);
+        if (!extractStorico(zipPath, folder, txtPath)) {
+            mFunctions::MsgError(notUpdatedText());
+            return false;
+        }
+        return true;
     } catch (const std::exception&) {
         QString label = QStringLiteral("DownloadStorico()");
         mFunctions::LogError(label);

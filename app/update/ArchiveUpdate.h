@@ -11,10 +11,11 @@ class cConnectionDB;
 // storico.zip into the program folder, unpacks its storico.txt and imports the draws newer than
 // the last stored one into table storico, in one transaction (all new lines or none).
 //
-// One update at a time: a click while one runs is ignored. The import yields to the event loop
-// after every line; requestStop() or the program closing (RunGuard::stopAll) makes it roll back
-// at its next yield. Destroying the object while an update runs is safe: the run notices at its
-// next yield, rolls back and touches nothing of the object.
+// One update at a time: a click while one runs is ignored. The download and the import yield to
+// the event loop as they go; requestStop() or the program closing (RunGuard::stopAll) ends the
+// download at once, or makes the import roll back at its next yield. Destroying the object
+// while an update runs is safe: the run notices at its next yield, rolls back and touches
+// nothing of the object.
 class ArchiveUpdate {
 public:
     // Writes the main window's status line: text and icon key ("" for no icon).
@@ -30,8 +31,11 @@ public:
     void cmdUpdate_Click();
 
     // Downloads the archive and extracts its entry "storico.txt" (that entry and no other, CRC
-    // checked) to "storico.txt" in the program folder. False, with the download error box when
-    // the download failed, silently when the archive is unusable. Label "DownloadStorico()".
+    // checked, within the size cap) to "storico.txt" in the program folder. The window's events
+    // go on during the download, which ends at the download deadline of the update settings or
+    // at once when the update is stopped. False, with the download error box when the download
+    // failed, with notUpdatedText() when the archive is unusable, silently when stopped (nothing
+    // then written). Label "DownloadStorico()".
     bool DownloadStorico();
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
