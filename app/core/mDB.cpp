@@ -6,6 +6,7 @@
 
 #include "BuildSettings.h"
 #include "connector/cConnectionDB.h"
+#include "runtime/Cp1252.h"
 #include "runtime/SqlText.h"
 
 #include <QRegularExpression>
@@ -61,6 +62,9 @@ bool SetConfigValue(const QString& group, const QString& item, const QString& va
     return mFunctions::Trap(label, false, [&] {
         QString text = value;
         if (encipher) {
+            // The cipher works on code-page bytes: a character outside it would read back as "?".
+            if (!rt::fitsCp1252(value))
+                throw RtError(RtError::InvalidCall, QStringLiteral("The value holds characters the settings cipher cannot store"));
             cRC4 rc4;
             text = rc4.EncryptString(value, settingsKey(), true);
         }

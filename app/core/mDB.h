@@ -18,8 +18,9 @@ void setSettingsKey(const QString& key); // a null text restores the build setti
 // Label "mDB.GetConfigValue(): chiave=<group>, sezione=<item>".
 QString GetConfigValue(const QString& group, const QString& item, bool decipher);
 // Overwrites the value of an existing row; never adds one. True only when a row was changed;
-// a missing row is logged without a box. No label or message carries a value that is stored
-// enciphered. Label "mDB.SetConfigValue(): chiave=<group>, sezione=<item>[, valore=<value>]".
+// a missing row is logged without a box. A value to encipher that the cipher's code page
+// cannot carry is refused (logged with its box, nothing written). No label or message carries
+// a value that is stored enciphered. Label "mDB.SetConfigValue(): chiave=<group>, sezione=<item>[, valore=<value>]".
 bool SetConfigValue(const QString& group, const QString& item, const QString& value, bool encipher);
 
 // ---- SQL text helpers ----

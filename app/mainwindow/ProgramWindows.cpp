@@ -48,6 +48,10 @@ mdiForm3::Hooks mainWindowHooks()
         if (update && !update->isRunning())
             update.reset();
     };
+    h.stopArchiveUpdate = [](mdiForm3&) {
+        if (const std::unique_ptr<ArchiveUpdate>& update = archiveUpdate())
+            update->requestStop();
+    };
     h.updateCheck = [](mdiForm3&) {
         return ProgramUpdateCheck(statusLine).run(SysParam.filePath) != ProgramUpdateCheck::Outcome::InstallerStarted;
     };

@@ -328,7 +328,12 @@ void mdiForm3::cmdUpdate_Click()
         hooks().archiveUpdate(*this);
 }
 
-void mdiForm3::cmdCloseAll_Click() { mFunctions::FrmCloseALL(QString(), QStringLiteral("mdiForm3")); }
+void mdiForm3::cmdCloseAll_Click()
+{
+    if (hooks().stopArchiveUpdate)
+        hooks().stopArchiveUpdate(*this);
+    mFunctions::FrmCloseALL(QString(), QStringLiteral("mdiForm3"));
+}
 
 void mdiForm3::cmdExit_Click()
 {

@@ -27,6 +27,8 @@ public:
     struct Hooks {
         // "Aggiorna estr.": the archive update.
         std::function<void(mdiForm3&)> archiveUpdate = {};
+        // "Chiudi finestre" during the archive update: the update stops.
+        std::function<void(mdiForm3&)> stopArchiveUpdate = {};
         // The program-update check of the load, when "Update automatico" is on; false ends
         // the program (an installer was started).
         std::function<bool(mdiForm3&)> updateCheck = {};

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kRedSignal = QStringLiteral("redsignal");
@@ -122,6 +123,17 @@ private:
     bool m_stats = false;
 };
 
+// A line without the blanks at its ends and a trailing carriage return.
+QString withoutBlanksAtTheEnds(const QString& line)
+{
+    qsizetype begin = 0, end = line.size();
+    while (begin < end && line[begin] == u' ')
+        ++begin;
+    while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\r'))
+        --end;
+    return line.sliced(begin, end - begin);
+}
+
 QString insertStatement(const QStringList& rows)
 {
     return QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES ")
@@ -182,6 +194,7 @@ void ArchiveUpdate::cmdUpdate_Click()
     qint32 n = -1;
     if (downloaded && run.mayGoOn())
         n = import(folder + QStringLiteral("/storico.txt"), 1, run);
+    // A stopped update says nothing: the program is closing or the user asked for it.
     if (downloaded && run.mayGoOn()) {
         if (n > 0)
             mFunctions::MsgInfo(updatedText());
@@ -225,13 +238,22 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
         clsXMLWeb web;
         web.setDownloadTimeouts(settings.downloadTimeouts);
         web.setMaxDownloadBytes(settings.maxArchiveBytes);
+        // The window stays alive during the transfer, and a stop ends the transfer at once.
+        web.setProgress([&run] { return run.yield(); });
         QString url = settings.archiveUrl;
         QString target = zipPath;
-        if (!web.Download(url, target)) {
+        const bool downloaded = web.Download(url, target);
+        if (!run.mayGoOn())
+            return false;
+        if (!downloaded) {
             mFunctions::MsgError(downloadErrorText());
             return false;
         }
-        return extractStorico(zipPath, folder, txtPath);
+        if (!extractStorico(zipPath, folder, txtPath)) {
+            mFunctions::MsgError(notUpdatedText());
+            return false;
+        }
+        return true;
     } catch (const std::exception&) {
         QString label = QStringLiteral("DownloadStorico()");
         mFunctions::LogError(label);
@@ -255,8 +277,8 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
     };
     try {
         // The last stored draw.
-        QString lastDate, currentYear;
-        int lastNumber = 0;
+        std::optional<QDate> last;
+        int lastNumber = 0, currentYear = 0;
         const ado::RecordsetPtr rs = cn->rsGetSQL(QStringLiteral("select concorsoNumero as n, dtEstr as dt from storico order by dtEstr desc limit 0,1"));
         if (!rs)
             return -1;
@@ -264,9 +286,9 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             const Variant dt = rs->value(QStringLiteral("dt"));
             const QString dtText = dt.toText();
             if (!dt.isNull() && !dtText.trimmed().isEmpty() && dtText != QString(QChar(0))) {
-                lastDate = dt.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+                last = dt.toDate();
                 lastNumber = rs->value(QStringLiteral("n")).toInt();
-                currentYear = lastDate.left(4);
+                currentYear = last->year();
             }
         }
 
@@ -287,25 +309,28 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             mFunctions::LogError(label, RtError(RtError::FileNotFound, file.errorString() + QStringLiteral(" (") + sFileStorico + u')'), true);
             return -1;
         }
-        QStringList lines = rt::fromCp1252(file.readAll()).split(u'\n');
+        const QStringList lines = rt::fromCp1252(file.readAll()).split(u'\n');
         file.close();
-        // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line: kept, it
-        // would end the search for the first new line and be counted as imported.
-        lines.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
-        const qsizetype count = lines.size();
+
+        // Every line is read whole before its date counts: a damaged line anywhere refuses the
+        // file, so that it can neither pass for an old line nor break the numbering.
+        std::vector<Draw> draws;
+        draws.reserve(size_t(lines.size()));
+        for (const QString& raw : lines) {
+            // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line.
+            if (raw.trimmed().isEmpty())
+                continue;
+            const std::optional<Draw> d = readDraw(withoutBlanksAtTheEnds(raw).split(u'\t'), wheels);
+            if (!d)
+                return -1;
+            draws.push_back(*d);
+        }
 
         // The first line newer than the last stored draw.
-        qsizetype first = 0;
-        if (!lastDate.isEmpty()) {
-            const QDate last = *rt::readDate(lastDate);
-            while (first < count) {
-                const auto d = rt::readDate(lines[first].section(u'\t', 0, 0));
-                if (!d || *d > last)
-                    break;
-                ++first;
-            }
-        }
-        if (first == count)
+        size_t first = 0;
+        while (last && first < draws.size() && draws[first].date <= *last)
+            ++first;
+        if (first == draws.size())
             return 0;
 
         status(QStringLiteral("Aggiornamento archivio storico in corso..."), kRedSignal);
@@ -317,36 +342,37 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             return -1;
         inTransaction = true;
         std::optional<IndexesAside> aside;
-        if (count - first >= kBulkLines) {
+        const qsizetype newLines = qsizetype(draws.size() - first);
+        if (newLines >= kBulkLines) {
             const ado::RecordsetPtr stored = cn->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"));
             if (!stored)
                 return fail();
-            if ((count - first) * 8 >= stored->value(0).toInt() + (count - first) && !aside.emplace().drop(*cn))
+            if (newLines * 8 >= stored->value(0).toInt() + newLines && !aside.emplace().drop(*cn))
                 return fail();
         }
+        // Contest numbers count the new draw dates of each year; an old line between new ones
+        // adds no row and no number.
         int counter = lastNumber;
         qint32 handled = 0;
-        QString previousDate;
+        QDate previousDate;
         QStringList pending;
-        for (qsizetype i = first; i < count; ++i) {
-            const QStringList fields = lines[i].split(u'\t');
-            const QString dateText = fields[0];
-            if (i == first || dateText != previousDate) {
-                const QString year = dateText.left(4);
-                if (year != currentYear) {
-                    counter = 0;
-                    currentYear = year;
-                }
-                ++counter;
-            }
-            previousDate = dateText;
-            if (lastDate.isEmpty() || dateText > lastDate) {
-                const std::optional<Draw> d = readDraw(fields, wheels);
-                if (!d)
+        for (size_t i = first; i < draws.size(); ++i) {
+            const Draw& d = draws[i];
+            if (!last || d.date > *last) {
+                // New lines stand in date order, or no contest number could be right.
+                if (previousDate.isValid() && d.date < previousDate)
                     return fail();
-                QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d->date)) + QStringLiteral(",'")
-                    + mDB::SAPEX(d->wheel) + QStringLiteral("'");
-                for (int n : d->numbers)
+                if (d.date != previousDate) {
+                    if (d.date.year() != currentYear) {
+                        counter = 0;
+                        currentYear = d.date.year();
+                    }
+                    ++counter;
+                    previousDate = d.date;
+                }
+                QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d.date)) + QStringLiteral(",'")
+                    + mDB::SAPEX(d.wheel) + QStringLiteral("'");
+                for (int n : d.numbers)
                     row += u',' + QString::number(n);
                 pending << row + u')';
                 if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {

@@ -11,10 +11,11 @@ class cConnectionDB;
 // storico.zip into the program folder, unpacks its storico.txt and imports the draws newer than
 // the last stored one into table storico, in one transaction (all new lines or none).
 //
-// One update at a time: a click while one runs is ignored. The import yields to the event loop
-// after every line; requestStop() or the program closing (RunGuard::stopAll) makes it roll back
-// at its next yield. Destroying the object while an update runs is safe: the run notices at its
-// next yield, rolls back and touches nothing of the object.
+// One update at a time: a click while one runs is ignored. The download and the import yield to
+// the event loop as they go; requestStop() or the program closing (RunGuard::stopAll) ends the
+// download at once, or makes the import roll back at its next yield. Destroying the object
+// while an update runs is safe: the run notices at its next yield, rolls back and touches
+// nothing of the object.
 class ArchiveUpdate {
 public:
     // Writes the main window's status line: text and icon key ("" for no icon).
@@ -30,13 +31,19 @@ public:
     void cmdUpdate_Click();
 
     // Downloads the archive and extracts its entry "storico.txt" (that entry and no other, CRC
-    // checked) to "storico.txt" in the program folder. False, with the download error box when
-    // the download failed, silently when the archive is unusable. Label "DownloadStorico()".
+    // checked, within the size cap) to "storico.txt" in the program folder. The window's events
+    // go on during the download, which ends at the download deadline of the update settings or
+    // at once when the update is stopped. False, with the download error box when the download
+    // failed, with notUpdatedText() when the archive is unusable, silently when stopped (nothing
+    // then written). Label "DownloadStorico()".
     bool DownloadStorico();
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
-    // INSERT (0 or less: all in one). Every new line must hold a real "YYYY/MM/DD" date, a wheel
-    // of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no draw").
+    // INSERT (0 or less: all in one). Blank lines are skipped; every other line, once the blanks
+    // at its ends and a trailing carriage return are gone, must hold a real "YYYY/MM/DD" date, a
+    // wheel of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no
+    // draw"), and the new lines must stand in date order. Contest numbers count the new draw
+    // dates of each year, going on from the last stored one.
     // Result: the lines handled from the first new one on; 0 when there is nothing new; -1 when
     // the database or the file failed, a line is not well formed or the import was stopped, and
     // then storico is exactly as before.

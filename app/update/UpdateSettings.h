@@ -9,8 +9,10 @@ struct UpdateSettings {
     QString archiveUrl;      // the operator's archive (storico.zip)
     QString updateUrl;       // the update endpoint, without its query; empty = no check
     QString updatePublicKey; // PEM, Ed25519: signs every installer (url + ".sig")
-    http::Timeouts requestTimeouts{15000, 15000, 15000, 15000};
-    http::Timeouts downloadTimeouts{15000, 15000, 30000, 30000};
+    // Every request also has a deadline, so that a server sending a byte now and then cannot
+    // hold it for ever.
+    http::Timeouts requestTimeouts{15000, 15000, 15000, 15000, 60 * 1000};
+    http::Timeouts downloadTimeouts{15000, 15000, 30000, 30000, 5 * 60 * 1000};
     qint64 maxArchiveBytes = 64 * 1024 * 1024;       // storico.zip as downloaded
     qint64 maxArchiveTextBytes = 256 * 1024 * 1024;  // storico.txt as extracted
     qint64 maxInstallerBytes = 256 * 1024 * 1024;

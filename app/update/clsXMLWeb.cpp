@@ -71,7 +71,7 @@ bool clsXMLWeb::Download(QString& httpFileSource, QString& localFileNameAndPath)
     m_last = m_request.download(httpFileSource, localFileNameAndPath);
     if (m_last.ok())
         return true;
-    if (m_last.failure != http::Failure::NotOk) {
+    if (m_last.failure != http::Failure::NotOk && m_last.failure != http::Failure::Stopped) {
         QString label = QStringLiteral("cDownload.Download");
         mFunctions::LogError(label, failureOf(m_last));
     }

@@ -22,7 +22,8 @@ public:
     // logged with its box and gives "".
     QString SubmitDataAsString(QString& URLString, qint32& SubmitMethod, QString& sParam);
     // Saves the body of a 200 answer into the file (replacing it only when the whole body
-    // arrived); any other status writes nothing. A transfer failure is logged with its box.
+    // arrived); any other status writes nothing. A transfer failure is logged with its box; a
+    // transfer stopped by the progress hook is no failure to report.
     bool Download(QString& httpFileSource, QString& localFileNameAndPath);
     // Percent-encoded UTF-8 of each 16-bit code unit; ASCII letters and digits stay as they are.
     QString URLEncode_UTF8(const QString& text) const;
@@ -30,18 +31,20 @@ public:
     // What the last request ended with (status 0 = no answer).
     const http::Result& lastResult() const { return m_last; }
 
-    // Time-outs of text requests (GetDataAsString; 15 s per stage unless set) and of downloads
-    // and submissions, and the largest download accepted.
+    // Time-outs of text requests (GetDataAsString; 15 s per stage and one minute in all unless
+    // set) and of downloads and submissions, and the largest download accepted.
     void setTextTimeouts(const http::Timeouts& t) { m_textTimeouts = t; }
     void setDownloadTimeouts(const http::Timeouts& t) { m_downloadTimeouts = t; }
     void setMaxDownloadBytes(qint64 bytes) { m_maxDownloadBytes = bytes; }
+    // Called again and again while a request of this object runs; false stops it at once.
+    void setProgress(std::function<bool()> progress) { m_request.setProgress(std::move(progress)); }
 
 private:
     http::HttpRequest m_request;
     QString m_proxyServer, m_proxyPort, m_proxyUser, m_proxyPassword;
     QString m_url;
     http::Result m_last;
-    http::Timeouts m_textTimeouts{15000, 15000, 15000, 15000};
-    http::Timeouts m_downloadTimeouts{15000, 15000, 30000, 30000};
+    http::Timeouts m_textTimeouts{15000, 15000, 15000, 15000, 60 * 1000};
+    http::Timeouts m_downloadTimeouts{15000, 15000, 30000, 30000, 5 * 60 * 1000};
     qint64 m_maxDownloadBytes = 0;
 };

@@ -48,6 +48,7 @@ struct Transfer {
     curl_off_t lastUp = 0, lastDown = 0;
     QByteArray* body = nullptr;
     QFile* file = nullptr;
+    const std::function<bool()>* progress = nullptr;
 
     void touch() { lastActivityMs = clock.elapsed(); }
 };
@@ -123,7 +124,8 @@ void HttpRequest::setProxy(const QString& hostPort, const QString& user, const Q
 }
 
 namespace {
-// Runs one prepared transfer to its end, enforcing the connection and inactivity time-outs.
+// Runs one prepared transfer to its end, enforcing the connection and inactivity time-outs and
+// the deadline, and calling the progress hook between the steps of the transfer.
 Result perform(EasyHandle& easy, Transfer& t, const Timeouts& timeouts)
 {
     Result r;
@@ -147,13 +149,17 @@ Result perform(EasyHandle& easy, Transfer& t, const Timeouts& timeouts)
     CURLM* multi = curl_multi_init();
     curl_multi_add_handle(multi, h);
     t.clock.start();
-    bool idleTimedOut = false;
+    bool timedOut = false, stopped = false;
     int running = 1;
     CURLMcode mc = CURLM_OK;
     while (running) {
         mc = curl_multi_perform(multi, &running);
         if (mc != CURLM_OK || !running)
             break;
+        if (timeouts.deadlineMs > 0 && t.clock.elapsed() > timeouts.deadlineMs) {
+            timedOut = true;
+            break;
+        }
         if (!t.connected) {
             curl_off_t connectUs = 0;
             if (curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectUs) == CURLE_OK && connectUs > 0) {
@@ -161,13 +167,19 @@ Result perform(EasyHandle& easy, Transfer& t, const Timeouts& timeouts)
                 t.touch(); // the stages after the connection are timed from here
             }
         } else if (idleLimit > 0 && t.clock.elapsed() - t.lastActivityMs > idleLimit) {
-            idleTimedOut = true;
+            timedOut = true;
             break;
         }
         curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+        // Called before the next step reads what arrived meanwhile, so that time the hook keeps
+        // the transfer waiting never passes for a stall of the server.
+        if (t.progress && *t.progress && !(*t.progress)()) {
+            stopped = true;
+            break;
+        }
     }
     CURLcode rc = CURLE_OK;
-    if (!idleTimedOut && mc == CURLM_OK) {
+    if (!timedOut && !stopped && mc == CURLM_OK) {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
@@ -179,7 +191,10 @@ Result perform(EasyHandle& easy, Transfer& t, const Timeouts& timeouts)
     curl_multi_cleanup(multi);
 
     r.status = int(status);
-    if (idleTimedOut || rc == CURLE_OPERATION_TIMEDOUT) {
+    if (stopped) {
+        r.failure = Failure::Stopped;
+        r.errorText = QStringLiteral("The operation was stopped");
+    } else if (timedOut || rc == CURLE_OPERATION_TIMEDOUT) {
         r.failure = Failure::TimedOut;
         r.errorText = QStringLiteral("The operation timed out");
     } else if (mc != CURLM_OK) {
@@ -220,12 +235,13 @@ void prepare(EasyHandle& easy, const QString& url, const QString& proxy, const Q
 }
 
 // Runs a prepared request whose body is kept in memory.
-Result toMemory(EasyHandle& easy, const Timeouts& timeouts, qint64 maxBytes)
+Result toMemory(EasyHandle& easy, const Timeouts& timeouts, qint64 maxBytes, const std::function<bool()>& progress)
 {
     QByteArray body;
     Transfer t;
     t.body = &body;
     t.maxBytes = maxBytes;
+    t.progress = &progress;
     Result r = perform(easy, t, timeouts);
     if (r.ok())
         r.body = body;
@@ -248,7 +264,7 @@ Result HttpRequest::get(const QString& url)
     EasyHandle easy;
     prepare(easy, url.trimmed(), m_proxy, m_proxyUser, m_proxyPassword);
     curl_easy_setopt(easy.h, CURLOPT_HTTPGET, 1L);
-    return toMemory(easy, m_timeouts, m_maxBytes);
+    return toMemory(easy, m_timeouts, m_maxBytes, m_progress);
 }
 
 Result HttpRequest::post(const QString& url, const QByteArray& contentType, const QByteArray& body)
@@ -263,7 +279,7 @@ Result HttpRequest::post(const QString& url, const QByteArray& contentType, cons
     if (!contentType.isEmpty())
         easy.headers = curl_slist_append(easy.headers, QByteArray("Content-Type: " + contentType).constData());
     curl_easy_setopt(easy.h, CURLOPT_HTTPHEADER, easy.headers);
-    return toMemory(easy, m_timeouts, m_maxBytes);
+    return toMemory(easy, m_timeouts, m_maxBytes, m_progress);
 }
 
 Result HttpRequest::download(const QString& url, const QString& target)
@@ -286,6 +302,7 @@ Result HttpRequest::download(const QString& url, const QString& target)
     Transfer t;
     t.file = &temp;
     t.maxBytes = m_maxBytes;
+    t.progress = &m_progress;
     Result r = perform(easy, t, m_timeouts);
     if (!r.ok())
         return r;

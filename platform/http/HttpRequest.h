@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Synchronous HTTP requests on the calling thread: GET and POST with a time-out per stage,
 // status, body, and downloads into a file. Only https, and plain http to this machine
@@ -9,17 +10,19 @@ namespace http {
 
 // Time-outs in milliseconds; 0 = no limit. Name resolution and connection together bound the
 // time until the connection stands; sending and receiving bound the time the transfer may sit
-// without a byte moving.
+// without a byte moving; the deadline bounds the whole request, however the bytes trickle in.
 struct Timeouts {
     int resolveMs = 0;
     int connectMs = 0;
     int sendMs = 0;
     int receiveMs = 0;
+    int deadlineMs = 0;
 };
 
 enum class Failure {
     None,
-    TimedOut,   // a stage passed its time-out
+    TimedOut,   // a stage passed its time-out, or the request its deadline
+    Stopped,    // the progress hook asked to stop
     Refused,    // the URL is not one this layer fetches (scheme, host)
     Network,    // no answer: name, connection, TLS or protocol failure
     TooLarge,   // the body passed the size cap
@@ -49,6 +52,10 @@ public:
     const Timeouts& timeouts() const { return m_timeouts; }
     // The largest body accepted (0 = no cap).
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // Called again and again while a request runs (at least every few tens of milliseconds,
+    // whether bytes move or not); false ends the request at once with Failure::Stopped. The
+    // caller may process its events here: the request waits meanwhile.
+    void setProgress(std::function<bool()> progress) { m_progress = std::move(progress); }
     // "host:port" of a proxy for every later request (empty = none), with optional credentials.
     void setProxy(const QString& hostPort, const QString& user, const QString& password);
 
@@ -62,6 +69,7 @@ public:
 private:
     Timeouts m_timeouts;
     qint64 m_maxBytes = 0;
+    std::function<bool()> m_progress;
     QString m_proxy, m_proxyUser, m_proxyPassword;
 };
 

@@ -40,4 +40,6 @@ QByteArray toCp1252(const QString& text)
     }
     return out;
 }
+
+bool fitsCp1252(const QString& text) { return fromCp1252(toCp1252(text)) == text; }
 } // namespace rt

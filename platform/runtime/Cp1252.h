@@ -7,4 +7,7 @@
 namespace rt {
 QByteArray toCp1252(const QString& text);
 QString fromCp1252(const QByteArray& bytes);
+// True when every character of the text has a byte of its own in the code page, so that the
+// text comes back unchanged from its bytes.
+bool fitsCp1252(const QString& text);
 } // namespace rt

@@ -166,6 +166,11 @@ QString numberText(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
+    // Rounded to 15 digits, the largest doubles pass the top of the range and would read back as
+    // an overflow: they are cut to the largest 15-digit value instead.
+    constexpr double kTop15 = 1.79769313486231e308;
+    if (std::isfinite(v) && std::fabs(v) > kTop15)
+        return v < 0 ? QStringLiteral("-1,79769313486231E+308") : QStringLiteral("1,79769313486231E+308");
     QString s = QString::number(v, 'g', 15);
     s.replace(u'.', u',');
     s.replace(u'e', u'E'); // the general number form writes "1E-05"

@@ -22,7 +22,8 @@ double strictNumber(const QString& text);
 // the first other character ends it; no number gives 0.
 double leadingNumber(const QString& text);
 
-// Number as text with the decimal comma and no thousands separator (up to 15 significant digits).
+// Number as text with the decimal comma and no thousands separator (up to 15 significant digits);
+// readStrict reads every such text back.
 QString numberText(double v);
 
 } // namespace rt

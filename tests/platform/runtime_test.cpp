@@ -65,6 +65,29 @@ TEST(Numbers, NumberTextUsesTheComma)
     EXPECT_EQ(rt::numberText(0.00001), QStringLiteral("1E-05"));
 }
 
+// Whatever number the program writes, the strict reader takes back (to the 15 digits written).
+TEST(Numbers, NumberTextReadsBack)
+{
+    constexpr double top = std::numeric_limits<double>::max();
+    const double values[] = {top, -top, std::nextafter(top, 0.0), 1.797693134862315e308, 1.7976931348623e308, 1e308,
+                             std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), -1e-300,
+                             123456789012345.6, 0.1, 2.0 / 3.0};
+    for (double v : values) {
+        const QString text = rt::numberText(v);
+        std::optional<double> back;
+        try {
+            back = rt::readStrict(text);
+        } catch (const RtError& e) {
+            ADD_FAILURE() << text.toStdString() << " throws " << e.number();
+            continue;
+        }
+        ASSERT_TRUE(back) << text.toStdString();
+        EXPECT_LE(std::fabs(*back - v), std::fabs(v) * 1e-14) << text.toStdString();
+    }
+    EXPECT_EQ(rt::numberText(top).toStdString(), "1,79769313486231E+308");
+    EXPECT_EQ(rt::numberText(-top).toStdString(), "-1,79769313486231E+308");
+}
+
 TEST(Dates, ReadAndWriteWithoutTheLocale)
 {
     struct Case { const char* text; QDate date; };

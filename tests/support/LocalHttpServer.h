@@ -25,6 +25,30 @@ struct Reply {
     QByteArray contentType = "application/octet-stream";
     bool stall = false;               // read the request, answer nothing until the server stops
     int bodyBytesBeforeStall = -1;    // >= 0: send the headers and this much body, then stall
+    int dripEveryMs = 0;              // > 0: send the headers, then the body one byte at a time
+
+    // A server that answers nothing; one that sends `bytes` of the body and then nothing more;
+    // one that sends the body a byte every `everyMs` milliseconds.
+    static Reply silent()
+    {
+        Reply r;
+        r.stall = true;
+        return r;
+    }
+    static Reply stallingAfter(const QByteArray& body, int bytes)
+    {
+        Reply r;
+        r.body = body;
+        r.bodyBytesBeforeStall = bytes;
+        return r;
+    }
+    static Reply dripping(const QByteArray& body, int everyMs)
+    {
+        Reply r;
+        r.body = body;
+        r.dripEveryMs = everyMs;
+        return r;
+    }
 };
 
 class LocalHttpServer {
@@ -113,6 +137,13 @@ private:
         m_wake.wait(lock, [this] { return m_stop; });
     }
 
+    // Waits `ms` milliseconds; true when the server stopped meanwhile.
+    bool waitUnlessStopped(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+    }
+
     static void sendAll(int c, const QByteArray& data)
     {
         qsizetype done = 0;
@@ -174,6 +205,12 @@ private:
             if (reply.bodyBytesBeforeStall >= 0) {
                 sendAll(c, head + reply.body.left(reply.bodyBytesBeforeStall));
                 stallUntilStopped();
+            } else if (reply.dripEveryMs > 0) {
+                sendAll(c, head);
+                for (const char byte : reply.body) {
+                    if (waitUnlessStopped(reply.dripEveryMs) || ::send(c, &byte, 1, MSG_NOSIGNAL) != 1)
+                        break;
+                }
             } else {
                 sendAll(c, head + reply.body);
             }

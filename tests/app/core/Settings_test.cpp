@@ -109,6 +109,29 @@ TEST_F(Settings, AnEncipheredValueNeverReachesTheLogOrABox)
     EXPECT_TRUE(boxes.text(1).contains(QStringLiteral("mDB.SetConfigValue(): chiave=UPDATE, sezione=updateSoftware, valore=1\r\n")));
 }
 
+// The cipher works on the system code page: a value it cannot carry would read back changed.
+TEST_F(Settings, AnEncipheredValueOutsideTheCodePageIsRefused)
+{
+    testsupport::FixtureDb db;
+    useDb(db);
+    const QString before = stored(QStringLiteral("PROXY"), QStringLiteral("pwdProxy"));
+    for (const QString& value : {QStringLiteral("Łódź-Ā"), QStringLiteral("pwd\u0080"), QString::fromUcs4(U"a\U0001F600", 2)}) {
+        EXPECT_FALSE(mDB::SetConfigValue(QStringLiteral("PROXY"), QStringLiteral("pwdProxy"), value, true)) << value.toStdString();
+        EXPECT_EQ(stored(QStringLiteral("PROXY"), QStringLiteral("pwdProxy")), before);
+        EXPECT_FALSE(errLog().contains(value));
+    }
+    EXPECT_EQ(testsupport::recordCount(errLog()), 3);
+    EXPECT_EQ(boxes.count(), 3u);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("- Procedura: mDB.SetConfigValue(): chiave=PROXY, sezione=pwdProxy\r\n")));
+    // What the code page holds goes through and reads back unchanged.
+    const QString latin = QStringLiteral("àèìòù-€…Ÿ\u0081?");
+    ASSERT_TRUE(mDB::SetConfigValue(QStringLiteral("PROXY"), QStringLiteral("pwdProxy"), latin, true));
+    EXPECT_EQ(mDB::GetConfigValue(QStringLiteral("PROXY"), QStringLiteral("pwdProxy"), true), latin);
+    // A plain value is stored as it is, whatever its characters.
+    ASSERT_TRUE(mDB::SetConfigValue(QStringLiteral("UPDATE"), QStringLiteral("filePath"), QStringLiteral("Łódź"), false));
+    EXPECT_EQ(mDB::GetConfigValue(QStringLiteral("UPDATE"), QStringLiteral("filePath"), false), QStringLiteral("Łódź"));
+}
+
 TEST_F(Settings, UpdateSoftwareReadsTheLeadingNumber)
 {
     struct Case {

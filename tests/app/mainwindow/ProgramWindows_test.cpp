@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 #include "controls/isButton.h"
 #include "mainwindow/ProgramWindows.h"
+#include "runtime/RunGuard.h"
 #include "update/UpdateSettings.h"
 
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 using namespace windowtest;
 
@@ -64,4 +68,54 @@ TEST_F(ProgramWiring, BoxButtonsReadItalian)
     EXPECT_EQ(shown(QMessageBox::Yes), QStringLiteral("Sì"));
     EXPECT_EQ(shown(QMessageBox::No), QStringLiteral("No"));
     EXPECT_EQ(shown(QMessageBox::Ok), QStringLiteral("OK"));
+}
+
+// "Esci", the close box and "Chiudi finestre" pressed while "Aggiorna estr." waits on a server
+// that sends nothing more: the download ends at once and nothing is written; the first two end
+// the program.
+TEST_F(ProgramWiring, ClosingDuringTheDownloadEndsIt)
+{
+    struct Case {
+        const char* why;
+        std::function<void(mdiForm3*)> press;
+        bool programEnds;
+    } cases[] = {
+        {"Esci", [](mdiForm3* m) { m->cmdExit_Click(); }, true},
+        {"the close box", [](mdiForm3* m) { m->close(); }, true},
+        {"Chiudi finestre", [](mdiForm3* m) { emit part<isButton>(m, "cmdCloseAll")->Click(); }, false},
+    };
+    const QString path = QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip");
+    testhttp::LocalHttpServer server;
+    server.set(path, testhttp::Reply::stallingAfter(QByteArray(100000, 'z'), 1000));
+    for (const Case& c : cases) {
+        ProgramWindows::resetWindowState();
+        useDb(db);
+        boxes.shown.clear();
+        boxes.answer = rt::BoxAnswer::Yes;
+        UpdateSettings settings = buildUpdateSettings();
+        settings.archiveUrl = server.url(path);
+        settings.downloadTimeouts = {1000, 1000, 60000, 60000, 120000};
+        setUpdateSettings(settings);
+        QTemporaryDir folder;
+        mMain::setProgramFolder(folder.path());
+        ProgramWindows::install();
+        loadMain();
+        main->showFromStartup();
+        const std::shared_ptr<cConnectionDB> own = db.open();
+        const int rows = own->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"))->value(0).toInt();
+
+        QTimer::singleShot(300, [&] { c.press(main); });
+        QElapsedTimer clock;
+        clock.start();
+        emit part<isButton>(main, "cmdUpdate")->Click();
+        EXPECT_LT(clock.elapsed(), 5000) << c.why;
+        for (const rt::BoxRequest& box : boxes.shown)
+            EXPECT_EQ(box.kind, rt::BoxKind::Question) << c.why << ": " << box.text.toStdString();
+        EXPECT_EQ(gClosing, c.programEnds) << c.why;
+        EXPECT_EQ(main && main->isVisible(), !c.programEnds) << c.why;
+        EXPECT_EQ(rt::RunGuard::runningCount(), 0) << c.why;
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty()) << c.why;
+        EXPECT_EQ(own->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"))->value(0).toInt(), rows) << c.why;
+    }
+    EXPECT_EQ(server.hits(path), 3);
 }

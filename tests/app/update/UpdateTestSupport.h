@@ -8,6 +8,7 @@
 
 #include "connector/cConnectionDB.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <ostream>
 #include <openssl/evp.h>
@@ -56,6 +57,17 @@ inline QStringList storicoRows(cConnectionDB& cn, const QString& where = {})
         rows << f.join(u' ');
     }
     return rows;
+}
+
+// A digest of every column of every row of storico, ids included.
+inline QString storicoChecksum(cConnectionDB& cn)
+{
+    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral(
+        "SELECT group_concat(id||','||ifnull(concorsoNumero,'')||','||ifnull(dtEstr,'')||','||ifnull(ruota,'')||','||ifnull(estr1,'')"
+        "||','||ifnull(estr2,'')||','||ifnull(estr3,'')||','||ifnull(estr4,'')||','||ifnull(estr5,''),';') FROM (SELECT * FROM storico ORDER BY id)"));
+    if (!rs || rs->EOF_())
+        return QStringLiteral("<query failed>");
+    return QString::fromLatin1(QCryptographicHash::hash(rs->value(0).toText().toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 inline int storicoCount(cConnectionDB& cn)

@@ -7,6 +7,9 @@
 #include "runtime/Yield.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testhttp::LocalHttpServer;
@@ -61,6 +64,14 @@ struct EndToEnd {
     }
     ~EndToEnd() { rt::setYieldHandler({}); }
     void serve(const QByteArray& zip) { server.set(kPath, {200, zip}); }
+    // A slow server, with the download time-outs of the test.
+    void serveSlowly(const testhttp::Reply& reply, const http::Timeouts& timeouts)
+    {
+        server.set(kPath, reply);
+        settings.s.downloadTimeouts = timeouts;
+        settings.apply();
+    }
+    bool importing() const { return status.last() == "Aggiornamento archivio storico in corso...|redsignal"; }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden); }
 };
 } // namespace
@@ -118,24 +129,34 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
     badCrc.crc = 0xDEADBEEF;
     QByteArray badLine = fullText + "2026/01/03\tBA\t1\t2\t3\t4\t99\n";
 
+    const QByteArray whole = zipOf(fullText);
+    const QStringList downloadError{"error|Errore durante lo scaricamento degli aggiornamenti"};
+    const QStringList notUpdated{"error|" + ArchiveUpdate::notUpdatedText()};
     struct Case {
         const char* why;
         int status;
         QByteArray body;
         QStringList boxes;
+        qint64 textCap = 0;
     } cases[] = {
-        {"404", 404, "<html>not here</html>", {"error|Errore durante lo scaricamento degli aggiornamenti"}},
-        {"bad CRC", 200, ziptest::build({badCrc}), {}},
-        {"not a ZIP", 200, QByteArray(5000, 'g'), {}},
-        {"only another entry", 200, ziptest::build({readme}), {}},
-        {"storico.txt in a folder", 200, zipOf(fullText, "dati/storico.txt"), {}},
+        {"404", 404, "<html>not here</html>", downloadError},
+        {"bad CRC", 200, ziptest::build({badCrc}), notUpdated},
+        {"not a ZIP", 200, QByteArray(5000, 'g'), notUpdated},
+        {"truncated ZIP", 200, whole.left(whole.size() / 2), notUpdated},
+        {"only another entry", 200, ziptest::build({readme}), notUpdated},
+        {"storico.txt in a folder", 200, zipOf(fullText, "dati/storico.txt"), notUpdated},
         {"storico.txt twice", 200, ziptest::build({readme, [&] { ziptest::Entry e; e.name = "storico.txt"; e.data = fullText; return e; }(),
                                                    [&] { ziptest::Entry e; e.name = "STORICO.TXT"; e.data = fullText; return e; }()}),
-         {}},
-        {"a bad line", 200, zipOf(badLine), {"error|" + ArchiveUpdate::notUpdatedText()}},
+         notUpdated},
+        {"storico.txt over the size cap", 200, whole, notUpdated, fullText.size() - 1},
+        {"a bad line", 200, zipOf(badLine), notUpdated},
     };
     for (const Case& c : cases) {
         EndToEnd t;
+        if (c.textCap > 0) {
+            t.settings.s.maxArchiveTextBytes = c.textCap;
+            t.settings.apply();
+        }
         t.server.set(kPath, {c.status, c.body});
         const QStringList before = storicoRows(*t.cn, "WHERE dtEstr >= '2025-12-01'");
         const int count = storicoCount(*t.cn);
@@ -153,6 +174,65 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
     }
 }
 
+// A server that sends a byte now and then: the window's events go on meanwhile, and the update
+// ends at the download's deadline with the error box.
+TEST(ArchiveUpdateEndToEnd, ADrippingServerEndsAtTheDeadline)
+{
+    EndToEnd t;
+    t.serveSlowly(testhttp::Reply::dripping(zipOf(t.fullText), 200), {1000, 1000, 1000, 1000, 2000});
+    const QString checksum = updatetest::storicoChecksum(*t.cn);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+    u.cmdUpdate_Click();
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GE(ticks, 10) << "the window's events wait for the download";
+    ASSERT_FALSE(t.boxes.lines().isEmpty());
+    EXPECT_EQ(t.boxes.lines().last(), "error|Errore durante lo scaricamento degli aggiornamenti");
+    EXPECT_FALSE(t.boxes.lines().join(u'\n').contains("info|"));
+    EXPECT_EQ(t.status.last(), "|");
+    EXPECT_TRUE(t.files().isEmpty());
+    EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
+}
+
+// The program closing (every run stopped) or the update stopped on its own during the download:
+// the download ends at once, nothing is said and nothing is written.
+TEST(ArchiveUpdateEndToEnd, StoppingDuringTheDownloadEndsIt)
+{
+    struct Case {
+        const char* why;
+        std::function<void(std::unique_ptr<ArchiveUpdate>&)> stop;
+    } cases[] = {
+        {"the program closing", [](std::unique_ptr<ArchiveUpdate>&) { rt::RunGuard::stopAll(); }},
+        {"the update stopped", [](std::unique_ptr<ArchiveUpdate>& u) { u->requestStop(); }},
+        {"the update destroyed", [](std::unique_ptr<ArchiveUpdate>& u) { u.reset(); }},
+    };
+    for (const Case& c : cases) {
+        EndToEnd t;
+        // Only a stop can end this download within the test.
+        t.serveSlowly(testhttp::Reply::stallingAfter(zipOf(t.fullText), 1000), {1000, 1000, 60000, 60000, 120000});
+        const QString checksum = updatetest::storicoChecksum(*t.cn);
+        auto u = std::make_unique<ArchiveUpdate>(t.cn, t.folder.path(), t.status.sink());
+        QTimer::singleShot(300, [&] { c.stop(u); });
+        QElapsedTimer clock;
+        clock.start();
+        ArchiveUpdate* raw = u.get();
+        raw->cmdUpdate_Click();
+        EXPECT_LT(clock.elapsed(), 5000) << c.why;
+        EXPECT_FALSE(u && u->isRunning()) << c.why;
+        EXPECT_EQ(t.server.hits(kPath), 1) << c.why;
+        EXPECT_TRUE(t.boxes.lines().isEmpty()) << c.why;
+        EXPECT_EQ(t.status.last(), "|") << c.why;
+        EXPECT_TRUE(t.files().isEmpty()) << c.why;
+        EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum) << c.why;
+    }
+}
+
 TEST(ArchiveUpdateEndToEnd, ASecondClickDuringTheImportIsIgnored)
 {
     EndToEnd t;
@@ -160,7 +240,7 @@ TEST(ArchiveUpdateEndToEnd, ASecondClickDuringTheImportIsIgnored)
     ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
     int yields = 0;
     rt::setYieldHandler([&] {
-        if (++yields == 6) {
+        if (t.importing() && ++yields == 6) {
             EXPECT_TRUE(u.isRunning());
             u.cmdUpdate_Click();
         }
@@ -182,7 +262,7 @@ TEST(ArchiveUpdateEndToEnd, ClosingDuringTheImportKeepsTheArchiveWhole)
         ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
         int yields = 0;
         rt::setYieldHandler([&] {
-            if (++yields == 15)
+            if (t.importing() && ++yields == 15)
                 u.requestStop();
         });
         u.cmdUpdate_Click();
@@ -197,7 +277,7 @@ TEST(ArchiveUpdateEndToEnd, ClosingDuringTheImportKeepsTheArchiveWhole)
     auto u = std::make_unique<ArchiveUpdate>(t.cn, t.folder.path(), t.status.sink());
     int yields = 0;
     rt::setYieldHandler([&] {
-        if (++yields == 10)
+        if (t.importing() && ++yields == 10)
             u.reset();
     });
     ArchiveUpdate* raw = u.get();

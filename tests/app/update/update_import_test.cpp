@@ -9,6 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using updatetest::storicoChecksum;
 using updatetest::storicoCount;
 using updatetest::storicoRows;
 
@@ -140,6 +141,7 @@ TEST(StoricoUpdate, ABadLineLeavesTheArchiveAsItWas)
         {"short date", line("2024/4/16", "BA")},
         {"no date", line("domani", "BA")},
         {"same wheel twice on a date", line("2024/04/16", "BA") + line("2024/04/16", "BA")},
+        {"a date before the previous new one", line("2024/04/12", "BA")},
     };
     for (const Case& c : cases) {
         for (qint32 swap : {1, 5, 0}) {
@@ -148,6 +150,59 @@ TEST(StoricoUpdate, ABadLineLeavesTheArchiveAsItWas)
             EXPECT_EQ(t.run(good + c.bad + line("2024/04/18", "BA"), swap), -1) << c.why << " swap " << swap;
             EXPECT_EQ(storicoRows(*t.cn), before) << c.why << " swap " << swap;
         }
+    }
+}
+
+// Damaged lines in the operator's file, on a copy of the shipped archive (last draw 2025/12/30).
+TEST(StoricoUpdate, DamagedFilesAreRefusedWhole)
+{
+    const QByteArray old = line("2025/12/30", "BA", "1\t2\t3\t4\t5");
+    const QByteArray jan02 = line("2026/01/02", "BA") + line("2026/01/02", "CA");
+    const QByteArray jan03 = line("2026/01/03", "BA");
+    struct Case {
+        const char* why;
+        QByteArray text;
+    } cases[] = {
+        {"a junk line among the new ones", old + jan02 + "0junk line\n" + jan03},
+        {"a line without its date", old + jan02 + "\tCA\t1\t2\t3\t4\t5\n" + jan03},
+        {"an old date with an unknown wheel and no numbers", old + jan02 + "2020/05/05\tZZ\tbad\n" + jan03},
+        {"a damaged line before the new ones", "2020/05/05\tZZ\tbad\n" + old + jan02 + jan03},
+    };
+    const std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
+    const std::shared_ptr<cConnectionDB> cn = db->open();
+    const int count = storicoCount(*cn);
+    const QString checksum = storicoChecksum(*cn);
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        ArchiveUpdate u(cn, dir.path(), {});
+        EXPECT_EQ(u.StoricoUpdate(writeText(dir, c.text), 1), -1) << c.why;
+        EXPECT_EQ(storicoCount(*cn), count) << c.why;
+        EXPECT_EQ(storicoChecksum(*cn), checksum) << c.why;
+    }
+}
+
+// Blanks around a line are no damage, and a well-formed old line between new ones neither
+// adds a row nor breaks the numbering.
+TEST(StoricoUpdate, CleanFilesNumberEachYearsDrawDates)
+{
+    struct Case {
+        const char* why;
+        QByteArray text;
+        qint32 result;
+        QStringList added;
+    } cases[] = {
+        {"a blank-led only new line", " 2024/04/13\tBA\t1\t2\t3\t4\t5  \r\n", 1, {"36 2024-04-13 BA 1 2 3 4 5"}},
+        {"an old line between two new dates",
+         line("2024/04/11", "BA") + line(" 2024/04/13", "BA") + line("2024/04/13", "CA") + line("2020/05/05", "BA")
+             + line("2024/04/16", "BA", "7\t8\t9\t10\t11 "),
+         4,
+         {"36 2024-04-13 BA 1 2 3 4 5", "36 2024-04-13 CA 1 2 3 4 5", "37 2024-04-16 BA 7 8 9 10 11"}},
+    };
+    for (const Case& c : cases) {
+        Import t(kStored);
+        EXPECT_EQ(t.run(c.text), c.result) << c.why;
+        EXPECT_EQ(storicoRows(*t.cn, "WHERE dtEstr > '2024-04-11'"), c.added) << c.why;
+        EXPECT_EQ(storicoCount(*t.cn), 3 + c.added.size()) << c.why;
     }
 }
 

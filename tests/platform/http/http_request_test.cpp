@@ -4,7 +4,9 @@
 #include "http/HttpRequest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,4 +167,60 @@ TEST(HttpDownload, ReplacesTheTargetOnlyOnSuccess)
 
     // A folder that cannot take the temporary file.
     EXPECT_EQ(r.download(server.url("/storico.zip"), dir.filePath("no/such/folder/x.zip")).failure, Failure::File);
+}
+
+// A server that keeps sending a byte now and then never passes the stall limit: only the
+// deadline of the whole request ends it.
+TEST(HttpDownload, ADrippingServerEndsAtTheDeadline)
+{
+    LocalHttpServer server;
+    server.set("/drip.zip", Reply::dripping(QByteArray(1000, 'd'), 100));
+    QTemporaryDir dir;
+    HttpRequest r;
+    r.setTimeouts({500, 500, 1000, 1000, 1500});
+    QElapsedTimer clock;
+    clock.start();
+    const http::Result res = r.download(server.url("/drip.zip"), dir.filePath("drip.zip"));
+    EXPECT_EQ(res.failure, Failure::TimedOut);
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(folderEntries(dir.path()).isEmpty());
+}
+
+// The progress hook runs all along the request, stalled or not; its "stop" ends the request at
+// once and writes nothing. A hook that keeps the request waiting (a box open over it) is no
+// stall of the server: what arrived meanwhile is read first.
+TEST(HttpDownload, TheProgressHookRunsAlongAndCanStop)
+{
+    LocalHttpServer server;
+    server.set("/silent.zip", Reply::silent());
+    server.set("/halfway.zip", Reply::stallingAfter(QByteArray(100000, 'h'), 5000));
+    server.set("/drip.zip", Reply::dripping(QByteArray(8, 'd'), 100));
+    QTemporaryDir dir;
+    const QString target = dir.filePath("storico.zip");
+
+    HttpRequest r;
+    r.setTimeouts({500, 500, 30000, 30000, 60000});
+    for (const char* path : {"/silent.zip", "/halfway.zip"}) {
+        int calls = 0;
+        r.setProgress([&] { return ++calls < 20; });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(r.download(server.url(path), target).failure, Failure::Stopped) << path;
+        EXPECT_EQ(calls, 20) << path;
+        EXPECT_LT(clock.elapsed(), 5000) << path;
+        EXPECT_TRUE(folderEntries(dir.path()).isEmpty()) << path;
+    }
+
+    r.setTimeouts({500, 500, 300, 300, 10000});
+    int calls = 0;
+    r.setProgress([&] {
+        if (++calls % 10 == 0)
+            QThread::msleep(400); // longer than the stall limit
+        return true;
+    });
+    const http::Result done = r.download(server.url("/drip.zip"), target);
+    EXPECT_TRUE(done.ok()) << done.errorText.toStdString();
+    EXPECT_GE(calls, 10);
+    EXPECT_EQ(testsupport::readAll(target), QByteArray(8, 'd'));
 }
