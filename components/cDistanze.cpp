@@ -87,9 +87,11 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             return;
         QString wheelCondition;
         if (!(bTutteLeEstrazioni && bTutteLeRuote)) {
-            if (!isWheelList(sRuote))
+            // A refused list (logged by the quoting) loads nothing: an empty condition means all wheels.
+            const QString quoted = FormatRuoteToSql(sRuote, false);
+            if (quoted.isEmpty() && !sRuote.trimmed().isEmpty())
                 return;
-            wheelCondition = sqlWheelCondition(QStringLiteral("ruota"), FormatRuoteToSql(sRuote, false));
+            wheelCondition = sqlWheelCondition(QStringLiteral("ruota"), quoted);
         }
         const QString matchCondition = SqlAnd(dateCondition, wheelCondition);
         const QString O = asc ? QStringLiteral("ASC") : QStringLiteral("DESC");

@@ -121,16 +121,22 @@ void cLotto::getEstrazioni(const QString& sNum, short combinazioneTipo, const QS
             m_numeriQta = rt::toInt16(double(sNum.count(u',') + 1));
             // Only whole numbers and wheels of the table reach the statement; any other list
             // ends the search like a statement the connector refused.
-            const std::optional<QString> N = sqlNumberList(sNum);
-            if (!N || (!bTutteLeRuote && !isWheelList(sRuote)))
-                return;
+            // The played wheels are set before anything is refused: the statistics of a refused
+            // search still describe what was asked. A refused wheel list is kept as given, so that
+            // the outings load refuses it too instead of reading it as "all wheels".
+            const bool wheelsRefused = !bTutteLeRuote && !isWheelList(sRuote);
             QString wheelCondition;
-            if (!bTutteLeRuote) {
+            if (wheelsRefused) {
+                m_ruote = sRuote;
+            } else if (!bTutteLeRuote) {
                 const QString list = formatRuoteToSql(sRuote);
                 wheelCondition = sqlWheelCondition(QStringLiteral("ruota"), list);
                 // The played wheels as plain aliases: 'BA','CA' gives BA,CA.
                 m_ruote = QString(list).remove(u'\'');
             }
+            const std::optional<QString> N = sqlNumberList(sNum);
+            if (!N || wheelsRefused)
+                return;
             const QString condition = SqlAnd(dateCondition, wheelCondition);
             sql = QStringLiteral("SELECT s2.id, s2.numeriTrovati,sto.dtEstr,sto.ConcorsoNumero FROM storico AS sto inner join(")
                 + QStringLiteral("SELECT s1.id, s1.numeriTrovati From (")

@@ -294,6 +294,10 @@ int runStatements(Connection& connection, const QString& sql, Recordset& rs)
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* end = tail + utf8.size();
+    // The engine reads a statement no further than a NUL, so the rest would never be reached:
+    // refuse the whole text before any of it runs.
+    if (std::memchr(tail, '\0', size_t(utf8.size())))
+        throw RtError(RtError::ProviderError, QStringLiteral("The command text holds a NUL character."), QStringLiteral("Provider"));
     bool any = false;
     int changes = 0;
     while (tail < end) {

@@ -106,16 +106,23 @@ Expected compute(const std::set<int>& played, int k, const QStringList& wheels, 
     return e;
 }
 
+// A cLotto with statistics on, on a copy of the shipped archive.
+struct ArchiveSearch : ::testing::Test {
+    std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
+    std::shared_ptr<cConnectionDB> cn = db->open();
+    cLotto lotto;
+    ArchiveSearch()
+    {
+        lotto.setActiveConnection(cn);
+        lotto.setStatisticsIsActive(true);
+    }
+};
+
 } // namespace
 
-TEST(Archive, NumberSearchMatchesTheArchiveText)
+TEST_F(ArchiveSearch, NumberSearchMatchesTheArchiveText)
 {
     ASSERT_GT(archiveText().size(), 70000u);
-    const auto db = testsupport::FixtureDb::copyOfArchive();
-    const auto cn = db->open();
-    cLotto lotto;
-    lotto.setActiveConnection(cn);
-    lotto.setStatisticsIsActive(true);
 
     const struct {
         QString sNum;
@@ -235,5 +242,36 @@ TEST(Archive, SearchDatesAreTheRowsOfTheDateStatement)
         if (c.k == 1 && sRuote.isEmpty()) {
             EXPECT_EQ(rows.filter(QStringLiteral("3:999")).size(), 1) << "the date with two contests is among the rows";
         }
+    }
+}
+
+TEST_F(ArchiveSearch, ARefusedSearchLoadsNoOutingsButDescribesWhatWasAsked)
+{
+    const struct {
+        QString sNum, sRuote;
+        short numbers, wheels; // played counts the statistics keep
+        int records;           // library log records the search leaves
+    } cases[] = {
+        {QStringLiteral("12,34"), QStringLiteral("BA, CA"), 2, 2, 1},
+        {QStringLiteral("12,34"), QStringLiteral("BA,XX"), 2, 2, 1},
+        {QStringLiteral("12,34"), QStringLiteral("BA,,CA"), 2, 3, 1},
+        {QStringLiteral("5,x"), QStringLiteral("BA,CA,FI"), 2, 3, 0},
+    };
+    int records = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sNum.toStdString() + " on " + c.sRuote.toStdString());
+        bool all = false;
+        EXPECT_EQ(lotto.LoadLottoEstr(c.sNum, 2, c.sRuote, Variant(QStringLiteral("01/01/2022")), Variant(), all), nullptr);
+        EXPECT_EQ(lotto.Ambate() + lotto.Ambi() + lotto.Terni() + lotto.Quaterne() + lotto.Cinquine(), 0);
+        EXPECT_EQ(lotto.ContaSortiteTrovate(), 0);
+        const cStatistichePtr s = lotto.Statistiche();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->EstrContaCombinazioniTrovate(), 0);
+        EXPECT_EQ(s->Distanze()->ItemCount(), 0) << "no outings, on no wheel";
+        EXPECT_EQ(s->EstrNumeriGiocatiQta(), c.numbers);
+        EXPECT_EQ(s->EstrRuoteGiocateQta(), c.wheels);
+        EXPECT_DOUBLE_EQ(s->CalcolaNumEstrDaPerc(), 100.0 / s->CalcolaPercTeorica(c.numbers, 2, c.wheels));
+        records += c.records;
+        EXPECT_EQ(recordCount(db->log(kLibLog)), records);
     }
 }

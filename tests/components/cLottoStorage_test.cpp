@@ -245,3 +245,20 @@ TEST_F(Storage, SavedSearchesKeyedMaxPlusOne)
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT count(*) FROM tRicerche")).toInt(), 2);
     EXPECT_EQ(recordCount(log()), 0);
 }
+
+TEST_F(Storage, ASavedSearchNameHoldingANulIsRefused)
+{
+    using namespace std::chrono_literals;
+    const QString name = QStringLiteral("ambo") + QChar(u'\0') + QStringLiteral("x");
+    ASSERT_TRUE(lotto.SaveRicerchePersonalizzate(0, QStringLiteral("first"), QStringLiteral("12"), 1, QStringLiteral("1"), QString(), QString(), QString()));
+    for (const int id : {0, 1}) { // a new search and an update
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(testsupport::endsWithin<bool>(1000ms, "saving a search named with a NUL", [&] {
+            return lotto.SaveRicerchePersonalizzate(id, name, QStringLiteral("12"), 1, QStringLiteral("1"), QString(), QString(), QString());
+        }));
+    }
+    EXPECT_EQ(column(lotto.GetRicerchePersonalizzate(), QStringLiteral("descRicerca")), QStringList{QStringLiteral("first")});
+    const QString log = db.log(QStringLiteral("ErrConnector.log"));
+    EXPECT_EQ(recordCount(log), 2);
+    EXPECT_EQ(log.count(QStringLiteral("NUL character")), 2);
+}

@@ -527,3 +527,37 @@ TEST_F(F1, ValuesComeBackAsStored)
         }
     }
 }
+
+TEST_F(F1, ATextHoldingANulIsRefusedWholeWithOneRecord)
+{
+    using namespace std::chrono_literals;
+    const QChar nul(u'\0');
+    const struct {
+        const char* name;
+        QString sql;
+        bool read;
+    } cases[] = {
+        {"after a complete write", QStringLiteral("UPDATE tCfg SET valore='x' WHERE sezione='httpRoot';") + nul + QStringLiteral("junk"), false},
+        {"inside a quoted value", QStringLiteral("UPDATE tCfg SET valore='a") + nul + QStringLiteral("b' WHERE sezione='httpRoot'"), false},
+        {"at the end of a read", QStringLiteral("SELECT 1;") + nul, true},
+        {"alone", QString(nul), false},
+    };
+    const QString before = cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("sezione"), QStringLiteral("httpRoot"), QStringLiteral("valore")).toText();
+    int records = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ok = testsupport::endsWithin<bool>(1000ms, c.name, [&] {
+            if (!c.read)
+                return cn->Execute(Variant(c.sql));
+            ado::RecordsetPtr rs;
+            const bool opened = cn->rsOpen(rs, c.sql);
+            return opened || rs != nullptr;
+        });
+        EXPECT_FALSE(ok);
+        const QString log = db.log(kConnectorLog);
+        EXPECT_EQ(recordCount(log), ++records);
+        EXPECT_EQ(log.count(QStringLiteral("NUL character")), records) << "the refusal, not an engine message:\n" << log.toStdString();
+    }
+    EXPECT_EQ(cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("sezione"), QStringLiteral("httpRoot"), QStringLiteral("valore")).toText(), before)
+        << "nothing of a refused text runs";
+}

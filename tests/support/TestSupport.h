@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -96,5 +102,21 @@ std::string fixtureSql(const QString& name);
 
 // Reads a whole file as bytes.
 QByteArray readAll(const QString& path);
+
+// Runs `call` and gives its result when it ends within `limit`; a call that does not end cannot
+// be stopped, so the program then reports it and exits with a failure instead of hanging.
+template<typename T>
+T endsWithin(std::chrono::milliseconds limit, const char* what, std::function<T()> call)
+{
+    std::packaged_task<T()> task(std::move(call));
+    std::future<T> result = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (result.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: %s did not end within %lld ms\n", what, static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    return result.get();
+}
 
 } // namespace testsupport
