@@ -132,6 +132,18 @@ TEST_F(Settings, AnEncipheredValueOutsideTheCodePageIsRefused)
     EXPECT_EQ(mDB::GetConfigValue(QStringLiteral("UPDATE"), QStringLiteral("filePath"), false), QStringLiteral("Łódź"));
 }
 
+// A NUL in a plain value is refused by the connector: False, its record, nothing written.
+TEST_F(Settings, AValueHoldingANulIsRefused)
+{
+    testsupport::FixtureDb db;
+    useDb(db);
+    const QString before = stored(QStringLiteral("UPDATE"), QStringLiteral("filePath"));
+    const QString value = QStringLiteral("C:") + QChar(0) + QStringLiteral("x");
+    EXPECT_FALSE(mDB::SetConfigValue(QStringLiteral("UPDATE"), QStringLiteral("filePath"), value, false));
+    EXPECT_EQ(stored(QStringLiteral("UPDATE"), QStringLiteral("filePath")), before);
+    EXPECT_TRUE(db.log(QStringLiteral("ErrConnector.log")).contains(QStringLiteral("NUL"))) << db.log(QStringLiteral("ErrConnector.log")).toStdString();
+}
+
 TEST_F(Settings, UpdateSoftwareReadsTheLeadingNumber)
 {
     struct Case {
