@@ -435,6 +435,10 @@ TEST_F(ArchiveSearch, OneDetailWindowPerDate)
         }
     }
     EXPECT_GT(greens, 0);
+    // The picture of the detail window, beside the search window's.
+    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(detail->grab().toImage().save(dir + QStringLiteral("/frmRicercaDettaglio.png")));
 
     // Another date opens its own window; the close button closes every one of them.
     emit list->DblClick(2, 3);
