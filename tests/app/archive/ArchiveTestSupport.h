@@ -1,6 +1,7 @@
 #pragma once
 // The archive search window on the whole shipped archive, and an independent reading of the
 // archive text to check its results against.
+#include "ArchiveText.h"
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
 #include "controls/Caption.h"
@@ -19,35 +20,8 @@
 
 namespace archivetest {
 
-// One line of the archive text.
-struct Row {
-    QDate date;
-    QString wheel;
-    std::array<int, 5> numbers{};
-};
-
-inline const std::vector<Row>& archiveRows()
-{
-    static const std::vector<Row> rows = [] {
-        std::vector<Row> out;
-        QFile f(testsupport::sourcePath(QStringLiteral("data/storico.txt")));
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        while (!f.atEnd()) {
-            const QStringList fields = QString::fromLatin1(f.readLine()).trimmed().split(u'\t');
-            if (fields.size() < 7)
-                continue;
-            Row r;
-            r.date = QDate::fromString(fields[0], QStringLiteral("yyyy/MM/dd"));
-            r.wheel = fields[1];
-            for (int i = 0; i < 5; ++i)
-                r.numbers[size_t(i)] = fields[i + 2].toInt();
-            out.push_back(r);
-        }
-        return out;
-    }();
-    return rows;
-}
+using Row = testsupport::ArchiveRow;
+using testsupport::archiveRows;
 
 // Dates, newest first, on which at least k of `numbers` came out together on one wheel of
 // `wheels` (every wheel when empty), between `from` and `to`; with no numbers every draw date.
