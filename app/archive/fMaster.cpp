@@ -49,23 +49,6 @@ constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
 QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-// The hourglass for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
-
 void setColours(QWidget* w, ui::Color back, ui::Color text)
 {
     QPalette p = w->palette();
@@ -542,7 +525,7 @@ void fMaster::search(rt::RunGuard::Run& run)
     run.keep(m_lotto);
     std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
-    WaitCursor hourglass;
+    mFuncApp::WaitCursor hourglass;
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
     // The status line is emptied however the search ends; it belongs to the main window.
     struct StatusClear {
@@ -658,7 +641,7 @@ void fMaster::LogStatDistanze()
     const cStatistichePtr st = m_lotto->Statistiche();
     if (!st || !st->Distanze())
         return;
-    WaitCursor hourglass;
+    mFuncApp::WaitCursor hourglass;
     mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatDistanze()"), [&] {
         const cDistanzePtr d = st->Distanze();
         const int n = d->ItemCount();
@@ -773,7 +756,7 @@ void fMaster::listDate_ColumnClick(int lCol)
         m_listDate->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    WaitCursor hourglass;
+    mFuncApp::WaitCursor hourglass;
     m_listDate->Sort();
     m_listDate->setCellSelected(1, 1);
 }
@@ -1003,14 +986,14 @@ void fMaster::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        setTitleLine(QStringLiteral("Cerca estrazioni"));
+        mFuncApp::SetTitleLine(QStringLiteral("Cerca estrazioni"));
 }
 
 void fMaster::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
-        setTitleLine(QString());
+        mFuncApp::SetTitleLine(QString());
 }
 
 namespace ArchiveWindows {

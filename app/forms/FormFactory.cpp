@@ -9,6 +9,12 @@
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
 }
+namespace CirratoWindows {
+QWidget* newCirratoWindow();
+}
+namespace MainWindows {
+QWidget* newZozuzWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -17,6 +23,8 @@ const QHash<QString, Maker>& builtIn()
 {
     static const QHash<QString, Maker> makers{
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
+        {QStringLiteral("frmCirrato"), [] { return CirratoWindows::newCirratoWindow(); }},
+        {QStringLiteral("frmZozuz"), [] { return MainWindows::newZozuzWindow(); }},
     };
     return makers;
 }

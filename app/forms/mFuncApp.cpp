@@ -1,4 +1,5 @@
 #include "mFuncApp.h"
+#include "FormFactory.h"
 #include "core/SysParam.h"
 #include "core/mFunctions.h"
 #include "mFunctionsWindows.h"
@@ -13,6 +14,9 @@
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -266,6 +270,30 @@ void LstCheckRuote(QListWidget* list, const QString& positions)
             list->item(index)->setSelected(true);
         }
     });
+}
+
+void SetTitleLine(const QString& text)
+{
+    // Found by name: the windows that set it lie below the main window and do not know it.
+    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
+        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
+            cap->setCaption(text);
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+std::optional<QString> PickZozuzGroup()
+{
+    // The picker lives with the main window, above this layer: made by form name.
+    std::unique_ptr<QWidget> w(FormFactory::create(QStringLiteral("frmZozuz")));
+    auto* picker = qobject_cast<QDialog*>(w.get());
+    if (!picker)
+        return std::nullopt;
+    picker->exec();
+    if (!picker->property("b_Selected").toBool())
+        return std::nullopt;
+    return picker->property("s_ruote_selected").toString();
 }
 
 } // namespace mFuncApp

@@ -9,6 +9,8 @@ class isButton;
 // While the picker is up the main window is not topmost.
 class frmZozuz : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(bool b_Selected MEMBER b_Selected)
+    Q_PROPERTY(QString s_ruote_selected MEMBER s_ruote_selected)
 public:
     explicit frmZozuz(QWidget* parent = nullptr);
 

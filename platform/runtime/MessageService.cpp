@@ -7,6 +7,8 @@ namespace {
 struct Handlers {
     BoxHandler current;
     BoxHandler fallback;
+    InputHandler input;
+    InputHandler inputFallback;
 };
 
 Handlers& handlers()
@@ -32,5 +34,15 @@ BoxAnswer showBox(const BoxRequest& request)
 }
 void setBoxHandler(BoxHandler h) { handlers().current = std::move(h); }
 void setDefaultBoxHandler(BoxHandler h) { handlers().fallback = std::move(h); }
+
+QString inputBox(const InputRequest& request)
+{
+    const Handlers& h = handlers();
+    if (h.input)
+        return h.input(request);
+    return h.inputFallback ? h.inputFallback(request) : QString();
+}
+void setInputHandler(InputHandler h) { handlers().input = std::move(h); }
+void setDefaultInputHandler(InputHandler h) { handlers().inputFallback = std::move(h); }
 
 } // namespace rt

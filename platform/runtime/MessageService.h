@@ -28,4 +28,16 @@ void setBoxHandler(BoxHandler handler);
 // The default box shower (the widget layer's); an empty function restores standard error.
 void setDefaultBoxHandler(BoxHandler handler);
 
+// The modal input box: a prompt, a title and a default answer; the typed text, or the empty
+// text when the user cancels. Scripted the same way; without the desktop it answers empty.
+struct InputRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+using InputHandler = std::function<QString(const InputRequest&)>;
+QString inputBox(const InputRequest& request);
+void setInputHandler(InputHandler handler);
+void setDefaultInputHandler(InputHandler handler);
+
 } // namespace rt

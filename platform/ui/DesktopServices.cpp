@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <algorithm>
@@ -78,11 +79,26 @@ rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
     delete box.data();
     return answer;
 }
+QString askQtText(const rt::InputRequest& r)
+{
+    QPointer<QInputDialog> box = new QInputDialog(boxOwner());
+    box->setWindowModality(Qt::ApplicationModal);
+    if (programHasTopmostWindow())
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowTitle(r.title);
+    box->setLabelText(r.prompt);
+    box->setTextValue(r.defaultText);
+    const bool ok = box->exec() == QDialog::Accepted;
+    const QString text = box ? box->textValue() : QString();
+    delete box.data();
+    return ok ? text : QString();
+}
 } // namespace
 
 void installDesktopServices()
 {
     rt::setDefaultBoxHandler(showQtBox);
+    rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 }
 

@@ -11,18 +11,29 @@
 
 namespace coretest {
 
-// Records every box and answers questions with the scripted answer.
+// Records every box and answers questions with the scripted answer; input boxes take the
+// scripted texts in turn (the empty text, as a cancel, when none is left).
 struct Boxes {
     std::vector<rt::BoxRequest> shown;
     rt::BoxAnswer answer = rt::BoxAnswer::No;
+    std::vector<rt::InputRequest> asked;
+    QStringList typed;
     Boxes()
     {
         rt::setBoxHandler([this](const rt::BoxRequest& r) {
             shown.push_back(r);
             return r.kind == rt::BoxKind::Question ? answer : rt::BoxAnswer::Ok;
         });
+        rt::setInputHandler([this](const rt::InputRequest& r) {
+            asked.push_back(r);
+            return typed.isEmpty() ? QString() : typed.takeFirst();
+        });
     }
-    ~Boxes() { rt::setBoxHandler({}); }
+    ~Boxes()
+    {
+        rt::setBoxHandler({});
+        rt::setInputHandler({});
+    }
     Boxes(const Boxes&) = delete;
     Boxes& operator=(const Boxes&) = delete;
     size_t count() const { return shown.size(); }

@@ -110,7 +110,8 @@ TEST_F(Picker, EachWayOfClosingGivesItsResultAndRestoresTheMainWindow)
     }
 }
 
-TEST_F(Picker, ModalPickerAndTheCallerTickingTheGroup)
+// Windows below the main window's layer open the picker by its form name.
+TEST_F(Picker, ModalPickerByFormNameAndTheCallerTickingTheGroup)
 {
     showMain(true);
     QListWidget wheels;
@@ -125,11 +126,18 @@ TEST_F(Picker, ModalPickerAndTheCallerTickingTheGroup)
         part<QRadioButton>(p, "optZozuz2")->click();
         click(part<isButton>(p, "cmdOK"));
     });
-    frmZozuz picker;
-    picker.exec();
-    ASSERT_TRUE(picker.b_Selected);
-    mFuncApp::LstCheckRuoteByAlias(&wheels, picker.s_ruote_selected);
+    const std::optional<QString> group = mFuncApp::PickZozuzGroup();
+    ASSERT_TRUE(group);
+    mFuncApp::LstCheckRuoteByAlias(&wheels, *group);
     EXPECT_EQ(mFuncApp::ListSelectedToCsv(&wheels, false, true), QStringLiteral("BA,NA,PA"));
+    EXPECT_TRUE(mainTopmost());
+
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<frmZozuz*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(p);
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(mFuncApp::PickZozuzGroup());
     EXPECT_TRUE(mainTopmost());
 }
 

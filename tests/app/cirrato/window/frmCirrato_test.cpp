@@ -1,0 +1,571 @@
+// The Cirrato windows on the whole shipped archive: the search of convergences checked against
+// plain loops over the archive text, the detail window, the training examples and a training
+// run with its forecast, and closing at any moment.
+#include "ArchiveText.h"
+#include "HookScopes.h"
+#include "WindowTestSupport.h"
+#include "cirrato/window/fCirratoDetail.h"
+#include "cirrato/window/frmCirrato.h"
+#include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
+#include "forecast/cVIZU_B.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <cmath>
+#include <map>
+#include <set>
+
+using windowtest::part;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A convergence as the method defines it, found here from the archive text.
+struct Convergence {
+    QString wheel1, wheel2;
+    int position, n1, n2;
+    bool operator==(const Convergence&) const = default;
+};
+
+// The draws of one date by wheel alias.
+std::map<QString, std::array<int, 5>> drawOf(const QDate& date)
+{
+    std::map<QString, std::array<int, 5>> out;
+    for (const testsupport::ArchiveRow& r : testsupport::archiveRows())
+        if (r.date == date)
+            out[r.wheel] = r.numbers;
+    return out;
+}
+
+std::vector<Convergence> convergencesOf(const QDate& date, const QStringList& wheels)
+{
+    const auto draw = drawOf(date);
+    std::vector<Convergence> out;
+    std::vector<std::pair<QString, QString>> pairs;
+    for (int i = 0; i < wheels.size(); ++i)
+        for (int j = i + 1; j < wheels.size(); ++j)
+            if (draw.count(wheels[i]) && draw.count(wheels[j]))
+                pairs.emplace_back(wheels[i], wheels[j]);
+    for (int p = 0; p < 5; ++p) {
+        double sum = 0;
+        for (const auto& [a, b] : pairs) {
+            const int d = std::abs(draw.at(a)[size_t(p)] - draw.at(b)[size_t(p)]);
+            sum += double(d) * d;
+        }
+        const int e = int(std::lround(std::sqrt(sum)));
+        const int dpm = e % 90;
+        for (const auto& [a, b] : pairs) {
+            const int n1 = draw.at(a)[size_t(p)], n2 = draw.at(b)[size_t(p)];
+            if (std::abs(n1 - n2) == dpm)
+                out.push_back({a, b, p + 1, n1, n2});
+        }
+    }
+    return out;
+}
+
+std::vector<QDate> datesBetween(const QDate& from, const QDate& to)
+{
+    std::set<QDate, std::greater<>> dates;
+    for (const testsupport::ArchiveRow& r : testsupport::archiveRows())
+        if (r.date >= from && r.date <= to)
+            dates.insert(r.date);
+    return {dates.begin(), dates.end()};
+}
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+class CirratoWindow : public windowtest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        archive = testsupport::FixtureDb::copyOfArchive();
+        gConnection = archive->open();
+        log.apply();
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    }
+    void TearDown() override
+    {
+        mFunctions::FrmCloseALL(QString(), QString());
+        windowtest::flushDeletes();
+        WindowTest::TearDown();
+        archive.reset();
+    }
+    frmCirrato* open()
+    {
+        window = qobject_cast<frmCirrato*>(FormFactory::openForm(QStringLiteral("frmCirrato"),
+                                                                  QStringLiteral("Cirrato numbers")));
+        return window;
+    }
+    template <class T>
+    T* at(const char* name)
+    {
+        return part<T>(window.data(), name);
+    }
+    void selectWheels(const QStringList& aliases)
+    {
+        auto* list = at<QListWidget>("lstRuote");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(aliases.contains(list->item(i)->data(Qt::UserRole).toString()));
+    }
+    void setPeriod(const QDate& from, const QDate& to)
+    {
+        at<QLineEdit>("dtpDa")->setText(dateText(from));
+        at<QLineEdit>("dtpA")->setText(dateText(to));
+    }
+    void search()
+    {
+        emit at<isButton>("cmdCercaNumeri")->Click();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    }
+    std::vector<Convergence> listed()
+    {
+        ctlList* list = at<ctlList>("lstTrainingSet");
+        std::vector<Convergence> out;
+        for (int r = 1; r <= list->Rows(); ++r)
+            out.push_back({list->cell(r, 4).text(), list->cell(r, 5).text(), list->cell(r, 6).text().toInt(),
+                           list->cell(r, 7).text().toInt(), list->cell(r, 8).text().toInt()});
+        return out;
+    }
+    // Selects the first listed convergence of a date, as the user's click reports it.
+    void selectConvergence(int row)
+    {
+        ctlList* list = at<ctlList>("lstTrainingSet");
+        list->setCellSelected(row, 2);
+        emit list->SelectionChange(row, 2);
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+    coretest::ErrLogHere log;
+    QPointer<frmCirrato> window;
+};
+
+const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
+                          QStringLiteral("RM")};
+
+TEST_F(CirratoWindow, LauncherOpensItWithItsDefaultsAndChiudiFinestreClosesIt)
+{
+    loadMain();
+    emit part<isButton>(main, "cmdCirratoSis")->Click();
+    window = qobject_cast<frmCirrato*>(mFunctions::frmFindByName(QStringLiteral("frmCirrato")));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(mFunctions::formTag(window), QStringLiteral("Cirrato numbers"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Metoto Cirrato"));
+    for (const char* name :
+         {"Splitter1", "Picture1", "picPlotter", "ctlPlotVIZU", "cmdInfoCirrato", "cmdHelp", "cmbElapsedTime", "dtpDa",
+          "dtpA", "cmdZozuz", "chkTutte", "lstRuote", "txtLearningRate", "chkLearningRate", "txtMaxEpoch",
+          "chkMaxEpoch", "txtMaxError", "chkMaxError", "txtHiddenNumber", "chkAutoHidden", "chkSortByAsc",
+          "ckhDynamicStandardization", "optNormalize0", "optNormalize1", "optNormalize2", "chkEarlyStop", "capDate",
+          "cmdDetailOpen", "cmdDetailFormsClose", "listDate", "capConvergenze", "lstTrainingSet", "cmdCercaNumeri",
+          "cmdGetTrainingset", "CapTrainingSet", "txtTrainingset", "txtInfoNNT", "cmdElaboraDati", "cmdStop"})
+        EXPECT_EQ(window->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+
+    // The last week up to the last draw; the network settings at their defaults.
+    const QDate last = testsupport::archiveRows().back().date;
+    EXPECT_EQ(at<QComboBox>("cmbElapsedTime")->currentText(), QStringLiteral("1 settimana"));
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(last));
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(last.addDays(-7)));
+    EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,01"));
+    EXPECT_EQ(at<QLineEdit>("txtMaxEpoch")->text(), QStringLiteral("-1"));
+    EXPECT_EQ(at<QLineEdit>("txtMaxError")->text(), QStringLiteral("5"));
+    EXPECT_EQ(at<QLineEdit>("txtHiddenNumber")->text(), QStringLiteral("Auto"));
+    EXPECT_FALSE(at<QLineEdit>("txtHiddenNumber")->isEnabled());
+    EXPECT_TRUE(at<QCheckBox>("chkSortByAsc")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkEarlyStop")->isChecked());
+    EXPECT_EQ(window->network().NormalizationType(), 1);
+
+    // "Tutte le estrazioni" gives the whole archive.
+    auto* combo = at<QComboBox>("cmbElapsedTime");
+    combo->setCurrentIndex(0);
+    window->cmbElapsedTime_Click();
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(testsupport::archiveRows().front().date));
+
+    emit part<isButton>(main, "cmdCloseAll")->Click();
+    windowtest::flushDeletes();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(CirratoWindow, WheelCountWarningsAndTheLongPeriodQuestion)
+{
+    ASSERT_TRUE(open());
+    const QString twoLines = QStringLiteral("warning|Selezionare almeno 3 ruote!") + kCrLf +
+                             QStringLiteral("D.M.P=Diff.Euclidea, il metodo non è applicabile!");
+    const QString question = QStringLiteral("question|L'Elaborazione potrebbe richiedere alcuni minuti.") + kCrLf +
+                             QStringLiteral("Si desidera continuare?");
+    struct Case {
+        QStringList wheels;
+        int days;
+        QStringList boxes;
+        bool searched;
+    } cases[] = {
+        {{}, 7, {QStringLiteral("warning|Selezionare almeno 3 ruote!")}, false},
+        {{QStringLiteral("BA"), QStringLiteral("CA")}, 7, {twoLines}, false},
+        {{QStringLiteral("BA"), QStringLiteral("CA"), QStringLiteral("FI")}, 121, {question}, false},
+        {{QStringLiteral("BA"), QStringLiteral("CA"), QStringLiteral("FI")}, 120, {}, true},
+    };
+    for (const Case& c : cases) {
+        selectWheels(c.wheels);
+        setPeriod(QDate(2020, 1, 1).addDays(-c.days), QDate(2020, 1, 1));
+        at<Caption>("capDate")->setCaption(QStringLiteral("Date estrazioni"));
+        boxes.shown.clear();
+        boxes.answer = rt::BoxAnswer::No;
+        search();
+        EXPECT_EQ(boxes.lines(), c.boxes) << c.days;
+        EXPECT_EQ(at<Caption>("capDate")->caption() != QStringLiteral("Date estrazioni"), c.searched) << c.days;
+    }
+    EXPECT_EQ(at<isButton>("cmdCercaNumeri")->Caption(), QStringLiteral("Cerca"));
+}
+
+TEST_F(CirratoWindow, SearchListsTheDrawsAndEveryConvergenceOfThePeriod)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        QDate from, to;
+    } cases[] = {{QDate(2024, 10, 1), QDate(2025, 1, 28)}, {QDate(1950, 3, 1), QDate(1950, 6, 30)}};
+    boxes.answer = rt::BoxAnswer::Yes; // both periods are longer than 120 days
+    for (const Case& c : cases) {
+        selectWheels(kWheels);
+        setPeriod(c.from, c.to);
+        search();
+        const std::vector<QDate> dates = datesBetween(c.from, c.to);
+        ASSERT_FALSE(dates.empty());
+        ctlList* list = at<ctlList>("listDate");
+        ASSERT_EQ(list->Rows(), int(dates.size()));
+        for (int r = 1; r <= list->Rows(); ++r)
+            EXPECT_EQ(list->cell(r, 4).value().toDate(), dates[size_t(r - 1)]);
+        EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(dates.size()));
+
+        std::vector<Convergence> want;
+        for (const QDate& d : dates)
+            for (const Convergence& cv : convergencesOf(d, kWheels))
+                want.push_back(cv);
+        EXPECT_EQ(listed(), want);
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(at<Caption>("capConvergenze")->caption(),
+                  QStringLiteral("Trovate %1 estrazioni convergenti").arg(want.size()));
+    }
+
+    // Sorting: the date header sorts through the hidden column, first up, then down; the first
+    // row is selected after each sort.
+    ctlList* list = at<ctlList>("listDate");
+    window->listDate_ColumnClick(3);
+    EXPECT_LT(list->cell(1, 4).value().toDate(), list->cell(2, 4).value().toDate());
+    EXPECT_TRUE(list->CellSelected(1, 1));
+    window->listDate_ColumnClick(3);
+    EXPECT_GT(list->cell(1, 4).value().toDate(), list->cell(2, 4).value().toDate());
+
+    // A period without draws.
+    setPeriod(QDate(2030, 1, 1), QDate(2030, 1, 31));
+    search();
+    EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate 0 estrazioni"));
+    EXPECT_EQ(at<Caption>("capConvergenze")->caption(), QStringLiteral("Trovate 0 estrazioni convergenti"));
+}
+
+TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    ctlList* dates = at<ctlList>("listDate");
+    ASSERT_GT(dates->Rows(), 2);
+    const QDate date = dates->cell(1, 4).value().toDate();
+    window->listDate_DblClick(1, 3);
+    window->listDate_DblClick(1, 2); // the same date: the open window comes forward
+    std::vector<fCirratoDetail*> details;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (auto* d = qobject_cast<fCirratoDetail*>(w))
+            details.push_back(d);
+    ASSERT_EQ(details.size(), 1u);
+    fCirratoDetail* detail = details.front();
+    EXPECT_EQ(mFunctions::formTag(detail), dateText(date));
+    EXPECT_TRUE(detail->windowTitle().startsWith(QStringLiteral("Concorso N° ")));
+    EXPECT_TRUE(detail->windowTitle().endsWith(QStringLiteral(" del: ") + dateText(date)));
+
+    ctlList* matrix = part<ctlList>(detail, "lstCirrato");
+    ASSERT_EQ(matrix->Rows(), 10); // five wheels, ten pairs
+    const auto draw = drawOf(date);
+    EXPECT_EQ(matrix->cell(1, 2).text(), QStringLiteral("BA-FI"));
+    EXPECT_EQ(matrix->cell(1, 3).text(), QStringLiteral("%1-%2=%3")
+                                             .arg(draw.at(QStringLiteral("BA"))[0])
+                                             .arg(draw.at(QStringLiteral("FI"))[0])
+                                             .arg(std::abs(draw.at(QStringLiteral("BA"))[0] -
+                                                           draw.at(QStringLiteral("FI"))[0])));
+    const std::vector<Convergence> want = convergencesOf(date, kWheels);
+    int green = 0;
+    for (int r = 1; r <= matrix->Rows(); ++r)
+        for (int c = 3; c <= 7; ++c)
+            green += matrix->cell(r, c).backColor() == 65280 ? 1 : 0;
+    EXPECT_EQ(green, int(want.size()));
+    EXPECT_EQ(part<Caption>(detail, "capConvergenze")->caption(),
+              QStringLiteral("%1 convergenze trovate").arg(want.size()));
+    const QDir gallery(QStringLiteral(RUVELLO_BIN_DIR "/../gallery"));
+    ASSERT_TRUE(QDir().mkpath(gallery.path()));
+    EXPECT_TRUE(detail->grab().toImage().save(gallery.filePath(QStringLiteral("fCirratoDetail.png"))));
+
+    // Another date from the convergence list opens its own window; Esc closes only that one;
+    // the close button closes every detail window.
+    ctlList* conv = at<ctlList>("lstTrainingSet");
+    int other = 0;
+    for (int r = 1; r <= conv->Rows() && !other; ++r)
+        if (conv->cell(r, 3).value().toDate() != date)
+            other = r;
+    ASSERT_GT(other, 0);
+    window->lstTrainingSet_DblClick(other, 4);
+    int open = 0;
+    for (QWidget* w : mFunctions::loadedForms())
+        open += qobject_cast<fCirratoDetail*>(w) ? 1 : 0;
+    EXPECT_EQ(open, 2);
+    emit at<isButton>("cmdDetailFormsClose")->Click();
+    windowtest::flushDeletes();
+    for (QWidget* w : mFunctions::loadedForms())
+        EXPECT_FALSE(qobject_cast<fCirratoDetail*>(w));
+    EXPECT_TRUE(window);
+}
+
+TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
+{
+    ASSERT_TRUE(open());
+    boxes.shown.clear();
+    emit at<isButton>("cmdGetTrainingset")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                 "warning|Selezionare una convergenze da cui estrarre i dati di addestramento!")});
+
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
+    selectConvergence(1);
+    struct Case {
+        QString typed;
+        QString box;
+    } refused[] = {
+        {QString(), QStringLiteral("warning|Operazione annullata")},
+        {QStringLiteral("0"), QStringLiteral("warning|Operazione annullata")},
+        {QStringLiteral("-1"), QStringLiteral("warning|Operazione annullata!") + kCrLf +
+                                   QStringLiteral("Sono necessari almeno due esempi di training!")},
+        {QStringLiteral("501"), QStringLiteral("warning|Operazione annullata, troppi esempi!!")},
+    };
+    for (const Case& c : refused) {
+        boxes.shown.clear();
+        boxes.typed = QStringList{c.typed};
+        emit at<isButton>("cmdGetTrainingset")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{c.box}) << c.typed.toStdString();
+        EXPECT_TRUE(at<QPlainTextEdit>("txtTrainingset")->toPlainText().isEmpty());
+    }
+    ASSERT_FALSE(boxes.asked.empty());
+    EXPECT_EQ(boxes.asked.back().prompt, QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"));
+    EXPECT_EQ(boxes.asked.back().title, QStringLiteral("Inserire un numero di estrazioni per il trainingset"));
+    EXPECT_EQ(boxes.asked.back().defaultText, QStringLiteral("50"));
+
+    // 50 draws of training: one example per pair of consecutive draws, each side sorted.
+    ctlList* conv = at<ctlList>("lstTrainingSet");
+    const QString w1 = conv->cell(1, 4).text(), w2 = conv->cell(1, 5).text();
+    const int pos = conv->cell(1, 6).text().toInt();
+    const QDate convDate = conv->cell(1, 3).value().toDate();
+    boxes.shown.clear();
+    boxes.typed = QStringList{QStringLiteral("50")};
+    emit at<isButton>("cmdGetTrainingset")->Click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,06"));
+    std::vector<QDate> dates; // the 51 draws up to the convergence, oldest first
+    for (const QDate& d : datesBetween(QDate(1900, 1, 1), convDate)) {
+        dates.insert(dates.begin(), d);
+        if (dates.size() == 51)
+            break;
+    }
+    QStringList want;
+    for (size_t i = 0; i + 1 < dates.size(); ++i) {
+        const auto now = drawOf(dates[i]), next = drawOf(dates[i + 1]);
+        const int a = now.at(w1)[size_t(pos - 1)], b = now.at(w2)[size_t(pos - 1)];
+        const int c = next.at(w1)[size_t(pos - 1)], d = next.at(w2)[size_t(pos - 1)];
+        std::array<int, 3> in{a, b, std::abs(a - b)};
+        std::array<int, 2> tg{std::abs(a - d), std::abs(b - c)};
+        std::sort(in.begin(), in.end());
+        std::sort(tg.begin(), tg.end());
+        want << QStringLiteral("%1#%2#%3/%4#%5").arg(in[0]).arg(in[1]).arg(in[2]).arg(tg[0]).arg(tg[1]);
+    }
+    EXPECT_EQ(at<QPlainTextEdit>("txtTrainingset")->toPlainText().remove(u'\r'), want.join(u'\n'));
+    EXPECT_EQ(at<Caption>("CapTrainingSet")->caption(),
+              QStringLiteral("Estratti 50 esempi di training dal %1 al %2").arg(dateText(dates[1]), dateText(convDate)));
+    EXPECT_EQ(at<isButton>("cmdGetTrainingset")->Caption(),
+              QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));
+    EXPECT_EQ(window->convergenceInput(), QStringLiteral("%1#%2#%3")
+                                              .arg(conv->cell(1, 7).text(), conv->cell(1, 8).text(),
+                                                   conv->cell(1, 9).text()));
+}
+
+TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    selectConvergence(1);
+    auto train = [&] {
+        ASSERT_TRUE(at<QCheckBox>("chkMaxEpoch")->isEnabled());
+        if (!at<QCheckBox>("chkMaxEpoch")->isChecked()) {
+            at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+            window->chkMaxEpoch_Click();
+            at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("2"));
+        }
+        emit at<isButton>("cmdElaboraDati")->Click();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    };
+    for (auto [typed, hidden] : {std::pair{45, 4}, {55, 6}, {10, 2}}) {
+        boxes.typed = QStringList{QString::number(typed)};
+        emit at<isButton>("cmdGetTrainingset")->Click();
+        train();
+        EXPECT_EQ(window->hiddenCount(), hidden) << typed;
+        EXPECT_TRUE(at<QPlainTextEdit>("txtInfoNNT")->toPlainText().startsWith(
+            QStringLiteral("N.INPUT: 3 => N.HIDDEN: %1 => N.OUTPUT: 2").arg(hidden)));
+    }
+    at<QCheckBox>("chkAutoHidden")->setChecked(true);
+    window->chkAutoHidden_Click();
+    EXPECT_EQ(at<QLineEdit>("txtHiddenNumber")->text(), QStringLiteral("2"));
+    for (const char* bad : {"0", "51", "-1"}) {
+        at<QLineEdit>("txtHiddenNumber")->setText(QString::fromLatin1(bad));
+        boxes.shown.clear();
+        at<QPlainTextEdit>("txtInfoNNT")->clear();
+        train();
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                     "warning|Il numero di neuroni sullo strato nascosto deve essere compreso tra 1 e 50!")})
+            << bad;
+        EXPECT_TRUE(at<QPlainTextEdit>("txtInfoNNT")->toPlainText().isEmpty()) << bad;
+    }
+    for (const char* good : {"1", "50"}) {
+        at<QLineEdit>("txtHiddenNumber")->setText(QString::fromLatin1(good));
+        boxes.shown.clear();
+        train();
+        EXPECT_EQ(window->hiddenCount(), QString::fromLatin1(good).toInt());
+    }
+}
+
+TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
+{
+    ASSERT_TRUE(open());
+    boxes.shown.clear();
+    at<QPlainTextEdit>("txtTrainingset")->setPlainText(QStringLiteral("1#2#1/3#4"));
+    emit at<isButton>("cmdElaboraDati")->Click();
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("warning|Per addestrare la rete neurale è necessario disporre di almeno due "
+                                         "esempi di training!")});
+
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    selectConvergence(1);
+    boxes.typed = QStringList{QStringLiteral("60")};
+    emit at<isButton>("cmdGetTrainingset")->Click();
+    at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+    window->chkMaxEpoch_Click();
+    at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("200"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_GT(window->network().GetEpochCounter(), 0);
+
+    ctlList* conv = at<ctlList>("lstTrainingSet");
+    const QStringList lines = at<QPlainTextEdit>("txtInfoNNT")->toPlainText().remove(u'\r').split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'|').toStdString(); // four info lines, two of the forecast, the last end
+    EXPECT_EQ(lines[1], QStringLiteral("N.ESEMPI DI ADDESTRAMENTO(INPUT/TARGET): 60"));
+    EXPECT_EQ(lines[3], QStringLiteral("RUOTE: %1-%2").arg(conv->cell(1, 4).text(), conv->cell(1, 5).text()));
+    EXPECT_EQ(lines[4], QStringLiteral("************"));
+    const QString head = QStringLiteral("PREVISIONE VIZU => %1-%2 : ").arg(conv->cell(1, 4).text(), conv->cell(1, 5).text());
+    ASSERT_TRUE(lines[5].startsWith(head)) << lines[5].toStdString();
+    const QStringList numbers = lines[5].mid(head.size()).split(u',');
+    ASSERT_EQ(numbers.size(), 2);
+    for (const QString& n : numbers) {
+        bool ok = false;
+        const int v = n.toInt(&ok);
+        EXPECT_TRUE(ok && v >= 1 && v <= 90) << n.toStdString();
+    }
+
+    // The picture of the window after a run on the archive, at a desktop's size.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1640, 900);
+    QTest::qWait(50);
+    const QDir gallery(QStringLiteral(RUVELLO_BIN_DIR "/../gallery"));
+    ASSERT_TRUE(QDir().mkpath(gallery.path()));
+    EXPECT_TRUE(window->grab().toImage().save(gallery.filePath(QStringLiteral("frmCirrato.png"))));
+}
+
+TEST(CirratoForecast, FoldsIntoTheNumbersOfTheGame)
+{
+    struct Case {
+        double n, o;
+        int shown;
+    } cases[] = {
+        {80, 20.6, 59},  // above 90, output below the number: n - o
+        {10, 85.2, 14},  // above 90, output above the number: n + 90 - o
+        {40, 30.9, 70},  // no folding
+        {45, 45, 90},    // exactly 90 is not folded
+        {60, 60, 90},    // above 90 with equal values: the second branch
+        {5, -4.5, 90},   // 0,5 would show 0: a number of the game instead
+        {3, -20, 73},    // below 1
+        {90, 0.4, 89},   // 90,4 is above 90: 89,6
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmCirrato::foldForecast(c.n, c.o), c.shown) << c.n << " + " << c.o;
+}
+
+TEST_F(CirratoWindow, StopEndsALongSearch)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(1946, 1, 1), QDate(2025, 1, 1));
+    boxes.answer = rt::BoxAnswer::Yes;
+    QTimer::singleShot(50, window, [this] { emit at<isButton>("cmdStop")->Click(); });
+    emit at<isButton>("cmdCercaNumeri")->Click();
+    EXPECT_FALSE(window->running());
+    EXPECT_LT(at<ctlList>("lstTrainingSet")->Rows(), 1000);
+    EXPECT_EQ(at<isButton>("cmdCercaNumeri")->Caption(), QStringLiteral("Cerca"));
+    EXPECT_TRUE(at<isButton>("cmdCercaNumeri")->enabled());
+}
+
+TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2000, 1, 1), QDate(2025, 1, 1));
+    boxes.answer = rt::BoxAnswer::Yes;
+    int closes = 0;
+    QTimer::singleShot(50, window, [this, &closes] {
+        ++closes;
+        window->close();
+    });
+    emit at<isButton>("cmdCercaNumeri")->Click();
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(windowtest::waitFor([this] {
+        windowtest::flushDeletes();
+        return window.isNull();
+    }));
+
+    // Training with no limit of its own: the close ends it at the next epoch.
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    selectConvergence(1);
+    boxes.typed = QStringList{QStringLiteral("100")};
+    emit at<isButton>("cmdGetTrainingset")->Click();
+    at<QLineEdit>("txtMaxError")->setText(QStringLiteral("0"));
+    at<QCheckBox>("chkEarlyStop")->setChecked(false);
+    QTimer::singleShot(200, window, [this] { window->close(); });
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(windowtest::waitFor([this] {
+        windowtest::flushDeletes();
+        return window.isNull();
+    }));
+}
+
+} // namespace
