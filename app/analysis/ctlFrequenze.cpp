@@ -51,6 +51,8 @@ ctlFrequenze::ctlFrequenze(QWidget* parent)
     : QWidget(parent), m_grd(new ui::GridView(this)), m_iml(new ui::ImageList(this)), m_guard(this)
 {
     m_grd->setObjectName(QStringLiteral("grdFrequenze"));
+    m_firstColumnFont = ui::programFont(QStringLiteral("@Arial Unicode MS"), 10, true);
+    m_rankFont = ui::programFont(QStringLiteral("Verdana"), 8, true);
     m_iml->setObjectName(QStringLiteral("iml"));
     QStyle* style = QApplication::style();
     m_iml->add(QStringLiteral("up"), style->standardIcon(QStyle::SP_ArrowUp));
@@ -113,7 +115,7 @@ void ctlFrequenze::firstColumnLook(int row, qint32 back)
     ui::GridModel* g = m_grd->grid();
     g->setCellBackColor(row, 1, back);
     g->setCellForeColor(row, 1, kWhite);
-    g->setCellFont(row, 1, ui::programFont(QStringLiteral("@Arial Unicode MS"), 10, true));
+    g->setCellFont(row, 1, m_firstColumnFont);
 }
 
 void ctlFrequenze::layout(const QString& firstHeader, int wheelWidth, bool numbered)
@@ -191,7 +193,7 @@ void ctlFrequenze::AddNumero(qint16 Ruota, const QString& numDa1A90, const QStri
         if (bgColor >= 0)
             g->setCellBackColor(row, col, bgColor);
         if (fntColor >= 0 || bgColor >= 0)
-            g->setCellFont(row, col, ui::programFont(QStringLiteral("Verdana"), 8, true));
+            g->setCellFont(row, col, m_rankFont);
     } catch (const std::exception&) {
         logError("ctlFrequenze.AddNumero()");
     }

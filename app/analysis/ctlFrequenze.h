@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/RunGuard.h"
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -92,5 +93,8 @@ private:
     bool m_loadDone = false;
     bool m_hostLoad = false;
     std::optional<QStringList> m_topTenList;
+    // Made once: a load sets them on hundreds of cells.
+    QFont m_firstColumnFont;
+    QFont m_rankFont;
     rt::RunGuard m_guard;
 };

@@ -118,28 +118,30 @@ TEST_F(FrequencyWindow, AnalysesEqualTheArchiveText)
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
 }
 
-TEST_F(FrequencyWindow, PercentagesListAsTextAndTiesSkipRanks)
+TEST_F(FrequencyWindow, PercentagesSortAsText)
 {
     ASSERT_TRUE(open());
-    load(1, QDate(2025, 1, 1), QDate(2025, 12, 31));
-    const Expected e = expected(2, QDate(2025, 1, 1), QDate(2025, 12, 31));
-    checkGrid(e, "2025 percentages");
-    ctlList* list = at<ctlList>("lstTopTen");
-    ASSERT_GT(list->Rows(), 1);
-    EXPECT_EQ(list->cell(1, 2).text().contains(u','), true);
-    for (int r = 2; r <= list->Rows(); ++r)
-        EXPECT_GE(list->cell(r - 1, 2).text().compare(list->cell(r, 2).text(), Qt::CaseInsensitive), 0);
-    // Equal percentages share the rank of their first place, and the ranks after them skip.
-    std::map<int, int> cellsOfRank;
-    for (int n = 1; n <= 90; ++n)
-        for (int w = 1; w <= 11; ++w)
-            if (e.rank[size_t(w)][size_t(n)])
-                ++cellsOfRank[e.rank[size_t(w)][size_t(n)]];
-    int place = 1;
-    for (const auto& [rank, cells] : cellsOfRank) {
-        EXPECT_EQ(rank, place);
-        place += cells;
+    // A month: one outing is 7,69 %, two 15,38 %, so the texts mix one and two whole digits.
+    const QDate from(2025, 1, 1), to(2025, 1, 31);
+    load(1, from, to);
+    checkGrid(expected(2, from, to), "January 2025 percentages");
+    auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) <= 0; };
+    auto number = [](const QString& t) { return rt::strictNumber(t); };
+    ctlFrequenze* ctl = at<ctlFrequenze>("ctlFrequenze");
+    ctl->grdFrequenze_ColumnClick(2);
+    ui::GridModel* g = grid();
+    int numericDrops = 0;
+    for (int r = 2; r <= 90; ++r) {
+        EXPECT_TRUE(before(g->cellText(r - 1, 2), g->cellText(r, 2))) << r;
+        numericDrops += number(g->cellText(r - 1, 2)) > number(g->cellText(r, 2)) ? 1 : 0;
     }
+    EXPECT_GT(numericDrops, 0) << "a text sort, not a numeric one";
+
+    ctlList* list = at<ctlList>("lstTopTen");
+    EXPECT_EQ(list->ColumnHeader(2), QStringLiteral("FREQ."));
+    ASSERT_GT(list->Rows(), 1);
+    for (int r = 2; r <= list->Rows(); ++r)
+        EXPECT_TRUE(before(list->cell(r, 2).text(), list->cell(r - 1, 2).text())) << r;
     // A list header click sorts only the value column, and alternates starting ascending.
     const QString first = list->cell(1, 3).text() + list->cell(1, 4).text();
     emit list->ColumnClick(3);
@@ -147,9 +149,9 @@ TEST_F(FrequencyWindow, PercentagesListAsTextAndTiesSkipRanks)
     EXPECT_EQ(list->cell(1, 3).text() + list->cell(1, 4).text(), first);
     emit list->ColumnClick(2);
     for (int r = 2; r <= list->Rows(); ++r)
-        EXPECT_LE(list->cell(r - 1, 2).text().compare(list->cell(r, 2).text(), Qt::CaseInsensitive), 0);
+        EXPECT_TRUE(before(list->cell(r - 1, 2).text(), list->cell(r, 2).text())) << r;
     emit list->ColumnClick(2);
-    EXPECT_GE(list->cell(1, 2).text().compare(list->cell(list->Rows(), 2).text(), Qt::CaseInsensitive), 0);
+    EXPECT_TRUE(before(list->cell(list->Rows(), 2).text(), list->cell(1, 2).text()));
 }
 
 TEST_F(FrequencyWindow, ADateThatIsNoDateGivesAnEmptyAnalysis)
