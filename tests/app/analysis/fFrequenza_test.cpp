@@ -335,3 +335,33 @@ TEST_F(FrequencyWindow, APictureAfterALoad)
     ASSERT_TRUE(shot.save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
 }
+
+TEST_F(FrequencyWindow, StatusAndTitleLinesHelpAndEsc)
+{
+    loadMain();
+    ASSERT_TRUE(open());
+    Caption* status = part<Caption>(main, "capStatBar");
+    Caption* title = part<Caption>(main, "capTitle");
+    QStringList seen;
+    {
+        testsupport::YieldScope scope([&] { seen << status->caption(); }, 0);
+        load(0, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    }
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front(), QStringLiteral("Elaborazione in corso...Attendere..."));
+    EXPECT_EQ(status->caption(), QString());
+    EXPECT_FALSE(status->CaptionPicture().hasImage());
+
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(windowtest::waitFor([&] { return title->caption() == QStringLiteral("Frequenza"); }));
+
+    testsupport::ShellScope shell;
+    emit at<isButton>("cmdHelp")->Click();
+    EXPECT_EQ(shell.opened.size(), 1);
+
+    QPointer<fFrequenza> w = window;
+    QTest::keyClick(at<QLineEdit>("dtpDa"), Qt::Key_Escape);
+    ASSERT_TRUE(windowtest::waitFor([&] { windowtest::flushDeletes(); return w.isNull(); }));
+    EXPECT_EQ(title->caption(), QString());
+}
