@@ -2,6 +2,7 @@
 // hand-made draws, the board without a connector, column fitting and selection by text.
 #include "fFrequenzaTestSupport.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace frequenzatest;
@@ -138,6 +139,15 @@ TEST_F(FrequencyGrid, TiesShareTheirRank)
     EXPECT_EQ(grid()->cellBackColor(50, 5), ui::NoColor);
     EXPECT_EQ(ctl->GetTopTenList()->size(), 8);
     EXPECT_TRUE(ctl->loadDone());
+}
+
+TEST_F(FrequencyGrid, AScrollBetweenLoadsPutsTheRedrawSwitchBack)
+{
+    loadKind(1);
+    ASSERT_TRUE(ctl->loadDone());
+    ctl->grid()->setRedraw(false);
+    ctl->grid()->verticalScrollBar()->setValue(ctl->grid()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(ctl->grid()->redraw());
 }
 
 TEST_F(FrequencyGrid, ABoardWithoutConnectorOnlyDropsTheRankedCells)

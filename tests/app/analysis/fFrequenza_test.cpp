@@ -327,6 +327,14 @@ TEST_F(FrequencyWindow, APictureAfterALoad)
     const int expectedWidth = rt::toInt32(
         (ui::pixelsToTwips(at<ctlFrequenze>("ctlFrequenze")->width()) - 15.0 * 60) / 11 / 15 - 2);
     EXPECT_EQ(grid()->column(5).width, expectedWidth);
+    // The command pane keeps the bar's place; its list reaches down to the button strip.
+    auto* pane = at<QWidget>("picCmd");
+    auto* strip = at<QWidget>("piccmd1");
+    auto* list = at<ctlList>("lstTopTen");
+    EXPECT_EQ(pane->width(), ui::twipsToPixels(2500));
+    EXPECT_EQ(strip->y() + strip->height(), pane->height());
+    EXPECT_EQ(list->height(), ui::twipsToPixels(ui::pixelsToTwips(pane->height()) - ui::pixelsToTwips(list->y()) -
+                                                ui::pixelsToTwips(strip->height()) - 150));
     const QImage shot = window->grab().toImage();
     const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
     ASSERT_TRUE(QDir().mkpath(dir));
