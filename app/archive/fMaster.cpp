@@ -10,6 +10,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forms/FormLook.h"
+#include "forms/WaitCursor.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -525,7 +526,7 @@ void fMaster::search(rt::RunGuard::Run& run)
     run.keep(m_lotto);
     std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
     // The status line is emptied however the search ends; it belongs to the main window.
     struct StatusClear {
@@ -641,7 +642,7 @@ void fMaster::LogStatDistanze()
     const cStatistichePtr st = m_lotto->Statistiche();
     if (!st || !st->Distanze())
         return;
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatDistanze()"), [&] {
         const cDistanzePtr d = st->Distanze();
         const int n = d->ItemCount();
@@ -756,7 +757,7 @@ void fMaster::listDate_ColumnClick(int lCol)
         m_listDate->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     m_listDate->Sort();
     m_listDate->setCellSelected(1, 1);
 }

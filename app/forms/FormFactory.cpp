@@ -15,6 +15,9 @@ QWidget* newCirratoWindow();
 namespace MainWindows {
 QWidget* newZozuzWindow();
 }
+namespace FrequencyWindows {
+QWidget* newFrequencyWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -25,6 +28,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
         {QStringLiteral("frmCirrato"), [] { return CirratoWindows::newCirratoWindow(); }},
         {QStringLiteral("frmZozuz"), [] { return MainWindows::newZozuzWindow(); }},
+        {QStringLiteral("fFrequenza"), [] { return FrequencyWindows::newFrequencyWindow(); }},
     };
     return makers;
 }

@@ -280,9 +280,6 @@ void SetTitleLine(const QString& text)
             cap->setCaption(text);
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
-
 std::optional<QString> PickZozuzGroup()
 {
     // The picker lives with the main window, above this layer: made by form name.

@@ -68,15 +68,6 @@ void LstCheckRuote(QListWidget* list, const QString& positions);
 // The main window's title line (its caption "capTitle"); nothing without a main window.
 void SetTitleLine(const QString& text);
 
-// The hourglass pointer for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // Shows the ZOZUZ wheel-group picker modal; the picked group's aliases joined by ",", or nothing
 // when the user leaves it without a choice.
 std::optional<QString> PickZozuzGroup();

@@ -17,6 +17,7 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
+#include "forms/WaitCursor.h"
 #include "numeric/cAIFunctions.h"
 #include "numeric/mFuncAppLearning.h"
 
@@ -522,7 +523,7 @@ void frmCirrato::CaricaDati(rt::RunGuard::Run& run)
     const std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
     mFuncApp::StBarMessage(QStringLiteral("Caricamento dati in corso...Attendere..."), QStringLiteral("ricerca"));
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     try {
         bool everyDraw = false;
         const ado::RecordsetPtr rs = lotto->LoadLottoEstr(QString(), 0, QString(), Variant(m_dtpDa->text()),
@@ -569,7 +570,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
     ctlList* dates = m_listDate;
     ctlList* list = m_lstTrainingSet;
     mFuncApp::StBarMessage(QStringLiteral("Ricerca delle convergenze..."), QStringLiteral("ricerca"));
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     try {
         m_capConvergenze->setCaption(QStringLiteral("Attendere elaborazione metodo cirrato in corso..."));
         list->Clear();
@@ -631,7 +632,7 @@ void frmCirrato::sortList(ctlList* list, int col)
         list->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, list->ColumnSortType(col));
-    mFuncApp::WaitCursor hourglass;
+    WaitCursor hourglass;
     list->Sort();
     list->setCellSelected(1, 1);
 }

@@ -31,7 +31,7 @@ class fDettaglio : public QWidget {
     Q_OBJECT
 };
 // A window that refuses to close while it is busy, and records its closing.
-class fFrequenza : public QWidget {
+class fBusyStandIn : public QWidget {
     Q_OBJECT
 public:
     bool busy = false;
@@ -119,12 +119,12 @@ TEST_F(WindowHelpers, ChiudiFinestreKeepsTheMainWindowAndRefusingWindows)
 {
     std::vector<QString> closed;
     auto* main = open<fMainStandIn>(QString());
-    auto* f1 = open<fFrequenza>(QStringLiteral("A"));
+    auto* f1 = open<fBusyStandIn>(QStringLiteral("A"));
     f1->closed = &closed;
-    auto* f2 = open<fFrequenza>(QStringLiteral("B"));
+    auto* f2 = open<fBusyStandIn>(QStringLiteral("B"));
     f2->closed = &closed;
     f2->busy = true;
-    auto* f3 = open<fFrequenza>(QStringLiteral("C"));
+    auto* f3 = open<fBusyStandIn>(QStringLiteral("C"));
     f3->closed = &closed;
     open<fStorico>(QStringLiteral("Storico"));
     EXPECT_TRUE(mFunctions::FrmCloseALL(QString(), QStringLiteral("mdiForm3")));

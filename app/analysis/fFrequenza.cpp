@@ -1,0 +1,417 @@
+#include "fFrequenza.h"
+#include "ctlFrequenze.h"
+#include "controls/Caption.h"
+#include "controls/Splitter.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
+#include "core/SysParam.h"
+#include "core/mFSO.h"
+#include "core/mFunctions.h"
+#include "core/mMain.h"
+#include "forms/FormLook.h"
+#include "forms/WaitCursor.h"
+#include "forms/mFuncApp.h"
+#include "forms/mFunctionsWindows.h"
+
+#include "runtime/Dates.h"
+#include "runtime/Numbers.h"
+#include "runtime/RtError.h"
+#include "ui/Fonts.h"
+#include "ui/Picture.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using FormLook::px;
+using FormLook::twipRect;
+
+constexpr ui::Color kPanelColour = 0xC88520;
+constexpr ui::Color kLabelColour = 11967557; // &HB69C45
+constexpr ui::Color kStripColour = 0x54B3EB;
+constexpr int kStripHeight = 660;            // twips
+
+QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The main window's title line, found by its name: this window may not know the main window.
+void setTitleLine(const QString& text)
+{
+    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
+        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
+            cap->setCaption(text);
+}
+
+QWidget* panel(QWidget* host, const char* name, ui::Color colour)
+{
+    auto* w = new QWidget(host);
+    w->setObjectName(QString::fromLatin1(name));
+    FormLook::setBackground(w, bgr(colour));
+    return w;
+}
+
+Caption* label(QWidget* host, const char* name, const QString& text)
+{
+    const Caption::Design design{.Caption = text,
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
+                                 .BackColor = kLabelColour,
+                                 .CaptionINColor = 0xFFFFFF,
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
+    return new Caption(design, host, QString::fromLatin1(name));
+}
+
+// A single-precision value as the system writes it: up to 7 significant digits, decimal comma.
+QString singleText(float v) { return QString::number(double(v), 'g', 7).replace(u'.', u','); }
+
+} // namespace
+
+fFrequenza::fFrequenza(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
+{
+    setObjectName(QStringLiteral("fFrequenza"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Frequenza"));
+    buildControls();
+    setSplitter();
+    // The window sees the keys before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    m_loaded = false;
+    setParam();
+    m_loaded = true;
+    m_cmbElapsedTime->setCurrentIndex(8);
+    cmbElapsedTime_Click();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // The first load runs once the window is registered and shown: its yields must not meet a
+    // window still being made.
+    m_firstLoadQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_firstLoadQueued = false;
+            caricaDati();
+        },
+        Qt::QueuedConnection);
+}
+
+fFrequenza::~fFrequenza() = default;
+
+void fFrequenza::buildControls()
+{
+    m_Splitter1 = new Splitter(this);
+    m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
+
+    m_picCmd = panel(m_Splitter1, "picCmd", 0x000000);
+    m_picFrequenza = new QWidget(m_Splitter1);
+    m_picFrequenza->setObjectName(QStringLiteral("picFrequenza"));
+    m_ctlFrequenze = new ctlFrequenze(m_picFrequenza);
+    m_ctlFrequenze->setObjectName(QStringLiteral("ctlFrequenze"));
+
+    m_picFilter = panel(m_picCmd, "picFilter", kPanelColour);
+    m_picFilter->setGeometry(twipRect(0, 0, 2500, 1590));
+    m_capDal = label(m_picFilter, "capDal", QStringLiteral("Dal"));
+    m_capDal->setGeometry(twipRect(60, 60, 660, 315));
+    m_dtpDa = new QLineEdit(m_picFilter);
+    m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
+    m_dtpDa->setGeometry(twipRect(780, 60, 1380, 315));
+    m_capAl = label(m_picFilter, "capAl", QStringLiteral("Al"));
+    m_capAl->setGeometry(twipRect(60, 435, 660, 315));
+    m_dtpA = new QLineEdit(m_picFilter);
+    m_dtpA->setObjectName(QStringLiteral("dtpA"));
+    m_dtpA->setGeometry(twipRect(780, 435, 1380, 315));
+    m_capPeriodo = label(m_picFilter, "capPeriodo", QStringLiteral("Nel periodo"));
+    m_capPeriodo->setGeometry(twipRect(60, 810, 2100, 315));
+    m_cmbElapsedTime = new QComboBox(m_picFilter);
+    m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
+    m_cmbElapsedTime->setEditable(false);
+    m_cmbElapsedTime->setGeometry(twipRect(60, 1185, 2100, 345));
+
+    m_PicFrq = panel(m_picCmd, "PicFrq", kPanelColour);
+    m_PicFrq->setGeometry(twipRect(0, 1650, 2500, 1740));
+    m_Caption1 = label(m_PicFrq, "Caption1", QStringLiteral("Ricerca"));
+    m_Caption1->setGeometry(twipRect(60, 60, 2100, 315));
+    const char* options[4] = {"I più frequenti", "Frequenza media", "I più ritardatari", "Tabellone analitico"};
+    for (int i = 0; i < 4; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(options[i]), m_PicFrq);
+        o->setObjectName(QStringLiteral("optFrqFilter%1").arg(i));
+        o->setGeometry(twipRect(60, 435 + i * 315, 2280, 300));
+        connect(o, &QRadioButton::clicked, this, [this, i] { optFrqFilter_Click(i); });
+        m_optFrqFilter[size_t(i)] = o;
+    }
+
+    m_lstTopTen = new ctlList(m_picCmd);
+    m_lstTopTen->setObjectName(QStringLiteral("lstTopTen"));
+    m_lstTopTen->setGeometry(twipRect(60, 3450, 2380, 3000));
+
+    m_piccmd1 = panel(m_picCmd, "piccmd1", kStripColour);
+    m_piccmd1->setGeometry(twipRect(0, 6600, 2500, kStripHeight));
+    isButton::Design run;
+    run.Caption = QStringLiteral("Elabora");
+    run.Font = ui::programFont(QStringLiteral("Verdana"), 8.25);
+    m_cmdCercaNumeri = new isButton(run, m_piccmd1, QStringLiteral("cmdCercaNumeri"));
+    m_cmdCercaNumeri->setGeometry(twipRect(60, 105, 1560, 450));
+    isButton::Design help;
+    help.Icon = ui::Picture::icon(
+        QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
+    help.Caption = QString();
+    help.IconSize = 16;
+    m_cmdHelp = new isButton(help, m_piccmd1, QStringLiteral("cmdHelp"));
+    m_cmdHelp->setGeometry(twipRect(1740, 105, 450, 450));
+
+    connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
+    connect(m_cmdCercaNumeri, &isButton::Click, this, &fFrequenza::cmdCercaNumeri_Click);
+    connect(m_cmdHelp, &isButton::Click, this, &fFrequenza::cmdHelp_Click);
+    connect(m_lstTopTen, &ctlList::ColumnClick, this, &fFrequenza::lstTopTen_ColumnClick);
+    connect(m_Splitter1, &Splitter::Resize, this, &fFrequenza::Splitter1_Resize);
+
+    // Tab order: the filter, the analyses, the button, then the results.
+    QWidget* order[] = {m_dtpDa, m_dtpA, m_cmbElapsedTime, m_optFrqFilter[0], m_optFrqFilter[1],
+                        m_optFrqFilter[2], m_optFrqFilter[3], m_cmdCercaNumeri, m_cmdHelp, m_lstTopTen,
+                        m_ctlFrequenze};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void fFrequenza::setSplitter()
+{
+    // The design's stored settings, then the settings of creation (each one that fails is skipped).
+    m_Splitter1->readProperties({{QStringLiteral("SplitterColor"), 5551083},
+                                 {QStringLiteral("Maintain"), 0},
+                                 {QStringLiteral("LiveUpdate"), false},
+                                 {QStringLiteral("Child1"), QStringLiteral("picCmd")},
+                                 {QStringLiteral("Child2"), QStringLiteral("picFrequenza")}});
+    const std::function<void()> steps[] = {
+        [this] { m_Splitter1->setMaxSizeAppliesTo(0); }, [this] { m_Splitter1->setMinSize1(0); },
+        [this] { m_Splitter1->setMinSize2(0); },         [this] { m_Splitter1->setSplitterSize(100); },
+        [this] { m_Splitter1->setSplitterPos(2500); },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void fFrequenza::setParam()
+{
+    mFuncApp::SetControls(this);
+    mFuncApp::StyleButtons(this);
+    setDateStart2End();
+    m_optFrqFilter[2]->setChecked(true);
+    optFrqFilter_Click(2);
+    mFuncApp::FillPeriodCombo(m_cmbElapsedTime);
+    m_cmbElapsedTime->setCurrentIndex(-1);
+    m_ctlFrequenze->setActiveConnection(gConnection);
+}
+
+void fFrequenza::setDateStart2End()
+{
+    Variant first, last;
+    try {
+        mMain::GetStoricoDateRange(first, last);
+    } catch (const std::exception&) {
+        first = Variant();
+        last = Variant();
+    }
+    m_dtpDa->setText(first.toText());
+    m_dtpA->setText(last.toText());
+}
+
+void fFrequenza::optFrqFilter_Click(int index)
+{
+    m_kind = index + 1;
+    enableDateFilter(index <= 2);
+    m_lstTopTen->setVisible(index <= 2);
+}
+
+void fFrequenza::enableDateFilter(bool on)
+{
+    m_capDal->setenabled(on);
+    m_capAl->setenabled(on);
+    m_capPeriodo->setenabled(on);
+    m_dtpDa->setEnabled(on);
+    m_dtpA->setEnabled(on);
+    m_cmbElapsedTime->setEnabled(on);
+    m_picFilter->setEnabled(on);
+}
+
+void fFrequenza::cmbElapsedTime_Click()
+{
+    if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
+        return;
+    const std::optional<QDate> da = rt::readDate(m_dtpDa->text());
+    const std::optional<QDate> a = rt::readDate(m_dtpA->text());
+    if (!da && !a)
+        return;
+    mFunctions::TrapVoid(QStringLiteral("fFrequenza.cmbElapsedTime_Click()"), [&] {
+        const int days = m_cmbElapsedTime->currentData().toInt();
+        if (days == 0) {
+            setDateStart2End();
+            return;
+        }
+        if (!a)
+            throw RtError::standard(RtError::TypeMismatch);
+        m_dtpDa->setText(rt::dateText(a->addDays(-days)));
+    });
+}
+
+void fFrequenza::cmdCercaNumeri_Click() { caricaDati(); }
+
+void fFrequenza::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 0); }
+
+void fFrequenza::caricaDati()
+{
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
+        return;
+    // The status line is emptied however the load ends; it belongs to the main window.
+    struct StatusClear {
+        ~StatusClear() { mFuncApp::StBarMessage(QString()); }
+    } statusClear;
+    try {
+        mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
+        m_ctlFrequenze->setRedraw(false);
+        m_ctlFrequenze->setfiltroRicerca(m_kind);
+        if (!m_ctlFrequenze->ClearGrid(&run))
+            return;
+        m_ctlFrequenze->setRedraw(true);
+        if (!m_ctlFrequenze->ShowNumbers(m_dtpDa->text(), m_dtpA->text(), &run) || !run.mayGoOn())
+            return;
+        m_lstTopTen->Clear(true);
+        caricaTopTen();
+    } catch (const std::exception&) {
+        if (!run.mayGoOn())
+            return;
+        QString label = QStringLiteral("frmFrequenza.caricaDati()");
+        mFunctions::LogError(label);
+    }
+}
+
+void fFrequenza::caricaTopTen()
+{
+    m_lstTopTen->setRedraw(false);
+    m_lstTopTen->setCheckList(false);
+    const QString value = m_kind == frqFrequenti ? QStringLiteral("SORT.")
+                          : m_kind == frqMedia   ? QStringLiteral("FREQ.")
+                                                 : QStringLiteral("RIT.");
+    const int w = rt::toInt32(double(m_lstTopTen->width()) / 3 - 7);
+    m_lstTopTen->setHeader(value + QStringLiteral(",RUOTA,NUMERO"), QStringLiteral("%1,%1,%1").arg(w));
+    const std::optional<QStringList>& entries = m_ctlFrequenze->GetTopTenList();
+    if (!entries) {
+        m_lstTopTen->setRows(0);
+        m_lstTopTen->setRedraw(true);
+        return;
+    }
+    const QString sep = QStringLiteral("#");
+    for (const QString& entry : *entries) {
+        const int rank = rt::toInt32(rt::leadingNumber(mFunctions::FindStrID(entry, QStringLiteral("classifica"), sep)));
+        const float v = float(rt::strictNumber(mFunctions::FindStrID(entry, QStringLiteral("valore"), sep)));
+        const int number = rt::toInt32(rt::leadingNumber(mFunctions::FindStrID(entry, QStringLiteral("numero"), sep)));
+        const QString wheel = mFunctions::FindStrID(entry, QStringLiteral("ruota"), sep);
+        if (rank < 1 || rank > 10)
+            throw RtError::standard(RtError::SubscriptOutOfRange);
+        m_lstTopTen->AddRow();
+        const int r = m_lstTopTen->Rows();
+        m_lstTopTen->cell(r, 2).setText(singleText(v));
+        m_lstTopTen->cell(r, 3).setText(wheel);
+        m_lstTopTen->cell(r, 4).setText(QString::number(number));
+        m_lstTopTen->cell(r, 2).setBackColor(SysParam.BgFavorevole[size_t(rank)]);
+        m_lstTopTen->cell(r, 2).setForeColor(SysParam.FntFavorevole[size_t(rank)]);
+    }
+    m_lstTopTen->setColumnTag(2, QStringLiteral("DESC"));
+    lstTopTen_ColumnClick(2);
+    m_lstTopTen->AutoFitColumn(2);
+    m_lstTopTen->setRedraw(true);
+}
+
+void fFrequenza::lstTopTen_ColumnClick(int lCol)
+{
+    if (lCol != 2 || m_lstTopTen->Rows() == 0)
+        return;
+    ui::GridSortObject& sort = m_lstTopTen->SortObject();
+    sort.Clear();
+    int order = ui::SortAscending;
+    if (m_lstTopTen->ColumnTag(2).isEmpty()) {
+        m_lstTopTen->setColumnTag(2, QStringLiteral("DESC"));
+    } else {
+        order = ui::SortDescending;
+        m_lstTopTen->setColumnTag(2, QString());
+    }
+    sort.AddColumn(2, order, m_kind == frqMedia ? ui::SortText : ui::SortNumeric);
+    {
+        WaitCursor hourglass;
+        m_lstTopTen->Sort();
+    }
+    m_lstTopTen->setCellSelected(1, 1);
+}
+
+void fFrequenza::Splitter1_Resize()
+{
+    try {
+        m_ctlFrequenze->setGeometry(m_picFrequenza->contentsRect());
+        const int height = ui::pixelsToTwips(m_picCmd->height()) - ui::pixelsToTwips(m_lstTopTen->y()) -
+                           ui::pixelsToTwips(m_piccmd1->height()) - 150;
+        if (height < 50)
+            return;
+        const int inner = m_picCmd->contentsRect().width();
+        m_lstTopTen->resize(inner - m_lstTopTen->x(), px(height));
+        m_piccmd1->setGeometry(0, m_picCmd->height() - m_piccmd1->height(), width(), m_piccmd1->height());
+        m_PicFrq->resize(inner - m_PicFrq->x(), m_PicFrq->height());
+        m_picFilter->resize(inner - m_picFilter->x(), m_picFilter->height());
+        // Before the first load the list has no value column to fit (a skipped step).
+        if (m_loaded && m_lstTopTen->Columns() >= 2)
+            m_lstTopTen->AutoFitColumn(2);
+    } catch (const std::exception&) {
+    }
+}
+
+void fFrequenza::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_Splitter1->setGeometry(0, 0, width(), height());
+}
+
+bool fFrequenza::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            caricaDati();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void fFrequenza::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        setTitleLine(QStringLiteral("Frequenza"));
+}
+
+void fFrequenza::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && !m_guard.isRunning())
+        setTitleLine(QString());
+}
+
+namespace FrequencyWindows {
+QWidget* newFrequencyWindow() { return new fFrequenza; }
+} // namespace FrequencyWindows
