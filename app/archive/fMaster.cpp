@@ -49,23 +49,6 @@ constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
 QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-// The hourglass for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
-
 void setColours(QWidget* w, ui::Color back, ui::Color text)
 {
     QPalette p = w->palette();
@@ -77,22 +60,10 @@ void setColours(QWidget* w, ui::Color back, ui::Color text)
 
 Caption* label(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520)
 {
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = back,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
+    return FormLook::caption(host, name, text, back);
 }
 
-isButton* button(QWidget* host, const char* name, const QString& caption)
-{
-    isButton::Design design;
-    design.Caption = caption;
-    return new isButton(design, host, QString::fromLatin1(name));
-}
+isButton* button(QWidget* host, const char* name, const QString& caption) { return FormLook::button(host, name, caption); }
 
 // An icon button placed at a rectangle in twips.
 isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
@@ -328,33 +299,13 @@ void fMaster::setParam()
     });
 }
 
-void fMaster::setDateStart2End()
-{
-    Variant first, last;
-    try {
-        mMain::GetStoricoDateRange(first, last);
-    } catch (const std::exception&) {
-        return; // both boxes stay as they are
-    }
-    m_dtpDa->setText(first.toText());
-    m_dtpA->setText(last.toText());
-}
+void fMaster::setDateStart2End() { mFuncApp::SetArchiveRange(m_dtpDa, m_dtpA); }
 
 void fMaster::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    mFunctions::TrapVoid(QStringLiteral("fMaster.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            setDateStart2End();
-            return;
-        }
-        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
-        if (!end)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
-    });
+    mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fMaster.cmbElapsedTime_Click()"));
 }
 
 void fMaster::chkTutte_Click()
@@ -542,7 +493,7 @@ void fMaster::search(rt::RunGuard::Run& run)
     run.keep(m_lotto);
     std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
     // The status line is emptied however the search ends; it belongs to the main window.
     struct StatusClear {
@@ -658,7 +609,7 @@ void fMaster::LogStatDistanze()
     const cStatistichePtr st = m_lotto->Statistiche();
     if (!st || !st->Distanze())
         return;
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatDistanze()"), [&] {
         const cDistanzePtr d = st->Distanze();
         const int n = d->ItemCount();
@@ -773,7 +724,7 @@ void fMaster::listDate_ColumnClick(int lCol)
         m_listDate->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     m_listDate->Sort();
     m_listDate->setCellSelected(1, 1);
 }
@@ -1003,14 +954,14 @@ void fMaster::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        setTitleLine(QStringLiteral("Cerca estrazioni"));
+        FormLook::setTitleLine(QStringLiteral("Cerca estrazioni"));
 }
 
 void fMaster::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
-        setTitleLine(QString());
+        FormLook::setTitleLine(QString());
 }
 
 namespace ArchiveWindows {
