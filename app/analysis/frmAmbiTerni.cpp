@@ -480,7 +480,10 @@ void frmAmbiTerni::msgDebug(const QString& text, bool clearFirst)
         // The pane shows the lines with its own line ends; the report keeps CR LF.
         QString shown = m_report;
         shown.replace(kCrLf, QStringLiteral("\n"));
+        // A new text replaces the undo history anyway; not recording it spares a third of the time.
+        m_txtResStat->document()->setUndoRedoEnabled(false);
         m_txtResStat->setPlainText(shown);
+        m_txtResStat->document()->setUndoRedoEnabled(true);
         m_txtResStat->selectAll();
     });
 }
