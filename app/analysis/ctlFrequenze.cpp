@@ -4,7 +4,6 @@
 #include "core/mFunctions.h"
 #include "core/mPrecarica.h"
 #include "core/SysParam.h"
-#include "forms/WaitCursor.h"
 
 #include "runtime/Numbers.h"
 #include "runtime/Variant.h"
@@ -231,7 +230,7 @@ bool ctlFrequenze::loadRanked(const QString& dtDa, const QString& dtA, rt::RunGu
     const char* label = kind == frqFrequenti ? "ctlFrequenze.caricaFrequenti()"
                         : kind == frqMedia   ? "ctlFrequenze.caricaFrequenzaMedia()"
                                              : "ctlFrequenze.caricaRitardi()";
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     try {
         if (kind == frqRitardi && !run.yield())
             return false;
@@ -367,7 +366,7 @@ void ctlFrequenze::grd2Sort2(int lCol, int sortType)
             g->setColumnHeaderIcon(lCol, kPictureUp);
         }
         sort.AddColumn(lCol, order, sortType);
-        WaitCursor hourglass;
+        FormLook::WaitCursor hourglass;
         g->sort();
     } catch (const std::exception&) {
         logError("ctlFrequenze.grd2Sort2()");

@@ -9,7 +9,6 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forms/FormLook.h"
-#include "forms/WaitCursor.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
 
@@ -350,7 +349,7 @@ void fFrequenza::lstTopTen_ColumnClick(int lCol)
     }
     sort.AddColumn(2, order, m_kind == frqMedia ? ui::SortText : ui::SortNumeric);
     {
-        WaitCursor hourglass;
+        FormLook::WaitCursor hourglass;
         m_lstTopTen->Sort();
     }
     m_lstTopTen->setCellSelected(1, 1);

@@ -10,7 +10,6 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forms/FormLook.h"
-#include "forms/WaitCursor.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -61,22 +60,10 @@ void setColours(QWidget* w, ui::Color back, ui::Color text)
 
 Caption* label(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520)
 {
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = back,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
+    return FormLook::caption(host, name, text, back);
 }
 
-isButton* button(QWidget* host, const char* name, const QString& caption)
-{
-    isButton::Design design;
-    design.Caption = caption;
-    return new isButton(design, host, QString::fromLatin1(name));
-}
+isButton* button(QWidget* host, const char* name, const QString& caption) { return FormLook::button(host, name, caption); }
 
 // An icon button placed at a rectangle in twips.
 isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
@@ -312,33 +299,13 @@ void fMaster::setParam()
     });
 }
 
-void fMaster::setDateStart2End()
-{
-    Variant first, last;
-    try {
-        mMain::GetStoricoDateRange(first, last);
-    } catch (const std::exception&) {
-        return; // both boxes stay as they are
-    }
-    m_dtpDa->setText(first.toText());
-    m_dtpA->setText(last.toText());
-}
+void fMaster::setDateStart2End() { mFuncApp::SetArchiveRange(m_dtpDa, m_dtpA); }
 
 void fMaster::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    mFunctions::TrapVoid(QStringLiteral("fMaster.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            setDateStart2End();
-            return;
-        }
-        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
-        if (!end)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
-    });
+    mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fMaster.cmbElapsedTime_Click()"));
 }
 
 void fMaster::chkTutte_Click()
@@ -526,7 +493,7 @@ void fMaster::search(rt::RunGuard::Run& run)
     run.keep(m_lotto);
     std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
     // The status line is emptied however the search ends; it belongs to the main window.
     struct StatusClear {
@@ -642,7 +609,7 @@ void fMaster::LogStatDistanze()
     const cStatistichePtr st = m_lotto->Statistiche();
     if (!st || !st->Distanze())
         return;
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     mFunctions::TrapVoid(QStringLiteral("fMaster.LogStatDistanze()"), [&] {
         const cDistanzePtr d = st->Distanze();
         const int n = d->ItemCount();
@@ -757,7 +724,7 @@ void fMaster::listDate_ColumnClick(int lCol)
         m_listDate->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     m_listDate->Sort();
     m_listDate->setCellSelected(1, 1);
 }
@@ -987,14 +954,14 @@ void fMaster::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        mFuncApp::SetTitleLine(QStringLiteral("Cerca estrazioni"));
+        FormLook::setTitleLine(QStringLiteral("Cerca estrazioni"));
 }
 
 void fMaster::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
-        mFuncApp::SetTitleLine(QString());
+        FormLook::setTitleLine(QString());
 }
 
 namespace ArchiveWindows {

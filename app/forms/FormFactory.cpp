@@ -17,6 +17,8 @@ QWidget* newZozuzWindow();
 }
 namespace FrequencyWindows {
 QWidget* newFrequencyWindow();
+namespace AmbiTerniWindows {
+QWidget* newPairStatsWindow();
 }
 
 namespace FormFactory {
@@ -29,6 +31,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("frmCirrato"), [] { return CirratoWindows::newCirratoWindow(); }},
         {QStringLiteral("frmZozuz"), [] { return MainWindows::newZozuzWindow(); }},
         {QStringLiteral("fFrequenza"), [] { return FrequencyWindows::newFrequencyWindow(); }},
+        {QStringLiteral("frmAmbiTerni"), [] { return AmbiTerniWindows::newPairStatsWindow(); }},
     };
     return makers;
 }

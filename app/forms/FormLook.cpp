@@ -1,8 +1,13 @@
 #include "FormLook.h"
 #include "ProgramPictures.h"
+#include "controls/Caption.h"
+#include "controls/isButton.h"
+#include "mFunctionsWindows.h"
 
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace FormLook {
@@ -26,5 +31,34 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
     form->setFixedSize(px(widthTwips), px(heightTwips));
     setBackground(form, background);
 }
+
+Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back)
+{
+    const Caption::Design design{.Caption = text,
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
+                                 .BackColor = back,
+                                 .CaptionINColor = 0xFFFFFF,
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
+    return new Caption(design, host, QString::fromLatin1(name));
+}
+
+isButton* button(QWidget* host, const char* name, const QString& text)
+{
+    isButton::Design design;
+    design.Caption = text;
+    return new isButton(design, host, QString::fromLatin1(name));
+}
+
+void setTitleLine(const QString& text)
+{
+    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
+        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
+            cap->setCaption(text);
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 } // namespace FormLook

@@ -1,9 +1,13 @@
 #pragma once
+#include "ui/Colors.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
 
+class Caption;
 class QWidget;
+class isButton;
 
 // Geometry and background of the program's own windows, whose designs are given in twips.
 namespace FormLook {
@@ -14,5 +18,21 @@ QRect twipRect(int left, int top, int width, int height);
 void setBackground(QWidget* w, const QColor& colour);
 // A window of fixed size (twips) with its caption, the program icon and a solid background.
 void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwips, const QColor& background);
+
+// A caption of the windows' strips and panels: bold "Verdana" 8, white on `back`.
+Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);
+// A button with its caption, the look left to StyleButtons.
+isButton* button(QWidget* host, const char* name, const QString& text);
+// Writes the main window's title line, found by its name: a window may not know the main window.
+void setTitleLine(const QString& text);
+
+// The hourglass for the life of the object, whatever way the work ends.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace FormLook

@@ -9,7 +9,9 @@
 #include "connector/cConnectionDB.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
+#include "runtime/Dates.h"
 #include "runtime/Numbers.h"
+#include "runtime/RtError.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
@@ -117,6 +119,33 @@ void FillPeriodCombo(QComboBox* combo)
                           {"6 mesi", 180},
                           {"1 anno", 365},
                           {"5 anni", 1825}});
+}
+
+void ApplyPeriodPreset(QComboBox* combo, QLineEdit* from, QLineEdit* to, const QString& label)
+{
+    mFunctions::TrapVoid(label, [&] {
+        const int days = combo->currentData().toInt();
+        if (days == 0) {
+            SetArchiveRange(from, to);
+            return;
+        }
+        const std::optional<QDate> end = rt::readDate(to->text());
+        if (!end)
+            throw RtError::standard(RtError::TypeMismatch);
+        from->setText(rt::dateText(end->addDays(-days)));
+    });
+}
+
+void SetArchiveRange(QLineEdit* from, QLineEdit* to)
+{
+    Variant first, last;
+    try {
+        mMain::GetStoricoDateRange(first, last);
+    } catch (const std::exception&) {
+        return;
+    }
+    from->setText(first.toText());
+    to->setText(last.toText());
 }
 
 void FillLongPeriodCombo(QComboBox* combo, bool extended)
@@ -270,14 +299,6 @@ void LstCheckRuote(QListWidget* list, const QString& positions)
             list->item(index)->setSelected(true);
         }
     });
-}
-
-void SetTitleLine(const QString& text)
-{
-    // Found by name: the windows that set it lie below the main window and do not know it.
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
 }
 
 std::optional<QString> PickZozuzGroup()

@@ -3,6 +3,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 class isButton;
@@ -23,6 +24,12 @@ void FillPeriodCombo(QComboBox* combo);
 // Appends "Tutte le estrazioni" 0, "3 mesi" 90 ... "5 anni" 1825 and, when `extended`, "6 anni"
 // to "20 anni"; no clearing, no selection.
 void FillLongPeriodCombo(QComboBox* combo, bool extended);
+// The period boxes from the chosen preset: its day count before the to-date, or the whole
+// archive for 0. A to-date that is no date is logged under `label` (with the box) and the
+// from-date keeps its text.
+void ApplyPeriodPreset(QComboBox* combo, QLineEdit* from, QLineEdit* to, const QString& label);
+// Both boxes from the first and the last draw of the archive; left as they are when the query fails.
+void SetArchiveRange(QLineEdit* from, QLineEdit* to);
 // Clears the box, adds "1", "2", "3" and selects the first.
 void FillRecursionCombo(QComboBox* combo);
 
@@ -64,9 +71,6 @@ void LstCheckRuoteByAlias(QListWidget* list, const QString& aliases);
 // number or lies outside the list ends the call, those before it selected.
 // Label "mFuncApp.LstCheckRuote()".
 void LstCheckRuote(QListWidget* list, const QString& positions);
-
-// The main window's title line (its caption "capTitle"); nothing without a main window.
-void SetTitleLine(const QString& text);
 
 // Shows the ZOZUZ wheel-group picker modal; the picked group's aliases joined by ",", or nothing
 // when the user leaves it without a choice.

@@ -17,7 +17,6 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
-#include "forms/WaitCursor.h"
 #include "numeric/cAIFunctions.h"
 #include "numeric/mFuncAppLearning.h"
 
@@ -523,7 +522,7 @@ void frmCirrato::CaricaDati(rt::RunGuard::Run& run)
     const std::shared_ptr<cLotto> lotto = m_lotto;
     ctlList* list = m_listDate;
     mFuncApp::StBarMessage(QStringLiteral("Caricamento dati in corso...Attendere..."), QStringLiteral("ricerca"));
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     try {
         bool everyDraw = false;
         const ado::RecordsetPtr rs = lotto->LoadLottoEstr(QString(), 0, QString(), Variant(m_dtpDa->text()),
@@ -570,7 +569,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
     ctlList* dates = m_listDate;
     ctlList* list = m_lstTrainingSet;
     mFuncApp::StBarMessage(QStringLiteral("Ricerca delle convergenze..."), QStringLiteral("ricerca"));
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     try {
         m_capConvergenze->setCaption(QStringLiteral("Attendere elaborazione metodo cirrato in corso..."));
         list->Clear();
@@ -632,7 +631,7 @@ void frmCirrato::sortList(ctlList* list, int col)
         list->setColumnTag(col, QString());
     }
     sort.AddColumn(col, order, list->ColumnSortType(col));
-    WaitCursor hourglass;
+    FormLook::WaitCursor hourglass;
     list->Sort();
     list->setCellSelected(1, 1);
 }
@@ -1085,13 +1084,13 @@ void frmCirrato::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        mFuncApp::SetTitleLine(QStringLiteral("Cirrato numbers"));
+        FormLook::setTitleLine(QStringLiteral("Cirrato numbers"));
 }
 
 void frmCirrato::closeEvent(QCloseEvent* e)
 {
     m_net->setBreak(true);
-    mFuncApp::SetTitleLine(QString());
+    FormLook::setTitleLine(QString());
     QWidget::closeEvent(e);
 }
 
