@@ -4,6 +4,7 @@
 #include "core/mFunctions.h"
 #include "core/mPrecarica.h"
 #include "core/SysParam.h"
+#include "forms/FormLook.h"
 
 #include "runtime/Numbers.h"
 #include "runtime/Variant.h"

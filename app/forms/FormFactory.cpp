@@ -17,6 +17,7 @@ QWidget* newZozuzWindow();
 }
 namespace FrequencyWindows {
 QWidget* newFrequencyWindow();
+}
 namespace AmbiTerniWindows {
 QWidget* newPairStatsWindow();
 }
