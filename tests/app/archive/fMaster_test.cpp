@@ -353,10 +353,13 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     SysParam.txtBgColor = 16777215;
     ASSERT_TRUE(open());
     window->showNormal();
-    window->resize(1400, 860);
+    window->resize(1400, 1000);
     click(at<QCheckBox>("chkFilter"));
     QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10,20"));
     click(at<QRadioButton>("opt_Combination1"));
+    // One saved search, with its count, in the pane below.
+    part<QLineEdit>(window, "txtDescRicercaPers")->setText(QStringLiteral("Ambo 10-20"));
+    emit part<isButton>(window, "cmdSaveNewRicercaPers")->Click();
     search();
     ctlList* list = at<ctlList>("listDate");
     ASSERT_GT(list->Rows(), 0);
@@ -371,7 +374,7 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     const QString file = dir + QStringLiteral("/fMaster.png");
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file));
-    EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+    EXPECT_EQ(QImage(file).size(), QSize(1400, 1000));
 }
 
 TEST_F(ArchiveSearch, OneDetailWindowPerDate)
