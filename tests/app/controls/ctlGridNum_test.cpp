@@ -420,6 +420,7 @@ TEST_F(GridNum, EnterCommitsTheEditUnderAHostThatPreviewsKeys)
         QTest::keyClick(g.editor(), Qt::Key_Return);
         EXPECT_FALSE(g.grid()->isEditing()) << boxFirst;
         EXPECT_EQ(g.GetCellText(2, 3), typed) << boxFirst;
+        ASSERT_TRUE(g.Estrazione()) << boxFirst;
         EXPECT_EQ(g.Estrazione()->GetNumero(2, 2), typed) << boxFirst;
     }
     EXPECT_EQ(host.taken, 0);
