@@ -227,6 +227,16 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     EXPECT_EQ(stored().size(), 3);
     EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|prima|7,8|2|3|01/01/2024|")));
 
+    // A "Data modifica" that is no date is stored as none, and the row shows no date.
+    windowtest::part<QLineEdit>(saved(), "dtpModifica")->setText(QStringLiteral("ieri"));
+    describe(QStringLiteral("senza data"));
+    press("cmdSaveNewRicercaPers");
+    ASSERT_EQ(stored().size(), 4);
+    const int undated = rowOf(4);
+    ASSERT_GT(undated, 0);
+    EXPECT_EQ(saved()->cell(undated, 2).text(), QString());
+    EXPECT_EQ(saved()->cell(undated, 3).text(), QStringLiteral("senza data"));
+
     // Clearing the panel forgets the pick and the values to store.
     describe(QStringLiteral("x"));
     press("cmdClearRicerchePers");
