@@ -1,4 +1,6 @@
 #include "fMaster.h"
+#include "ctlRicerchePers.h"
+#include "ctlSistemiDef.h"
 #include "frmRicercaDettaglio.h"
 #include "controls/Caption.h"
 #include "controls/ctlGridNum.h"
@@ -9,6 +11,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/FormFactory.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
@@ -26,6 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,17 +69,7 @@ Caption* label(QWidget* host, const char* name, const QString& text, ui::Color b
 
 isButton* button(QWidget* host, const char* name, const QString& caption) { return FormLook::button(host, name, caption); }
 
-// An icon button placed at a rectangle in twips.
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
-{
-    isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
-    design.Caption = QString();
-    design.IconSize = 16;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
-}
+using FormLook::iconButton;
 
 } // namespace
 
@@ -144,6 +138,10 @@ void fMaster::buildControls()
     m_ctlNumbers->setObjectName(QStringLiteral("ctlNumbers"));
     m_ctlNumbers->setGeometry(twipRect(120, 1320, 5850, 3150));
 
+    m_ctlSistemiDef1 = new ctlSistemiDef(p);
+    m_ctlSistemiDef1->setObjectName(QStringLiteral("ctlSistemiDef1"));
+    m_ctlSistemiDef1->move(twipRect(12240, 1320, 0, 0).topLeft());
+
     m_chkTutte = new QCheckBox(QStringLiteral("Tutte le ruote"), p);
     m_chkTutte->setObjectName(QStringLiteral("chkTutte"));
     m_chkTutte->setGeometry(twipRect(6120, 1320, 2100, 315));
@@ -168,6 +166,9 @@ void fMaster::buildControls()
     m_chkPiu1Meno1->setGeometry(twipRect(8400, 3240, 700, 315));
     label(p, "Caption5", QStringLiteral("-1"), kNeighbourLow)->setGeometry(twipRect(9180, 3240, 360, 315));
     label(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh)->setGeometry(twipRect(9600, 3240, 360, 315));
+
+    m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"));
+    m_cmdZozuz->setGeometry(twipRect(8400, 3690, 1560, 450));
 
     m_cmdCercaNumeri = button(p, "cmdCercaNumeri", QStringLiteral("Cerca"));
     m_cmdCercaNumeri->setGeometry(twipRect(10200, 1320, 1800, 450));
@@ -204,6 +205,10 @@ void fMaster::buildControls()
     m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));
     m_ctlGridNum->setGeometry(twipRect(4320, 5010, 5400, 4200));
 
+    m_ctlRicerchePersonale = new ctlRicerchePers(p);
+    m_ctlRicerchePersonale->setObjectName(QStringLiteral("ctlRicerchePersonale"));
+    m_ctlRicerchePersonale->setGeometry(twipRect(0, 11790, 14100, 2700));
+
     m_txtStatistiche = new QPlainTextEdit(m_picInfo);
     m_txtStatistiche->setObjectName(QStringLiteral("txtStatistiche"));
     m_txtStatistiche->setReadOnly(true);
@@ -233,12 +238,16 @@ void fMaster::buildControls()
     connect(m_cmdSave, &isButton::Click, this, &fMaster::cmdSave_Click);
     connect(m_cmdCancel, &isButton::Click, this, &fMaster::cmdCancel_Click);
     connect(m_cmdDelete, &isButton::Click, this, &fMaster::cmdDelete_Click);
+    connect(m_cmdZozuz, &isButton::Click, this, &fMaster::cmdZozuz_Click);
+    connect(m_ctlSistemiDef1, &ctlSistemiDef::SystemaClick, this, &fMaster::ctlSistemiDef1_SystemaClick);
+    connect(m_ctlRicerchePersonale, &ctlRicerchePers::RecordSelected, this, &fMaster::ctlRicerchePersonale_RecordSelected);
+    connect(m_ctlRicerchePersonale, &ctlRicerchePers::SaveClick, this, &fMaster::ctlRicerchePersonale_SaveClick);
 
     // Tab order: the filters in reading order, then the results.
-    QWidget* order[] = {m_cmbElapsedTime, m_dtpDa, m_dtpA, m_chkFilter, m_txtNumeri, m_ctlNumbers, m_chkTutte,
-                        m_lstRuote, m_optCombination[0], m_optCombination[1], m_optCombination[2],
+    QWidget* order[] = {m_cmbElapsedTime, m_dtpDa, m_dtpA, m_chkFilter, m_ctlSistemiDef1, m_txtNumeri, m_ctlNumbers,
+                        m_cmdZozuz, m_chkTutte, m_lstRuote, m_optCombination[0], m_optCombination[1], m_optCombination[2],
                         m_optCombination[3], m_optCombination[4], m_chkPiu1Meno1, m_cmdCercaNumeri,
-                        m_cmdReimposta, m_listDate, m_ctlGridNum, m_txtStatistiche};
+                        m_cmdReimposta, m_listDate, m_ctlGridNum, m_ctlRicerchePersonale, m_txtStatistiche};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -296,6 +305,10 @@ void fMaster::setParam()
 
         setDateStart2End();
         resetFilters();
+
+        m_ctlRicerchePersonale->setActiveConnection(gConnection);
+        m_ctlRicerchePersonale->CaricaRicerchePersonalizzate();
+        setEditMode();
     });
 }
 
@@ -333,6 +346,7 @@ void fMaster::ctlNumbers_NumberClick()
     if (m_typing)
         return;
     m_lblNumSel->setCaption(QStringLiteral("Numeri Selezionati: ") + m_ctlNumbers->NumbersSelectedCount());
+    m_ctlSistemiDef1->setSetNumbersFromStr(m_ctlNumbers->NumbersToString());
     m_txtNumeri->setText(m_ctlNumbers->NumbersToString());
 }
 
@@ -374,8 +388,10 @@ void fMaster::enableAdvancedFilter(bool on)
     m_chkTutte->setEnabled(on);
     m_lstRuote->setEnabled(on);
     m_ctlNumbers->AbilitaCTL(on);
+    m_ctlSistemiDef1->AbilitaCTL(on);
     m_txtNumeri->setEnabled(on);
     m_cmdResettaFormNumeriDaCercare->setenabled(on);
+    m_cmdZozuz->setenabled(on);
     if (!on && m_lotto && m_lotto->Statistiche())
         m_lotto->setStatistiche(nullptr);
 }
@@ -685,7 +701,6 @@ void fMaster::listDate_SelectionChange(int lRow, int /*lCol*/)
 {
     mFunctions::TrapVoid(QStringLiteral("frmRicerca.listDate_SelectionChange()"), [&] {
         QString dateText;
-        // The row comes with the event: the list's selection is updated only after it.
         if (lRow < 1 || lRow > m_listDate->Rows()) {
             m_dtEstrazione->setText(rt::dateText(rt::today()));
             m_txtConcorsoNum->setText(QStringLiteral("0"));
@@ -919,6 +934,62 @@ void fMaster::cmdDelete_Click()
     });
 }
 
+void fMaster::cmdZozuz_Click()
+{
+    if (const std::optional<QString> group = mFuncApp::PickZozuzGroup())
+        mFuncApp::LstCheckRuoteByAlias(m_lstRuote, *group);
+}
+
+void fMaster::ctlSistemiDef1_SystemaClick() { m_ctlNumbers->SetNumbersFromStr(m_ctlSistemiDef1->SistemaOutString()); }
+
+void fMaster::ctlRicerchePersonale_RecordSelected(int, int, qint32, const QString&, const QString& dtDa,
+                                                  const QString&, const QString&, const QString& numeri,
+                                                  const QString& ruote, short combinazione)
+{
+    m_chkFilter->setChecked(true);
+    chkFilter_Click();
+    m_ctlNumbers->SetNumbersFromStr(numeri);
+    mFuncApp::LstCheckRuote(m_lstRuote, ruote);
+    m_dtpDa->setText(mFunctions::DT_READ(Variant(dtDa), Variant::null()));
+    if (combinazione >= 1 && combinazione <= 5) {
+        m_optCombination[size_t(combinazione - 1)]->setChecked(true);
+        opt_Combination_Click(combinazione - 1);
+    }
+    m_lstRuote->update();
+}
+
+bool fMaster::vrfSaveFilter()
+{
+    if (!m_chkFilter->isChecked()) {
+        mFunctions::MsgWarning(QStringLiteral("Attivare la ricerca avanzata e selezionare un filtro  di ricerca!"));
+        m_chkFilter->setFocus();
+        return false;
+    }
+    if (mFunctions::ListCountSelected(m_lstRuote) == 0) {
+        mFunctions::MsgWarning(QStringLiteral("Selezionare una o più ruote!"));
+        m_lstRuote->setFocus();
+        return false;
+    }
+    if (m_ctlNumbers->NumbersSelectedCount().toInt() == 0) {
+        mFunctions::MsgWarning(QStringLiteral("Selezionare uno o più numeri!"));
+        m_ctlNumbers->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void fMaster::ctlRicerchePersonale_SaveClick(bool)
+{
+    if (!vrfSaveFilter())
+        return;
+    m_ctlRicerchePersonale->setcombinazione(m_combinazione);
+    m_ctlRicerchePersonale->setRuote(mFuncApp::ListSelectedToCsv(m_lstRuote, false, false));
+    m_ctlRicerchePersonale->setNumbers(m_ctlNumbers->NumbersToString());
+    m_ctlRicerchePersonale->setDataDa(m_dtpDa->text());
+    m_ctlRicerchePersonale->setDataA(m_dtpA->text());
+    m_ctlRicerchePersonale->SaveRicercaPers();
+}
+
 bool fMaster::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -946,6 +1017,9 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
         txtNumeri_KeyUp();
     } else if (e->type() == QEvent::Resize && o == m_picInfo) {
         m_txtStatistiche->setGeometry(m_picInfo->rect());
+    } else if (e->type() == QEvent::Resize && o == m_pic1) {
+        const int top = m_ctlRicerchePersonale->y();
+        m_ctlRicerchePersonale->setGeometry(0, top, m_pic1->width(), std::max(0, m_pic1->height() - top));
     }
     return QWidget::eventFilter(o, e);
 }

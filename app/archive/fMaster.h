@@ -16,6 +16,8 @@ class QRadioButton;
 class QSplitter;
 class ctlGridNum;
 class ctlList;
+class ctlRicerchePers;
+class ctlSistemiDef;
 class ctlNumSel;
 class isButton;
 
@@ -55,6 +57,12 @@ public:
     void cmdCancel_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
+    void cmdZozuz_Click();
+    void ctlSistemiDef1_SystemaClick();
+    void ctlRicerchePersonale_RecordSelected(int lRow, int lCol, qint32 ItemData, const QString& dtSave,
+                                             const QString& dtDa, const QString& dtA, const QString& descrizione,
+                                             const QString& numeri, const QString& ruote, short combinazione);
+    void ctlRicerchePersonale_SaveClick(bool bNewRecord);
     // One search; nothing while another one fills the list.
     void CaricaDati();
 
@@ -79,6 +87,7 @@ private:
     QString selectedAliases() const;
     void setEditMode();
     bool vrfEstrazione();
+    bool vrfSaveFilter();
     void LogStat();
     void LogStatGeneriche();
     void LogStatDistanze();
@@ -104,6 +113,8 @@ private:
     isButton* m_cmdResettaFormNumeriDaCercare = nullptr;
     Caption* m_lblNumSel = nullptr;
     ctlNumSel* m_ctlNumbers = nullptr;
+    ctlSistemiDef* m_ctlSistemiDef1 = nullptr;
+    isButton* m_cmdZozuz = nullptr;
     QCheckBox* m_chkTutte = nullptr;
     QListWidget* m_lstRuote = nullptr;
     std::array<QRadioButton*, 5> m_optCombination{};
@@ -126,6 +137,7 @@ private:
     QLineEdit* m_txtConcorsoNum = nullptr;
     ctlList* m_listDate = nullptr;
     ctlGridNum* m_ctlGridNum = nullptr;
+    ctlRicerchePers* m_ctlRicerchePersonale = nullptr;
     QPlainTextEdit* m_txtStatistiche = nullptr;
 
     rt::RunGuard m_guard;

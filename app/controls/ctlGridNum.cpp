@@ -323,6 +323,10 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         m_txtEdit->setPalette(pal);
         const QRect cell = m_grdLotto->cellRect(row, col);
         m_txtEdit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());
+        // A host that previews its controls' keys (Enter runs its search) filtered the editor
+        // after this control did; filtering anew puts this control first again, so Enter commits.
+        m_txtEdit->removeEventFilter(this);
+        m_txtEdit->installEventFilter(this);
         m_txtEdit->show();
         m_txtEdit->raise();
         m_txtEdit->setFocus();
@@ -382,6 +386,11 @@ bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_txtEdit && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_grdLotto->isEditing()) {
+            m_grdLotto->endEdit(true);
+            m_grdLotto->setFocus();
+            return true;
+        }
         if (k->key() == Qt::Key_Tab) {
             if (m_grdLotto->isEditing())
                 tabToNextCell();

@@ -136,7 +136,14 @@ bool ctlList::RowChecked(int lRow) const
 
 void ctlList::setRowChecked(int lRow, bool isChecked)
 {
-    state(lRow) = isChecked ? kChecked : 0;
+    qint32& s = state(lRow);
+    const bool was = s == kChecked;
+    s = isChecked ? kChecked : 0;
+    // The count and the picture follow the state, as after a click on the check cell.
+    if (was != isChecked)
+        m_checkedCount += isChecked ? 1 : -1;
+    if (m_checkList)
+        model()->setCellIcon(lRow, 1, iconIndex(isChecked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
 }
 
 void ctlList::onRequestEdit(int row, int col, int, bool& cancel)

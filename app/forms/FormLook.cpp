@@ -1,4 +1,5 @@
 #include "FormLook.h"
+#include "ui/Picture.h"
 #include "ProgramPictures.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
@@ -49,6 +50,17 @@ isButton* button(QWidget* host, const char* name, const QString& text)
     isButton::Design design;
     design.Caption = text;
     return new isButton(design, host, QString::fromLatin1(name));
+}
+
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
+{
+    isButton::Design design;
+    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
+    design.Caption = QString();
+    design.IconSize = 16;
+    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
 }
 
 void setTitleLine(const QString& text)

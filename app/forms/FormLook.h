@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 
 class Caption;
 class QWidget;
@@ -23,6 +24,8 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);
 // A button with its caption, the look left to StyleButtons.
 isButton* button(QWidget* host, const char* name, const QString& text);
+// An icon button with a standard picture of the style, placed at `place` (pixels).
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place);
 // Writes the main window's title line, found by its name: a window may not know the main window.
 void setTitleLine(const QString& text);
 

@@ -416,7 +416,10 @@ void GridView::mousePressEvent(QMouseEvent* e)
     emit gridMouseDown(button, shift, float(e->position().x()), float(e->position().y()), doDefault);
     if (!doDefault)
         return;
+    ++m_mouseSelecting;
     QTableView::mousePressEvent(e);
+    --m_mouseSelecting;
+    flushSelectionChange();
     const QModelIndex i = indexAt(e->position().toPoint());
     if ((m_clickEdit || m_editable) && e->button() == Qt::LeftButton && i.isValid())
         requestAt(i.row() + 1, i.column() + 1, 0);
@@ -427,6 +430,23 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e)
     QTableView::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton)
         emit dblClick();
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* e)
+{
+    ++m_mouseSelecting;
+    QTableView::mouseMoveEvent(e);
+    --m_mouseSelecting;
+    flushSelectionChange();
+}
+
+void GridView::flushSelectionChange()
+{
+    if (m_mouseSelecting > 0 || !m_pendingChange.isValid())
+        return;
+    const QModelIndex i = m_pendingChange;
+    m_pendingChange = QPersistentModelIndex();
+    emit selectionChange(i.row() + 1, i.column() + 1);
 }
 
 void GridView::keyPressEvent(QKeyEvent* e)
@@ -446,7 +466,11 @@ void GridView::keyPressEvent(QKeyEvent* e)
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_programmatic && !m_model->isChanging() && current.isValid())
+    if (m_programmatic || m_model->isChanging() || !current.isValid())
+        return;
+    if (m_mouseSelecting > 0)
+        m_pendingChange = current;
+    else
         emit selectionChange(current.row() + 1, current.column() + 1);
 }
 

@@ -98,6 +98,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -110,6 +111,7 @@ private:
     void applyPalette();
     bool requestAt(int row, int col, int key);
     void selectIndex(const QModelIndex& i);
+    void flushSelectionChange();
 
     GridModel* m_model;
     LineDelegate* m_delegate;
@@ -130,6 +132,10 @@ private:
     int m_editRow = 0;
     int m_editCol = 0;
     int m_programmatic = 0;
+    // While the mouse moves the current cell, the view selects it only afterwards: the change is
+    // told once the selection has followed.
+    int m_mouseSelecting = 0;
+    QPersistentModelIndex m_pendingChange;
     bool m_applying = false;
 };
 

@@ -56,35 +56,13 @@ constexpr int kMainPaneTwips = 17100;
 
 Caption* caption(QWidget* host, const char* name, const QString& text, const QRect& place)
 {
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = kPanelBlue,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    auto* c = new Caption(design, host, QString::fromLatin1(name));
+    Caption* c = FormLook::caption(host, name, text, kPanelBlue);
     c->setGeometry(place);
     return c;
 }
 
-isButton* button(QWidget* host, const char* name, const QString& text)
-{
-    isButton::Design design;
-    design.Caption = text;
-    return new isButton(design, host, QString::fromLatin1(name));
-}
-
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
-{
-    isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
-    design.Caption = QString();
-    design.IconSize = 16;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
-}
+using FormLook::button;
+using FormLook::iconButton;
 
 QWidget* panel(QWidget* host, const char* name, ui::Color back)
 {

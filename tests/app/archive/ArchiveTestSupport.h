@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -95,6 +96,31 @@ protected:
         auto* list = at<QListWidget>("lstRuote");
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
+    }
+
+    // A check of the window refusing its filter: how the filter is set, the one box, the focus after it.
+    struct Refusal {
+        const char* why;
+        std::function<void()> arrange;
+        const char* message;
+        const char* focus;
+    };
+    // Each case after a filter reset with the focus on `focusFirst`: `act` shows only the case's
+    // box and leaves the focus on its control; `unchanged` then checks that nothing was done.
+    void expectRefusals(const std::vector<Refusal>& cases, const char* focusFirst, const std::function<void()>& act,
+                        const std::function<bool()>& unchanged)
+    {
+        for (const Refusal& c : cases) {
+            emit at<isButton>("cmdReimposta")->Click();
+            at<QWidget>(focusFirst)->setFocus();
+            c.arrange();
+            boxes.shown.clear();
+            act();
+            EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.message)}) << c.why;
+            ASSERT_TRUE(window->focusWidget()) << c.why;
+            EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.why;
+            EXPECT_TRUE(unchanged()) << c.why;
+        }
     }
 
     std::unique_ptr<testsupport::FixtureDb> archive;

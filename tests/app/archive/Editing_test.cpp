@@ -1,10 +1,31 @@
 // Entering, correcting and deleting draws from the archive search window.
 #include "ArchiveTestSupport.h"
 #include "controls/ctlGridNum.h"
+#include "ui/ImageList.h"
 
 using namespace archivetest;
 
 namespace {
+
+// The main window's status line, as the texts written to it.
+struct StatusLine {
+    StatusLine()
+    {
+        QPixmap dot(16, 16);
+        dot.fill(Qt::red);
+        images.add(QStringLiteral("redsignal"), QIcon(dot));
+        images.add(QStringLiteral("refresh"), QIcon(dot));
+        SysParam.capStatBar = &bar;
+        SysParam.imgLittle2 = &images;
+        QObject::connect(&bar, &Caption::propertyChanged, &bar, [this](const QString& name) {
+            if (name == QStringLiteral("Caption"))
+                seen << bar.caption();
+        });
+    }
+    Caption bar;
+    ui::ImageList images;
+    QStringList seen;
+};
 
 class Editing : public ArchiveWindowTest {
 protected:
@@ -39,11 +60,22 @@ protected:
         g->editor()->clear();
         QTest::keyClicks(g->editor(), text);
         QTest::keyClick(g->editor(), Qt::Key_Return);
-        // After a message box the editor may have lost the key focus that Enter needs; the
-        // grid then still edits the cell, and leaving the cell commits it as a click elsewhere would.
-        if (g->grid()->isEditing())
-            g->grid()->endEdit(true);
+        EXPECT_FALSE(g->grid()->isEditing()) << "Enter commits the cell";
+        EXPECT_EQ(g->GetCellText(row, col), text);
 
+    }
+    // Saves with the insert of one wheel's row refused: one error box, the archive as it was.
+    void expectRefusedSave(const QString& wheel, const QDate& date, const QStringList& before, int total)
+    {
+        testsupport::RefuseStatements refuse(archive->path(), QStringLiteral("INSERT"), QStringLiteral("storico"),
+                                             QStringLiteral("NEW.ruota='%1'").arg(wheel));
+        ASSERT_TRUE(refuse.armed());
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        ASSERT_GE(boxes.count(), 1u);
+        EXPECT_EQ(boxes.lines().front(), QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
+        EXPECT_EQ(storedRows(date), before);
+        EXPECT_EQ(storedCount(), total);
     }
     // Ticks a row of the date list as the user does, on its check column.
     void checkRow(int row)
@@ -158,19 +190,9 @@ TEST_F(Editing, ASaveReplacesTheDatesRowsAndAFailedOneChangesNothing)
     }
     expected.sort();
 
-    {
-        // One wheel's insert fails: the whole save is undone.
-        testsupport::RefuseStatements refuse(archive->path(), QStringLiteral("INSERT"), QStringLiteral("storico"),
-                                             QStringLiteral("NEW.ruota='TO'"));
-        ASSERT_TRUE(refuse.armed());
-        boxes.shown.clear();
-        emit at<isButton>("cmdSave")->Click();
-        ASSERT_GE(boxes.count(), 1u);
-        EXPECT_EQ(boxes.lines().front(), QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
-        EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmdSave_Click()")));
-        EXPECT_EQ(storedRows(date), before);
-        EXPECT_EQ(storedCount(), total);
-    }
+    // One wheel's insert fails: the whole save is undone.
+    expectRefusedSave(QStringLiteral("TO"), date, before, total);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmdSave_Click()")));
     boxes.shown.clear();
     emit at<isButton>("cmdSave")->Click();
     EXPECT_EQ(boxes.count(), 0u);
@@ -198,12 +220,19 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
 
     boxes.shown.clear();
     boxes.answer = rt::BoxAnswer::Yes;
+    StatusLine status;
     emit at<isButton>("cmdDelete")->Click();
     ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
     EXPECT_EQ(boxes.count(), 1u);
     for (const QDate& d : gone)
         EXPECT_TRUE(storedRows(d).isEmpty());
     EXPECT_EQ(list->Rows(), listed - 3);
+    // Each deleted date counts on the status line, which is emptied at the end (then the search runs).
+    const QStringList counts = status.seen.mid(0, 4);
+    EXPECT_EQ(counts, QStringList({QStringLiteral("Eliminate 1 di %1 estrazioni").arg(listed),
+                                   QStringLiteral("Eliminate 2 di %1 estrazioni").arg(listed),
+                                   QStringLiteral("Eliminate 3 di %1 estrazioni").arg(listed), QString()}));
+    EXPECT_EQ(status.bar.caption(), QString());
     const std::vector<QDate> shown = listedDates();
     for (const QDate& d : gone)
         EXPECT_EQ(std::count(shown.begin(), shown.end(), d), 0);
@@ -215,4 +244,52 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
     emit at<isButton>("cmdDelete")->Click();
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare l'estrazione di ") +
                                          list->cell(1, 4).value().toDate().toString(QStringLiteral("dd/MM/yyyy"))});
+}
+
+TEST_F(Editing, AListedDrawIsCorrectedInPlace)
+{
+    ASSERT_TRUE(open());
+    const QDate date = listAndPickFirst();
+    const QStringList before = storedRows(date);
+    ASSERT_EQ(before.size(), 11);
+    const int total = storedCount();
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    const QString contest = at<ctlList>("listDate")->cell(1, 2).text();
+
+    EXPECT_FALSE(at<isButton>("cmdModEstr")->enabled()) << "no row checked";
+    checkRow(1);
+    ASSERT_TRUE(at<isButton>("cmdModEstr")->enabled());
+    emit at<isButton>("cmdModEstr")->Click();
+    EXPECT_TRUE(grid->EditMode());
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), date.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(at<QLineEdit>("txtConcorsoNum")->text(), contest);
+
+    // MI's third number becomes one that MI did not draw that day.
+    const QStringList mi = grid->Estrazione()->GetNumeri(5).split(u',');
+    int fresh = 1;
+    while (mi.contains(QString::number(fresh)))
+        ++fresh;
+    type(5, 4, QString::number(fresh));
+    QStringList expected = before;
+    for (QString& row : expected) {
+        if (!row.startsWith(QStringLiteral("MI:")))
+            continue;
+        QStringList parts = row.split(u':');
+        QStringList n = parts[1].split(u',');
+        n[2] = QString::number(fresh);
+        parts[1] = n.join(u',');
+        row = parts.join(u':');
+    }
+    ASSERT_NE(expected, before);
+
+    // A refused row undoes the whole save: the archive keeps the draw as it was.
+    expectRefusedSave(QStringLiteral("RN"), date, before, total);
+    emit at<isButton>("cmdModEstr")->Click();
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedRows(date), expected);
+    EXPECT_EQ(storedCount(), total);
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(listedDates().front(), date);
 }

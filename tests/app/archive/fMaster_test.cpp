@@ -39,7 +39,8 @@ TEST_F(SearchWindow, EstrazioniOpensItOnceAndChiudiFinestreClosesIt)
                              "lstRuote", "opt_Combination0", "opt_Combination4", "chkPiu1Meno1", "Caption5",
                              "Caption4", "cmdCercaNumeri", "cmdReimposta", "cmdHelp", "capDate",
                              "cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "cmdDelete", "cmdNew", "cmdModEstr", "cmdSave", "cmdCancel", "capEstrData", "dtEstrazione",
-                             "txtConcorsoNum", "cmdDetailOpen", "cmdDetailFormsClose", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase"})
+                             "txtConcorsoNum", "cmdDetailOpen", "cmdDetailFormsClose", "listDate", "ctlGridNum", "txtStatistiche", "splitterBase",
+                             "ctlSistemiDef1", "cmdZozuz", "ctlRicerchePersonale"})
         EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
 
     emit part<isButton>(main, "cmdCloseAll")->Click();
@@ -84,13 +85,7 @@ TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
 TEST_F(ArchiveSearch, TheFilterCheckGivesItsMessagesAndFocus)
 {
     ASSERT_TRUE(open());
-    struct Case {
-        const char* why;
-        std::function<void()> arrange;
-        const char* message;
-        const char* focus;
-    };
-    const Case cases[] = {
+    expectRefusals({
         {"dates in the wrong order",
          [&] {
              at<QLineEdit>("dtpDa")->setText(QStringLiteral("02/01/2024"));
@@ -117,18 +112,9 @@ TEST_F(ArchiveSearch, TheFilterCheckGivesItsMessagesAndFocus)
          },
          "warning|Modificare la quantità di numeri selezionati oppure cambiare il tipo di combinazione!",
          "ctlNumbers"},
-    };
-    for (const Case& c : cases) {
-        emit at<isButton>("cmdReimposta")->Click();
-        at<QLineEdit>("txtNumeri")->setFocus();
-        c.arrange();
-        boxes.shown.clear();
-        window->CaricaDati();
-        EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.message)}) << c.why;
-        ASSERT_TRUE(window->focusWidget()) << c.why;
-        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.why;
-        EXPECT_EQ(at<ctlList>("listDate")->Rows(), 0) << c.why;
-    }
+    },
+                   "txtNumeri", [this] { window->CaricaDati(); },
+                   [this] { return at<ctlList>("listDate")->Rows() == 0; });
 }
 
 TEST_F(ArchiveSearch, TypedNumbersReachTheBoardAsTheyAreTyped)
@@ -367,10 +353,13 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     SysParam.txtBgColor = 16777215;
     ASSERT_TRUE(open());
     window->showNormal();
-    window->resize(1400, 860);
+    window->resize(1400, 1000);
     click(at<QCheckBox>("chkFilter"));
     QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10,20"));
     click(at<QRadioButton>("opt_Combination1"));
+    // One saved search, with its count, in the pane below.
+    part<QLineEdit>(window, "txtDescRicercaPers")->setText(QStringLiteral("Ambo 10-20"));
+    emit part<isButton>(window, "cmdSaveNewRicercaPers")->Click();
     search();
     ctlList* list = at<ctlList>("listDate");
     ASSERT_GT(list->Rows(), 0);
@@ -385,7 +374,7 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     const QString file = dir + QStringLiteral("/fMaster.png");
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file));
-    EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+    EXPECT_EQ(QImage(file).size(), QSize(1400, 1000));
 }
 
 TEST_F(ArchiveSearch, OneDetailWindowPerDate)

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -378,4 +380,51 @@ TEST_F(GridNum, MouseNotificationCanStopTheDefault)
     QTest::mouseClick(g.grid()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(buttons, std::vector<short>{1});
     EXPECT_EQ(g.grid()->selectedRow(), 0) << "the grid did not select";
+}
+
+namespace {
+// A window that sees its controls' keys first and takes Enter for itself, as the search windows do.
+struct EnterTaker : QObject {
+    int taken = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
+            ++taken;
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(GridNum, EnterCommitsTheEditUnderAHostThatPreviewsKeys)
+{
+    g.setEditMode(true);
+    EnterTaker host;
+    for (QWidget* w : g.findChildren<QWidget*>())
+        w->installEventFilter(&host);
+    for (bool boxFirst : {false, true}) {
+        if (boxFirst) {
+            // A real modal box before the edit, closed as soon as it is up.
+            QTimer::singleShot(0, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+            QMessageBox::warning(&g, QStringLiteral("t"), QStringLiteral("box"));
+        }
+        g.grid()->setCellSelected(2, 3);
+        ASSERT_TRUE(g.grid()->startEdit(2, 3));
+        g.editor()->clear();
+        const QString typed = boxFirst ? QStringLiteral("42") : QStringLiteral("7");
+        QTest::keyClicks(g.editor(), typed);
+        QTest::keyClick(g.editor(), Qt::Key_Return);
+        EXPECT_FALSE(g.grid()->isEditing()) << boxFirst;
+        EXPECT_EQ(g.GetCellText(2, 3), typed) << boxFirst;
+        ASSERT_TRUE(g.Estrazione()) << boxFirst;
+        EXPECT_EQ(g.Estrazione()->GetNumero(2, 2), typed) << boxFirst;
+    }
+    EXPECT_EQ(host.taken, 0);
+    // Outside an edit the host still gets Enter.
+    QTest::keyClick(g.grid(), Qt::Key_Return);
+    EXPECT_EQ(host.taken, 1);
 }

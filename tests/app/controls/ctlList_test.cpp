@@ -425,3 +425,43 @@ TEST_F(ListFixture, RemoveAllCheckedAndSelected)
     EXPECT_EQ(list.Rows(), 2);
     EXPECT_EQ(list.cell(2, 2).text(), QStringLiteral("4"));
 }
+
+TEST_F(ListFixture, SelectionChangeSeesTheRowAlreadySelected)
+{
+    fillCheckList(4);
+    QStringList seen;
+    QObject ctx;
+    QObject::connect(&list, &ctlList::SelectionChange, &ctx, [&](int r, int c) {
+        seen << QStringLiteral("%1,%2 selected=%3,%4").arg(r).arg(c).arg(list.SelectedRow()).arg(list.SelectedCol());
+    });
+    click(3, 2);
+    click(1, 3);
+    list.grid()->setFocus();
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("3,2 selected=3,2"), QStringLiteral("1,3 selected=1,3"),
+                                 QStringLiteral("2,3 selected=2,3")}));
+}
+
+TEST_F(ListFixture, SetRowCheckedKeepsTheCountAndThePicture)
+{
+    fillCheckList(4);
+    const int checkIcon = list.iconIndex(QStringLiteral("CHECK"));
+    const int uncheckIcon = list.iconIndex(QStringLiteral("UNCHECK"));
+    struct Step {
+        int row;
+        bool checked;
+        int count;
+    };
+    // Setting a row twice counts it once; unchecking an unchecked row changes nothing.
+    const Step steps[] = {{2, true, 1}, {2, true, 1}, {4, true, 2}, {2, false, 1}, {3, false, 1}};
+    for (const Step& s : steps) {
+        list.setRowChecked(s.row, s.checked);
+        EXPECT_EQ(list.RowChecked(s.row), s.checked) << s.row;
+        EXPECT_EQ(list.CheckedCount(), s.count) << s.row;
+        EXPECT_EQ(list.grid()->grid()->cellIcon(s.row, 1), s.checked ? checkIcon : uncheckIcon) << s.row;
+    }
+    // A click after it goes on from the same state.
+    click(4, 1);
+    EXPECT_FALSE(list.RowChecked(4));
+    EXPECT_EQ(list.CheckedCount(), 0);
+}

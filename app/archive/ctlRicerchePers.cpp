@@ -1,0 +1,277 @@
+#include "ctlRicerchePers.h"
+#include "components/cLotto.h"
+#include "connector/cConnectionDB.h"
+#include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
+#include "core/mFunctions.h"
+#include "core/mPrecarica.h"
+#include "forms/FormLook.h"
+#include "forms/mFuncApp.h"
+
+#include "runtime/Clock.h"
+#include "runtime/Dates.h"
+#include "runtime/RtError.h"
+#include "ui/Colors.h"
+#include "ui/Twips.h"
+
+#include <QLineEdit>
+#include <QStyle>
+#include <cmath>
+
+namespace {
+
+using FormLook::twipRect;
+
+constexpr int kPanelWidth = 3300; // the edit panel, twips
+constexpr int kListTop = 420;
+
+using FormLook::iconButton;
+
+Caption* label(QWidget* host, const char* name, const QString& text) { return FormLook::caption(host, name, text, 0x404040); }
+
+QString textOf(const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : v.toText(); }
+QString dateOf(const Variant& v) { return mFunctions::DT_READ(v, Variant::null()); }
+
+} // namespace
+
+ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
+{
+    m_picRicercaPersonal = new QWidget(this);
+    m_picRicercaPersonal->setObjectName(QStringLiteral("picRicercaPersonal"));
+    FormLook::setBackground(m_picRicercaPersonal, ui::toQColor(0x404040));
+    m_title = label(m_picRicercaPersonal, "lblRicerchePers", QStringLiteral("Ricerche personalizzate"));
+    m_title->setGeometry(twipRect(100, 60, 3000, 300));
+
+    m_listRicerchePers = new ctlList(m_picRicercaPersonal);
+    m_listRicerchePers->setObjectName(QStringLiteral("listRicerchePers"));
+    m_listRicerchePers->setGeometry(twipRect(100, kListTop, 9000, 1800));
+
+    m_picCmd = new QWidget(m_picRicercaPersonal);
+    m_picCmd->setObjectName(QStringLiteral("picCmd"));
+    m_picCmd->setGeometry(twipRect(8000, 40, 1080, 360));
+    m_cmdCheckRicerchePers = iconButton(m_picCmd, "cmdCheckRicerchePers", QStyle::SP_DialogApplyButton, twipRect(0, 0, 330, 330));
+    m_cmdUncheckRicerchePers = iconButton(m_picCmd, "cmdUncheckRicerchePers", QStyle::SP_DialogCancelButton, twipRect(360, 0, 330, 330));
+    m_cmdDeleteRicercaPers = iconButton(m_picCmd, "cmdDeleteRicercaPers", QStyle::SP_TrashIcon, twipRect(720, 0, 330, 330));
+
+    m_Picture4 = new QWidget(m_picRicercaPersonal);
+    m_Picture4->setObjectName(QStringLiteral("Picture4"));
+    FormLook::setBackground(m_Picture4, ui::toQColor(0xC88520));
+    m_Picture4->setGeometry(twipRect(9300, kListTop, kPanelWidth, 1800));
+    label(m_Picture4, "lblDataModifica", QStringLiteral("Data modifica"))->setGeometry(twipRect(100, 100, 1400, 300));
+    m_dtpModifica = new QLineEdit(m_Picture4);
+    m_dtpModifica->setObjectName(QStringLiteral("dtpModifica"));
+    m_dtpModifica->setGeometry(twipRect(1600, 100, 1500, 315));
+    label(m_Picture4, "lblDescRicerca", QStringLiteral("Desc. ricerca"))->setGeometry(twipRect(100, 520, 1400, 300));
+    m_txtDescRicercaPers = new QLineEdit(m_Picture4);
+    m_txtDescRicercaPers->setObjectName(QStringLiteral("txtDescRicercaPers"));
+    m_txtDescRicercaPers->setGeometry(twipRect(100, 860, 3000, 315));
+    m_cmdClearRicerchePers = iconButton(m_Picture4, "cmdClearRicerchePers", QStyle::SP_DialogResetButton, twipRect(1870, 1300, 390, 390));
+    m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", QStyle::SP_FileIcon, twipRect(2290, 1300, 390, 390));
+    m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", QStyle::SP_DialogSaveButton, twipRect(2710, 1300, 390, 390));
+
+    connect(m_listRicerchePers, &ctlList::SelectionChange, this, &ctlRicerchePers::listRicerchePers_SelectionChange);
+    connect(m_cmdCheckRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdCheckRicerchePers_Click);
+    connect(m_cmdUncheckRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdUncheckRicerchePers_Click);
+    connect(m_cmdDeleteRicercaPers, &isButton::Click, this, &ctlRicerchePers::cmdDeleteRicercaPers_Click);
+    connect(m_cmdClearRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdClearRicerchePers_Click);
+    connect(m_cmdSaveNewRicercaPers, &isButton::Click, this, &ctlRicerchePers::cmdSaveNewRicercaPers_Click);
+    connect(m_cmdSaveRicercaPers, &isButton::Click, this, &ctlRicerchePers::cmdSaveRicercaPers_Click);
+
+    m_lotto = std::make_shared<cLotto>();
+    m_lotto->setStatisticsIsActive(false);
+    resize(ui::twipsToPixels(12800), ui::twipsToPixels(2400));
+    initList();
+    cmdClearRicerchePers_Click();
+}
+
+ctlRicerchePers::~ctlRicerchePers() = default;
+
+void ctlRicerchePers::initList()
+{
+    m_rows = 0;
+    const int w = int(std::lround(m_listRicerchePers->width() / 3.3));
+    m_listRicerchePers->setHeader(QStringLiteral("DATA INS.,DESCRIZIONE,NUMERI,SORTITE"),
+                                  QStringLiteral("%1,%1,%1,%1").arg(w));
+    m_listRicerchePers->setDefaultRowHeight(20);
+    m_listRicerchePers->setNoVerticalGridLines(false);
+    m_listRicerchePers->setHeader(true);
+    m_listRicerchePers->setCheckList(true);
+    m_listRicerchePers->setHeaderButtons(true);
+    isButton::Look look = isButton::DarkLook;
+    look.HighlightColor = 0x80C0FF;
+    for (isButton* b : {m_cmdClearRicerchePers, m_cmdSaveNewRicercaPers, m_cmdSaveRicercaPers})
+        b->setLook(look);
+}
+
+void ctlRicerchePers::setActiveConnection(std::shared_ptr<cConnectionDB> cnNew)
+{
+    m_connection = cnNew;
+    m_lotto->setActiveConnection(std::move(cnNew));
+}
+
+qint32 ctlRicerchePers::RowItemData(int lRow) const { return m_listRicerchePers->RowItemData(lRow); }
+
+ui::GridCell ctlRicerchePers::cell(int lRow, int lCol) { return m_listRicerchePers->cell(lRow, lCol); }
+
+void ctlRicerchePers::CaricaRicerchePersonalizzate()
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlRicerchePersonalizzate.CaricaRicerchePersonalizzate()"), [&] {
+        m_listRicerchePers->Clear();
+        ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(-1);
+        if (!rs)
+            return;
+        m_listRicerchePers->setRedraw(false);
+        while (!rs->EOF_()) {
+            m_listRicerchePers->AddRow(rs->value(QStringLiteral("idRicerca")).toInt());
+            const int r = m_listRicerchePers->Rows();
+            m_listRicerchePers->cell(r, 2).setText(dateOf(rs->value(QStringLiteral("dtSave"))));
+            m_listRicerchePers->cell(r, 3).setText(textOf(rs->value(QStringLiteral("descRicerca"))));
+            m_listRicerchePers->cell(r, 4).setText(textOf(rs->value(QStringLiteral("numeri"))));
+            rs->MoveNext();
+        }
+        m_listRicerchePers->setRedraw(true);
+        if (m_connection)
+            m_connection->rsClose(rs);
+        m_rows = m_listRicerchePers->Rows();
+        verificaEsitoRicPers();
+    });
+    m_listRicerchePers->setRedraw(true);
+}
+
+void ctlRicerchePers::verificaEsitoRicPers()
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlRicerchePersonalizzate.verificaEsitoRicPers()"), [&] {
+        for (int r = 1; r <= m_listRicerchePers->Rows(); ++r) {
+            ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(m_listRicerchePers->RowItemData(r));
+            if (!rs || rs->EOF_())
+                continue;
+            const QString from = dateOf(rs->value(QStringLiteral("dtDa")));
+            const QString numbers = textOf(rs->value(QStringLiteral("numeri")));
+            const short size = short(rs->value(QStringLiteral("combinazione")).toInt());
+            // Stored wheels are list positions; the library takes aliases.
+            QStringList aliases;
+            for (const QString& item : textOf(rs->value(QStringLiteral("ruote"))).split(u',')) {
+                bool ok = false;
+                const int p = item.trimmed().toInt(&ok);
+                if (!ok || p < 1 || p > 12)
+                    throw RtError::standard(RtError::SubscriptOutOfRange);
+                aliases << mPrecarica::gRuoteAlias()[size_t(p)];
+            }
+            if (m_connection)
+                m_connection->rsClose(rs);
+            bool all = false, allWheels = false, ascending = false;
+            ado::RecordsetPtr found = m_lotto->LoadLottoEstr(numbers, size, aliases.join(u','), Variant(from),
+                                                             Variant(), all, allWheels, ascending);
+            if (!found)
+                continue;
+            m_listRicerchePers->cell(r, 5).setText(QString::number(found->RecordCount()) +
+                                                   QStringLiteral(" sortite dal ") + from);
+            if (m_connection)
+                m_connection->rsClose(found);
+        }
+    });
+}
+
+void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
+{
+    mFunctions::TrapVoid(QStringLiteral("ctlRicerchePers.listRicerchePers_SelectionChange()"), [&] {
+        const int row = m_listRicerchePers->SelectedRow();
+        if (m_listRicerchePers->Rows() == 0 || row == 0)
+            return;
+        m_idSelected = m_listRicerchePers->RowItemData(row);
+        ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(m_idSelected);
+        if (!rs)
+            return;
+        if (!rs->EOF_()) {
+            const Variant saved = rs->value(QStringLiteral("dtSave"));
+            const QString desc = textOf(rs->value(QStringLiteral("descRicerca")));
+            emit RecordSelected(lRow, lCol, m_idSelected, dateOf(saved), dateOf(rs->value(QStringLiteral("dtDa"))),
+                                dateOf(rs->value(QStringLiteral("dtA"))), desc,
+                                textOf(rs->value(QStringLiteral("numeri"))), textOf(rs->value(QStringLiteral("ruote"))),
+                                short(rs->value(QStringLiteral("combinazione")).toInt()));
+            // The panel follows the event: a host reading it inside the event sees the old texts.
+            m_txtDescRicercaPers->setText(desc);
+            m_dtpModifica->setText(dateOf(saved));
+        }
+        if (m_connection)
+            m_connection->rsClose(rs);
+    });
+}
+
+void ctlRicerchePers::cmdSaveRicercaPers_Click() { emit SaveClick(false); }
+
+void ctlRicerchePers::cmdSaveNewRicercaPers_Click()
+{
+    m_idSelected = 0;
+    emit SaveClick(true);
+}
+
+bool ctlRicerchePers::searchExists(qint32 id)
+{
+    ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(id);
+    const bool exists = rs && !rs->EOF_();
+    if (rs && m_connection)
+        m_connection->rsClose(rs);
+    return exists;
+}
+
+bool ctlRicerchePers::SaveRicercaPers()
+{
+    // A picked search deleted since would make the update touch no row and lose the user's
+    // search without a word: it is stored as a new one instead.
+    const qint32 id = m_idSelected != 0 && !searchExists(m_idSelected) ? 0 : m_idSelected;
+    if (!m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
+                                              Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA)))
+        return false;
+    CaricaRicerchePersonalizzate();
+    return true;
+}
+
+void ctlRicerchePers::cmdDeleteRicercaPers_Click()
+{
+    if (m_listRicerchePers->Rows() == 0 || m_listRicerchePers->CheckedCount() == 0)
+        return;
+    if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le ricerche personalizzate selezionate?")))
+        return;
+    for (int r = m_listRicerchePers->Rows(); r >= 1; --r) {
+        if (!m_listRicerchePers->RowChecked(r))
+            continue;
+        m_lotto->DeleteRicerchePersonalizzate(m_listRicerchePers->RowItemData(r));
+        m_listRicerchePers->RemoveRow(r);
+    }
+}
+
+void ctlRicerchePers::cmdClearRicerchePers_Click()
+{
+    m_txtDescRicercaPers->clear();
+    m_dtpModifica->setText(rt::dateText(rt::today()));
+    m_idSelected = 0;
+    m_numbers.clear();
+    m_dataDa.clear();
+    m_dataA.clear();
+    m_ruote.clear();
+    m_combinazione = 0;
+}
+
+void ctlRicerchePers::cmdCheckRicerchePers_Click() { m_listRicerchePers->CheckAll(); }
+
+void ctlRicerchePers::cmdUncheckRicerchePers_Click() { m_listRicerchePers->UnCheckAll(); }
+
+void ctlRicerchePers::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int h = ui::pixelsToTwips(height());
+    const int w = ui::pixelsToTwips(width());
+    if (ui::pixelsToTwips(m_listRicerchePers->y()) > h || w < 200)
+        return;
+    // Sizes in twips, each step on its own.
+    m_picRicercaPersonal->setGeometry(0, 0, ui::twipsToPixels(w - 100), ui::twipsToPixels(h - 100));
+    const int innerW = ui::pixelsToTwips(m_picRicercaPersonal->width());
+    const int innerH = ui::pixelsToTwips(m_picRicercaPersonal->height());
+    const int panelLeft = innerW - ui::pixelsToTwips(m_Picture4->width()) - 100;
+    m_Picture4->setGeometry(ui::twipsToPixels(panelLeft), m_Picture4->y(), m_Picture4->width(),
+                            std::max(0, ui::twipsToPixels(innerH - 500)));
+    m_listRicerchePers->resize(std::max(0, ui::twipsToPixels(panelLeft - 300)), std::max(0, ui::twipsToPixels(innerH - 500)));
+    m_picCmd->move(m_listRicerchePers->x() + m_listRicerchePers->width() - m_picCmd->width(), m_picCmd->y());
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "ui/GridModel.h"
+
+#include <QWidget>
+#include <memory>
+
+class Caption;
+class QLineEdit;
+class cConnectionDB;
+class cLotto;
+class ctlList;
+class isButton;
+
+// The user's saved number searches: lists them with how many draws brought each out since its
+// start date, hands a picked one to the host (RecordSelected), stores the host's filter as a new
+// search or over the picked one (the host answers SaveClick by filling the five values and
+// calling SaveRicercaPers), and deletes the ticked ones.
+class ctlRicerchePers : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctlRicerchePers(QWidget* parent = nullptr);
+    ~ctlRicerchePers() override;
+
+    qint32 RowItemData(int lRow) const;
+    qint32 GetIdSelected() const { return m_idSelected; }
+    QString Numbers() const { return m_numbers; }
+    void setNumbers(const QString& s) { m_numbers = s; }
+    int Rows() const { return m_rows; }
+    QString Ruote() const { return m_ruote; }
+    void setRuote(const QString& s) { m_ruote = s; }
+    short combinazione() const { return m_combinazione; }
+    void setcombinazione(short i) { m_combinazione = i; }
+    QString DataDa() const { return m_dataDa; }
+    void setDataDa(const QString& s) { m_dataDa = s; }
+    QString DataA() const { return m_dataA; }
+    void setDataA(const QString& s) { m_dataA = s; }
+    std::shared_ptr<cConnectionDB> ActiveConnection() const { return m_connection; }
+    void setActiveConnection(std::shared_ptr<cConnectionDB> cnNew);
+    ui::GridCell cell(int lRow, int lCol);
+
+    void CaricaRicerchePersonalizzate();
+    bool SaveRicercaPers();
+
+    // The handlers, as the controls run them.
+    void listRicerchePers_SelectionChange(int lRow, int lCol);
+    void cmdSaveRicercaPers_Click();
+    void cmdSaveNewRicercaPers_Click();
+    void cmdDeleteRicercaPers_Click();
+    void cmdClearRicerchePers_Click();
+    void cmdCheckRicerchePers_Click();
+    void cmdUncheckRicerchePers_Click();
+
+signals:
+    void RecordSelected(int lRow, int lCol, qint32 ItemData, const QString& dtSave, const QString& dtDa,
+                        const QString& dtA, const QString& Descrizione, const QString& numeri, const QString& Ruote,
+                        short combinazione);
+    void SaveClick(bool bNewRecord);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void initList();
+    void verificaEsitoRicPers();
+    bool searchExists(qint32 id);
+
+    std::shared_ptr<cLotto> m_lotto;
+    std::shared_ptr<cConnectionDB> m_connection;
+    qint32 m_idSelected = 0;
+    int m_rows = 0;
+    QString m_numbers;
+    QString m_ruote;
+    short m_combinazione = 0;
+    QString m_dataDa;
+    QString m_dataA;
+
+    QWidget* m_picRicercaPersonal;
+    Caption* m_title;
+    ctlList* m_listRicerchePers;
+    QWidget* m_picCmd;
+    isButton* m_cmdCheckRicerchePers;
+    isButton* m_cmdUncheckRicerchePers;
+    isButton* m_cmdDeleteRicercaPers;
+    QWidget* m_Picture4;
+    QLineEdit* m_dtpModifica;
+    QLineEdit* m_txtDescRicercaPers;
+    isButton* m_cmdClearRicerchePers;
+    isButton* m_cmdSaveNewRicercaPers;
+    isButton* m_cmdSaveRicercaPers;
+};

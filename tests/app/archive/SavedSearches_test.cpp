@@ -1,0 +1,261 @@
+// The saved searches of the archive search window: storing the filter, applying a search,
+// the outcome counts and deleting.
+#include "ArchiveTestSupport.h"
+#include "archive/ctlRicerchePers.h"
+#include "controls/ctlNumSel.h"
+
+using namespace archivetest;
+using windowtest::click;
+
+namespace {
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+class SavedSearches : public ArchiveWindowTest {
+protected:
+    ctlRicerchePers* saved() { return at<ctlRicerchePers>("ctlRicerchePersonale"); }
+    ctlList* savedList() { return windowtest::part<ctlList>(saved(), "listRicerchePers"); }
+    // The stored searches as "id|desc|numbers|size|wheels|from|to", by id.
+    QStringList stored()
+    {
+        ado::RecordsetPtr rs;
+        EXPECT_TRUE(gConnection->rsOpen(
+            rs, QStringLiteral("SELECT idRicerca,descRicerca,numeri,combinazione,ruote,dtDa,dtA FROM tRicerche ORDER BY idRicerca")));
+        QStringList out;
+        while (rs && !rs->EOF_()) {
+            QStringList f;
+            for (int i = 0; i < 7; ++i)
+                f << (i >= 5 ? mFunctions::DT_READ(rs->value(i), Variant::null()) : rs->value(i).toText());
+            out << f.join(u'|');
+            rs->MoveNext();
+        }
+        return out;
+    }
+    // The filter of the window as the user sets it.
+    void setFilter(const QString& numbers, int size, const std::set<QString>& wheels, const QString& from)
+    {
+        emit at<isButton>("cmdReimposta")->Click();
+        click(at<QCheckBox>("chkFilter"));
+        at<QLineEdit>("txtNumeri")->clear();
+        QTest::keyClicks(at<QLineEdit>("txtNumeri"), numbers);
+        click(at<QRadioButton>(QStringLiteral("opt_Combination%1").arg(size - 1).toLatin1().constData()));
+        selectWheels(wheels);
+        at<QLineEdit>("dtpDa")->setText(from);
+    }
+    void describe(const QString& text) { windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->setText(text); }
+    void press(const char* button) { emit windowtest::part<isButton>(saved(), button)->Click(); }
+    void clickRow(int row, int col)
+    {
+        ctlList* list = savedList();
+        const QModelIndex index = list->grid()->grid()->index(row - 1, col - 1);
+        list->grid()->scrollTo(index);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    }
+    // The list row of a stored id; 0 when it is not listed.
+    int rowOf(int id)
+    {
+        for (int r = 1; r <= savedList()->Rows(); ++r)
+            if (savedList()->RowItemData(r) == id)
+                return r;
+        return 0;
+    }
+    QString expectedCount(const std::set<int>& numbers, int size, const std::set<QString>& wheels, const QDate& from)
+    {
+        return QString::number(oracle(numbers, size, wheels, from, QDate(9999, 12, 31)).size()) +
+               QStringLiteral(" sortite dal ") + dateText(from);
+    }
+};
+
+} // namespace
+
+TEST_F(SavedSearches, StoredAsNewCountedAndApplied)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(saved()->Rows(), 0);
+    EXPECT_EQ(savedList()->Rows(), 0);
+    const QString today = dateText(QDate::currentDate());
+    EXPECT_EQ(windowtest::part<QLineEdit>(saved(), "dtpModifica")->text(), today);
+    EXPECT_EQ(savedList()->ColumnHeader(5), QStringLiteral("SORTITE"));
+
+    // Three searches: an Ambo of three numbers on two wheels, an Estratto on one wheel, a Terno
+    // on every wheel (positions 1 to 11).
+    setFilter(QStringLiteral("10,20,33"), 2, {QStringLiteral("BA"), QStringLiteral("NA")}, QStringLiteral("01/01/2020"));
+    describe(QStringLiteral("ambo d'oro"));
+    press("cmdSaveNewRicercaPers");
+    setFilter(QStringLiteral("90"), 1, {QStringLiteral("RM")}, QStringLiteral("01/02/2024"));
+    describe(QStringLiteral("novanta"));
+    press("cmdSaveNewRicercaPers");
+    setFilter(QStringLiteral("1,2,3,4"), 3, {}, QStringLiteral("01/01/1990"));
+    click(at<QCheckBox>("chkTutte"));
+    describe(QStringLiteral("terno"));
+    press("cmdSaveNewRicercaPers");
+
+    const QString end = at<QLineEdit>("dtpA")->text();
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("1|ambo d'oro|10,20,33|2|1,6|01/01/2020|") + end,
+                                     QStringLiteral("2|novanta|90|1|8|01/02/2024|") + end,
+                                     QStringLiteral("3|terno|1,2,3,4|3|1,2,3,4,5,6,7,8,9,10,11|01/01/1990|") + end}));
+    EXPECT_EQ(saved()->Rows(), 3);
+    const struct {
+        int id;
+        std::set<int> numbers;
+        int size;
+        std::set<QString> wheels;
+        QDate from;
+        const char* desc;
+    } expected[] = {
+        {1, {10, 20, 33}, 2, {QStringLiteral("BA"), QStringLiteral("NA")}, QDate(2020, 1, 1), "ambo d'oro"},
+        {2, {90}, 1, {QStringLiteral("RM")}, QDate(2024, 2, 1), "novanta"},
+        {3, {1, 2, 3, 4}, 3, {}, QDate(1990, 1, 1), "terno"},
+    };
+    for (const auto& e : expected) {
+        const int r = rowOf(e.id);
+        ASSERT_GT(r, 0) << e.id;
+        EXPECT_EQ(saved()->cell(r, 2).text(), today) << e.id;
+        EXPECT_EQ(saved()->cell(r, 3).text(), QString::fromUtf8(e.desc)) << e.id;
+        EXPECT_EQ(saved()->cell(r, 5).text(), expectedCount(e.numbers, e.size, e.wheels, e.from)) << e.id;
+    }
+
+    // Picking the first search applies it; the end date stays, the panel follows the event.
+    emit at<isButton>("cmdReimposta")->Click();
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2024"));
+    describe(QStringLiteral("prima"));
+    QString panelDuringEvent;
+    QObject ctx;
+    QObject::connect(saved(), &ctlRicerchePers::RecordSelected, &ctx, [&] {
+        panelDuringEvent = windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text();
+    });
+    clickRow(rowOf(1), 3);
+    EXPECT_EQ(saved()->GetIdSelected(), 1);
+    EXPECT_EQ(panelDuringEvent, QStringLiteral("prima"));
+    EXPECT_EQ(windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(), QStringLiteral("ambo d'oro"));
+    EXPECT_TRUE(at<QCheckBox>("chkFilter")->isChecked());
+    EXPECT_TRUE(at<QLineEdit>("txtNumeri")->isEnabled());
+    EXPECT_EQ(at<ctlNumSel>("ctlNumbers")->NumbersToString(), QStringLiteral("10,20,33"));
+    EXPECT_EQ(at<QLineEdit>("txtNumeri")->text(), QStringLiteral("10,20,33"));
+    EXPECT_EQ(mFuncApp::ListSelectedToCsv(at<QListWidget>("lstRuote"), false, true), QStringLiteral("BA,NA"));
+    EXPECT_FALSE(at<QCheckBox>("chkTutte")->isChecked());
+    EXPECT_TRUE(at<QRadioButton>("opt_Combination1")->isChecked());
+    EXPECT_EQ(window->combinationSize(), 2);
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), QStringLiteral("01/01/2020"));
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), QStringLiteral("31/12/2024"));
+
+    // The applied search runs as saved, up to the end date in the box.
+    search();
+    EXPECT_EQ(listedDates(), oracle({10, 20, 33}, 2, {QStringLiteral("BA"), QStringLiteral("NA")}, QDate(2020, 1, 1),
+                                    QDate(2024, 12, 31)));
+
+    // Storing over the picked search updates it in place.
+    at<QLineEdit>("txtNumeri")->clear();
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10,20"));
+    press("cmdSaveRicercaPers");
+    const QStringList after = stored();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], QStringLiteral("1|ambo d'oro|10,20|2|1,6|01/01/2020|31/12/2024"));
+    EXPECT_EQ(saved()->cell(rowOf(1), 5).text(),
+              expectedCount({10, 20}, 2, {QStringLiteral("BA"), QStringLiteral("NA")}, QDate(2020, 1, 1)));
+}
+
+TEST_F(SavedSearches, TheWindowRefusesAFilterItCannotStore)
+{
+    ASSERT_TRUE(open());
+    expectRefusals({
+        {"advanced search off", [] {},
+         "warning|Attivare la ricerca avanzata e selezionare un filtro  di ricerca!", "chkFilter"},
+        {"no wheel",
+         [&] {
+             click(at<QCheckBox>("chkFilter"));
+             click(at<QCheckBox>("chkTutte"));
+         },
+         "warning|Selezionare una o più ruote!", "lstRuote"},
+        {"no number",
+         [&] { click(at<QCheckBox>("chkFilter")); },
+         "warning|Selezionare uno o più numeri!", "ctlNumbers"},
+    },
+                   "dtpA", [this] { press("cmdSaveNewRicercaPers"); }, [this] { return stored().isEmpty(); });
+}
+
+TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
+{
+    ASSERT_TRUE(open());
+    setFilter(QStringLiteral("7,8"), 2, {QStringLiteral("FI")}, QStringLiteral("01/01/2024"));
+    describe(QStringLiteral("prima"));
+    press("cmdSaveNewRicercaPers");
+    setFilter(QStringLiteral("44"), 1, {QStringLiteral("TO")}, QStringLiteral("01/06/2024"));
+    describe(QStringLiteral("seconda"));
+    press("cmdSaveNewRicercaPers");
+    ASSERT_EQ(stored().size(), 2);
+
+    // Delete with nothing ticked asks nothing; No changes nothing.
+    boxes.shown.clear();
+    press("cmdDeleteRicercaPers");
+    EXPECT_EQ(boxes.count(), 0u);
+    clickRow(rowOf(2), 3);
+    ASSERT_EQ(saved()->GetIdSelected(), 2);
+    clickRow(rowOf(2), 1); // its check cell
+    EXPECT_EQ(savedList()->CheckedCount(), 1);
+    boxes.answer = rt::BoxAnswer::No;
+    press("cmdDeleteRicercaPers");
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?")});
+    EXPECT_EQ(stored().size(), 2);
+
+    // Yes deletes the picked search; the list loses its row, the pick stays.
+    boxes.answer = rt::BoxAnswer::Yes;
+    press("cmdDeleteRicercaPers");
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(savedList()->Rows(), 1);
+    EXPECT_EQ(rowOf(2), 0);
+    EXPECT_EQ(saved()->GetIdSelected(), 2);
+
+    // Storing over the deleted search stores it anew instead of updating nothing.
+    press("cmdSaveRicercaPers");
+    const QStringList rows = stored();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2|seconda|44|1|9|01/06/2024|"))) << rows[1].toStdString();
+    EXPECT_EQ(savedList()->Rows(), 2);
+
+    // Store-as-new with a refused filter stores nothing, and the next store inserts.
+    clickRow(rowOf(1), 3);
+    ASSERT_EQ(saved()->GetIdSelected(), 1);
+    emit at<isButton>("cmdReimposta")->Click();
+    boxes.shown.clear();
+    press("cmdSaveNewRicercaPers");
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(saved()->GetIdSelected(), 0);
+    EXPECT_EQ(stored().size(), 2);
+    setFilter(QStringLiteral("1,2"), 2, {QStringLiteral("BA")}, QStringLiteral("01/01/2025"));
+    press("cmdSaveRicercaPers");
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|prima|7,8|2|3|01/01/2024|")));
+
+    // A "Data modifica" that is no date is stored as none, and the row shows no date.
+    windowtest::part<QLineEdit>(saved(), "dtpModifica")->setText(QStringLiteral("ieri"));
+    describe(QStringLiteral("senza data"));
+    press("cmdSaveNewRicercaPers");
+    ASSERT_EQ(stored().size(), 4);
+    const int undated = rowOf(4);
+    ASSERT_GT(undated, 0);
+    EXPECT_EQ(saved()->cell(undated, 2).text(), QString());
+    EXPECT_EQ(saved()->cell(undated, 3).text(), QStringLiteral("senza data"));
+
+    // Clearing the panel forgets the pick and the values to store.
+    describe(QStringLiteral("x"));
+    press("cmdClearRicerchePers");
+    EXPECT_EQ(windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(), QString());
+    EXPECT_EQ(saved()->GetIdSelected(), 0);
+    EXPECT_EQ(saved()->Numbers(), QString());
+    EXPECT_EQ(saved()->combinazione(), 0);
+}
+
+TEST_F(SavedSearches, ABadStoredWheelStopsTheCountThere)
+{
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral(
+        "INSERT INTO tRicerche VALUES (1,'a','5',1,'1','2025-03-01','2024-01-01',NULL),"
+        "(2,'b','6',1,'x','2025-02-01','2024-01-01',NULL),(3,'c','7',1,'2','2025-01-01','2024-01-01',NULL)")));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(saved()->Rows(), 3);
+    EXPECT_EQ(saved()->cell(1, 5).text(), expectedCount({5}, 1, {QStringLiteral("BA")}, QDate(2024, 1, 1)));
+    EXPECT_EQ(saved()->cell(2, 5).text(), QString());
+    EXPECT_EQ(saved()->cell(3, 5).text(), QString());
+    EXPECT_TRUE(errLog().contains(QStringLiteral("ctlRicerchePersonalizzate.verificaEsitoRicPers()")));
+    EXPECT_EQ(saved()->cell(1, 2).text(), QStringLiteral("01/03/2025"));
+}
