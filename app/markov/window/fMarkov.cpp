@@ -227,6 +227,7 @@ void fMarkov::buildControls()
 void fMarkov::buildSettings(QWidget* p)
 {
     m_capSettings = label(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capSettings->setCaptionAligmend(1);
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"), twipRect(120, 420, 1200, 330));
     m_chkTutte = checkBox(p, "chkTutte", QStringLiteral("Tutte le ruote"), twipRect(1440, 420, 1800, 330), false);
     m_lstRuote = new QListWidget(p);
@@ -263,6 +264,7 @@ void fMarkov::buildSettings(QWidget* p)
 void fMarkov::buildForecastPanel(QWidget* p)
 {
     m_capForecast = label(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capForecast->setCaptionAligmend(1);
     m_picForecastSettings = pane(p, "picForecastSettings");
     m_picForecastSettings->setGeometry(twipRect(0, 300, 7885, 2700));
     QWidget* s = m_picForecastSettings;
@@ -484,9 +486,19 @@ std::optional<QStringList> fMarkov::GetArchiveSeries(rt::RunGuard::Run& run)
     int cols[5];
     for (int i = 0; i < 5; ++i)
         cols[i] = rs->columnIndex(QStringLiteral("estr%1").arg(i + 1));
+    // The numbers of the game as shared texts: the series holds hundreds of thousands of them.
+    static const std::array<QString, 91> texts = [] {
+        std::array<QString, 91> t;
+        for (int i = 0; i <= 90; ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
     while (!rs->EOF_()) {
-        for (int c : cols)
-            series.append(rs->value(c).toText());
+        for (int c : cols) {
+            const Variant v = rs->value(c);
+            const qint64 n = v.kind() == Variant::Kind::Int ? v.toInt64() : -1;
+            series.append(n >= 0 && n <= 90 ? texts[size_t(n)] : v.toText());
+        }
         rs->MoveNext();
         if (!run.yield())
             return std::nullopt;
