@@ -10,6 +10,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -42,29 +43,14 @@
 namespace {
 
 using FormLook::twipRect;
+using WindowKit::WaitCursor;
+using WindowKit::setTitleLine;
 
 constexpr ui::Color kBoardColour = 13141280; // &HC88520
 constexpr ui::Color kNeighbourLow = 0x69ECEF;
 constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
 QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-// The hourglass for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
 
 void setColours(QWidget* w, ui::Color back, ui::Color text)
 {

@@ -8,6 +8,7 @@
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using FormLook::twipRect;
+using WindowKit::WaitCursor;
+using WindowKit::setTitleLine;
 
 constexpr int kDesignWidth = 15870;
 constexpr int kBottomBar = 750;
@@ -44,21 +47,6 @@ constexpr ui::Color kStripColour = 0xC88520;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
 
 Caption* label(QWidget* host, const char* name, const QString& text, const QRect& place, int points = 8,
                ui::Color back = kStripColour)

@@ -5,6 +5,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "numeric/cArrFunc.h"
 #include "numeric/mFuncAppDraws.h"
@@ -14,7 +15,6 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,15 +90,13 @@ QString fMarkov::ticketBlock(const QStringList& list)
 
 void fMarkov::loadForecast()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    WindowKit::WaitCursor hourglass;
     m_drawn.reset();
     try {
         m_model->setStepForecast(m_cmbStep->currentText().toInt());
         const QStringList table = m_model->GetForecastMatrix();
-        if (table.isEmpty()) {
-            QApplication::restoreOverrideCursor();
+        if (table.isEmpty())
             return;
-        }
         std::vector<QStringList> lists;
         for (const QString& step : table) {
             DynArray<QString> items(std::vector<QString>(), 0);
@@ -128,14 +126,12 @@ void fMarkov::loadForecast()
     } catch (const std::exception&) {
         QString l = QStringLiteral("fMarkov.loadForecast()");
         showOutput();
-        QApplication::restoreOverrideCursor();
         mFunctions::LogError(l);
         m_drawn.reset();
         return;
     }
     showOutput();
     m_drawn.reset();
-    QApplication::restoreOverrideCursor();
 }
 
 void fMarkov::writeTransitionBlock(int step, const QStringList& list)

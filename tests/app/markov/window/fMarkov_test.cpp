@@ -6,6 +6,7 @@
 #include "runtime/Yield.h"
 
 #include <QDir>
+#include <QTimer>
 
 using namespace markovtest;
 using windowtest::click;
@@ -360,4 +361,24 @@ TEST_F(MarkovWindow, PictureAfterARun)
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+}
+
+TEST_F(MarkovWindow, TheAboutBoxOpensModallyAndEscClosesIt)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(at<isButton>("cmdAbout")->isHidden());
+    QString caption;
+    QSize size;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        caption = box->windowTitle();
+        size = box->size();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    emit at<isButton>("cmdAbout")->Click();
+    EXPECT_EQ(caption, QStringLiteral("About Markov Chain Matrix"));
+    EXPECT_EQ(size, QSize(8595 / 15, 2640 / 15));
 }
