@@ -189,7 +189,7 @@ void fMarkov::buildControls()
     connect(m_chkEscludiSortiti, &QCheckBox::clicked, this, &fMarkov::chkEscludiSortiti_Click);
     for (QRadioButton* o : m_optMetodo)
         connect(o, &QRadioButton::clicked, this, &fMarkov::optMetodo_Click);
-    connect(m_grdRes, &ui::GridView::selectionChange, this, [this] { grdRes_SelectionChange(); });
+    connect(m_grdRes, &ui::GridView::selectionChange, this, [this](int row, int) { grdRes_SelectionChange(row); });
     connect(m_grdForecast, &ui::GridView::columnClick, this, &fMarkov::grdForecast_ColumnClick);
     connect(m_txtNumTrainingSet, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtNumTrainingSet->isModified())
@@ -589,7 +589,7 @@ void fMarkov::cmdElaboraDati_Click()
             return;
         if (m_grdRes->grid()->rows() > 0) {
             m_grdRes->setCellSelected(1, 1);
-            LoadGrdMarkovChains();
+            LoadGrdMarkovChains(1);
         }
         loadForecast();
     } catch (const std::exception&) {
@@ -611,14 +611,15 @@ void fMarkov::cmdPrevisioni_Click()
 
 // ---- Successors, search, sort ----
 
-void fMarkov::grdRes_SelectionChange()
+void fMarkov::grdRes_SelectionChange(int lRow)
 {
     if (m_guard.isRunning())
         return;
-    LoadGrdMarkovChains();
+    // The row comes with the event: the grid's selection is updated only after it.
+    LoadGrdMarkovChains(lRow);
 }
 
-void fMarkov::LoadGrdMarkovChains()
+void fMarkov::LoadGrdMarkovChains(int row)
 {
     WaitCursor hourglass;
     ui::GridModel* g = m_grdForecast->grid();
@@ -637,7 +638,6 @@ void fMarkov::LoadGrdMarkovChains()
             col.sortType = c.sortType;
             g->addColumn(col);
         }
-        const int row = m_grdRes->selectedRow();
         if (row < 1 || row > m_grdRes->grid()->rows()) {
             m_grdForecast->setRedraw(true);
             return;
@@ -687,7 +687,7 @@ void fMarkov::cmdSearchNum_Click()
             continue;
         // The columns after the header column follow the states in row order.
         m_grdRes->setCellSelected(r, r + 1);
-        LoadGrdMarkovChains();
+        LoadGrdMarkovChains(r);
         m_txtNum->selectAll();
         return;
     }

@@ -44,7 +44,7 @@ public:
     void chkEstrazioneLast_Click();
     void chkEscludiSortiti_Click();
     void optMetodo_Click();
-    void grdRes_SelectionChange();
+    void grdRes_SelectionChange(int lRow);
     void grdForecast_ColumnClick(int lCol);
     void setDtStartDtEnd();
 
@@ -81,7 +81,8 @@ private:
     int numTrainingSet() const;
     void LoadGrdRes(rt::RunGuard::Run& run);
     void clearResults();
-    void LoadGrdMarkovChains();
+    // The successors of the state in the matrix grid's row.
+    void LoadGrdMarkovChains(int row);
     void ArrangeLayout();
 
     // Forecasts and tickets.

@@ -204,6 +204,21 @@ TEST_F(MarkovWindow, SuccessorsSearchAndSorting)
                                             QStringLiteral("% Seq: ") + names.join(u','));
     }
 
+    // A click on a cell of the matrix shows the successors of that cell's row.
+    {
+        ui::GridView* grid = at<ui::GridView>("grdRes");
+        const int r = 2;
+        const QModelIndex index = grid->grid()->index(r - 1, 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        int expected = 0;
+        for (int col = 0; col < t.states.size(); ++col)
+            expected += t.counts[size_t(r - 1)][size_t(col)] ? 1 : 0;
+        ASSERT_GT(expected, 0);
+        EXPECT_EQ(successors()->rows(), expected);
+        EXPECT_TRUE(at<Caption>("lblInfo")->caption().startsWith(QStringLiteral("Markov Chain: N.") + t.states[r - 1] +
+                                                                 QStringLiteral(" Prob. ")));
+    }
+
     // A text that is not a row's own text changes nothing.
     at<QLineEdit>("txtNum")->setText(t.states.front());
     emit at<isButton>("cmdSearchNum")->Click();
