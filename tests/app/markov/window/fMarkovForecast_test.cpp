@@ -12,9 +12,11 @@ using windowtest::click;
 namespace {
 
 // Wheel BA: 1..5, 6..10, 1..5 on three dates, so every number has one successor: n -> n + 1,
-// 10 -> 1, 5 -> 6. Wheel CA holds one "no draw" row (five zeros) on an earlier date.
+// 10 -> 1, 5 -> 6. Wheel CA holds one "no draw" row (five zeros) on an earlier date, and before
+// it two draws whose states have two successors each: 1 -> 2|3, 2 -> 3|4, 3 -> 2|4, 4 -> 5, 5 -> 1.
 const char* kDraws =
     "INSERT INTO storico(concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES"
+    "(1,'2023-11-01','CA',1,2,3,4,5),(2,'2023-11-02','CA',1,3,2,4,5),"
     "(1,'2023-12-01','CA',0,0,0,0,0),"
     "(1,'2024-01-02','BA',1,2,3,4,5),(2,'2024-01-04','BA',6,7,8,9,10),(3,'2024-01-05','BA',1,2,3,4,5);";
 
@@ -146,6 +148,48 @@ TEST_F(MarkovForecast, NextNumberReport)
     boxes.shown.clear();
     EXPECT_EQ(previsione(), kRule);
     EXPECT_EQ(boxes.count(), 1u);
+}
+
+TEST_F(MarkovForecast, WalksChooseTheirSuccessorsFromTheRandomSource)
+{
+    selectWheels({QStringLiteral("CA")});
+    click(at<QCheckBox>("chkEstrazioneLast"));
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("02/11/2023"));
+    setDraws(2);
+    elabora();
+    ASSERT_EQ(window->model().ObjStringArray().join(u';'), QStringLiteral("1;2;3;4;5;1;3;2;4;5"));
+    // Whole numbers after every term: row 1 gives round(3 x 0,5) = 2, then 2 + 2 x 0,5 = 3.
+    EXPECT_EQ(window->outputText(),
+              QString::fromUtf8("**** 1° colpo ****\r\n") +
+                  QStringLiteral("[MATRICE DI TRANSIZIONE - SEQUENZE NUMERICHE PREVISTE] => 4 numeri totali\r\n"
+                                 "3,4,5,1\r\n\r\n"
+                                 "[PREVISONE MATRICE DI TRANSIZIONE]\r\n"
+                                 "3,5,5,1,4\tDUPLICATO\r\n4,5,3,3,4\tDUPLICATO\r\n\r\n") +
+                  kRule);
+
+    // Every walk takes the first successor: the walks from 1, 3, 2, 4, 5 give 2;3, 2;3, 3;2,
+    // 5;1;2;3 and 1;2;3, ranked by their mean percentage, the first found first among equals.
+    cMarkov::setRandomSource([] { return 0.0; });
+    click(at<QRadioButton>("optMetodo1"));
+    EXPECT_EQ(previsione(), QStringLiteral("[PREVISIONE NEXT NUMBER]\r\n"
+                                           "5,2,2,3,1\tDUPLICATO\r\n1,2,5,5,1\tDUPLICATO\r\n\r\n"
+                                           "[PROBABILITA' CATENE DI MARKOV (NEXT NUMBER)]\r\n"
+                                           "66,7% )\t5,1,2,3\r\n50,0% )\t2,3\r\n50,0% )\t3,2\r\n50,0% )\t1,2,3\r\n\r\n") +
+                                kRule);
+
+    // Drawn from a seeded generator the walks differ, yet every line is a run of real transitions.
+    std::mt19937 gen(2026);
+    cMarkov::setRandomSource([&] { return std::uniform_real_distribution<double>(0.0, 1.0)(gen); });
+    const QString seeded = previsione();
+    const QStringList rows = seeded.split(QStringLiteral("\r\n"));
+    const int from = int(rows.indexOf(QStringLiteral("[PROBABILITA' CATENE DI MARKOV (NEXT NUMBER)]")));
+    ASSERT_GT(from, 0);
+    const std::set<std::pair<int, int>> transitions = {{1, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 2}, {3, 4}, {4, 5}, {5, 1}};
+    for (int i = from + 1; i < rows.size() && !rows[i].isEmpty(); ++i) {
+        const QStringList run = rows[i].split(u'\t').back().split(u',');
+        for (int k = 0; k + 1 < run.size(); ++k)
+            EXPECT_TRUE(transitions.count({run[k].toInt(), run[k + 1].toInt()})) << rows[i].toStdString();
+    }
 }
 
 TEST_F(MarkovForecast, TicketsFollowTheSeedAndTheJumps)
