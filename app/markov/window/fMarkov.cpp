@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,7 +32,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -816,8 +814,6 @@ void fMarkov::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         setTitleLine(QStringLiteral("Markov Chain Matrix"));
 }
-
-void fMarkov::closeEvent(QCloseEvent* e) { QWidget::closeEvent(e); }
 
 void fMarkov::msgDebug(const QString& text, bool clear)
 {
