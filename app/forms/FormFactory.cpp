@@ -21,6 +21,9 @@ QWidget* newFrequencyWindow();
 namespace AmbiTerniWindows {
 QWidget* newPairStatsWindow();
 }
+namespace MarkovWindows {
+QWidget* newMarkovWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -33,6 +36,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("frmZozuz"), [] { return MainWindows::newZozuzWindow(); }},
         {QStringLiteral("fFrequenza"), [] { return FrequencyWindows::newFrequencyWindow(); }},
         {QStringLiteral("frmAmbiTerni"), [] { return AmbiTerniWindows::newPairStatsWindow(); }},
+        {QStringLiteral("fMarkov"), [] { return MarkovWindows::newMarkovWindow(); }},
     };
     return makers;
 }

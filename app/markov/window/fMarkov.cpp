@@ -1,0 +1,833 @@
+#include "fMarkov.h"
+#include "fAboutMarkov.h"
+#include "controls/Caption.h"
+#include "controls/isButton.h"
+#include "core/SysParam.h"
+#include "core/mDB.h"
+#include "core/mFunctions.h"
+#include "core/mMain.h"
+#include "connector/cConnectionDB.h"
+#include "forms/FormLook.h"
+#include "forms/mDBWindows.h"
+#include "forms/mFuncApp.h"
+#include "forms/mFunctionsWindows.h"
+
+#include "runtime/Dates.h"
+#include "runtime/Numbers.h"
+#include "runtime/RtError.h"
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/GridView.h"
+#include "ui/Picture.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+
+namespace {
+
+using FormLook::twipRect;
+
+constexpr int kDesignWidth = 15870;
+constexpr int kBottomBar = 750;
+constexpr ui::Color kStripColour = 0xC88520;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+Caption* label(QWidget* host, const char* name, const QString& text, const QRect& place, int points = 8,
+               ui::Color back = kStripColour)
+{
+    const Caption::Design design{.Caption = text,
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
+                                 .BackColor = back,
+                                 .CaptionINColor = 0xFFFFFF,
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
+    auto* c = new Caption(design, host, QString::fromLatin1(name));
+    c->setGeometry(place);
+    return c;
+}
+
+isButton* button(QWidget* host, const char* name, const QString& caption, const QRect& place)
+{
+    isButton::Design design;
+    design.Caption = caption;
+    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
+}
+
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
+{
+    isButton::Design design;
+    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
+    design.Caption = QString();
+    design.IconSize = 16;
+    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
+}
+
+QLineEdit* textBox(QWidget* host, const char* name, const QString& text, const QRect& place)
+{
+    auto* t = new QLineEdit(text, host);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setGeometry(place);
+    return t;
+}
+
+QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, bool checked)
+{
+    auto* c = new QCheckBox(text, host);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(place);
+    c->setChecked(checked);
+    return c;
+}
+
+QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
+{
+    auto* c = new QComboBox(host);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(false);
+    c->setGeometry(place);
+    return c;
+}
+
+QWidget* pane(QWidget* host, const char* name)
+{
+    auto* w = new QWidget(host);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+double round2(double v) { return rt::roundHalfEven(v * 100.0) / 100.0; }
+
+} // namespace
+
+fMarkov::fMarkov(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
+{
+    setObjectName(QStringLiteral("fMarkov"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(FormLook::px(kDesignWidth), FormLook::px(8850));
+    buildControls();
+    // The window sees the keys before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    setParams();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+fMarkov::~fMarkov() = default;
+
+void fMarkov::buildControls()
+{
+    m_picBottom = pane(this, "picBottom");
+    FormLook::setBackground(m_picBottom, bgr(0x404040));
+    m_cmdElaboraDati = button(m_picBottom, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 150, 1800, 450));
+
+    m_Splitter1 = new QSplitter(Qt::Horizontal, this);
+    m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    m_Splitter3 = new QSplitter(Qt::Vertical, m_Splitter1);
+    m_Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    m_Splitter2 = new QSplitter(Qt::Vertical, m_Splitter1);
+    m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    for (QSplitter* s : {m_Splitter1, m_Splitter2, m_Splitter3}) {
+        s->setHandleWidth(ui::twipsToPixels(100));
+        s->setOpaqueResize(false); // the panes follow when the bar is released
+        s->setChildrenCollapsible(false);
+        s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
+        connect(s, &QSplitter::splitterMoved, this, [this] { ArrangeLayout(); });
+    }
+
+    m_picSettings = pane(m_Splitter3, "picSettings");
+    FormLook::setBackground(m_picSettings, bgr(0x404040));
+    m_grdRes = new ui::GridView(m_Splitter3);
+    m_grdRes->setObjectName(QStringLiteral("grdRes"));
+    m_grdRes->setRowMode(false);
+    m_Splitter3->addWidget(m_picSettings);
+    m_Splitter3->addWidget(m_grdRes);
+
+    m_picForecast = pane(m_Splitter2, "picForecast");
+    FormLook::setBackground(m_picForecast, bgr(0x404040));
+    m_picRes = pane(m_Splitter2, "picRes");
+    m_txtRes = new QPlainTextEdit(m_picRes);
+    m_txtRes->setObjectName(QStringLiteral("txtRes"));
+    m_txtRes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_Splitter2->addWidget(m_picForecast);
+    m_Splitter2->addWidget(m_picRes);
+    m_Splitter1->addWidget(m_Splitter3);
+    m_Splitter1->addWidget(m_Splitter2);
+
+    buildSettings(m_picSettings);
+    buildForecastPanel(m_picForecast);
+
+    connect(m_cmdElaboraDati, &isButton::Click, this, &fMarkov::cmdElaboraDati_Click);
+    connect(m_cmdPrevisioni, &isButton::Click, this, &fMarkov::cmdPrevisioni_Click);
+    connect(m_cmdSearchNum, &isButton::Click, this, &fMarkov::cmdSearchNum_Click);
+    connect(m_cmdAbout, &isButton::Click, this, &fMarkov::cmdAbout_Click);
+    connect(m_chkTutte, &QCheckBox::clicked, this, &fMarkov::chkTutte_Click);
+    connect(m_cmdZozuz, &isButton::Click, this, &fMarkov::cmdZozuz_Click);
+    connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &fMarkov::lstRuote_Click);
+    connect(m_chkEstrazioneLast, &QCheckBox::clicked, this, &fMarkov::chkEstrazioneLast_Click);
+    connect(m_chkEscludiSortiti, &QCheckBox::clicked, this, &fMarkov::chkEscludiSortiti_Click);
+    for (QRadioButton* o : m_optMetodo)
+        connect(o, &QRadioButton::clicked, this, &fMarkov::optMetodo_Click);
+    connect(m_grdRes, &ui::GridView::selectionChange, this, [this](int row, int) { grdRes_SelectionChange(row); });
+    connect(m_grdForecast, &ui::GridView::columnClick, this, &fMarkov::grdForecast_ColumnClick);
+    connect(m_txtNumTrainingSet, &QLineEdit::editingFinished, this, [this] {
+        if (!m_txtNumTrainingSet->isModified())
+            return;
+        m_txtNumTrainingSet->setModified(false);
+        setDtStartDtEnd();
+    });
+
+    QWidget* order[] = {m_cmdZozuz, m_chkTutte, m_lstRuote, m_txtNumTrainingSet, m_dtpA, m_chkEstrazioneLast,
+                        m_optViewTp[0], m_optViewTp[1], m_txtNum, m_grdRes, m_optMetodo[0], m_optMetodo[1],
+                        m_chkStat, m_cmbNumGiocate, m_cmbColonne, m_cmbStep, m_txtJumpColCombi, m_txtSeed,
+                        m_txtPrecisione, m_chkEscludiSortiti, m_txtSortiti, m_chkRemDup, m_grdForecast,
+                        m_txtRes};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    m_Splitter1->setSizes({FormLook::px(7885), FormLook::px(kDesignWidth - 7885 - 100)});
+    const int h = FormLook::px(8850 - kBottomBar);
+    m_Splitter3->setSizes({int(h * 0.382), h - int(h * 0.382)});
+    m_Splitter2->setSizes({int(h * 0.676), h - int(h * 0.676)});
+}
+
+void fMarkov::buildSettings(QWidget* p)
+{
+    m_capSettings = label(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capSettings->setCaptionAligmend(1);
+    m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"), twipRect(120, 420, 1200, 330));
+    m_chkTutte = checkBox(p, "chkTutte", QStringLiteral("Tutte le ruote"), twipRect(1440, 420, 1800, 330), false);
+    m_lstRuote = new QListWidget(p);
+    m_lstRuote->setObjectName(QStringLiteral("lstRuote"));
+    m_lstRuote->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_lstRuote->setGeometry(twipRect(120, 840, 3120, 1800));
+
+    label(p, "lblNumEstr", QStringLiteral("Num. Estr."), twipRect(3480, 840, 1200, 315));
+    m_txtNumTrainingSet = textBox(p, "txtNumTrainingSet", QStringLiteral("9"), twipRect(4740, 840, 900, 315));
+    label(p, "lblDal", QStringLiteral("dal"), twipRect(3480, 1230, 1200, 315));
+    m_dtpA = textBox(p, "dtpA", QString(), twipRect(4740, 1230, 1350, 315));
+    m_chkEstrazioneLast =
+        checkBox(p, "chkEstrazioneLast", QStringLiteral("ultima estrazione"), twipRect(6180, 1230, 1620, 315), true);
+    label(p, "lblFinoA", QStringLiteral("fino a"), twipRect(3480, 1620, 1200, 315));
+    m_dtpDa = textBox(p, "dtpDa", QString(), twipRect(4740, 1620, 1350, 315));
+    m_dtpDa->setReadOnly(true);
+
+    const char* views[2] = {"Mostra probabilità degli stati", "Mostra conteggio degli stati"};
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(views[i]), p);
+        o->setObjectName(QStringLiteral("optViewTp%1").arg(i));
+        o->setGeometry(twipRect(3480, 2010 + i * 360, 4300, 315));
+        m_optViewTp[size_t(i)] = o;
+    }
+    m_optViewTp[0]->setChecked(true);
+
+    m_lblSearch = label(p, "lblSearch", QStringLiteral("Cerca numero nella matrice"), twipRect(120, 2760, 3000, 315));
+    m_txtNum = textBox(p, "txtNum", QStringLiteral("0"), twipRect(3180, 2760, 900, 315));
+    m_cmdSearchNum = iconButton(p, "cmdSearchNum", QStyle::SP_FileDialogContentsView, twipRect(4140, 2760, 330, 315));
+    m_cmdAbout = iconButton(p, "cmdAbout", QStyle::SP_MessageBoxInformation, twipRect(4560, 2760, 330, 315));
+    m_cmdAbout->hide();
+}
+
+void fMarkov::buildForecastPanel(QWidget* p)
+{
+    m_capForecast = label(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capForecast->setCaptionAligmend(1);
+    m_picForecastSettings = pane(p, "picForecastSettings");
+    m_picForecastSettings->setGeometry(twipRect(0, 300, 7885, 2700));
+    QWidget* s = m_picForecastSettings;
+
+    const char* methods[2] = {"Matrice di transizione", "Next number"};
+    const char* tips[2] = {"Metodo con matrice di transizione",
+                           "Metodo con le successioni numeriche delle Catene di Markov pure"};
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(QString::fromLatin1(methods[i]), s);
+        o->setObjectName(QStringLiteral("optMetodo%1").arg(i));
+        o->setToolTip(QString::fromLatin1(tips[i]));
+        o->setGeometry(twipRect(120 + i * 2520, 120, 2400, 315));
+        m_optMetodo[size_t(i)] = o;
+    }
+    m_optMetodo[0]->setChecked(true);
+    m_chkStat = checkBox(s, "chkStat", QStringLiteral("Abilita statistiche"), twipRect(5160, 120, 2400, 315), false);
+    m_chkStat->setToolTip(QStringLiteral("Abilita le statistiche delle previsioni"));
+
+    label(s, "lblNumGiocate", QStringLiteral("Num. Schedine"), twipRect(120, 540, 1800, 315));
+    m_cmbNumGiocate = dropDown(s, "cmbNumGiocate", twipRect(1980, 540, 900, 315));
+    label(s, "lblColonne", QStringLiteral("Num. Colonne"), twipRect(3000, 540, 1800, 315));
+    m_cmbColonne = dropDown(s, "cmbColonne", twipRect(4860, 540, 900, 315));
+    m_lblStep = label(s, "lblStep", QStringLiteral("Num. Colpi/Prev."), twipRect(120, 960, 1800, 315));
+    m_cmbStep = dropDown(s, "cmbStep", twipRect(1980, 960, 900, 315));
+    m_lblPrecisione = label(s, "lblPrecisione", QStringLiteral("Precisione (da 1 a 10)"), twipRect(120, 960, 1800, 315));
+    m_txtPrecisione = textBox(s, "txtPrecisione", QStringLiteral("2"), twipRect(1980, 960, 900, 315));
+    m_txtPrecisione->setToolTip(QString::fromUtf8("Ricerca approfondita delle catene più probabili"));
+    label(s, "lblSeed", QStringLiteral("Seed"), twipRect(3000, 960, 1800, 315));
+    m_txtSeed = textBox(s, "txtSeed", QStringLiteral("0"), twipRect(4860, 960, 900, 315));
+    label(s, "lblJump", QStringLiteral("Salti di colonna (Es: 1,2,5,3...)"), twipRect(120, 1380, 3600, 315));
+    m_txtJumpColCombi = textBox(s, "txtJumpColCombi", QStringLiteral("0,1,3"), twipRect(3780, 1380, 1980, 315));
+    m_chkEscludiSortiti = checkBox(s, "chkEscludiSortiti", QStringLiteral("Rimuovi sortiti nelle ultime:"),
+                                   twipRect(120, 1800, 3000, 315), false);
+    m_chkEscludiSortiti->setToolTip(QString::fromUtf8("Rimuove dalla previsione i numeri già sortiti in precedenza"));
+    m_txtSortiti = textBox(s, "txtSortiti", QStringLiteral("3"), twipRect(3180, 1800, 600, 315));
+    label(s, "lblEstrazioni", QStringLiteral("estrazioni"), twipRect(3840, 1800, 1200, 315));
+    m_chkRemDup = checkBox(s, "chkRemDup", QStringLiteral("Rim. duplicati"), twipRect(5160, 1800, 1800, 315), true);
+    m_cmdPrevisioni = button(s, "cmdPrevisioni", QStringLiteral("Previsione"), twipRect(120, 2220, 1800, 420));
+
+    m_lblInfo = label(p, "lblInfo", QStringLiteral("Markov chain"), twipRect(0, 3000, 7885, 420), 12, 0x404040);
+    m_grdForecast = new ui::GridView(p);
+    m_grdForecast->setObjectName(QStringLiteral("grdForecast"));
+    m_grdForecast->setGeometry(twipRect(0, 3420, 7885, 1500));
+}
+
+void fMarkov::setParams()
+{
+    mFunctions::TrapVoid(QStringLiteral("fMarkov.setParams()"), [&] {
+        setWindowTitle(SysParam.productTitle + u' ' + SysParam.versionText);
+        mFuncApp::StyleButtons(this);
+        mFuncApp::SetControls(this);
+        mDB::CaricaListaRuote(m_lstRuote);
+        m_lotto = std::make_shared<cLotto>();
+        m_lotto->setActiveConnection(gConnection);
+        m_ai = std::make_shared<cAIFunctions>();
+        mFunctions::Grd2Set(m_grdRes, -1);
+        mFunctions::Grd2Set(m_grdForecast, -1);
+        LoadCmbColonne();
+        LoadCmbNumGiocate();
+        LoadCmbStep();
+        InitMarkovModel();
+        SetDefaultPeriod();
+        optMetodo_Click();
+        mFuncApp::SetInputEnabled(m_txtSortiti, false);
+    });
+}
+
+void fMarkov::InitMarkovModel()
+{
+    m_model = std::make_shared<cMarkov>();
+    m_model->Reset();
+    m_model->setIntValues(true);
+    m_model->setElementSeparator(QStringLiteral(";"));
+}
+
+void fMarkov::LoadCmbColonne()
+{
+    for (int i = 2; i <= 10; ++i)
+        m_cmbColonne->addItem(QString::number(i));
+    m_cmbColonne->setCurrentText(QStringLiteral("5"));
+}
+
+void fMarkov::LoadCmbNumGiocate()
+{
+    for (int i = 1; i <= 50; ++i)
+        m_cmbNumGiocate->addItem(QString::number(i));
+    m_cmbNumGiocate->setCurrentText(QStringLiteral("5"));
+}
+
+void fMarkov::LoadCmbStep()
+{
+    for (int i = 1; i <= 10; ++i)
+        m_cmbStep->addItem(QString::number(i));
+    m_cmbStep->setCurrentIndex(0);
+}
+
+int fMarkov::numTrainingSet() const
+{
+    const double n = rt::roundHalfEven(rt::leadingNumber(m_txtNumTrainingSet->text()));
+    return n > 2147483647.0 ? 2147483647 : n < -2147483647.0 ? -2147483647 : int(n);
+}
+
+static QString dateValueText(const Variant& v)
+{
+    return v.isDate() ? rt::dateText(v.toDate()) : v.toText();
+}
+
+void fMarkov::SetDefaultPeriod()
+{
+    m_dtpA->setText(dateValueText(m_lotto->GetMaxDateStorico()));
+    m_dtpDa->setText(dateValueText(m_lotto->GetDataEstrazioneDaConta(numTrainingSet(), Variant(m_dtpA->text()))));
+    mFuncApp::SetInputEnabled(m_dtpA, false);
+    mFuncApp::SetInputEnabled(m_dtpDa, false);
+    m_chkEstrazioneLast->setChecked(true);
+}
+
+void fMarkov::setDtStartDtEnd()
+{
+    mFunctions::TrapVoid(QStringLiteral("fMarkov.setDtStartDtEnd()"), [&] {
+        if (!rt::readDate(m_dtpA->text())) {
+            mFunctions::MsgWarning(QStringLiteral("La data inserita non ha un formato coerente!"));
+            m_dtpA->setFocus();
+            return;
+        }
+        const int n = numTrainingSet();
+        if (n >= 1) {
+            m_dtpDa->setText(dateValueText(m_lotto->GetDataEstrazioneDaConta(n, Variant(m_dtpA->text()))));
+        } else {
+            mFunctions::MsgWarning(QStringLiteral("Selezionare almeno un'estrazione!"));
+            m_txtNumTrainingSet->setFocus();
+        }
+    });
+}
+
+void fMarkov::chkEstrazioneLast_Click()
+{
+    if (m_chkEstrazioneLast->isChecked()) {
+        mFuncApp::SetInputEnabled(m_dtpA, false);
+        m_dtpA->setText(dateValueText(m_lotto->GetMaxDateStorico()));
+    } else {
+        mFuncApp::SetInputEnabled(m_dtpA, true);
+    }
+    setDtStartDtEnd();
+}
+
+void fMarkov::cmdZozuz_Click()
+{
+    if (const std::optional<QString> group = mFuncApp::PickZozuzGroup())
+        mFuncApp::LstCheckRuoteByAlias(m_lstRuote, *group);
+}
+
+void fMarkov::chkTutte_Click()
+{
+    if (m_syncingWheels)
+        return;
+    m_syncingWheels = true;
+    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
+    m_syncingWheels = false;
+}
+
+void fMarkov::lstRuote_Click()
+{
+    if (m_syncingWheels)
+        return;
+    m_syncingWheels = true;
+    m_chkTutte->setChecked(mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
+    m_syncingWheels = false;
+}
+
+void fMarkov::chkEscludiSortiti_Click() { mFuncApp::SetInputEnabled(m_txtSortiti, m_chkEscludiSortiti->isChecked()); }
+
+void fMarkov::optMetodo_Click()
+{
+    const bool transition = m_optMetodo[0]->isChecked();
+    if (!transition)
+        m_cmbStep->setCurrentText(QStringLiteral("1"));
+    m_cmbStep->setVisible(transition);
+    m_lblStep->setVisible(transition);
+    m_txtPrecisione->setVisible(!transition);
+    m_lblPrecisione->setVisible(!transition);
+}
+
+bool fMarkov::vrfRuote()
+{
+    if (mFunctions::ListCountSelected(m_lstRuote) > 0)
+        return true;
+    mFunctions::MsgWarning(QStringLiteral("Selezionare almeno una ruota!"));
+    return false;
+}
+
+// ---- The series and the matrix grid ----
+
+QString fMarkov::seriesSql() const
+{
+    const QString aliases = mFuncApp::ListSelectedToCsv(m_lstRuote, false, true);
+    QString terms;
+    const QString quoted = aliases.isEmpty() ? QString() : mDB::FormatRuoteToSql(aliases, false, false);
+    if (!quoted.isEmpty())
+        for (const QString& q : quoted.split(u','))
+            terms = mDB::SqlOr(terms, QStringLiteral("ruota=") + q);
+    const QString start = mFunctions::sqlDateTime(Variant(m_dtpDa->text()));
+    const QString end = mFunctions::sqlDateTime(Variant(m_dtpA->text()));
+    QString sql = QStringLiteral("SELECT storico.concorsoNumero, storico.dtEstr, storico.ruota, storico.estr1, storico.estr2, ")
+                  + QStringLiteral("storico.estr3, storico.estr4, storico.estr5, ruote.enumeratore ")
+                  + QStringLiteral("FROM ruote INNER JOIN storico ON ruote.ruotaAlias = storico.ruota ")
+                  + QStringLiteral("WHERE ((storico.dtEstr >=") + start + QStringLiteral(") AND (storico.dtEstr<=") + end
+                  + QStringLiteral(")) ");
+    if (!terms.isEmpty())
+        sql += QStringLiteral(" AND (") + terms + u')';
+    sql += QStringLiteral(" order by  storico.dtEstr ASC, ruote.enumeratore ASC");
+    return sql;
+}
+
+std::optional<QStringList> fMarkov::GetArchiveSeries(rt::RunGuard::Run& run)
+{
+    std::shared_ptr<cConnectionDB> cn = gConnection;
+    if (!cn)
+        throw RtError::standard(RtError::ObjectNotSet);
+    run.keep(cn);
+    ado::RecordsetPtr rs;
+    if (!cn->rsOpen(rs, seriesSql()))
+        return std::nullopt;
+    QStringList series;
+    series.reserve(5 * rs->RecordCount());
+    int cols[5];
+    for (int i = 0; i < 5; ++i)
+        cols[i] = rs->columnIndex(QStringLiteral("estr%1").arg(i + 1));
+    // The numbers of the game as shared texts: the series holds hundreds of thousands of them.
+    static const std::array<QString, 91> texts = [] {
+        std::array<QString, 91> t;
+        for (int i = 0; i <= 90; ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    while (!rs->EOF_()) {
+        for (int c : cols) {
+            const Variant v = rs->value(c);
+            const qint64 n = v.kind() == Variant::Kind::Int ? v.toInt64() : -1;
+            series.append(n >= 0 && n <= 90 ? texts[size_t(n)] : v.toText());
+        }
+        rs->MoveNext();
+        if (!run.yield())
+            return std::nullopt;
+    }
+    cn->rsClose(rs);
+    return series;
+}
+
+void fMarkov::clearResults()
+{
+    m_grdRes->setRedraw(false);
+    m_grdRes->grid()->clear(true);
+    m_grdRes->setRedraw(true);
+    m_grdForecast->setRedraw(false);
+    m_grdForecast->grid()->clear(true);
+    m_grdForecast->setRedraw(true);
+    InitMarkovModel();
+    m_lblInfo->setCaption(QStringLiteral("Markov chain"));
+    m_res.clear();
+    showOutput();
+}
+
+void fMarkov::LoadGrdRes(rt::RunGuard::Run& run)
+{
+    FormLook::WaitCursor hourglass;
+    try {
+        std::optional<QStringList> series = GetArchiveSeries(run);
+        if (!run.mayGoOn())
+            return;
+        // A period without draws (or a failed read) leaves nothing of the previous result on
+        // screen: the old matrix would read as the answer for the new period.
+        if (!series || series->isEmpty()) {
+            clearResults();
+            if (series)
+                mFunctions::MsgWarning(QStringLiteral("Nessuna estrazione trovata nel periodo selezionato!"));
+            else
+                mFunctions::MsgError(QStringLiteral("Errore durante la lettura delle estrazioni!"));
+            return;
+        }
+        const bool counts = m_optViewTp[1]->isChecked();
+        const int width = counts ? 40 : 45;
+        m_model->setObjStringArray(*series);
+        const cMatrixPtr matrix = m_model->GetMatrix();
+        if (!matrix)
+            throw RtError::standard(RtError::ObjectNotSet);
+        ui::GridModel* g = m_grdRes->grid();
+        m_grdRes->setRedraw(false);
+        g->clear(true);
+        ui::GridColumn head;
+        head.header = counts ? QStringLiteral("C") : QStringLiteral("P");
+        head.width = width;
+        g->addColumn(head);
+        const int rows = matrix->Rows();
+        const int cols = matrix->Cols();
+        for (int c = 0; c < cols; ++c) {
+            ui::GridColumn col;
+            col.header = matrix->Item(0, c)->colName();
+            col.width = width;
+            g->addColumn(col);
+        }
+        g->setRows(rows);
+        const qint32 buttonFace = qint32(ui::sysColor(ui::SysColor::BtnFace));
+        QFont bold = ui::programFont(QStringLiteral("@Arial Unicode MS"), 9, true);
+        QFont plain = ui::programFont(QStringLiteral("@Arial Unicode MS"), 9, false);
+        for (int r = 1; r <= rows; ++r) {
+            g->setCellBackColor(r, 1, buttonFace);
+            g->setCellText(r, 1, matrix->Item(r - 1, 0)->RowName());
+            for (int c = 0; c < cols; ++c) {
+                const cObjectPtr cell = matrix->Item(r - 1, c);
+                const bool active = cell->Probability() > 0;
+                g->setCellForeColor(r, c + 2, active ? 0x008000 : 0x808080);
+                g->setCellFont(r, c + 2, active ? bold : plain);
+                g->setCellValue(r, c + 2, counts ? Variant(QString::number(cell->StateCount()))
+                                                 : Variant(rt::numberText(round2(cell->Probability()))));
+            }
+        }
+        m_grdRes->setRedraw(true);
+    } catch (const std::exception&) {
+        if (!run.mayGoOn())
+            return;
+        m_grdRes->setRedraw(true);
+        QString l = QStringLiteral("fMarkov.LoadGrdRes()");
+        mFunctions::LogError(l);
+    }
+}
+
+void fMarkov::cmdElaboraDati_Click()
+{
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
+        return;
+    run.keep(m_model);
+    run.keep(m_lotto);
+    try {
+        setDtStartDtEnd();
+        if (!vrfRuote())
+            return;
+        LoadGrdRes(run);
+        if (!run.mayGoOn())
+            return;
+        if (m_grdRes->grid()->rows() > 0) {
+            m_grdRes->setCellSelected(1, 1);
+            LoadGrdMarkovChains(1);
+        }
+        loadForecast();
+    } catch (const std::exception&) {
+        if (!run.mayGoOn())
+            return;
+        QString l = QStringLiteral("fMarkov.cmdElaboraDati_Click()");
+        mFunctions::LogError(l);
+    }
+}
+
+void fMarkov::cmdPrevisioni_Click()
+{
+    rt::RunGuard::Run run = m_guard.start();
+    if (!run)
+        return;
+    run.keep(m_model);
+    loadForecast();
+}
+
+// ---- Successors, search, sort ----
+
+void fMarkov::grdRes_SelectionChange(int lRow)
+{
+    if (m_guard.isRunning())
+        return;
+    // The row comes with the event: the grid's selection is updated only after it.
+    LoadGrdMarkovChains(lRow);
+}
+
+void fMarkov::LoadGrdMarkovChains(int row)
+{
+    FormLook::WaitCursor hourglass;
+    ui::GridModel* g = m_grdForecast->grid();
+    try {
+        m_grdForecast->setRedraw(false);
+        g->clear(true);
+        const struct {
+            const char* header;
+            int width;
+            int sortType;
+        } columns[3] = {{"NUMERO", 80, ui::SortNumeric}, {"PROB. %", 80, 200}, {"CONT.OCCORRENZE", 180, ui::SortNumeric}};
+        for (const auto& c : columns) {
+            ui::GridColumn col;
+            col.header = QString::fromLatin1(c.header);
+            col.width = c.width;
+            col.sortType = c.sortType;
+            g->addColumn(col);
+        }
+        if (row < 1 || row > m_grdRes->grid()->rows()) {
+            m_grdForecast->setRedraw(true);
+            return;
+        }
+        const QString state = m_grdRes->grid()->cellText(row, 1);
+        const QList<cObjectPtr> successors = m_model->GetMarkovChain(state);
+        if (successors.isEmpty()) {
+            m_grdForecast->setRedraw(true);
+            return;
+        }
+        QStringList names;
+        for (const cObjectPtr& s : successors) {
+            const int r = g->addRow();
+            g->setCellText(r, 1, s->colName());
+            g->setCellValue(r, 2, Variant(rt::roundHalfEven(s->Probability() * 1000.0) / 1000.0));
+            g->setCellValue(r, 3, Variant(int(m_model->OccurenceCount(s->colName()))));
+            names << s->colName();
+        }
+        m_grdForecast->setRedraw(true);
+        qint32 lErr = 0;
+        QString note;
+        const double mean = m_model->GetProbSerieObjects(state + u';' + names.join(u';'), lErr, note);
+        const QString meanText = rt::numberText(round2(mean));
+        m_res = QStringLiteral("N. ") + state + QStringLiteral("=> Prob.: ") + meanText + QStringLiteral("% Seq: ")
+                + names.join(u',');
+        showOutput();
+        m_lblInfo->setCaption(QStringLiteral("Markov Chain: N.") + state + QStringLiteral(" Prob. ") + meanText
+                              + QStringLiteral(" %"));
+    } catch (const std::exception&) {
+        m_grdForecast->setRedraw(true);
+        QString l = QStringLiteral("fMarkov.LoadGrdMarkovChains()");
+        mFunctions::LogError(l);
+    }
+}
+
+void fMarkov::cmdSearchNum_Click()
+{
+    if (m_guard.isRunning())
+        return;
+    ui::GridModel* g = m_grdRes->grid();
+    const int rows = g->rows();
+    if (rows == 0)
+        return;
+    const QString wanted = m_txtNum->text();
+    for (int r = 1; r <= rows; ++r) {
+        if (g->cellText(r, 1) != wanted)
+            continue;
+        // The columns after the header column follow the states in row order.
+        m_grdRes->setCellSelected(r, r + 1);
+        LoadGrdMarkovChains(r);
+        m_txtNum->selectAll();
+        return;
+    }
+}
+
+void fMarkov::grdForecast_ColumnClick(int lCol)
+{
+    ui::GridModel* g = m_grdForecast->grid();
+    if (g->rows() == 0 || m_guard.isRunning())
+        return;
+    ui::GridSortObject& sort = g->sortObject();
+    sort.Clear();
+    int order = ui::SortAscending;
+    if (g->column(lCol).tag.isEmpty()) {
+        g->setColumnTag(lCol, QStringLiteral("DESC"));
+    } else {
+        order = ui::SortDescending;
+        g->setColumnTag(lCol, QString());
+    }
+    sort.AddColumn(lCol, order, g->column(lCol).sortType);
+    FormLook::WaitCursor hourglass;
+    m_grdForecast->sortGrid();
+    m_grdForecast->setCellSelected(1, 1);
+}
+
+void fMarkov::cmdAbout_Click()
+{
+    QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3"));
+    if (main)
+        mFunctions::AlwaysOnTop(main, false, false);
+    {
+        fAboutMarkov about(this);
+        about.exec();
+    }
+    if (main)
+        if (auto* onTop = main->findChild<QCheckBox*>(QStringLiteral("chkOnTop")); onTop && onTop->isChecked())
+            mFunctions::AlwaysOnTop(main, true, false);
+}
+
+// ---- Layout, keys, life ----
+
+void fMarkov::ArrangeLayout()
+{
+    if (m_arranging)
+        return;
+    m_arranging = true;
+    const auto tryPlace = [](auto&& place) {
+        try {
+            place();
+        } catch (...) {
+        }
+    };
+    tryPlace([&] {
+        const int top = m_picSettings->height() - m_lblSearch->height();
+        for (QWidget* w : {static_cast<QWidget*>(m_lblSearch), static_cast<QWidget*>(m_txtNum),
+                           static_cast<QWidget*>(m_cmdSearchNum), static_cast<QWidget*>(m_cmdAbout)})
+            w->move(w->x(), top);
+    });
+    tryPlace([&] { m_capSettings->resize(m_picSettings->width(), m_capSettings->height()); });
+    tryPlace([&] { m_capForecast->resize(m_picForecast->width(), m_capForecast->height()); });
+    tryPlace([&] {
+        const int w = m_picForecast->width();
+        m_lblInfo->resize(w, m_lblInfo->height());
+        m_picForecastSettings->resize(w, m_picForecastSettings->height());
+        m_grdForecast->setGeometry(0, m_grdForecast->y(), w, std::max(0, m_picForecast->height() - m_grdForecast->y()));
+    });
+    tryPlace([&] { m_txtRes->setGeometry(m_picRes->rect()); });
+    tryPlace([&] {
+        const int bar = FormLook::px(kBottomBar);
+        m_picBottom->setGeometry(0, height() - bar, width(), bar);
+        m_Splitter1->setGeometry(0, 0, width(), std::max(0, height() - bar));
+    });
+    m_arranging = false;
+}
+
+void fMarkov::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int bar = FormLook::px(kBottomBar);
+    m_picBottom->setGeometry(0, height() - bar, width(), bar);
+    m_Splitter1->setGeometry(0, 0, width(), std::max(0, height() - bar));
+    ArrangeLayout();
+}
+
+bool fMarkov::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int key = ke->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3)
+            return true; // the search runs when the key comes up
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        const bool numeric = o == m_txtNum || o == m_txtSeed || o == m_txtPrecisione || o == m_txtJumpColCombi;
+        if (edit && (numeric || o == m_txtNumTrainingSet) && !ke->text().isEmpty()) {
+            const QChar typed = ke->text().at(0);
+            if (o == m_txtNumTrainingSet && (typed == u'.' || typed == u','))
+                return true;
+            short code = short(typed.unicode());
+            mFunctions::NumericKeyFilter(code);
+            if (code == 0)
+                return true;
+            if (QChar(code) != typed) {
+                edit->insert(QString(QChar(code)));
+                return true;
+            }
+        }
+    } else if (e->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3) {
+            cmdSearchNum_Click();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut && o == m_dtpA && m_dtpA->isEnabled()) {
+        setDtStartDtEnd();
+    } else if (e->type() == QEvent::MouseButtonRelease && o == m_txtNum) {
+        m_txtNum->selectAll();
+    } else if (e->type() == QEvent::Resize && (o == m_picSettings || o == m_picForecast || o == m_picRes)) {
+        ArrangeLayout();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void fMarkov::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormLook::setTitleLine(QStringLiteral("Markov Chain Matrix"));
+}
+
+void fMarkov::msgDebug(const QString& text, bool clear)
+{
+    if (clear)
+        m_res.clear();
+    m_res += text + kCrLf;
+}
+
+void fMarkov::showOutput() { m_txtRes->setPlainText(m_res); }
+
+namespace MarkovWindows {
+QWidget* newMarkovWindow() { return new fMarkov; }
+} // namespace MarkovWindows
