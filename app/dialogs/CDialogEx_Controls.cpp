@@ -32,6 +32,11 @@ const QString& slotZeroKey()
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 int valueOf(quint32 flags) { return int((flags >> 8) & 0x7FFF); }
 quint32 withValue(quint32 flags, int v) { return (flags & 0xFF8000FFu) | (quint32(v & 0x7FFF) << 8); }
+// An OK-button record with items; in the read-only drop-down bit 24 is the start state instead.
+bool isDropDown(quint32 flags)
+{
+    return (flags & KindMask) == 1 && (flags & (DropDownBit | ReadOnlyDropDownBit));
+}
 bool isBuiltIn(qint32 key) { return key >= OkPushKey && key <= FileNameLabelKey; }
 
 } // namespace
@@ -275,7 +280,7 @@ int CDialogEx::Controls_TypeOf(int ControlID, int& SubItemCount) const
         const int kind = int(r.Flags & KindMask);
         if (kind == ctGroup)
             SubItemCount = valueOf(r.Flags);
-        else if (kind == ctComboBox || kind == ctRadioList || kind == ctMenu || (kind == ctOkButton && (r.Flags & DropDownBit)))
+        else if (kind == ctComboBox || kind == ctRadioList || kind == ctMenu || isDropDown(r.Flags))
             SubItemCount = int(r.SubItems.size());
         return kind;
     }
@@ -320,7 +325,7 @@ void CDialogEx::propertySet(int slot, int propType, const Variant& value, int it
         return;
     }
     ui::ItemDialog* live = m_active.get();
-    const bool dropDown = kind == ctOkButton && (r.Flags & DropDownBit);
+    const bool dropDown = isDropDown(r.Flags);
     switch (propType) {
     case 0:
         if (!(m_state & sfShowing) && (kind == ctComboBox || kind == ctCheckButton || kind == ctMenu || kind == ctPushButton))
@@ -428,7 +433,7 @@ Variant CDialogEx::propertyGet(int slot, int propType, int item)
 {
     CustomControlRecord& r = m_controls[size_t(slot)];
     const int kind = int(r.Flags & KindMask);
-    const bool dropDown = kind == ctOkButton && (r.Flags & DropDownBit);
+    const bool dropDown = isDropDown(r.Flags);
     if (kind == ctGroup && item >= 0) {
         if (item >= r.SubItems.size())
             return {};
@@ -529,7 +534,7 @@ void CDialogEx::createControl(const CustomControlRecord& r, int& prominent, int 
     };
     switch (kind) {
     case ctOkButton:
-        if (r.Flags & DropDownBit) {
+        if (isDropDown(r.Flags)) {
             d.enableOpenDropDown(key);
             if (r.Flags & ReadOnlyDropDownBit) {
                 // Item 0 stands for read-only, 1 for writable; the first caption names the start state.

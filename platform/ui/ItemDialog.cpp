@@ -304,6 +304,10 @@ qint32 ItemDialog::show(QWidget* owner)
     if (m_root && !inside(d->directory().absolutePath(), m_root->path()))
         d->setDirectory(m_root->path());
     m_panel->setVisible(!m_controls.empty());
+    // The dialog makes its buttons anew as it is set up: the drop-down goes on the last one.
+    if (m_hasDropDown)
+        if (QPushButton* ok = acceptButton())
+            ok->setMenu(find(m_dropDown)->menu);
 
     m_showing = true;
     const int r = d->exec();
@@ -544,18 +548,12 @@ bool ItemDialog::enableOpenDropDown(int id)
 {
     if (m_hasDropDown || find(id) || m_showing)
         return false;
-    auto* dd = m_window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QPushButton* ok = nullptr;
-    if (dd)
-        for (QAbstractButton* b : dd->buttons())
-            if (dd->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                ok = qobject_cast<QPushButton*>(b);
+    QPushButton* ok = acceptButton();
     if (!ok)
         return false;
     auto c = newControl(Control::DropDown);
-    c->menu = new QMenu(ok);
-    ok->setMenu(c->menu);
-    QObject::connect(c->menu, &QMenu::aboutToShow, ok, [this, id] {
+    c->menu = new QMenu(m_window.get());
+    QObject::connect(c->menu, &QMenu::aboutToShow, m_window.get(), [this, id] {
         if (m_events)
             m_events->onControlActivating(id);
     });
@@ -563,6 +561,16 @@ bool ItemDialog::enableOpenDropDown(int id)
     m_hasDropDown = true;
     m_dropDown = id;
     return true;
+}
+
+QPushButton* ItemDialog::acceptButton() const
+{
+    auto* box = m_window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (box)
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                return qobject_cast<QPushButton*>(b);
+    return nullptr;
 }
 
 void ItemDialog::dropDownChosen(int id, int item)

@@ -12,6 +12,7 @@
 class QAbstractItemView;
 class QBoxLayout;
 class QFileDialog;
+class QPushButton;
 class QWidget;
 
 // The file open and save dialog of this desktop: a non-native QFileDialog that takes options,
@@ -152,6 +153,7 @@ private:
     void applyMode();
     bool fileOk();
     void dropDownChosen(int id, int item);
+    QPushButton* acceptButton() const;
 
     Kind m_kind;
     std::unique_ptr<Window> m_window;
