@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -148,7 +149,8 @@ ItemDialog::ItemDialog(Kind kind) : m_kind(kind), m_window(std::make_unique<Wind
     });
     QObject::connect(d, &QFileDialog::directoryEntered, d, [this](const QString& dir) {
         if (m_root && !inside(dir, m_root->path())) {
-            m_window->setDirectory(m_root->path());
+            // Back inside the root, once the dialog is done entering the folder.
+            QTimer::singleShot(0, m_window.get(), [this] { m_window->setDirectory(m_root->path()); });
             return;
         }
         if (m_events)
