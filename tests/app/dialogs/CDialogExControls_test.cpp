@@ -259,9 +259,7 @@ TEST(CDialogExControls, ControlsAreRealWidgetsOfTheDialog)
 TEST(CDialogExControls, TheReadOnlyDropDownSitsOnTheOkButton)
 {
     QTemporaryDir dir;
-    QFile f(dir.filePath("a.txt"));
-    f.open(QIODevice::WriteOnly);
-    f.close();
+    touch(dir.filePath("a.txt"));
     CDialogEx dlg;
     dlg.setInitDir(dir.path());
     ASSERT_TRUE(dlg.Controls_AddReadOnlyOption(3, false, false));
@@ -285,9 +283,7 @@ TEST(CDialogExControls, TheReadOnlyDropDownSitsOnTheOkButton)
 TEST(CDialogExControls, ScreenshotOfTheSaveDialogWithACustomControl)
 {
     QTemporaryDir dir;
-    QFile f(dir.filePath("estrazioni 2024.txt"));
-    f.open(QIODevice::WriteOnly);
-    f.close();
+    touch(dir.filePath("estrazioni 2024.txt"), "");
     CDialogEx dlg;
     dlg.setFilter(QStringLiteral("Text Files|*.txt|All Files|*.*"));
     dlg.setDefaultExt(QStringLiteral("txt"));

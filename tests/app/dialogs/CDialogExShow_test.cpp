@@ -13,18 +13,6 @@
 
 using namespace dialogtest;
 
-namespace {
-
-QString touch(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("x");
-    return path;
-}
-
-} // namespace
-
 TEST(CDialogExShow, TheExportCallAddsTheDefaultExtensionToATypedName)
 {
     QTemporaryDir dir;

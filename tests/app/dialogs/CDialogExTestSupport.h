@@ -1,4 +1,5 @@
 #pragma once
+#include "FileDialogDriver.h"
 #include "HookScopes.h"
 
 #include <QApplication>
@@ -16,33 +17,7 @@
 
 namespace dialogtest {
 
-// Acts on the live file dialog once it is up, from inside its own event loop.
-inline void whenDialogIsUp(std::function<void(QFileDialog*)> act)
-{
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [act, attempt] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            act(d);
-            // A dialog the test failed to close must not hang the program.
-            QTimer::singleShot(10000, d, [d] { d->reject(); });
-            return;
-        }
-        QTimer::singleShot(10, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
-}
-
-inline QPushButton* acceptButton(QFileDialog* d)
-{
-    auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    for (QAbstractButton* b : box->buttons())
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
-inline QLineEdit* nameEdit(QFileDialog* d) { return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+using namespace filedialogtest;
 
 // Types a name into the dialog and presses its OK button.
 inline void typeAndAccept(QFileDialog* d, const QString& name)
@@ -52,14 +27,16 @@ inline void typeAndAccept(QFileDialog* d, const QString& name)
     acceptButton(d)->click();
 }
 
-// Puts names into the name box at once (no completion popup) and presses OK.
-inline void enterAndAccept(QFileDialog* d, const QString& names)
-{
-    nameEdit(d)->setText(names);
-    acceptButton(d)->click();
-}
-
 inline void cancel(QFileDialog* d) { d->reject(); }
+
+// An empty file, or one holding a few bytes.
+inline QString touch(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
 
 // A home of the test's own whose user folders are those of its user-dirs file; the folders named
 // there exist.

@@ -1,3 +1,4 @@
+#include "FileDialogDriver.h"
 #include "HookScopes.h"
 #include "ui/ItemDialog.h"
 #include "ui/KnownFolders.h"
@@ -17,39 +18,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace filedialogtest;
 using ui::ItemDialog;
 
 namespace {
-
-void whenUp(std::function<void(QFileDialog*)> act)
-{
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [act, attempt] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            act(d);
-            QTimer::singleShot(10000, d, [d] { d->reject(); });
-            return;
-        }
-        QTimer::singleShot(10, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
-}
-
-QPushButton* okButton(QFileDialog* d)
-{
-    auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    for (QAbstractButton* b : box->buttons())
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
-void accept(QFileDialog* d, const QString& name)
-{
-    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-    okButton(d)->click();
-}
 
 // Records what the dialog tells; refuses the first OK and answers overwrites as told.
 struct Listener : ui::ItemDialogEvents {
@@ -86,10 +58,10 @@ TEST(ItemDialog, AnnouncesItselfAndAsksBeforeClosing)
     d->setFileTypes({{QStringLiteral("Testo"), QStringLiteral("*.txt")}, {QStringLiteral("Tutti"), QStringLiteral("*.*")}});
     d->setDefaultExtension(QStringLiteral("txt"));
     bool stillUp = false;
-    whenUp([&](QFileDialog* w) {
-        accept(w, QStringLiteral("primo"));
+    whenDialogIsUp([&](QFileDialog* w) {
+        enterAndAccept(w, QStringLiteral("primo"));
         stillUp = w->isVisible();
-        accept(w, QStringLiteral("primo"));
+        enterAndAccept(w, QStringLiteral("primo"));
     });
     EXPECT_EQ(d->show(nullptr), ui::DialogResult::Ok);
     EXPECT_TRUE(stillUp);
@@ -113,8 +85,8 @@ TEST(ItemDialog, TheListenerAnswersTheOverwriteQuestion)
         d->setOptions(ui::DialogOpt::OverwritePrompt);
         d->setFolder(ui::ShellItem::fromPath(dir.path()));
         bool stillUp = false;
-        whenUp([&](QFileDialog* w) {
-            accept(w, QStringLiteral("c'è.txt"));
+        whenDialogIsUp([&](QFileDialog* w) {
+            enterAndAccept(w, QStringLiteral("c'è.txt"));
             stillUp = w->isVisible();
             if (stillUp)
                 w->reject();
@@ -145,7 +117,7 @@ TEST(ItemDialog, ControlsReportTheirUse)
     EXPECT_FALSE(d->setEditBoxText(-2, QStringLiteral("x"))); // not an edit box
     int selected = -1;
     EXPECT_FALSE(d->getSelectedControlItem(-4, selected));
-    whenUp([&](QFileDialog* w) {
+    whenDialogIsUp([&](QFileDialog* w) {
         w->findChild<QCheckBox*>(QStringLiteral("control-2"))->click();
         auto* combo = w->findChild<QComboBox*>(QStringLiteral("control-3"));
         QTest::keyClick(combo, Qt::Key_Down);
@@ -166,7 +138,7 @@ TEST(ItemDialog, CloseEndsTheShowWithTheGivenCode)
 {
     auto d = ItemDialog::create(ItemDialog::Kind::Open);
     EXPECT_FALSE(d->close(5));
-    whenUp([&](QFileDialog*) { d->close(1223); });
+    whenDialogIsUp([&](QFileDialog*) { d->close(1223); });
     EXPECT_EQ(d->show(nullptr), 1223);
 }
 
