@@ -149,7 +149,7 @@ public:
 
     // The error value of the last failed show when it was not raised (0 after a success).
     qint32 LastError() const { return m_lastError; }
-    // What the last dialog knew under a slot key, for the engine's own use.
+    // The state word: the version, the caller's switches and the bits of a running show.
     quint32 StateFlags() const { return m_state; }
     // The position of the last folder separator of the (first) chosen path, 1-based; 0 = no result.
     int FileOffset() const { return m_file.nFileOffset; }

@@ -249,7 +249,6 @@ void ItemDialog::setFileNameLabel(const QString& label) { m_window->setLabelText
 
 void ItemDialog::setDefaultExtension(const QString& ext)
 {
-    m_defaultExt = ext;
     m_window->setDefaultSuffix(ext);
 }
 

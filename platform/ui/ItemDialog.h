@@ -167,7 +167,6 @@ private:
     QList<QPair<QString, QString>> m_types;
     QStringList m_filters;
     int m_typeIndex = 0;
-    QString m_defaultExt;
     std::shared_ptr<ShellItem> m_folder;
     std::shared_ptr<ShellItem> m_root;
     QUuid m_client;
@@ -177,7 +176,6 @@ private:
     bool m_showing = false;
     bool m_closing = false;
     qint32 m_closeCode = 0;
-    QString m_lastDir;
 };
 
 } // namespace ui

@@ -293,15 +293,17 @@ TEST(CDialogExControls, ScreenshotOfTheSaveDialogWithACustomControl)
     ASSERT_TRUE(dlg.Controls_Add(1, 2, CDialogEx::ctCheckButton, QStringLiteral("Apri il file al termine")));
     ASSERT_TRUE(dlg.Controls_Add(1, 3, CDialogEx::ctComboBox, QString(), QList<Variant>{"Separatore ;", "Separatore ,"}));
     QImage shot;
+    bool listed = false;
     whenDialogIsUp([&](QFileDialog* d) {
         d->resize(760, 480);
         auto* view = d->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        QTest::qWaitFor([&] { return view && view->model()->rowCount(view->rootIndex()) > 0; }, 3000);
+        listed = QTest::qWaitFor([&] { return view && view->model()->rowCount(view->rootIndex()) > 0; }, 3000);
         shot = d->grab().toImage();
         cancel(d);
     });
     dlg.ShowSave();
     ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(listed); // the folder's file shows in the picture
     const QString out = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
     ASSERT_TRUE(QDir().mkpath(out));
     ASSERT_TRUE(shot.save(out + QStringLiteral("/CDialogEx-save.png")));

@@ -139,8 +139,9 @@ TEST(CDialogExShow, FileTypesFollowTheFilter)
         });
         c.open ? dlg.ShowOpen() : dlg.ShowSave();
         EXPECT_EQ(types, c.types) << c.filter.toStdString();
-        if (c.filter.isEmpty())
+        if (c.filter.isEmpty()) {
             EXPECT_TRUE(names.value(0).startsWith(QStringLiteral("All Files (*.*)")));
+        }
     }
 }
 

@@ -166,7 +166,7 @@ TEST(KnownFolders, TheUserFoldersResolveThroughTheUsersDirsFile)
         QString path;
     } cases[] = {
         {"Documents", home.filePath("Documenti")}, {"Downloads", home.filePath("Scaricati")},
-        {"Profile", home.path()}, {"Music", ""}, {"Windows", ""}, {"ProgramFiles", ""},
+        {"Profile", home.path()}, {"Music", ""}, {"System", ""}, {"ProgramFiles", ""},
     };
     for (const Case& k : cases)
         EXPECT_EQ(ui::knownFolderPath(id(k.name)), k.path) << k.name;
