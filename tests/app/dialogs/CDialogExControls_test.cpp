@@ -309,3 +309,27 @@ TEST(CDialogExControls, ScreenshotOfTheSaveDialogWithACustomControl)
     ASSERT_TRUE(shot.save(out + QStringLiteral("/CDialogEx-save.png")));
     EXPECT_EQ(QImage(out + QStringLiteral("/CDialogEx-save.png")).size(), QSize(760, 480));
 }
+
+TEST(CDialogExControls, ABasketModeShowsItsBuiltInControls)
+{
+    CDialogEx dlg;
+    ASSERT_TRUE(dlg.Controls_SetCustomMode(0x1000, QString(), QString(), true));
+    EXPECT_EQ(dlg.Controls_PropertyGet(-2147483647 - 1, 3), Variant(QStringLiteral("OK")));
+    QString okLabel, pushText, groupTitle;
+    whenDialogIsUp([&](QFileDialog* d) {
+        okLabel = d->labelText(QFileDialog::Accept);
+        if (auto* push = d->findChild<QPushButton*>(QStringLiteral("control-2147483648")))
+            pushText = push->text();
+        if (auto* group = d->findChild<QGroupBox*>(QStringLiteral("control-2147483647")))
+            groupTitle = group->title();
+        cancel(d);
+    });
+    EXPECT_FALSE(dlg.ShowOpen());
+    EXPECT_EQ(okLabel, QStringLiteral("&Add..."));
+    EXPECT_EQ(pushText, QStringLiteral("OK"));
+    EXPECT_EQ(groupTitle, QStringLiteral("0000 items selected"));
+    // A save dialog drops the custom mode: it belongs to the open dialog.
+    whenDialogIsUp(cancel);
+    dlg.ShowSave();
+    EXPECT_EQ(dlg.StateFlags() & CDialogEx::sfCustomMode, 0u);
+}
