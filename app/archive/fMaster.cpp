@@ -13,6 +13,7 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
+#include "forms/WindowKit.h"
 
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
@@ -47,24 +48,10 @@ constexpr ui::Color kBoardColour = 13141280; // &HC88520
 constexpr ui::Color kNeighbourLow = 0x69ECEF;
 constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
-QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-// The hourglass for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
+using WindowKit::bgr;
+using WindowKit::iconButton;
+using WindowKit::setTitleLine;
+using WindowKit::WaitCursor;
 
 void setColours(QWidget* w, ui::Color back, ui::Color text)
 {
@@ -92,18 +79,6 @@ isButton* button(QWidget* host, const char* name, const QString& caption)
     isButton::Design design;
     design.Caption = caption;
     return new isButton(design, host, QString::fromLatin1(name));
-}
-
-// An icon button placed at a rectangle in twips.
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
-{
-    isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
-    design.Caption = QString();
-    design.IconSize = 16;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
 }
 
 } // namespace
@@ -357,23 +332,9 @@ void fMaster::cmbElapsedTime_Click()
     });
 }
 
-void fMaster::chkTutte_Click()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
-    m_syncingWheels = false;
-}
+void fMaster::chkTutte_Click() { WindowKit::selectAllFromBox(m_lstRuote, m_chkTutte, m_syncingWheels); }
 
-void fMaster::lstRuote_ItemCheck()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    m_chkTutte->setChecked(mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
-    m_syncingWheels = false;
-}
+void fMaster::lstRuote_ItemCheck() { WindowKit::boxFromList(m_lstRuote, m_chkTutte, m_syncingWheels); }
 
 void fMaster::opt_Combination_Click(int index) { m_combinazione = short(index + 1); }
 

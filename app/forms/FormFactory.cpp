@@ -9,6 +9,12 @@
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
 }
+namespace ForecastWindows {
+QWidget* newAIWindow();
+}
+namespace MainWindows {
+QWidget* newZozuzWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -17,6 +23,8 @@ const QHash<QString, Maker>& builtIn()
 {
     static const QHash<QString, Maker> makers{
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
+        {QStringLiteral("fAI2"), [] { return ForecastWindows::newAIWindow(); }},
+        {QStringLiteral("frmZozuz"), [] { return MainWindows::newZozuzWindow(); }},
     };
     return makers;
 }

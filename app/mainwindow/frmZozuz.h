@@ -9,6 +9,9 @@ class isButton;
 // While the picker is up the main window is not topmost.
 class frmZozuz : public QDialog {
     Q_OBJECT
+    // Readable by callers that open the picker by its form name.
+    Q_PROPERTY(bool b_Selected MEMBER b_Selected)
+    Q_PROPERTY(QString s_ruote_selected MEMBER s_ruote_selected)
 public:
     explicit frmZozuz(QWidget* parent = nullptr);
 
@@ -27,3 +30,8 @@ private:
     isButton* m_cmdOK;
     isButton* m_cmdCancel;
 };
+
+namespace MainWindows {
+// A new wheel-group picker, for the window factory.
+QWidget* newZozuzWindow();
+} // namespace MainWindows
