@@ -132,6 +132,8 @@ private:
     cVIZU_B* NNTLSTM = nullptr; // child of the window: it lives as long as any run of it
     QString m_report;
     rt::RunGuard::Run* m_run = nullptr;
+    QString m_convergenceDateFor; // end date the reference date below was looked up for
+    QString m_convergenceDate;
 
     QSplitter* m_Splitter1 = nullptr;
     QWidget* m_picBase = nullptr;

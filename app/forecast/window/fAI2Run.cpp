@@ -150,10 +150,15 @@ QString fAI2::BuildReportHeader() const
 void fAI2::Convergence(const QString& alias, double& varIn, double& varTg, double& conv)
 {
     // Each step on its own: a failing one is skipped silently and leaves what was computed.
-    QString refDate;
-    try {
-        refDate = m_lotto->GetDataEstrazioneDaConta(3, Variant(m_dtpA->text())).toText();
-    } catch (const std::exception&) {
+    // The reference date is the same for every wheel of a table: it is looked up once per run.
+    QString refDate = m_convergenceDate;
+    if (m_convergenceDateFor != m_dtpA->text() || refDate.isEmpty()) {
+        try {
+            refDate = m_lotto->GetDataEstrazioneDaConta(3, Variant(m_dtpA->text())).toText();
+        } catch (const std::exception&) {
+        }
+        m_convergenceDateFor = m_dtpA->text();
+        m_convergenceDate = refDate;
     }
     DynArray<double> tg, in;
     try {
@@ -277,6 +282,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
         return false;
     }
     run.keep(m_lotto);
+    m_convergenceDateFor.clear(); // the archive may have changed since the last run
     std::unique_ptr<WaitCursor> hourglass;
     try {
         DisablePanel(true);
@@ -412,6 +418,7 @@ void fAI2::cmdAutomatic_Click()
         DisablePanel(true);
         mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."), QStringLiteral("ricerca"));
         aBestSel.clear();
+        m_convergenceDateFor.clear();
         const std::optional<QDate> end = rt::readDate(m_dtpA->text());
         const QString endDate = end ? rt::dateText(*end) : m_dtpA->text();
         bListBusy = true;

@@ -329,8 +329,9 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
         for (size_t k = 0; k < nums.size(); ++k) {
             EXPECT_GE(nums[k], 1);
             EXPECT_LE(nums[k], 90);
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_LT(nums[k - 1], nums[k]);
+            }
         }
         EXPECT_TRUE(lines[at + 4].startsWith(QStringLiteral("=> ALTERNATIVI VIZU: ")));
         EXPECT_TRUE(lines[at + 5].startsWith(QStringLiteral("=> LUNGHETTA: ")));
@@ -482,7 +483,10 @@ TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
     selectWheels({QStringLiteral("BA"), QStringLiteral("RN")});
     boxes.shown.clear();
     emit at<isButton>("cmdElaboraDati")->Click();
-    EXPECT_LE(boxes.count(), 1u);
+    // One message, the builder's, and no empty section.
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("cTrainingSet2.LoadTrainingSets()")));
     const QStringList lines = reportLines(window->reportText());
     EXPECT_NE(lineStarting(lines, QStringLiteral("=> RUOTA: RN - esempi di addestramento non disponibili")), -1);
     const int at1 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 1 "));
@@ -653,4 +657,67 @@ TEST_F(AIWindow, ZozuzSelectsTheChosenGroup)
     emit at<isButton>("cmdZozuz")->Click();
     EXPECT_EQ(selectedWheels(), (QStringList{QStringLiteral("GE"), QStringLiteral("MI"), QStringLiteral("TO"),
                                              QStringLiteral("VE")}));
+}
+
+TEST_F(AIWindow, AFailingRunGivesThePanelBack)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA")});
+    bool thrown = false;
+    testsupport::YieldScope yields(
+        [&] {
+            if (!thrown && window && window->reportText().startsWith(QStringLiteral("=> Analisi"))) {
+                thrown = true;
+                throw std::runtime_error("the event loop failed");
+            }
+        },
+        0);
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(thrown);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("fAI2.PrevisioneTotale()")));
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    EXPECT_TRUE(at<QListWidget>("lstRuote")->isEnabled());
+    EXPECT_TRUE(at<QLineEdit>("txtNumTrainingSet")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AIWindow, StopDuringTheRankingEndsTheAutomaticMode)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA"), QStringLiteral("CA")});
+    testsupport::YieldScope yields(
+        [&] {
+            if (window && window->aBestSel.size() == 3 && !window->bStop)
+                emit at<isButton>("cmdStop")->Click();
+        },
+        0);
+    int epochs = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    emit at<isButton>("cmdAutomatic")->Click();
+    EXPECT_EQ(window->aBestSel.size(), 3u);
+    EXPECT_TRUE(selectedWheels().isEmpty());
+    EXPECT_EQ(epochs, 0);
+    EXPECT_EQ(window->reportText(), QString());
+    EXPECT_FALSE(window->bAutomatic);
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+}
+
+TEST_F(AIWindow, WheelsAreTakenByAliasWhateverTheListOrder)
+{
+    // The wheel table lists the wheels in reverse: positions no longer match wheel numbers.
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("UPDATE ruote SET sortOrder = 100 - sortOrder")));
+    ASSERT_TRUE(open());
+    auto* list = at<QListWidget>("lstRuote");
+    ASSERT_EQ(list->count(), 11);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("RN"));
+    limitEpochs(5);
+    selectWheels({QStringLiteral("BA")});
+    emit at<isButton>("cmdElaboraDati")->Click();
+    const QStringList lines = reportLines(window->reportText());
+    EXPECT_NE(lines.indexOf(QStringLiteral("=> RUOTA: BA")), -1);
+    EXPECT_EQ(lineStarting(lines, QStringLiteral("=> RUOTA: RN")), -1);
 }
