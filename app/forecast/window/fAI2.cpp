@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -798,18 +799,23 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
                 }
             }
         }
-    } else if (e->type() == QEvent::FocusOut) {
-        if (o == m_dtpA && m_dtpA->isEnabled() && !m_guard.isRunning()) {
+    } else if (e->type() == QEvent::FocusOut && !m_guard.isRunning()) {
+        // Only the user leaving the field checks it: a box or another window taking the focus
+        // does not.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        const bool leaving = why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
+        auto keepFocus = [](QLineEdit* field) { QTimer::singleShot(0, field, [field] { field->setFocus(); }); };
+        if (leaving && o == m_dtpA && m_dtpA->isEnabled()) {
             if (!rt::readDate(m_dtpA->text())) {
                 mFunctions::MsgWarning(QStringLiteral("Il formato della data non è valido!"));
-                mFuncApp::StBarMessage(QString());
+                keepFocus(m_dtpA);
             } else {
-                mFuncApp::StBarMessage(QString());
                 setTraininingParam();
             }
-        } else if (o == m_txtNumTrainingSet && !m_guard.isRunning() &&
-                   rt::leadingNumber(m_txtNumTrainingSet->text()) <= 0) {
+            mFuncApp::StBarMessage(QString());
+        } else if (leaving && o == m_txtNumTrainingSet && rt::leadingNumber(m_txtNumTrainingSet->text()) <= 0) {
             mFunctions::MsgWarning(QStringLiteral("Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"));
+            keepFocus(m_txtNumTrainingSet);
         }
     } else if (e->type() == QEvent::Resize && (o == m_picRes || o == m_picBase)) {
         layoutPanes();

@@ -721,3 +721,40 @@ TEST_F(AIWindow, WheelsAreTakenByAliasWhateverTheListOrder)
     EXPECT_NE(lines.indexOf(QStringLiteral("=> RUOTA: BA")), -1);
     EXPECT_EQ(lineStarting(lines, QStringLiteral("=> RUOTA: RN")), -1);
 }
+
+TEST_F(AIWindow, LeavingAFieldWithABadValueWarnsAndKeepsTheFocus)
+{
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    click(at<QCheckBox>("chkEstrazioneLast")); // the end date can be typed
+    const struct {
+        const char* field;
+        const char* text;
+        const char* box;
+    } cases[] = {
+        {"txtNumTrainingSet", "0", "warning|Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"},
+        {"dtpA", "31/02/2024", "warning|Il formato della data non è valido!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = at<QLineEdit>(c.field);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(windowtest::waitFor([&] { return field->hasFocus(); }));
+        field->setText(QString::fromLatin1(c.text));
+        boxes.shown.clear();
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_TRUE(windowtest::waitFor([&] { return field->hasFocus(); }));
+        field->setText(QString::fromLatin1(c.field) == QLatin1String("dtpA") ? dateText(lastDraw()) : QStringLiteral("9"));
+    }
+    // A good end date derives the period again.
+    auto* end = at<QLineEdit>("dtpA");
+    end->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(windowtest::waitFor([&] { return end->hasFocus(); }));
+    end->setText(dateText(nthBack(5, lastDraw())));
+    boxes.shown.clear();
+    QTest::keyClick(end, Qt::Key_Tab);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(nthBack(22, lastDraw())));
+}
