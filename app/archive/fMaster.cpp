@@ -16,6 +16,7 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
+#include "forms/WindowKit.h"
 
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
@@ -51,7 +52,7 @@ constexpr ui::Color kBoardColour = 13141280; // &HC88520
 constexpr ui::Color kNeighbourLow = 0x69ECEF;
 constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
-QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using WindowKit::bgr;
 
 void setColours(QWidget* w, ui::Color back, ui::Color text)
 {
@@ -321,23 +322,9 @@ void fMaster::cmbElapsedTime_Click()
     mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fMaster.cmbElapsedTime_Click()"));
 }
 
-void fMaster::chkTutte_Click()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
-    m_syncingWheels = false;
-}
+void fMaster::chkTutte_Click() { WindowKit::selectAllFromBox(m_lstRuote, m_chkTutte, m_syncingWheels); }
 
-void fMaster::lstRuote_ItemCheck()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    m_chkTutte->setChecked(mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
-    m_syncingWheels = false;
-}
+void fMaster::lstRuote_ItemCheck() { WindowKit::boxFromList(m_lstRuote, m_chkTutte, m_syncingWheels); }
 
 void fMaster::opt_Combination_Click(int index) { m_combinazione = short(index + 1); }
 

@@ -12,6 +12,9 @@ QWidget* newSearchWindow();
 namespace CirratoWindows {
 QWidget* newCirratoWindow();
 }
+namespace ForecastWindows {
+QWidget* newAIWindow();
+}
 namespace MainWindows {
 QWidget* newZozuzWindow();
 }
@@ -37,6 +40,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("fFrequenza"), [] { return FrequencyWindows::newFrequencyWindow(); }},
         {QStringLiteral("frmAmbiTerni"), [] { return AmbiTerniWindows::newPairStatsWindow(); }},
         {QStringLiteral("fMarkov"), [] { return MarkovWindows::newMarkovWindow(); }},
+        {QStringLiteral("fAI2"), [] { return ForecastWindows::newAIWindow(); }},
     };
     return makers;
 }

@@ -9,7 +9,7 @@ class isButton;
 // While the picker is up the main window is not topmost.
 class frmZozuz : public QDialog {
     Q_OBJECT
-    // Read by callers below this layer, which know the picker only by its form name.
+    // Readable by callers that open the picker by its form name.
     Q_PROPERTY(bool b_Selected MEMBER b_Selected)
     Q_PROPERTY(QString s_ruote_selected MEMBER s_ruote_selected)
 public:
@@ -33,5 +33,5 @@ private:
 
 namespace MainWindows {
 // A new wheel-group picker, for the window factory.
-QWidget* newZozuzPicker();
+QWidget* newZozuzWindow();
 } // namespace MainWindows

@@ -199,6 +199,8 @@ TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
 
 TEST_F(MainWindow, LaunchButtonOfAWindowThisBuildLacksOpensNothing)
 {
+    // A form name whose maker makes nothing stands for a window the build lacks.
+    setMaker(QStringLiteral("fAI2"), []() -> QWidget* { return nullptr; });
     loadMain();
     main->cmdAI_Click();
     main->cmdUpdate_Click(); // no archive update plugged in

@@ -1,0 +1,182 @@
+#pragma once
+#include "components/cLotto.h"
+#include "numeric/DynArray.h"
+#include "numeric/cAIFunctions.h"
+#include "runtime/RunGuard.h"
+
+#include <QList>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+class Caption;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QSplitter;
+class cVIZU_B;
+class ctlPlot;
+class isButton;
+
+// One wheel of the automatic mode's ranking.
+struct BestSelAIItem {
+    QString sRuota;
+    bool bSelected = false;
+    double dConv = 0;
+};
+
+// The "Intelligenza Artificiale" window: the settings of a network forecast, the run that trains
+// one network per selected wheel and writes the forecast report, the automatic mode that picks
+// the two best converging wheels, and the descriptive statistics of the training examples.
+// Runs on the window thread; one run at a time, stopped by "Stop" or by closing the window.
+class fAI2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit fAI2(QWidget* parent = nullptr);
+    ~fAI2() override;
+
+    // Window variables.
+    bool bStop = false;
+    bool bNext = false;
+    bool bAutomatic = false;
+    bool bSortAsc = true;
+    bool bListBusy = false;
+    short eTrainingType = 0;
+    short eNormType = 1;
+    qint32 nInput = 0, nHidden = 0, nOutput = 0;
+    std::vector<BestSelAIItem> aBestSel;
+
+    // The handlers, as the controls run them.
+    void chkInput_Click();
+    void chkLearningRate_Click();
+    void chkMaxEpoch_Click();
+    void chkMaxError_Click();
+    void chkAutoHidden_Click();
+    void chkEscludiSortiti_Click();
+    void chkSortByAsc_Click();
+    void optNormalize_Click();
+    void optTrainingTp_Click(int index);
+    void chkEstrazioneLast_Click();
+    void chkTutte_Click();
+    void lstRuote_Click();
+    void cmdZozuz_Click();
+    void cmdHelp_Click();
+    void cmdReimposta_Click();
+    void cmdElaboraDati_Click();
+    void cmdStop_Click();
+    void cmdAvanzamento_Click();
+    void cmdAutomatic_Click();
+    void cmdStat_Click();
+
+    void ResetDefaults();
+    // Period and automatic learning rate from the end date and the example count; false (after
+    // its warning) when either is unusable.
+    bool setTraininingParam();
+    void ResetAILSTM();
+    bool vrfSearchFilter();
+    void DisablePanel(bool flag);
+    short GetNormalizationType();
+    QString GetInputPosFlags() const;
+    QString GetTargetPosFlags() const;
+    int GetInputCount() const;
+    int GetTargetCount() const;
+    // The automatic learning rate as the field shows it ("0,012").
+    QString automaticLearningRate() const;
+
+    void Convergence(const QString& alias, double& varIn, double& varTg, double& conv);
+    DynArray<double> RemoveRecentlyDrawn(const QString& endDate, const DynArray<double>& numbers, const QString& alias,
+                                         qint32 n);
+    // Ascending by convergence; equal ones keep their order.
+    static void QuickSortBestSelAI(std::vector<BestSelAIItem>& items);
+    // Outputs clamped into 1..90 (below 1 or not a number: 1; above 90: 90).
+    static DynArray<double> ClampOutputs(const std::vector<double>& outputs);
+    // Clamped outputs to the forecast numbers: rounded half to even, sorted when asked, repeats removed.
+    static DynArray<double> ForecastNumbers(const DynArray<double>& outputs, bool sortAsc);
+
+    bool isRunning() const { return m_guard.isRunning(); }
+    // The report as written, CR LF line ends included.
+    QString reportText() const { return m_report; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildControls();
+    void setParam();
+    void layoutPanes();
+    bool vrfRunSettings();
+    bool PrevisioneTotale(rt::RunGuard::Run& run);
+    DynArray<double> Previsione(rt::RunGuard::Run& run, const QString& alias, bool sortAsc, QString& endDate,
+                                bool& loaded);
+    QString BuildReportHeader() const;
+    QString convergenceLine(int wheel, const QStringList& selected);
+    void msgDebug(const QString& text, bool clear = false);
+    DynArray<double> StringToArrayDbl(const QString& text, const QString& sep);
+    QStringList selectedAliases() const;
+    void selectAliases(const QStringList& aliases);
+    void consumeNext();
+    void onErrorNet(double dErr, const QList<double>& dErrTSet, int lEpoch);
+    void onMomentum();
+    void onStopTraining(bool ok, const QString& errDescription);
+    QString endDateText() const;
+
+    std::shared_ptr<cLotto> m_lotto;
+    cAIFunctions m_ai;
+    cVIZU_B* NNTLSTM = nullptr; // child of the window: it lives as long as any run of it
+    QString m_report;
+    rt::RunGuard::Run* m_run = nullptr;
+    QString m_convergenceDateFor; // end date the reference date below was looked up for
+    QString m_convergenceDate;
+
+    QSplitter* m_Splitter1 = nullptr;
+    QWidget* m_picBase = nullptr;
+    QWidget* m_picRes = nullptr;
+    QPlainTextEdit* m_txtRes = nullptr;
+    QLineEdit* m_txtLearningRate = nullptr;
+    QCheckBox* m_chkLearningRate = nullptr;
+    QLineEdit* m_txtMaxEpoch = nullptr;
+    QCheckBox* m_chkMaxEpoch = nullptr;
+    QLineEdit* m_txtMaxError = nullptr;
+    QCheckBox* m_chkMaxError = nullptr;
+    QLineEdit* m_txtHiddenNumber = nullptr;
+    QCheckBox* m_chkAutoHidden = nullptr;
+    QCheckBox* m_ckhDynamicStandardization = nullptr;
+    std::array<QRadioButton*, 3> m_optNormalize{};
+    std::array<QRadioButton*, 2> m_optTrainingTp{};
+    QCheckBox* m_chkEarlyStop = nullptr;
+    QCheckBox* m_chkSortByAsc = nullptr;
+    std::array<QCheckBox*, 5> m_chkInput{};
+    std::array<QCheckBox*, 5> m_chkOutput{};
+    isButton* m_cmdZozuz = nullptr;
+    QCheckBox* m_chkTutte = nullptr;
+    QListWidget* m_lstRuote = nullptr;
+    isButton* m_cmdAutomatic = nullptr;
+    QLineEdit* m_txtNumTrainingSet = nullptr;
+    QLineEdit* m_dtpA = nullptr;
+    QCheckBox* m_chkEstrazioneLast = nullptr;
+    QLineEdit* m_dtpDa = nullptr;
+    QCheckBox* m_chkEscludiSortiti = nullptr;
+    QLineEdit* m_txtSortiti = nullptr;
+    ctlPlot* m_ctlPlotVIZU = nullptr;
+    QWidget* m_picCommands = nullptr;
+    isButton* m_cmdElaboraDati = nullptr;
+    isButton* m_cmdAvanzamento = nullptr;
+    isButton* m_cmdStop = nullptr;
+    isButton* m_cmdReimposta = nullptr;
+    isButton* m_cmdHelp = nullptr;
+    isButton* m_cmdStat = nullptr;
+
+    rt::RunGuard m_guard;
+};
+
+namespace ForecastWindows {
+// A new "Intelligenza Artificiale" window, for the window factory.
+QWidget* newAIWindow();
+} // namespace ForecastWindows

@@ -1,0 +1,760 @@
+// The "Intelligenza Artificiale" window: opening, defaults and switches, checks, the forecast run
+// and its report, the run controls, the automatic mode and the statistics output.
+#include "fAI2TestSupport.h"
+#include "controls/ctlPlot.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace aitest;
+using windowtest::click;
+using windowtest::part;
+
+namespace {
+
+class AIWindow : public AIWindowTest {};
+
+// The numbers of a "=> CAPI-GIOCO VIZU: " (or other "=> ") line of a report section.
+std::vector<int> listedNumbers(const QString& line, const QString& head)
+{
+    std::vector<int> out;
+    const QString rest = line.mid(head.size());
+    if (rest.isEmpty())
+        return out;
+    for (const QString& p : rest.split(u','))
+        out.push_back(p.toInt());
+    return out;
+}
+
+// A click on the button's indicator, which a click in the middle of a wide button would miss.
+void tick(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+// Index of the first line that starts with `head` at or after `from`; -1 when none.
+int lineStarting(const QStringList& lines, const QString& head, int from = 0)
+{
+    for (int i = from; i < lines.size(); ++i)
+        if (lines[i].startsWith(head))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(AIWindow, TheLauncherOpensItAndChiudiFinestreClosesIt)
+{
+    loadMain();
+    emit part<isButton>(main, "cmdAI")->Click();
+    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fAI2"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<fAI2*>(w));
+    EXPECT_EQ(mFunctions::formTag(w), QStringLiteral("Intelligenza Artificiale"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Intelligenza Artificiale"));
+    for (const char* name :
+         {"Splitter1", "picBase", "picRes", "txtRes", "txtLearningRate", "chkLearningRate", "txtMaxEpoch", "chkMaxEpoch",
+          "txtMaxError", "chkMaxError", "txtHiddenNumber", "chkAutoHidden", "ckhDynamicStandardization", "optNormalize0",
+          "optNormalize1", "optNormalize2", "optTrainingTp0", "optTrainingTp1", "chkEarlyStop", "chkSortByAsc", "chkInput0",
+          "chkInput4", "chkOutput0", "chkOutput4", "cmdZozuz", "chkTutte", "lstRuote", "cmdAutomatic", "txtNumTrainingSet",
+          "dtpA", "chkEstrazioneLast", "dtpDa", "chkEscludiSortiti", "txtSortiti", "ctlPlotVIZU", "cmdElaboraDati",
+          "cmdAvanzamento", "cmdStop", "cmdReimposta", "cmdHelp", "cmdStat", "test1", "test2", "Command3", "cmbRicorsione"})
+        EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+    EXPECT_FALSE(part<QWidget>(w, "cmdStat")->isVisible());
+
+    emit part<isButton>(main, "cmdCloseAll")->Click();
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(AIWindow, DefaultsAfterLoad)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(at<QLineEdit>("txtNumTrainingSet")->text(), QStringLiteral("9"));
+    EXPECT_EQ(at<QLineEdit>("txtMaxEpoch")->text(), QStringLiteral("-1"));
+    EXPECT_FALSE(at<QLineEdit>("txtMaxEpoch")->isEnabled());
+    EXPECT_EQ(at<QLineEdit>("txtMaxError")->text(), QStringLiteral("5"));
+    EXPECT_TRUE(at<QLineEdit>("txtMaxError")->isEnabled());
+    EXPECT_EQ(at<QLineEdit>("txtHiddenNumber")->text(), QStringLiteral("Auto"));
+    EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,012"));
+    EXPECT_FALSE(at<QLineEdit>("txtLearningRate")->isEnabled());
+    EXPECT_TRUE(at<QRadioButton>("optTrainingTp0")->isChecked());
+    EXPECT_TRUE(at<QRadioButton>("optNormalize1")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkEarlyStop")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkSortByAsc")->isChecked());
+    EXPECT_FALSE(at<QCheckBox>("ckhDynamicStandardization")->isChecked());
+    EXPECT_FALSE(at<QCheckBox>("chkEscludiSortiti")->isChecked());
+    EXPECT_EQ(at<QLineEdit>("txtSortiti")->text(), QStringLiteral("3"));
+    EXPECT_FALSE(at<QLineEdit>("txtSortiti")->isEnabled());
+    EXPECT_TRUE(at<QCheckBox>("chkEstrazioneLast")->isChecked());
+    for (const char* name : {"chkInput0", "chkInput4", "chkOutput0", "chkOutput4"})
+        EXPECT_TRUE(at<QCheckBox>(name)->isChecked()) << name;
+    EXPECT_TRUE(selectedWheels().isEmpty());
+    EXPECT_EQ(at<QListWidget>("lstRuote")->count(), 11);
+    // The period: the archive's last draw and, one to one, the 18th draw back.
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(lastDraw()));
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(nthBack(18, lastDraw())));
+    // The settings as handed to the network.
+    EXPECT_EQ(net()->NormalizationType(), 1);
+    EXPECT_EQ(net()->ValMin(), 1);
+    EXPECT_EQ(net()->ValMax(), 90);
+    EXPECT_DOUBLE_EQ(net()->LearningRate(), 0.012);
+    EXPECT_EQ(net()->MaxEpoch(), -1);
+    EXPECT_EQ(net()->MaxError(), 5);
+    EXPECT_EQ(net()->ElementSeparator(), QStringLiteral("#"));
+    EXPECT_EQ(gActType, 1);
+}
+
+TEST_F(AIWindow, SwitchesChangeTheFieldsAndTheNetworkSettings)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"max epoch switch on and off",
+         [&] { click(at<QCheckBox>("chkMaxEpoch")); },
+         [&] {
+             EXPECT_EQ(at<QLineEdit>("txtMaxEpoch")->text(), QStringLiteral("1000"));
+             EXPECT_TRUE(at<QLineEdit>("txtMaxEpoch")->isEnabled());
+             click(at<QCheckBox>("chkMaxEpoch"));
+             EXPECT_EQ(at<QLineEdit>("txtMaxEpoch")->text(), QStringLiteral("-1"));
+         }},
+        {"hidden neurons switch", [&] { click(at<QCheckBox>("chkAutoHidden")); },
+         [&] {
+             EXPECT_EQ(at<QLineEdit>("txtHiddenNumber")->text(), QStringLiteral("2"));
+             click(at<QCheckBox>("chkAutoHidden"));
+             EXPECT_EQ(at<QLineEdit>("txtHiddenNumber")->text(), QStringLiteral("Auto"));
+         }},
+        {"no input gives the fallback rate",
+         [&] {
+             for (const char* n : {"chkInput0", "chkInput1", "chkInput2", "chkInput3", "chkInput4"})
+                 click(at<QCheckBox>(n));
+         },
+         [&] { EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,05")); }},
+        {"two inputs", [&] {
+             for (const char* n : {"chkInput0", "chkInput1"})
+                 click(at<QCheckBox>(n));
+         },
+         [&] { EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,009")); }},
+        {"learning rate by hand", [&] { click(at<QCheckBox>("chkLearningRate")); },
+         [&] {
+             EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,05"));
+             EXPECT_TRUE(at<QLineEdit>("txtLearningRate")->isEnabled());
+         }},
+        {"consecutive: ten draws back", [&] { click(at<QRadioButton>("optTrainingTp1")); },
+         [&] { EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(nthBack(10, lastDraw()))); }},
+        {"dynamic bounds reach the network at the hand-over",
+         [&] {
+             click(at<QCheckBox>("ckhDynamicStandardization"));
+             tick(at<QRadioButton>("optNormalize2"));
+             EXPECT_TRUE(at<QRadioButton>("optNormalize2")->isChecked());
+             EXPECT_FALSE(at<QRadioButton>("optNormalize1")->isChecked());
+             click(at<QCheckBox>("chkMaxError"));
+             emit at<isButton>("cmdReimposta")->Click();
+         },
+         [&] {
+             EXPECT_EQ(net()->ValMin(), 0);
+             EXPECT_EQ(net()->ValMax(), 0);
+             EXPECT_EQ(net()->NormalizationType(), 3);
+             EXPECT_EQ(net()->MaxError(), -1);
+             click(at<QCheckBox>("ckhDynamicStandardization"));
+             tick(at<QRadioButton>("optNormalize0"));
+             emit at<isButton>("cmdReimposta")->Click();
+             EXPECT_EQ(net()->ValMin(), 1);
+             EXPECT_EQ(net()->ValMax(), 90);
+             EXPECT_EQ(net()->NormalizationType(), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        c.check();
+    }
+    // Every wheel selected one by one ticks "Tutte le ruote"; clearing one clears it.
+    auto* list = at<QListWidget>("lstRuote");
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(true);
+    EXPECT_TRUE(at<QCheckBox>("chkTutte")->isChecked());
+    list->item(3)->setSelected(false);
+    EXPECT_FALSE(at<QCheckBox>("chkTutte")->isChecked());
+    click(at<QCheckBox>("chkTutte"));
+    EXPECT_EQ(selectedWheels().size(), 11);
+}
+
+TEST_F(AIWindow, TheChecksGiveTheirWarningsAndStartNothing)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"no input", [&] {
+             selectWheels({QStringLiteral("BA")});
+             for (const char* n : {"chkInput0", "chkInput1", "chkInput2", "chkInput3", "chkInput4"})
+                 at<QCheckBox>(n)->setChecked(false);
+         },
+         "warning|Selezionare almeno un Input!"},
+        {"no target", [&] {
+             selectWheels({QStringLiteral("BA")});
+             for (const char* n : {"chkOutput0", "chkOutput1", "chkOutput2", "chkOutput3", "chkOutput4"})
+                 at<QCheckBox>(n)->setChecked(false);
+         },
+         "warning|Selezionare almeno un Output!"},
+        {"no wheel", [&] {}, "warning|Selezionare almeno una ruota sulla quale effettuare la ricerca!"},
+        {"one example", [&] {
+             selectWheels({QStringLiteral("BA")});
+             at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("1"));
+         },
+         "warning|La quantità minima di esempi per l'addestramento è 2!"},
+        {"a date that is no date", [&] {
+             selectWheels({QStringLiteral("BA")});
+             click(at<QCheckBox>("chkEstrazioneLast"));
+             at<QLineEdit>("dtpA")->setText(QStringLiteral("31/02/2020"));
+         },
+         "warning|La data inserita non ha un formato coerente!"},
+        {"a pasted learning rate", [&] {
+             selectWheels({QStringLiteral("BA")});
+             click(at<QCheckBox>("chkLearningRate"));
+             at<QLineEdit>("txtLearningRate")->setText(QStringLiteral("0,0x5"));
+         },
+         "warning|Il learning rate deve essere un numero maggiore di 0!"},
+        {"too many hidden neurons", [&] {
+             selectWheels({QStringLiteral("BA")});
+             click(at<QCheckBox>("chkAutoHidden"));
+             at<QLineEdit>("txtHiddenNumber")->setText(QStringLiteral("51"));
+         },
+         "warning|Il numero di neuroni nascosti deve essere compreso tra 1 e 50!"},
+        {"a pasted count of draws", [&] {
+             selectWheels({QStringLiteral("BA")});
+             click(at<QCheckBox>("chkEscludiSortiti"));
+             at<QLineEdit>("txtSortiti")->setText(QStringLiteral("2x"));
+         },
+         "warning|Digitare un numero di estrazioni > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* n : {"chkInput0", "chkInput1", "chkInput2", "chkInput3", "chkInput4", "chkOutput0",
+                              "chkOutput1", "chkOutput2", "chkOutput3", "chkOutput4"})
+            at<QCheckBox>(n)->setChecked(true);
+        at<QCheckBox>("chkLearningRate")->setChecked(false);
+        at<QCheckBox>("chkAutoHidden")->setChecked(false);
+        at<QCheckBox>("chkEscludiSortiti")->setChecked(false);
+        emit at<isButton>("cmdReimposta")->Click();
+        selectWheels({});
+        c.arrange();
+        boxes.shown.clear();
+        emit at<isButton>("cmdElaboraDati")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_EQ(window->reportText(), QString());
+        EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    }
+    // The count fields take whole numbers only; "." becomes "," in the rate.
+    at<QLineEdit>("txtSortiti")->clear();
+    at<QLineEdit>("txtSortiti")->setEnabled(true);
+    QTest::keyClicks(at<QLineEdit>("txtSortiti"), QStringLiteral("a1.,2"));
+    EXPECT_EQ(at<QLineEdit>("txtSortiti")->text(), QStringLiteral("12"));
+    at<QLineEdit>("txtLearningRate")->setEnabled(true);
+    at<QLineEdit>("txtLearningRate")->clear();
+    QTest::keyClicks(at<QLineEdit>("txtLearningRate"), QStringLiteral("0.0z3"));
+    EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,03"));
+}
+
+TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
+{
+    SysParam.txtForeColor = 0;
+    SysParam.txtBgColor = 16777215;
+    ASSERT_TRUE(open());
+    window->showNormal();
+    window->resize(1400, 860);
+    limitEpochs(40);
+    selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
+    int epochs = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_FALSE(window->isRunning());
+    EXPECT_EQ(boxes.lines(), QStringList{});
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    EXPECT_TRUE(at<QListWidget>("lstRuote")->isEnabled());
+    EXPECT_GT(epochs, 0);
+    EXPECT_LE(epochs, 80);
+    EXPECT_EQ(net()->MaxEpoch(), 40);
+
+    const QDate end = lastDraw();
+    const QStringList lines = reportLines(window->reportText());
+    ASSERT_GT(lines.size(), 30);
+    const QStringList header{
+        QStringLiteral("=> Analisi dati da archivio storico dal: ") + dateText(nthBack(18, end)) + QStringLiteral(" al: ") +
+            dateText(end),
+        QStringLiteral("=> METODO DI ADDESTRAMENTO (Training): One to one"), QStringLiteral("=> NEURONI INPUT: 5"),
+        QStringLiteral("=> NEURONI NASCOSTI: 7"), QStringLiteral("=> NEURONI OUTPUT: 5"),
+        QStringLiteral("=> LEARNING RATE: 0,012")};
+    EXPECT_EQ(lines.mid(0, 6), header);
+    EXPECT_EQ(lines[6], QStringLiteral("****************************** CONVERGENZE ******************************"));
+
+    // The convergence table: each wheel's three-example samples from the third draw back.
+    const QDate ref = nthBack(3, end);
+    const int first = lineStarting(lines, QStringLiteral("BA:\t"));
+    ASSERT_GT(first, 0);
+    const char* wheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+    for (int i = 0; i < 11; ++i) {
+        const QString alias = QString::fromLatin1(wheels[i]);
+        const Samples s = samples(alias, ref, 3, 0);
+        const double vin = sampleVariance(s.in), vtg = sampleVariance(s.tg);
+        const double c = twoDecimals(pearson(s.in, s.tg)).replace(u',', u'.').toDouble() * 100;
+        const QString expected = alias + QStringLiteral(":\tIN/TG: ") + rt::numberText(c) + QStringLiteral(" %\t") +
+                                 twoDecimals(vin) + u'\t' + twoDecimals(vtg) + u'\t' + twoDecimals(vin - vtg);
+        EXPECT_EQ(lines[first + i], expected);
+    }
+
+    // One section per wheel, in list order, with numbers 1-90, unique and ascending.
+    int at1 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 1 "));
+    int at2 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 2 "));
+    ASSERT_GT(at1, first);
+    ASSERT_GT(at2, at1);
+    EXPECT_EQ(lines[at1 + 2], QStringLiteral("=> RUOTA: BA"));
+    EXPECT_EQ(lines[at2 + 2], QStringLiteral("=> RUOTA: NA"));
+    for (int at : {at1, at2}) {
+        const QString head = QStringLiteral("=> CAPI-GIOCO VIZU: ");
+        ASSERT_TRUE(lines[at + 3].startsWith(head));
+        const std::vector<int> nums = listedNumbers(lines[at + 3], head);
+        ASSERT_FALSE(nums.empty());
+        EXPECT_LE(nums.size(), 5u);
+        for (size_t k = 0; k < nums.size(); ++k) {
+            EXPECT_GE(nums[k], 1);
+            EXPECT_LE(nums[k], 90);
+            if (k > 0) {
+                EXPECT_LT(nums[k - 1], nums[k]);
+            }
+        }
+        EXPECT_TRUE(lines[at + 4].startsWith(QStringLiteral("=> ALTERNATIVI VIZU: ")));
+        EXPECT_TRUE(lines[at + 5].startsWith(QStringLiteral("=> LUNGHETTA: ")));
+        // Every forecast number is in the combined list.
+        const std::vector<int> all = listedNumbers(lines[at + 5], QStringLiteral("=> LUNGHETTA: "));
+        for (int n : nums)
+            EXPECT_NE(std::find(all.begin(), all.end(), n), all.end()) << n;
+    }
+    EXPECT_EQ(lineStarting(lines, QStringLiteral("****************************** PREVISIONE 3 ")), -1);
+
+    QTest::qWait(50);
+    const QImage shot = window->grab().toImage();
+    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/fAI2.png");
+    QFile::remove(file);
+    ASSERT_TRUE(shot.save(file));
+    EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+}
+
+TEST_F(AIWindow, StopEndsTheRunWithoutTheWheelAndStartsDuringARunDoNothing)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(500);
+    at<QCheckBox>("chkEarlyStop")->setChecked(false);
+    click(at<QCheckBox>("chkMaxError"));
+    selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
+    int pickers = 0;
+    setMaker(QStringLiteral("frmZozuz"), [&]() -> QWidget* {
+        ++pickers;
+        return new QDialog;
+    });
+    int epochs = 0;
+    bool panelDuringRun = true;
+    QString reportAtStart;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] {
+        if (++epochs != 3)
+            return;
+        reportAtStart = window->reportText();
+        panelDuringRun = at<isButton>("cmdElaboraDati")->enabled();
+        // Every start button does nothing while the run goes.
+        emit at<isButton>("cmdElaboraDati")->Click();
+        emit at<isButton>("cmdAutomatic")->Click();
+        emit at<isButton>("cmdZozuz")->Click();
+        EXPECT_EQ(window->reportText(), reportAtStart);
+        emit at<isButton>("cmdStop")->Click();
+        // "Stop" gives the panel back at once.
+        EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    });
+    emit at<isButton>("cmdElaboraDati")->Click();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_FALSE(panelDuringRun);
+    EXPECT_EQ(pickers, 0);
+    EXPECT_LE(epochs, 4);
+    EXPECT_TRUE(window->reportText().contains(QStringLiteral("RN:\t")));
+    EXPECT_FALSE(window->reportText().contains(QStringLiteral(" PREVISIONE ")));
+    EXPECT_TRUE(window->bStop);
+}
+
+TEST_F(AIWindow, SuccessivaReportsThePartlyTrainedWheelAndTrainsTheNext)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(60);
+    at<QCheckBox>("chkEarlyStop")->setChecked(false);
+    click(at<QCheckBox>("chkMaxError"));
+    selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
+    std::vector<int> lastEpochOfTraining;
+    int previous = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&](double, const QList<double>&, int epoch) {
+        if (epoch < previous)
+            lastEpochOfTraining.push_back(previous);
+        previous = epoch;
+        if (lastEpochOfTraining.empty() && epoch == 2)
+            emit at<isButton>("cmdAvanzamento")->Click();
+    });
+    emit at<isButton>("cmdElaboraDati")->Click();
+    lastEpochOfTraining.push_back(previous);
+    EXPECT_EQ(lastEpochOfTraining, (std::vector<int>{2, 60}));
+    const QStringList lines = reportLines(window->reportText());
+    const int at1 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 1 "));
+    const int at2 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 2 "));
+    ASSERT_GT(at1, 0);
+    ASSERT_GT(at2, at1);
+    EXPECT_EQ(lines[at1 + 2], QStringLiteral("=> RUOTA: BA"));
+    EXPECT_EQ(lines[at2 + 2], QStringLiteral("=> RUOTA: NA"));
+    EXPECT_FALSE(window->bNext);
+}
+
+TEST_F(AIWindow, ClosingDuringTrainingStopsTheRunFirst)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(1000);
+    at<QCheckBox>("chkEarlyStop")->setChecked(false);
+    click(at<QCheckBox>("chkMaxError"));
+    selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
+    int epochs = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] {
+        if (++epochs == 2)
+            window->close();
+    });
+    QPointer<fAI2> w = window;
+    emit at<isButton>("cmdElaboraDati")->Click();
+    EXPECT_LE(epochs, 3);
+    ASSERT_TRUE(windowtest::waitFor([&] {
+        windowtest::flushDeletes();
+        return w.isNull();
+    }));
+}
+
+TEST_F(AIWindow, EscClosesTheWindow)
+{
+    ASSERT_TRUE(open());
+    QPointer<fAI2> w = window;
+    QTest::keyClick(at<QLineEdit>("txtNumTrainingSet"), Qt::Key_Escape);
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(AIWindow, AStopWhileTheExamplesLoadEndsTheRunBeforeTraining)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA")});
+    int epochs = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    int yieldsAfterTable = 0;
+    testsupport::YieldScope yields(
+        [&] {
+            if (!window || !window->reportText().contains(QStringLiteral("RN:\t")))
+                return;
+            // A few yields into the wheel: the builder is reading its draws.
+            if (++yieldsAfterTable == 3)
+                emit at<isButton>("cmdStop")->Click();
+        },
+        0);
+    emit at<isButton>("cmdElaboraDati")->Click();
+    EXPECT_GE(yieldsAfterTable, 3);
+    EXPECT_EQ(epochs, 0);
+    EXPECT_FALSE(window->reportText().contains(QStringLiteral(" PREVISIONE ")));
+}
+
+TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
+{
+    // The wheel misses one draw inside the period of its examples (not in the convergence samples).
+    const QDate gap = nthBack(15, lastDraw());
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("DELETE FROM storico WHERE ruota='RN' AND dtEstr='") +
+                                     gap.toString(QStringLiteral("yyyy-MM-dd")) + u'\''));
+    ASSERT_TRUE(open());
+    limitEpochs(20);
+    selectWheels({QStringLiteral("BA"), QStringLiteral("RN")});
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    // One message, the builder's, and no empty section.
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("cTrainingSet2.LoadTrainingSets()")));
+    const QStringList lines = reportLines(window->reportText());
+    EXPECT_NE(lineStarting(lines, QStringLiteral("=> RUOTA: RN - esempi di addestramento non disponibili")), -1);
+    const int at1 = lineStarting(lines, QStringLiteral("****************************** PREVISIONE 1 "));
+    ASSERT_GT(at1, 0);
+    EXPECT_EQ(lines[at1 + 2], QStringLiteral("=> RUOTA: BA"));
+    EXPECT_EQ(lineStarting(lines, QStringLiteral("****************************** PREVISIONE 2 ")), -1);
+    EXPECT_EQ(lineStarting(lines, QStringLiteral("****************************** PREVISIONE 0 ")), -1);
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+}
+
+TEST_F(AIWindow, RecentlyDrawnNumbersAreRemovedAndAFailedSearchKeepsThem)
+{
+    ASSERT_TRUE(open());
+    const QDate end = lastDraw();
+    const auto last = wheelDraw(QStringLiteral("BA"), end);
+    const auto before = wheelDraw(QStringLiteral("BA"), nthBack(2, end));
+    ASSERT_TRUE(last && before);
+    std::set<int> drawn(last->begin(), last->end());
+    drawn.insert(before->begin(), before->end());
+    DynArray<double> asked;
+    std::vector<double> expected;
+    for (int n = 1; n <= 90; n += 7) {
+        asked.append(n);
+        if (!drawn.count(n))
+            expected.push_back(n);
+    }
+    asked.append((*last)[0]);
+    boxes.shown.clear();
+    EXPECT_EQ(window->RemoveRecentlyDrawn(dateText(end), asked, QStringLiteral("BA"), 2).values(), expected);
+    EXPECT_EQ(boxes.count(), 0u);
+    // More draws back than the archive holds: the search cannot be made, nothing is dropped.
+    EXPECT_EQ(window->RemoveRecentlyDrawn(dateText(end), asked, QStringLiteral("BA"), 10000000).values(), asked.values());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Warning);
+}
+
+TEST(AIWindowNumbers, OutputsBecomeForecastNumbers)
+{
+    const DynArray<double> clamped = fAI2::ClampOutputs({0.3, 45.5, 46.5, 97.2, std::nan("")});
+    EXPECT_EQ(clamped.values(), (std::vector<double>{1, 45.5, 46.5, 90, 1}));
+    struct Case {
+        std::vector<double> outputs;
+        bool sort;
+        std::vector<double> numbers;
+    } cases[] = {
+        {{0.3, 45.5, 46.5, 97.2}, true, {1, 46, 90}},
+        {{90, 3, 46.5, 3.2, 2.5}, false, {90, 3, 46, 2}},
+        {{12.5, 12.5, 13.5}, true, {12, 14}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fAI2::ForecastNumbers(fAI2::ClampOutputs(c.outputs), c.sort).values(), c.numbers);
+}
+
+TEST(AIWindowNumbers, TheRankingSortsByConvergenceAndKeepsTies)
+{
+    std::vector<BestSelAIItem> items{{QStringLiteral("BA"), false, 0.5}, {QStringLiteral("CA"), false, -0.2},
+                                     {QStringLiteral("FI"), false, 0.5}, {QStringLiteral("GE"), false, 0.1}};
+    fAI2::QuickSortBestSelAI(items);
+    QStringList order;
+    for (const BestSelAIItem& i : items)
+        order << i.sRuota;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("CA"), QStringLiteral("GE"), QStringLiteral("BA"), QStringLiteral("FI")}));
+}
+
+TEST_F(AIWindow, TheAutomaticModePicksTheTwoBestConvergingWheels)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(20);
+    selectWheels({QStringLiteral("CA")});
+    boxes.shown.clear();
+    emit at<isButton>("cmdAutomatic")->Click();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_EQ(boxes.lines(), QStringList{});
+
+    // Consecutive examples, three of them, from the third draw back.
+    const QDate end = lastDraw();
+    const QDate ref = nthBack(3, end);
+    std::vector<std::pair<double, QString>> ranking;
+    const char* wheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+    for (int i = 0; i < 11; ++i) {
+        const Samples s = samples(QString::fromLatin1(wheels[i]), ref, 3, 1);
+        ranking.push_back({pearson(s.in, s.tg), QString::fromLatin1(wheels[i])});
+    }
+    std::vector<std::pair<double, QString>> sorted = ranking;
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    ASSERT_GT(sorted[1].first - sorted[2].first, 1e-9) << "a tie at the cut would make the check ambiguous";
+    const std::set<QString> best{sorted[0].second, sorted[1].second};
+    const QStringList chosen = selectedWheels();
+    EXPECT_EQ(std::set<QString>(chosen.begin(), chosen.end()), best);
+    ASSERT_EQ(window->aBestSel.size(), 11u);
+    EXPECT_TRUE(window->aBestSel.back().bSelected);
+    EXPECT_EQ(window->aBestSel.back().sRuota, sorted[0].second);
+
+    EXPECT_TRUE(at<QRadioButton>("optTrainingTp1")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkEarlyStop")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkEscludiSortiti")->isChecked());
+    EXPECT_EQ(at<QLineEdit>("txtSortiti")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(window->bAutomatic);
+
+    const QStringList lines = reportLines(window->reportText());
+    EXPECT_EQ(lines[1], QStringLiteral("=> METODO DI ADDESTRAMENTO (Training): Consecutive"));
+    for (int i = 0; i < 11; ++i) {
+        const QString alias = QString::fromLatin1(wheels[i]);
+        const int l = lineStarting(lines, alias + QStringLiteral(":\t"));
+        ASSERT_GE(l, 0) << wheels[i];
+        EXPECT_TRUE(lines[l].endsWith(best.count(alias) ? QStringLiteral("\tF") : QStringLiteral("\t"))) << wheels[i];
+        EXPECT_FALSE(!best.count(alias) && lines[l].endsWith(QStringLiteral("F"))) << wheels[i];
+    }
+    int sections = 0;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("=> RUOTA: "))) {
+            EXPECT_TRUE(best.count(line.mid(10))) << line.toStdString();
+            ++sections;
+        }
+    }
+    EXPECT_EQ(sections, 2);
+}
+
+TEST_F(AIWindow, CtrlSShowsStatisticsWhichDescribeTheExamples)
+{
+    ASSERT_TRUE(open());
+    auto* stat = at<isButton>("cmdStat");
+    auto ctrlS = [&] { QTest::keyClick(at<QLineEdit>("txtNumTrainingSet"), Qt::Key_S, Qt::ControlModifier); };
+    ctrlS();
+    EXPECT_TRUE(stat->isVisible());
+    ctrlS();
+    EXPECT_FALSE(stat->isVisible());
+    ctrlS();
+
+    emit stat->Click();
+    EXPECT_EQ(window->reportText(), QStringLiteral("\r\n"));
+
+    selectWheels({QStringLiteral("MI")});
+    emit stat->Click();
+    const QStringList lines = reportLines(window->reportText());
+    ASSERT_GE(lines.size(), 15);
+    EXPECT_EQ(lines[0], QString());
+    EXPECT_EQ(lines[1], QStringLiteral("MI"));
+    const Samples s = samples(QStringLiteral("MI"), lastDraw(), 9, 0);
+    auto value = [&](int i, const char* head) {
+        const QString h = QString::fromUtf8(head);
+        EXPECT_TRUE(lines[i].startsWith(h)) << lines[i].toStdString();
+        return lines[i].mid(h.size()).replace(u',', u'.').toDouble();
+    };
+    EXPECT_NEAR(value(2, "ST.DEV. IN => "), std::sqrt(sampleVariance(s.in)), 1e-9);
+    EXPECT_NEAR(value(3, "ST.DEV. TG => "), std::sqrt(sampleVariance(s.tg)), 1e-9);
+    EXPECT_NEAR(value(4, "AVG IN => "), mean(s.in), 1e-9);
+    EXPECT_NEAR(value(5, "AVG TG => "), mean(s.tg), 1e-9);
+    EXPECT_NEAR(value(6, "K.VAR. IN => "), sampleVariance(s.in), 1e-6);
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("ZSCORE IN => ")));
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("ZSCORE TG=> ")));
+    const double half = 1.282 * std::sqrt(sampleVariance(s.in)) / std::sqrt(double(s.in.size()));
+    EXPECT_NEAR(value(10, "Confidence IN MIN => "), mean(s.in) - half, 1e-9);
+    EXPECT_NEAR(value(11, "Confidence IN MAX => "), mean(s.in) + half, 1e-9);
+    EXPECT_EQ(lines[14], QStringLiteral("----------------------"));
+}
+
+TEST_F(AIWindow, ZozuzSelectsTheChosenGroup)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA")});
+    QTimer::singleShot(0, [] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_TRUE(picker);
+        click(part<QRadioButton>(picker, "optZozuz1"));
+        emit part<isButton>(picker, "cmdOK")->Click();
+    });
+    emit at<isButton>("cmdZozuz")->Click();
+    EXPECT_EQ(selectedWheels(), (QStringList{QStringLiteral("GE"), QStringLiteral("MI"), QStringLiteral("TO"),
+                                             QStringLiteral("VE")}));
+}
+
+TEST_F(AIWindow, AFailingRunGivesThePanelBack)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA")});
+    bool thrown = false;
+    testsupport::YieldScope yields(
+        [&] {
+            if (!thrown && window && window->reportText().startsWith(QStringLiteral("=> Analisi"))) {
+                thrown = true;
+                throw std::runtime_error("the event loop failed");
+            }
+        },
+        0);
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(thrown);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_TRUE(errLog().contains(QStringLiteral("fAI2.PrevisioneTotale()")));
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    EXPECT_TRUE(at<QListWidget>("lstRuote")->isEnabled());
+    EXPECT_TRUE(at<QLineEdit>("txtNumTrainingSet")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AIWindow, StopDuringTheRankingEndsTheAutomaticMode)
+{
+    ASSERT_TRUE(open());
+    selectWheels({QStringLiteral("BA"), QStringLiteral("CA")});
+    testsupport::YieldScope yields(
+        [&] {
+            if (window && window->aBestSel.size() == 3 && !window->bStop)
+                emit at<isButton>("cmdStop")->Click();
+        },
+        0);
+    int epochs = 0;
+    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    emit at<isButton>("cmdAutomatic")->Click();
+    EXPECT_EQ(window->aBestSel.size(), 3u);
+    EXPECT_TRUE(selectedWheels().isEmpty());
+    EXPECT_EQ(epochs, 0);
+    EXPECT_EQ(window->reportText(), QString());
+    EXPECT_FALSE(window->bAutomatic);
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+}
+
+TEST_F(AIWindow, WheelsAreTakenByAliasWhateverTheListOrder)
+{
+    // The wheel table lists the wheels in reverse: positions no longer match wheel numbers.
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("UPDATE ruote SET sortOrder = 100 - sortOrder")));
+    ASSERT_TRUE(open());
+    auto* list = at<QListWidget>("lstRuote");
+    ASSERT_EQ(list->count(), 11);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("RN"));
+    limitEpochs(5);
+    selectWheels({QStringLiteral("BA")});
+    emit at<isButton>("cmdElaboraDati")->Click();
+    const QStringList lines = reportLines(window->reportText());
+    EXPECT_NE(lines.indexOf(QStringLiteral("=> RUOTA: BA")), -1);
+    EXPECT_EQ(lineStarting(lines, QStringLiteral("=> RUOTA: RN")), -1);
+}
+
+TEST_F(AIWindow, LeavingAFieldWithABadValueWarnsAndKeepsTheFocus)
+{
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    click(at<QCheckBox>("chkEstrazioneLast")); // the end date can be typed
+    const struct {
+        const char* field;
+        const char* text;
+        const char* box;
+    } cases[] = {
+        {"txtNumTrainingSet", "0", "warning|Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"},
+        {"dtpA", "31/02/2024", "warning|Il formato della data non è valido!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = at<QLineEdit>(c.field);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(windowtest::waitFor([&] { return field->hasFocus(); }));
+        field->setText(QString::fromLatin1(c.text));
+        boxes.shown.clear();
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(boxes.lines(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_TRUE(windowtest::waitFor([&] { return field->hasFocus(); }));
+        field->setText(QString::fromLatin1(c.field) == QLatin1String("dtpA") ? dateText(lastDraw()) : QStringLiteral("9"));
+    }
+    // A good end date derives the period again.
+    auto* end = at<QLineEdit>("dtpA");
+    end->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(windowtest::waitFor([&] { return end->hasFocus(); }));
+    end->setText(dateText(nthBack(5, lastDraw())));
+    boxes.shown.clear();
+    QTest::keyClick(end, Qt::Key_Tab);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(nthBack(22, lastDraw())));
+}
