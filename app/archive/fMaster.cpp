@@ -10,6 +10,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -47,51 +48,15 @@ constexpr ui::Color kBoardColour = 13141280; // &HC88520
 constexpr ui::Color kNeighbourLow = 0x69ECEF;
 constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
-QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-// The hourglass for the life of the object, whatever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
-
-void setColours(QWidget* w, ui::Color back, ui::Color text)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, bgr(back));
-    p.setColor(QPalette::WindowText, bgr(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+using WindowKit::bgr;
+using WindowKit::button;
+using WindowKit::setColours;
+using WindowKit::setTitleLine;
+using WindowKit::WaitCursor;
 
 Caption* label(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520)
 {
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = back,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
-}
-
-isButton* button(QWidget* host, const char* name, const QString& caption)
-{
-    isButton::Design design;
-    design.Caption = caption;
-    return new isButton(design, host, QString::fromLatin1(name));
+    return WindowKit::label(host, QString::fromLatin1(name), text, qint32(back));
 }
 
 // An icon button placed at a rectangle in twips.
@@ -328,52 +293,19 @@ void fMaster::setParam()
     });
 }
 
-void fMaster::setDateStart2End()
-{
-    Variant first, last;
-    try {
-        mMain::GetStoricoDateRange(first, last);
-    } catch (const std::exception&) {
-        return; // both boxes stay as they are
-    }
-    m_dtpDa->setText(first.toText());
-    m_dtpA->setText(last.toText());
-}
+void fMaster::setDateStart2End() { WindowKit::setDateStart2End(m_dtpDa, m_dtpA); }
 
 void fMaster::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    mFunctions::TrapVoid(QStringLiteral("fMaster.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            setDateStart2End();
-            return;
-        }
-        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
-        if (!end)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
-    });
+    mFunctions::TrapVoid(QStringLiteral("fMaster.cmbElapsedTime_Click()"),
+                         [&] { WindowKit::applyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA); });
 }
 
-void fMaster::chkTutte_Click()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
-    m_syncingWheels = false;
-}
+void fMaster::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
-void fMaster::lstRuote_ItemCheck()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    m_chkTutte->setChecked(mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
-    m_syncingWheels = false;
-}
+void fMaster::lstRuote_ItemCheck() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
 void fMaster::opt_Combination_Click(int index) { m_combinazione = short(index + 1); }
 
@@ -762,20 +694,7 @@ void fMaster::listDate_ColumnClick(int lCol)
     // A sort during the fill would move the rows the fill is writing.
     if (m_listDate->Rows() == 0 || m_guard.isRunning())
         return;
-    const int col = lCol == 3 ? 4 : lCol;
-    ui::GridSortObject& sort = m_listDate->SortObject();
-    sort.Clear();
-    int order = ui::SortAscending;
-    if (m_listDate->ColumnTag(col).isEmpty()) {
-        m_listDate->setColumnTag(col, QStringLiteral("DESC"));
-    } else {
-        order = ui::SortDescending;
-        m_listDate->setColumnTag(col, QString());
-    }
-    sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    WaitCursor hourglass;
-    m_listDate->Sort();
-    m_listDate->setCellSelected(1, 1);
+    WindowKit::sortByColumnTag(m_listDate, lCol == 3 ? 4 : lCol);
 }
 
 void fMaster::cmdSelectAllEstrazioni_Click()

@@ -9,6 +9,9 @@
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
 }
+namespace AnalysisWindows {
+QWidget* newDistancesWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -17,6 +20,7 @@ const QHash<QString, Maker>& builtIn()
 {
     static const QHash<QString, Maker> makers{
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
+        {QStringLiteral("fDistanze"), [] { return AnalysisWindows::newDistancesWindow(); }},
     };
     return makers;
 }
