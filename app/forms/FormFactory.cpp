@@ -12,6 +12,9 @@ QWidget* newSearchWindow();
 namespace AnalysisWindows {
 QWidget* newDistancesWindow();
 }
+namespace MainWindowDialogs {
+QWidget* newWheelGroupPicker();
+}
 
 namespace FormFactory {
 namespace {
@@ -21,6 +24,7 @@ const QHash<QString, Maker>& builtIn()
     static const QHash<QString, Maker> makers{
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
         {QStringLiteral("fDistanze"), [] { return AnalysisWindows::newDistancesWindow(); }},
+        {QStringLiteral("frmZozuz"), [] { return MainWindowDialogs::newWheelGroupPicker(); }},
     };
     return makers;
 }

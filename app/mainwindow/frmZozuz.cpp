@@ -81,3 +81,7 @@ void frmZozuz::hideEvent(QHideEvent* e)
     QDialog::hideEvent(e);
     mdiForm3::RestoreTopmost();
 }
+
+namespace MainWindowDialogs {
+QWidget* newWheelGroupPicker() { return new frmZozuz; }
+} // namespace MainWindowDialogs

@@ -9,6 +9,9 @@ class isButton;
 // While the picker is up the main window is not topmost.
 class frmZozuz : public QDialog {
     Q_OBJECT
+    // Read by name by callers that know the picker only from the window factory.
+    Q_PROPERTY(bool b_Selected MEMBER b_Selected)
+    Q_PROPERTY(QString s_ruote_selected MEMBER s_ruote_selected)
 public:
     explicit frmZozuz(QWidget* parent = nullptr);
 
@@ -27,3 +30,8 @@ private:
     isButton* m_cmdOK;
     isButton* m_cmdCancel;
 };
+
+namespace MainWindowDialogs {
+// A new wheel-group picker, for the window factory.
+QWidget* newWheelGroupPicker();
+} // namespace MainWindowDialogs

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTimer>
 
 using namespace distancetest;
 using windowtest::click;
@@ -334,6 +335,26 @@ TEST_F(ArchiveDistances, PeriodPresetsAndWheelChoice)
     EXPECT_TRUE(all->isChecked());
     click(all);
     EXPECT_EQ(mFunctions::ListCountSelected(wheels), 0);
+
+    // The ZOZUZ picker: its second group chosen, then a cancel that changes nothing.
+    auto answerPicker = [](const char* option, const char* command) {
+        QTimer::singleShot(0, [option, command] {
+            QWidget* picker = QApplication::activeModalWidget();
+            ASSERT_TRUE(picker);
+            part<QRadioButton>(picker, option)->click();
+            emit part<isButton>(picker, command)->Click();
+        });
+    };
+    answerPicker("optZozuz1", "cmdOK");
+    emit at<isButton>("cmdZozuz")->Click();
+    QStringList chosen;
+    for (int i = 0; i < wheels->count(); ++i)
+        if (wheels->item(i)->isSelected())
+            chosen << kWheels[i];
+    EXPECT_EQ(chosen, (QStringList{"GE", "MI", "TO", "VE"}));
+    answerPicker("optZozuz2", "cmdCancel");
+    emit at<isButton>("cmdZozuz")->Click();
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 4);
 }
 
 TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
