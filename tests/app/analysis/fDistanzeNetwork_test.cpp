@@ -177,6 +177,20 @@ TEST_F(NetworkForecast, SuccessivaCutsTheSecondOfThreeWheelsAndMomentumBreaks)
     EXPECT_EQ(at<ctlPlot>("ctlPlotVIZU")->epochLabel()->text(), QStringLiteral("6"));
 }
 
+TEST_F(NetworkForecast, AFailedTrainingIsShownAndTheRunGoesOn)
+{
+    ScriptedNetwork* net = openScripted();
+    ASSERT_TRUE(net);
+    net->failure = QStringLiteral("Errore di addestramento");
+    selectWheels({QStringLiteral("BA"), QStringLiteral("CA")});
+    boxes.shown.clear();
+    run();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(boxes.lines(), (QStringList{QStringLiteral("error|Errore di addestramento"),
+                                          QStringLiteral("error|Errore di addestramento")}));
+    EXPECT_EQ(lines("txtResIA").size(), 2);
+}
+
 TEST_F(NetworkForecast, ClosingDuringTheTrainingStopsItAndTheWindowGoesAfter)
 {
     ScriptedNetwork* net = openScripted();

@@ -123,6 +123,8 @@ public:
         int examples = 0;
     };
     int epochs = 10;
+    // The error text every training ends with (empty: a normal end).
+    QString failure;
     std::function<void(int training, int epoch)> onEpoch;
     // The answer of training t to its input, or empty for the default (every value 0).
     std::function<std::vector<double>(int training)> answer;
@@ -175,7 +177,7 @@ public:
             if (brk)
                 break;
         }
-        emit StopTraining(true, QString());
+        emit StopTraining(failure.isEmpty(), failure);
         return false;
     }
     std::vector<double> GetOutputs(const std::vector<double>& inputs) override
