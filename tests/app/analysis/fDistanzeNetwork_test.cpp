@@ -250,11 +250,7 @@ TEST_F(NetworkForecast, ARealTrainingOnOneWheelIsPlottedAndPicked)
     EXPECT_EQ(boxes.count(), 0u);
     QTest::qWait(50);
 
-    const QImage shot = window->grab().toImage();
-    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/fDistanze.png");
-    QFile::remove(file);
-    ASSERT_TRUE(shot.save(file));
+    const QString file = windowtest::saveToGallery(window, QStringLiteral("fDistanze"));
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QImage(file).size(), QSize(1600, 1000));
 }

@@ -192,37 +192,9 @@ public:
 };
 
 // The distances window tests run on a copy of the whole archive.
-class DistancesWindowTest : public windowtest::WindowTest {
+class DistancesWindowTest : public windowtest::ArchiveCopyTest<fDistanze> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        archive = testsupport::FixtureDb::copyOfArchive();
-        gConnection = archive->open();
-        log.apply();
-        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        windowtest::waitFor([this] {
-            windowtest::flushDeletes();
-            return window.isNull();
-        });
-        WindowTest::TearDown();
-        archive.reset();
-    }
-    fDistanze* open()
-    {
-        window = qobject_cast<fDistanze*>(FormFactory::openForm(QStringLiteral("fDistanze"), QStringLiteral("Distanze")));
-        return window;
-    }
-    template <class T>
-    T* at(const char* name)
-    {
-        return windowtest::part<T>(window.data(), name);
-    }
+    fDistanze* open() { return openForm(QStringLiteral("fDistanze"), QStringLiteral("Distanze")); }
     // Waits (up to `seconds`) for the run on to end.
     bool waitIdle(int seconds = 60)
     {
@@ -249,8 +221,6 @@ protected:
                                                              Qt::SkipEmptyParts);
     }
 
-    std::unique_ptr<testsupport::FixtureDb> archive;
-    QPointer<fDistanze> window;
 };
 
 } // namespace distancetest
