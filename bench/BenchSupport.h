@@ -1,7 +1,10 @@
 #pragma once
 // Shared by the hand-run benchmarks: the median of several runs, and a private copy of the archive.
 #include "connector/cConnectionDB.h"
+#include "core/mMain.h"
+#include "core/mPrecarica.h"
 #include "runtime/LogFolders.h"
+#include "runtime/MessageService.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +59,24 @@ inline std::shared_ptr<cConnectionDB> openArchiveCopy(const QTemporaryDir& dir, 
         return nullptr;
     }
     return cn;
+}
+
+// The program's connector on a copy of the archive in `dir`, its wheel table loaded, and every
+// message box answered and counted in `boxes`. False (with a message) when that fails.
+inline bool openProgramArchive(const QTemporaryDir& dir, const QString& source, int& boxes)
+{
+    gConnection = openArchiveCopy(dir, source);
+    if (!gConnection)
+        return false;
+    rt::setBoxHandler([&boxes](const rt::BoxRequest&) {
+        ++boxes;
+        return rt::BoxAnswer::Ok;
+    });
+    if (!mPrecarica::PreloadRuoteAlias()) {
+        std::fprintf(stderr, "cannot load the wheel table\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace bench

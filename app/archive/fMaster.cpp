@@ -13,10 +13,10 @@
 #include "core/mMain.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
-#include "forms/WindowKit.h"
 
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
@@ -322,9 +322,9 @@ void fMaster::cmbElapsedTime_Click()
     mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fMaster.cmbElapsedTime_Click()"));
 }
 
-void fMaster::chkTutte_Click() { WindowKit::selectAllFromBox(m_lstRuote, m_chkTutte, m_syncingWheels); }
+void fMaster::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
-void fMaster::lstRuote_ItemCheck() { WindowKit::boxFromList(m_lstRuote, m_chkTutte, m_syncingWheels); }
+void fMaster::lstRuote_ItemCheck() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
 void fMaster::opt_Combination_Click(int index) { m_combinazione = short(index + 1); }
 
@@ -715,20 +715,7 @@ void fMaster::listDate_ColumnClick(int lCol)
     // A sort during the fill would move the rows the fill is writing.
     if (m_listDate->Rows() == 0 || m_guard.isRunning())
         return;
-    const int col = lCol == 3 ? 4 : lCol;
-    ui::GridSortObject& sort = m_listDate->SortObject();
-    sort.Clear();
-    int order = ui::SortAscending;
-    if (m_listDate->ColumnTag(col).isEmpty()) {
-        m_listDate->setColumnTag(col, QStringLiteral("DESC"));
-    } else {
-        order = ui::SortDescending;
-        m_listDate->setColumnTag(col, QString());
-    }
-    sort.AddColumn(col, order, m_listDate->ColumnSortType(col));
-    FormLook::WaitCursor hourglass;
-    m_listDate->Sort();
-    m_listDate->setCellSelected(1, 1);
+    WindowKit::sortByColumnTag(m_listDate, lCol == 3 ? 4 : lCol);
 }
 
 void fMaster::cmdSelectAllEstrazioni_Click()

@@ -27,6 +27,9 @@ QWidget* newPairStatsWindow();
 namespace MarkovWindows {
 QWidget* newMarkovWindow();
 }
+namespace AnalysisWindows {
+QWidget* newDistancesWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -41,6 +44,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("frmAmbiTerni"), [] { return AmbiTerniWindows::newPairStatsWindow(); }},
         {QStringLiteral("fMarkov"), [] { return MarkovWindows::newMarkovWindow(); }},
         {QStringLiteral("fAI2"), [] { return ForecastWindows::newAIWindow(); }},
+        {QStringLiteral("fDistanze"), [] { return AnalysisWindows::newDistancesWindow(); }},
     };
     return makers;
 }

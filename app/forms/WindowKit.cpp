@@ -1,29 +1,72 @@
 #include "WindowKit.h"
+#include "FormLook.h"
 #include "mFunctionsWindows.h"
+#include "controls/Caption.h"
+#include "controls/ctlList.h"
+
+#include "ui/Fonts.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 
 namespace WindowKit {
 
-QColor bgr(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor bgr(qint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-void selectAllFromBox(QListWidget* list, QCheckBox* all, bool& busy)
+void setColours(QWidget* w, qint32 back, qint32 text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, bgr(back));
+    p.setColor(QPalette::WindowText, bgr(text));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+Caption* label(QWidget* host, const QString& name, const QString& text, qint32 back, double points)
+{
+    const Caption::Design design{.Caption = text,
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
+                                 .BackColor = ui::Color(back),
+                                 .CaptionINColor = 0xFFFFFF,
+                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionOutlined = false,
+                                 .CaptionShadowed = false};
+    return new Caption(design, host, name);
+}
+
+void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy)
 {
     if (busy)
         return;
     busy = true;
-    mFunctions::ListSelectAll(list, all->isChecked());
+    mFunctions::ListSelectAll(wheels, all->isChecked());
     busy = false;
 }
 
-void boxFromList(QListWidget* list, QCheckBox* all, bool& busy)
+void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy)
 {
     if (busy)
         return;
     busy = true;
-    all->setChecked(mFunctions::ListCountSelected(list) >= list->count());
+    all->setChecked(mFunctions::ListCountSelected(wheels) >= wheels->count());
     busy = false;
+}
+
+void sortByColumnTag(ctlList* list, int col)
+{
+    ui::GridSortObject& sort = list->SortObject();
+    sort.Clear();
+    int order = ui::SortAscending;
+    if (list->ColumnTag(col).isEmpty()) {
+        list->setColumnTag(col, QStringLiteral("DESC"));
+    } else {
+        order = ui::SortDescending;
+        list->setColumnTag(col, QString());
+    }
+    sort.AddColumn(col, order, list->ColumnSortType(col));
+    FormLook::WaitCursor hourglass;
+    list->Sort();
+    list->setCellSelected(1, 1);
 }
 
 } // namespace WindowKit

@@ -2,21 +2,30 @@
 #include <QColor>
 #include <QString>
 
+class Caption;
 class QCheckBox;
 class QListWidget;
 class QWidget;
+class ctlList;
 
-// Small pieces the analysis windows share: colour values and the "all wheels" box kept in step
-// with its wheel list (the look itself is FormLook's).
+// What the program's search and analysis windows share beyond their look (FormLook): colour
+// values, the wheel choice and sorting a list by its column tags.
 namespace WindowKit {
 
-// A colour value 0x00BBGGRR as a colour.
-QColor bgr(quint32 c);
+// A 0x00BBGGRR colour value.
+QColor bgr(qint32 c);
+// Background and text colour of a widget.
+void setColours(QWidget* w, qint32 back, qint32 text);
+// A bold Verdana label of the program's look (white text) in a size of its own.
+Caption* label(QWidget* host, const QString& name, const QString& text, qint32 back = 0xC88520, double points = 8);
 
-// The wheel list follows the "all wheels" box: every wheel selected or none. `busy` guards the
-// two handlers against each other.
-void selectAllFromBox(QListWidget* list, QCheckBox* all, bool& busy);
-// The "all wheels" box follows the list: ticked when every wheel is selected.
-void boxFromList(QListWidget* list, QCheckBox* all, bool& busy);
+// "Tutte le ruote" and the wheel list kept in step; `busy` keeps the change one makes from
+// running the other.
+void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
+void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
+
+// Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
+// descending otherwise (the tag is emptied); then the first cell is selected.
+void sortByColumnTag(ctlList* list, int col);
 
 } // namespace WindowKit

@@ -308,6 +308,7 @@ std::optional<QString> PickZozuzGroup()
     auto* picker = qobject_cast<QDialog*>(w.get());
     if (!picker)
         return std::nullopt;
+    picker->setAttribute(Qt::WA_DeleteOnClose, false); // owned here
     picker->exec();
     if (!picker->property("b_Selected").toBool())
         return std::nullopt;

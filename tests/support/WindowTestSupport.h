@@ -92,3 +92,63 @@ T* part(const QObject* window, const char* name)
 }
 
 } // namespace windowtest
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace windowtest {
+
+// Saves the picture of a window as "<name>.png" in the build's gallery; its path, or "" when it
+// could not be written.
+inline QString saveToGallery(QWidget* window, const QString& name)
+{
+    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
+    if (!QDir().mkpath(dir))
+        return {};
+    const QString file = dir + u'/' + name + QStringLiteral(".png");
+    QFile::remove(file);
+    return window->grab().toImage().save(file) ? file : QString();
+}
+
+// Tests of one window of class W on a copy of the whole archive; the window is closed and gone
+// before the next test.
+template <class W>
+class ArchiveCopyTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        archive = testsupport::FixtureDb::copyOfArchive();
+        gConnection = archive->open();
+        log.apply();
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        waitFor([this] {
+            flushDeletes();
+            return window.isNull();
+        });
+        WindowTest::TearDown();
+        archive.reset();
+    }
+    // Opens the window as its launcher does.
+    W* openForm(const QString& formName, const QString& tag)
+    {
+        window = qobject_cast<W*>(FormFactory::openForm(formName, tag));
+        return window;
+    }
+    template <class T>
+    T* at(const char* name)
+    {
+        return part<T>(window.data(), name);
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+    QPointer<W> window;
+};
+
+} // namespace windowtest

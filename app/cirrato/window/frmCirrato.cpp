@@ -17,6 +17,7 @@
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
+#include "forms/WindowKit.h"
 #include "numeric/cAIFunctions.h"
 #include "numeric/mFuncAppLearning.h"
 
@@ -391,36 +392,12 @@ void frmCirrato::cmbElapsedTime_Click()
 {
     if (!m_bFormLoaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    mFunctions::TrapVoid(QStringLiteral("frmCirrato.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            setDateStart2End();
-            return;
-        }
-        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
-        if (!end)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
-    });
+    mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("frmCirrato.cmbElapsedTime_Click()"));
 }
 
-void frmCirrato::chkTutte_Click()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    mFunctions::ListSelectAll(m_lstRuote, m_chkTutte->isChecked());
-    m_syncingWheels = false;
-}
+void frmCirrato::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
-void frmCirrato::lstRuote_Click()
-{
-    if (m_syncingWheels)
-        return;
-    m_syncingWheels = true;
-    m_chkTutte->setChecked(m_lstRuote->count() > 0 && mFunctions::ListCountSelected(m_lstRuote) >= m_lstRuote->count());
-    m_syncingWheels = false;
-}
+void frmCirrato::lstRuote_Click() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, m_syncingWheels); }
 
 void frmCirrato::cmdZozuz_Click()
 {
@@ -599,19 +576,7 @@ void frmCirrato::sortList(ctlList* list, int col)
     // A sort during a fill would move the rows the fill is writing.
     if (list->Rows() == 0 || m_guard.isRunning())
         return;
-    ui::GridSortObject& sort = list->SortObject();
-    sort.Clear();
-    int order = ui::SortAscending;
-    if (list->ColumnTag(col).isEmpty()) {
-        list->setColumnTag(col, QStringLiteral("DESC"));
-    } else {
-        order = ui::SortDescending;
-        list->setColumnTag(col, QString());
-    }
-    sort.AddColumn(col, order, list->ColumnSortType(col));
-    FormLook::WaitCursor hourglass;
-    list->Sort();
-    list->setCellSelected(1, 1);
+    WindowKit::sortByColumnTag(list, col);
 }
 
 void frmCirrato::listDate_ColumnClick(int lCol)

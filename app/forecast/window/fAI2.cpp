@@ -465,9 +465,9 @@ void fAI2::chkEstrazioneLast_Click()
     setTraininingParam();
 }
 
-void fAI2::chkTutte_Click() { WindowKit::selectAllFromBox(m_lstRuote, m_chkTutte, bListBusy); }
+void fAI2::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote, bListBusy); }
 
-void fAI2::lstRuote_Click() { WindowKit::boxFromList(m_lstRuote, m_chkTutte, bListBusy); }
+void fAI2::lstRuote_Click() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, bListBusy); }
 
 QStringList fAI2::selectedAliases() const
 {

@@ -49,34 +49,9 @@ inline std::vector<QDate> oracle(const std::set<int>& numbers, int k, const std:
 }
 
 // The archive search window tests run on a copy of the whole archive.
-class ArchiveWindowTest : public windowtest::WindowTest {
+class ArchiveWindowTest : public windowtest::ArchiveCopyTest<fMaster> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        archive = testsupport::FixtureDb::copyOfArchive();
-        gConnection = archive->open();
-        log.apply();
-        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        windowtest::flushDeletes();
-        WindowTest::TearDown();
-        archive.reset();
-    }
-    fMaster* open()
-    {
-        window = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")));
-        return window;
-    }
-    template <class T>
-    T* at(const char* name)
-    {
-        return windowtest::part<T>(window.data(), name);
-    }
+    fMaster* open() { return openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")); }
     // Runs a search by the button and waits for its end.
     void search()
     {
@@ -122,9 +97,6 @@ protected:
             EXPECT_TRUE(unchanged()) << c.why;
         }
     }
-
-    std::unique_ptr<testsupport::FixtureDb> archive;
-    QPointer<fMaster> window;
 };
 
 } // namespace archivetest

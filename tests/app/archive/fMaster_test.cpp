@@ -368,12 +368,8 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     ASSERT_TRUE(windowtest::waitFor([&] { return at<Caption>("capEstrData")->caption().contains(QStringLiteral(" N° ")); }));
     QTest::qWait(50);
 
-    const QImage shot = window->grab().toImage();
-    const QString dir = QStringLiteral(RUVELLO_BIN_DIR "/../gallery");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/fMaster.png");
-    QFile::remove(file);
-    ASSERT_TRUE(shot.save(file));
+    const QString file = windowtest::saveToGallery(window, QStringLiteral("fMaster"));
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QImage(file).size(), QSize(1400, 1000));
 }
 

@@ -1,0 +1,382 @@
+// The distances window: opening, the two lists against the archive text, bands, the read-outs.
+#include "fDistanzeTestSupport.h"
+#include "analysis/NextDistance.h"
+#include "controls/Caption.h"
+#include "runtime/Numbers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTimer>
+
+using namespace distancetest;
+using windowtest::click;
+using windowtest::part;
+
+namespace {
+
+class DistancesWindow : public windowtest::WindowTest {};
+
+QString shown(double v) { return rt::numberText(rt::roundHalfEven(v * 100) / 100); }
+
+} // namespace
+
+TEST_F(DistancesWindow, DistanzeIAOpensItOnceOnAnEmptyArchiveAndChiudiFinestreClosesIt)
+{
+    loadMain();
+    emit part<isButton>(main, "cmdStatistiche")->Click();
+    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fDistanze"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(qobject_cast<fDistanze*>(w));
+    EXPECT_EQ(mFunctions::formTag(w), QStringLiteral("Distanze"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Distanze e Previsioni I.A."));
+    emit part<isButton>(main, "cmdStatistiche")->Click();
+    EXPECT_EQ(mFunctions::loadedForms().size(), 2);
+
+    for (const char* name : {"cmbElapsedTime", "dtpDa", "dtpA", "lstRes", "optColor0", "optColor4", "lblNP", "txtBA",
+                             "txtRN", "chkEscludiRN", "cmdRefreshDistance", "lstRes2", "cmdElaboraDati", "cmdZozuz",
+                             "chkTutte", "lstRuote", "ctlPlotVIZU", "opt_Combination0", "opt_Combination4",
+                             "txtResStat", "txtResIA", "cmdElaboraPrevIA", "cmdAvanzamento", "cmdStop",
+                             "lblcaricamento1", "lblcaricamento2", "Splitter1", "Splitter2"})
+        EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+
+    // No newest date: the boxes stay empty, nothing is loaded and nothing is said.
+    EXPECT_EQ(part<QLineEdit>(w, "dtpDa")->text(), QString());
+    EXPECT_EQ(part<QLineEdit>(w, "dtpA")->text(), QString());
+    ctlList* list = part<ctlList>(w, "lstRes");
+    ASSERT_EQ(list->Rows(), 90);
+    EXPECT_EQ(list->cell(90, 2).text(), QStringLiteral("90"));
+    EXPECT_EQ(list->cell(1, 3).text(), QString());
+    EXPECT_EQ(part<ctlList>(w, "lstRes2")->Rows(), 450);
+    EXPECT_EQ(boxes.count(), 0u);
+
+    emit part<isButton>(main, "cmdCloseAll")->Click();
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(DistanceBands, ColoursAtTheirBoundaries)
+{
+    const struct {
+        qint32 distance;
+        int band;
+        qint32 colour;
+    } cases[] = {{0, -1, ui::NoColor}, {8, -1, ui::NoColor}, {9, 0, 8454016}, {17, 0, 8454016}, {18, 1, 65280},
+                 {35, 1, 65280},       {36, 2, 49152},       {54, 2, 49152},  {55, 3, 65535},   {74, 3, 65535},
+                 {75, 4, 255},         {3001, 4, 255}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fDistanze::bandOf(c.distance), c.band) << c.distance;
+        EXPECT_EQ(fDistanze::bandColour(fDistanze::bandOf(c.distance)), c.colour) << c.distance;
+    }
+}
+
+class ArchiveDistances : public DistancesWindowTest {};
+
+TEST_F(ArchiveDistances, TheListOfTheLastTwoYearsIsTheArchiveText)
+{
+    ASSERT_TRUE(open());
+    const QDate to = newestDate();
+    const QDate from = to.addDays(-730);
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(to));
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(from));
+    EXPECT_EQ(at<QComboBox>("cmbElapsedTime")->currentText(), QStringLiteral("2 anni"));
+    EXPECT_TRUE(at<QRadioButton>("optColor0")->isChecked());
+    EXPECT_TRUE(at<QRadioButton>("opt_Combination0")->isChecked());
+    EXPECT_TRUE(at<QCheckBox>("chkEscludiRN")->isChecked());
+    ctlList* list = at<ctlList>("lstRes");
+    ASSERT_EQ(list->Rows(), 90);
+    EXPECT_EQ(list->ColumnHeader(14), QStringLiteral("TUTTE"));
+    for (int w = 0; w < 11; ++w) {
+        const Series s = wheelSeries(kWheels[w], from, to);
+        QStringList band0;
+        for (int k = 1; k <= 90; ++k) {
+            const std::vector<int>* series = s.find(k);
+            ASSERT_TRUE(series) << kWheels[w].toStdString() << k; // two years: every number came out
+            EXPECT_EQ(list->cell(k, 3 + w).text(), QString::number((*series)[0])) << kWheels[w].toStdString() << k;
+            EXPECT_EQ(list->cell(k, 3 + w).backColor(), fDistanze::bandColour(fDistanze::bandOf((*series)[0])));
+            if ((*series)[0] >= 9 && (*series)[0] <= 17)
+                band0 << QString::number(k);
+        }
+        // The classification of the set-up: band "9-17".
+        EXPECT_EQ(at<QLineEdit>(("txt" + kWheels[w]).toLatin1().constData())->text(), band0.join(u','));
+    }
+    const Series all = allWheelSeries(from, to, true);
+    for (int k = 1; k <= 90; ++k) {
+        EXPECT_EQ(list->cell(k, 14).text(), QString::number(all.find(k)->at(0))) << k;
+        EXPECT_EQ(list->cell(k, 14).backColor(), ui::NoColor);
+    }
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ArchiveDistances, TheDetailIsTheArchiveText)
+{
+    ASSERT_TRUE(open());
+    const QDate to(2019, 6, 30), from(2012, 1, 1);
+    setPeriod(from, to);
+    at<QCheckBox>("chkEscludiRN")->setChecked(false);
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(waitIdle());
+    ctlList* d = at<ctlList>("lstRes2");
+    ASSERT_EQ(d->Rows(), 450);
+    EXPECT_EQ(d->ColumnHeader(3), QStringLiteral("STAT."));
+    for (int col = 0; col < 12; ++col) {
+        const bool tutte = col == 11;
+        const Series s = tutte ? allWheelSeries(from, to, false) : wheelSeries(kWheels[col], from, to);
+        for (int k = 1; k <= 90; ++k) {
+            const int r = 5 * (k - 1) + 1;
+            const std::vector<int>& series = *s.find(k);
+            const std::vector<int> done(series.begin() + 1, series.end());
+            ASSERT_FALSE(done.empty());
+            double sum = 0;
+            for (int g : done)
+                sum += g;
+            const double mean = sum / double(done.size());
+            const std::string where = (tutte ? std::string("TUTTE") : kWheels[col].toStdString()) + " " + std::to_string(k);
+            EXPECT_EQ(d->cell(r, 2).text(), QString::number(k));
+            EXPECT_EQ(d->cell(r, 4 + col).text(), QString::number(series[0])) << where;
+            EXPECT_EQ(d->cell(r + 1, 4 + col).text(), QString::number(*std::min_element(done.begin(), done.end()))) << where;
+            EXPECT_EQ(d->cell(r + 2, 4 + col).text(), QString::number(*std::max_element(done.begin(), done.end()))) << where;
+            EXPECT_EQ(d->cell(r + 3, 4 + col).text(), shown(mean)) << where;
+            const std::optional<double> next = fittedNext(series);
+            ASSERT_TRUE(next) << where;
+            const QString expected = tutte ? shown(*next - mean)
+                                           : QString::number(qint64(rt::roundHalfEven(*next - series[0])));
+            // The two fits may differ in the last bits: a value that lies on a half may round apart.
+            if (d->cell(r + 4, 4 + col).text() != expected) {
+                const double got = rt::strictNumber(d->cell(r + 4, 4 + col).text());
+                EXPECT_NEAR(got, rt::strictNumber(expected), tutte ? 0.011 : 1.0) << where;
+            }
+        }
+    }
+    // The statistical forecast ran on the cells just loaded: every number it names on a wheel has
+    // the value sought, the first whole value from 0 downwards that some number holds.
+    const QStringList stat = lines("txtResStat");
+    ASSERT_EQ(stat.size(), 12);
+    for (int col = 0; col < 11; ++col) {
+        ASSERT_TRUE(stat[col].startsWith(kWheels[col] + QStringLiteral(": ")));
+        int best = 1;
+        for (int k = 1; k <= 90; ++k) {
+            const QString t = d->cell(5 * (k - 1) + 5, 4 + col).text();
+            const std::optional<double> v = rt::readStrict(t);
+            if (v && *v <= 0 && *v >= -100 && (best == 1 || int(*v) > best))
+                best = int(*v);
+        }
+        const QString picked = stat[col].mid(4);
+        if (best == 1) {
+            EXPECT_TRUE(picked.isEmpty()) << stat[col].toStdString();
+            continue;
+        }
+        int first = 0;
+        for (int k = 1; k <= 90 && !first; ++k)
+            if (d->cell(5 * (k - 1) + 5, 4 + col).text() == QString::number(best))
+                first = k;
+        EXPECT_EQ(picked, QString::number(first)) << stat[col].toStdString();
+    }
+    EXPECT_TRUE(stat[11].startsWith(QStringLiteral("TUTTE: ")));
+    EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ArchiveDistances, AShortPeriodShowsNPAndOneBoxPerLoad)
+{
+    ASSERT_TRUE(open());
+    const QDate to(2024, 3, 31), from(2024, 3, 1);
+    setPeriod(from, to);
+    boxes.shown.clear();
+    emit at<isButton>("cmdRefreshDistance")->Click();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                 "info|Attenzione: Il periodo selezionato è troppo breve.\r\n"
+                                 "Alcuni numeri risultano mai sortiti (N.P.)\r\n"
+                                 "Si consiglia di selezionare un periodo temporale di almeno 5 anni.")});
+    ctlList* list = at<ctlList>("lstRes");
+    int missing = 0;
+    for (int w = 0; w < 11; ++w) {
+        const Series s = wheelSeries(kWheels[w], from, to);
+        for (int k = 1; k <= 90; ++k)
+            if (!s.find(k)) {
+                EXPECT_EQ(list->cell(k, 3 + w).text(), QStringLiteral("N.P."));
+                EXPECT_EQ(list->cell(k, 3 + w).backColor(), ui::NoColor);
+                ++missing;
+            }
+    }
+    EXPECT_GT(missing, 0);
+
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("e le previsioni statistiche potrebbero non essere disponibili.")));
+    ctlList* d = at<ctlList>("lstRes2");
+    const Series ba = wheelSeries(QStringLiteral("BA"), from, to);
+    int once = 0;
+    for (int k = 1; k <= 90; ++k) {
+        const int r = 5 * (k - 1) + 1;
+        const std::vector<int>* s = ba.find(k);
+        if (!s) {
+            EXPECT_EQ(d->cell(r, 4).text(), QStringLiteral("N.P."));
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(d->cell(r + i, 4).text(), QStringLiteral("X"));
+        } else if (s->size() == 1) {
+            // Drawn once: its own current distance, then 0, 0, 0 and no estimate.
+            EXPECT_EQ(d->cell(r, 4).text(), QString::number((*s)[0]));
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_EQ(d->cell(r + i, 4).text(), QStringLiteral("0")) << k;
+            EXPECT_EQ(d->cell(r + 4, 4).text(), QStringLiteral("--"));
+            ++once;
+        }
+    }
+    EXPECT_GT(once, 0);
+}
+
+TEST_F(ArchiveDistances, ClassificationReadsTheListAsItStands)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = at<ctlList>("lstRes");
+    // BA as written by hand: 74, 75, 3001 and "N.P." on the first rows, nothing else in a band.
+    for (int k = 1; k <= 90; ++k)
+        list->cell(k, 3).setText(QStringLiteral("1"));
+    list->cell(1, 3).setText(QStringLiteral("74"));
+    list->cell(2, 3).setText(QStringLiteral("75"));
+    list->cell(3, 3).setText(QStringLiteral("3001"));
+    list->cell(4, 3).setText(QStringLiteral("N.P."));
+    list->cell(5, 3).setText(QStringLiteral("3000"));
+    click(at<QRadioButton>("optColor3"));
+    EXPECT_EQ(at<QLineEdit>("txtBA")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(at<QLineEdit>("txtBA")->isHidden());
+    click(at<QRadioButton>("optColor4"));
+    EXPECT_EQ(at<QLineEdit>("txtBA")->text(), QStringLiteral("2,5"));
+    click(at<QRadioButton>("optColor0"));
+    EXPECT_EQ(at<QLineEdit>("txtBA")->text(), QString());
+    EXPECT_TRUE(at<QLineEdit>("txtBA")->isHidden());
+
+    // Sorted by BA descending, the numbers come in the list's order.
+    emit list->ColumnClick(3);
+    EXPECT_EQ(list->ColumnTag(3), QStringLiteral("DESC"));
+    emit list->ColumnClick(3);
+    EXPECT_EQ(list->ColumnTag(3), QString());
+    EXPECT_EQ(list->cell(1, 2).text(), QStringLiteral("3"));
+    click(at<QRadioButton>("optColor4"));
+    EXPECT_EQ(at<QLineEdit>("txtBA")->text(), QStringLiteral("5,2"));
+    // An ascending sort of a number column.
+    emit list->ColumnClick(2);
+    emit list->ColumnClick(2);
+    EXPECT_EQ(list->cell(1, 2).text(), QStringLiteral("90"));
+}
+
+TEST_F(ArchiveDistances, TheStatisticalForecastReadsTheDisplayedCells)
+{
+    ASSERT_TRUE(open());
+    ctlList* d = at<ctlList>("lstRes2");
+    auto put = [&](int number, int col, const QString& text) { d->cell(5 * (number - 1) + 5, col).setText(text); };
+    struct Case {
+        const char* why;
+        int bet;
+        std::vector<std::pair<int, QString>> ba;    // number, COLPI PREV. on BA
+        std::vector<std::pair<int, QString>> tutte; // number, COLPI PREV. on TUTTE
+        const char* baLine;
+        const char* tutteLine;
+    };
+    const Case cases[] = {
+        {"the scan stops at the bet size", 1, {{7, "0"}, {80, "0"}}, {{4, "-0,1"}}, "BA: 7", "TUTTE: 4"},
+        {"0, none at -1, two at -2", 3, {{50, "0"}, {12, "-2"}, {3, "-2"}, {1, "X"}, {2, "--"}}, {}, "BA: 50,3,12",
+         "TUTTE: "},
+        {"nothing between 0 and -100", 1, {{9, "-101"}, {10, "1"}}, {{5, "-0,05"}, {6, "0"}, {8, "-2,01"}}, "BA: ",
+         "TUTTE: "},
+        {"all wheels from -0,10 down", 2, {}, {{5, "-0,11"}, {6, "-0,1"}, {7, "-2"}}, "BA: ", "TUTTE: 6,5"},
+    };
+    for (const Case& c : cases) {
+        for (int n = 1; n <= 90; ++n)
+            for (int col = 4; col <= 15; ++col)
+                put(n, col, QStringLiteral("--"));
+        for (const auto& [n, t] : c.ba)
+            put(n, 4, t);
+        for (const auto& [n, t] : c.tutte)
+            put(n, 15, t);
+        at<QRadioButton>(QStringLiteral("opt_Combination%1").arg(c.bet - 1).toLatin1().constData())->click();
+        window->PrevisioneStatistica();
+        const QStringList got = lines("txtResStat");
+        ASSERT_EQ(got.size(), 12) << c.why;
+        EXPECT_EQ(got[0].trimmed(), QString::fromLatin1(c.baLine).trimmed()) << c.why;
+        EXPECT_EQ(got[1].trimmed(), QStringLiteral("CA:")) << c.why;
+        EXPECT_EQ(got[11].trimmed(), QString::fromLatin1(c.tutteLine).trimmed()) << c.why;
+    }
+    // The head keeps its blank when nothing is found.
+    EXPECT_TRUE(at<QPlainTextEdit>("txtResStat")->toPlainText().contains(QStringLiteral("CA: ")));
+}
+
+TEST_F(ArchiveDistances, PeriodPresetsAndWheelChoice)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = at<ctlList>("lstRes");
+    const QString before = list->cell(1, 3).text();
+    auto* combo = at<QComboBox>("cmbElapsedTime");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_EQ(items.join(u'|'), QStringLiteral("Tutte le estrazioni|3 mesi|6 mesi|1 anno|2 anni|3 anni|4 anni|5 anni"));
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2020"));
+    combo->setCurrentIndex(combo->findData(1825));
+    window->cmbElapsedTime_Click();
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(QDate(2020, 12, 31).addDays(-1825)));
+    combo->setCurrentIndex(0);
+    window->cmbElapsedTime_Click();
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(archiveRows().front().date));
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(newestDate()));
+    EXPECT_EQ(list->cell(1, 3).text(), before); // nothing reloaded
+
+    auto* wheels = at<QListWidget>("lstRuote");
+    auto* all = at<QCheckBox>("chkTutte");
+    ASSERT_EQ(wheels->count(), 11);
+    click(all);
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 11);
+    wheels->item(2)->setSelected(false);
+    EXPECT_FALSE(all->isChecked());
+    wheels->item(2)->setSelected(true);
+    EXPECT_TRUE(all->isChecked());
+    click(all);
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 0);
+
+    // The ZOZUZ picker: its second group chosen, then a cancel that changes nothing.
+    auto answerPicker = [](const char* option, const char* command) {
+        QTimer::singleShot(0, [option, command] {
+            QWidget* picker = QApplication::activeModalWidget();
+            ASSERT_TRUE(picker);
+            part<QRadioButton>(picker, option)->click();
+            emit part<isButton>(picker, command)->Click();
+        });
+    };
+    answerPicker("optZozuz1", "cmdOK");
+    emit at<isButton>("cmdZozuz")->Click();
+    QStringList chosen;
+    for (int i = 0; i < wheels->count(); ++i)
+        if (wheels->item(i)->isSelected())
+            chosen << kWheels[i];
+    EXPECT_EQ(chosen, (QStringList{"GE", "MI", "TO", "VE"}));
+    answerPicker("optZozuz2", "cmdCancel");
+    emit at<isButton>("cmdZozuz")->Click();
+    EXPECT_EQ(mFunctions::ListCountSelected(wheels), 4);
+}
+
+TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
+{
+    ASSERT_TRUE(open());
+    QPointer<fDistanze> w = window;
+    int yields = 0;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                if (++yields == 300 && w) {
+                    // Another load during this one starts nothing.
+                    emit part<isButton>(w.data(), "cmdRefreshDistance")->Click();
+                    w->close();
+                }
+            },
+            0);
+        emit at<isButton>("cmdElaboraDati")->Click();
+        ASSERT_TRUE(windowtest::waitFor([&] {
+            windowtest::flushDeletes();
+            return w.isNull();
+        }));
+    }
+    EXPECT_GE(yields, 300);
+}
