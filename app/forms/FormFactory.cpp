@@ -9,6 +9,9 @@
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
 }
+namespace SystemsWindows {
+QWidget* newSystemsWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -17,6 +20,7 @@ const QHash<QString, Maker>& builtIn()
 {
     static const QHash<QString, Maker> makers{
         {QStringLiteral("fMaster"), [] { return ArchiveWindows::newSearchWindow(); }},
+        {QStringLiteral("fSistemi"), [] { return SystemsWindows::newSystemsWindow(); }},
     };
     return makers;
 }
