@@ -52,9 +52,20 @@ Problem problemOf(int v, int k, int t)
     const std::vector<Mask> patterns = subsetsOf(k, t); // which of a block's k points form each t-subset
     p.tsetCount = int(tsets.size());
     p.perBlock = int(patterns.size());
-    std::vector<int> idOf(size_t(1) << v, -1);
-    for (size_t i = 0; i < tsets.size(); ++i)
-        idOf[tsets[i]] = int(i);
+    // A t-subset's id is its rank in the combinatorial number system: sum of C(point, i).
+    int binom[33][33] = {};
+    for (int n = 0; n <= 32; ++n) {
+        binom[n][0] = 1;
+        for (int r = 1; r <= n; ++r)
+            binom[n][r] = binom[n - 1][r - 1] + (r <= n - 1 ? binom[n - 1][r] : 0);
+    }
+    auto idOf = [&](Mask m) {
+        int id = 0, i = 1;
+        for (int point = 0; point < v; ++point)
+            if (m & (Mask(1) << point))
+                id += binom[point][i++];
+        return id;
+    };
     p.tsetsOf.resize(p.blocks.size() * patterns.size());
     std::vector<int> perSet(tsets.size() + 1, 0);
     int points[32];
@@ -68,7 +79,7 @@ Problem problemOf(int v, int k, int t)
             for (int i = 0; i < k; ++i)
                 if (patterns[j] & (Mask(1) << i))
                     m |= Mask(1) << points[i];
-            const int id = idOf[m];
+            const int id = idOf(m);
             p.tsetsOf[b * patterns.size() + j] = id;
             ++perSet[size_t(id) + 1];
         }

@@ -350,3 +350,66 @@ TEST_F(SystemsWindow, TheBoardTheTypedListAndTheLongTextCheck)
     EXPECT_EQ(board(), QStringLiteral("3,7,9"));
     EXPECT_EQ(at<Caption>("capNCombiFound")->caption(), QStringLiteral("2 combinazioni / giocate"));
 }
+
+TEST_F(SystemsWindow, OneRunAtATimeAndClosingDuringAnIntegralSystem)
+{
+    ASSERT_TRUE(open());
+    at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));
+    at<QLineEdit>("txtNColonne")->setText(QStringLiteral("4"));
+    QPointer<fSistemi> w = window;
+    int yields = 0;
+    int refusedWhileRunning = 0;
+    bool keptDuringTheRun = false;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                ++yields;
+                if (yields == 50 && w) {
+                    const QList<qint32> before = listedIds();
+                    emit part<isButton>(w.data(), "cmdCerca")->Click();
+                    emit part<isButton>(w.data(), "cmdSisIntegrale")->Click();
+                    refusedWhileRunning = listedIds() == before && w->running() ? 1 : 0;
+                }
+                if (yields == 100 && w)
+                    w->close();
+                if (yields == 200)
+                    keptDuringTheRun = !w.isNull();
+            },
+            0);
+        emit at<isButton>("cmdSisIntegrale")->Click();
+        ASSERT_TRUE(windowtest::waitFor([&] {
+            windowtest::flushDeletes();
+            return w.isNull();
+        }));
+    }
+    EXPECT_EQ(refusedWhileRunning, 1);
+    EXPECT_TRUE(keptDuringTheRun) << "the window goes once the run has unwound";
+    // One run only: the library's own loop yields once per combination, C(20,4) = 4845.
+    EXPECT_EQ(yields, 4845);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SystemsWindow, EscClosesItAndTheTitleLineFollowsIt)
+{
+    loadMain();
+    ASSERT_TRUE(open());
+    auto* title = part<Caption>(main, "capTitle");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([&] { return title->caption() == QStringLiteral("Sistemi"); }));
+    QPointer<fSistemi> w = window;
+    QTest::keyClick(at<QLineEdit>("txtDescrizione"), Qt::Key_Escape);
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(title->caption(), QString());
+}
+
+TEST_F(SystemsWindow, HelpOpensTheHelpDocument)
+{
+    testsupport::ShellScope shell;
+    SysParam.helpFile = QStringLiteral("https://example.invalid/guida.html");
+    ASSERT_TRUE(open());
+    emit at<isButton>("cmdHelp")->Click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened.front().toString(), QStringLiteral("https://example.invalid/guida.html"));
+}
