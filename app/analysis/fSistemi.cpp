@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QStyle>
@@ -380,6 +381,13 @@ void fSistemi::CaricaListaSistemi()
     }
     run.keep(m_sistemi);
     ctlList* list = m_lstSistemi;
+    // The list moves its selection while it is refilled: that loads no system into the editor.
+    m_filling = true;
+    QPointer<fSistemi> alive(this);
+    const auto filled = qScopeGuard([alive] {
+        if (alive)
+            alive->m_filling = false;
+    });
     list->Clear();
     list->setRedraw(false);
     const ado::RecordsetPtr rs =
@@ -415,7 +423,8 @@ void fSistemi::cmdUncheck_Click() { m_lstSistemi->UnCheckAll(); }
 
 void fSistemi::lstSistemi_SelectionChange(int lRow, int /*lCol*/)
 {
-    if (m_lstSistemi->SelectedRow() == 0 || lRow < 1 || lRow > m_lstSistemi->Rows())
+    // The row comes with the event: the list updates its selection only after it.
+    if (m_filling || lRow < 1 || lRow > m_lstSistemi->Rows())
         return;
     mFunctions::TrapVoid(QStringLiteral("fSistemi.lstSistemi_SelectionChange()"), [&] {
         const qint32 id = m_lstSistemi->RowItemData(lRow);
@@ -622,6 +631,8 @@ void fSistemi::cmdDelete2_Click()
         return;
     if (!mFunctions::MsgAsk(QStringLiteral("Eliminare i record selezionati?")))
         return;
+    // Rows removed by code load nothing into the editor, which keeps what it shows.
+    m_filling = true;
     for (int r = m_lstSistemi->Rows(); r >= 1; --r) {
         if (!m_lstSistemi->RowChecked(r))
             continue;
@@ -634,6 +645,7 @@ void fSistemi::cmdDelete2_Click()
             break;
         }
     }
+    m_filling = false;
     CaricaListaSistemi();
 }
 

@@ -76,6 +76,7 @@ private:
     std::shared_ptr<cSistemi> m_sistemi;
     qint32 m_idSis = 0;
     bool m_typing = false;
+    bool m_filling = false;
 
     QSplitter* m_splitterBase = nullptr;
     QSplitter* m_splitterRight = nullptr;

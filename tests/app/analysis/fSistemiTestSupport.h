@@ -87,13 +87,16 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-    // Loads a listed system as a click on its row does.
+    // Loads a listed system by a click on its title.
     void load(qint32 id)
     {
         const int row = rowOf(id);
         ASSERT_GT(row, 0) << "system " << id << " is not listed";
-        at<ctlList>("lstSistemi")->setCellSelected(row, 2);
-        window->lstSistemi_SelectionChange(row, 2);
+        ctlList* list = at<ctlList>("lstSistemi");
+        const QModelIndex index = list->grid()->grid()->index(row - 1, 1);
+        list->grid()->scrollTo(index);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+        ASSERT_EQ(window->currentId(), id);
     }
     // Ticks a row as the user does, on its check column.
     void checkRow(int row)

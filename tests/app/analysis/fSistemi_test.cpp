@@ -301,9 +301,12 @@ TEST_F(SystemsWindow, DeleteAsksAndRemovesTheCheckedSystemsAFailureStops)
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare i record selezionati?")});
     EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
 
+    load(2);
     boxes.answer = rt::BoxAnswer::Yes;
     emit at<isButton>("cmdDelete2")->Click();
     EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
+    EXPECT_EQ(window->currentId(), 2) << "the editor keeps its system";
+    EXPECT_EQ(at<QLineEdit>("txtDescrizione")->text(), QStringLiteral("seconda"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis IN (1,3)")), 0);
 
     // Rows go from the last to the first: a refused delete stops at the first row it meets.
