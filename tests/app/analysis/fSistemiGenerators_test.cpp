@@ -415,3 +415,54 @@ TEST_F(OnTheArchive, Screenshot)
     ASSERT_TRUE(window->grab().toImage().save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1500, 900));
 }
+
+TEST_F(Generators, ProbabilityTextEdges)
+{
+    ASSERT_TRUE(open());
+    auto lines = [&] { return at<QPlainTextEdit>("txtStatistiche")->toPlainText().split(u'\n'); };
+    // No numbers on the board: 0 % on every wheel.
+    at<QLineEdit>("txtGaranzia")->setText(QStringLiteral("2"));
+    window->CalcolaProbabilitaTeorica();
+    for (int r = 1; r <= 11; ++r)
+        EXPECT_TRUE(lines()[r + 1].endsWith(QStringLiteral(")=> 0 %"))) << lines()[r + 1].toStdString();
+    // Guarantee 0 or 1: the chance of at least one of the numbers; a decimal comma ends a value.
+    at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2,3"));
+    at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("3,7"));
+    for (const char* g : {"0", "1"}) {
+        at<QLineEdit>("txtGaranzia")->setText(QString::fromLatin1(g));
+        window->CalcolaProbabilitaTeorica();
+        EXPECT_EQ(lines()[0], QStringLiteral("Probabilità teorica di uscita giocando: 3 numeri, 0 schedine da 0 colonne "
+                                             "con garanzia ") + QString::fromLatin1(g));
+        const double none = choose(87, 5) / choose(90, 5);
+        const QString value = lines()[2].mid(QStringLiteral("su 1 ruota)=> ").size()).chopped(2);
+        EXPECT_NEAR(QString(value).replace(u',', u'.').toDouble(), 100 * (1 - none), 1e-9) << g;
+    }
+}
+
+namespace {
+// A stored count beyond the 16-bit range.
+class OversizedFilter : public SystemsWindowTest {
+protected:
+    OversizedFilter()
+        : SystemsWindowTest(std::string(kSystems) +
+                            "INSERT INTO tSistemi (idSis,titolo,qtaNumeri,nGiocate,kColonne,garanzia,sisTipo) "
+                            "VALUES (9,'Grande',40000,1,2,2,'U');")
+    {
+    }
+};
+} // namespace
+
+TEST_F(OversizedFilter, AFilterBeyondSixteenBitsIsWarnedNeverOverflowed)
+{
+    ASSERT_TRUE(open());
+    auto* combo = at<QComboBox>("cmbQtaNums");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("40000")));
+    ASSERT_GT(combo->currentIndex(), 0);
+    const QList<qint32> before = listedIds();
+    boxes.shown.clear();
+    emit at<isButton>("cmdCerca")->Click();
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("warning|Il valore del filtro 'QTA Num.' deve essere compreso tra 0 e 32767!")});
+    EXPECT_EQ(window->focusWidget(), combo);
+    EXPECT_EQ(listedIds(), before);
+}
