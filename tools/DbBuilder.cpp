@@ -1,4 +1,5 @@
 #include "DbBuilder.h"
+#include "ShippedSystems.h"
 #include "components/DrawRule.h"
 
 #include <sqlite3.h>
@@ -148,6 +149,10 @@ std::string buildDatabase(const std::string& outPath, const DbBuildInputs& input
     bool ok = exec(db, "BEGIN", err) && exec(db, schema, err) && exec(db, seed, err);
     if (ok && !inputs.storicoPath.empty()) {
         err = insertArchive(db, inputs.storicoPath);
+        ok = err.empty();
+    }
+    if (ok && inputs.withSystems) {
+        err = insertShippedSystems(db);
         ok = err.empty();
     }
     if (ok && !inputs.extraSql.empty())

@@ -9,6 +9,7 @@ struct DbBuildInputs {
     std::string seedPath;
     std::string storicoPath;   // empty: no draws
     std::string extraSql;      // run last, inside the same transaction
+    bool withSystems = false;  // the shipped reduced systems (kind 'S'), before extraSql
 };
 
 // Creates `outPath` (which must not exist). Returns an empty string on success, else the reason.

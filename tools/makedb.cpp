@@ -1,6 +1,7 @@
 // makedb: builds the draws database.
 //   makedb [--if-missing] --schema S --seed D [--storico T] OUT
 // With --if-missing an existing OUT is left untouched (a build never overwrites the user's data).
+// The database always carries the shipped reduced systems.
 #include "DbBuilder.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     DbBuildInputs inputs;
+    inputs.withSystems = true;
     bool ifMissing = false;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {

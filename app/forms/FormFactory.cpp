@@ -30,6 +30,9 @@ QWidget* newMarkovWindow();
 namespace AnalysisWindows {
 QWidget* newDistancesWindow();
 }
+namespace SystemsWindows {
+QWidget* newSystemsWindow();
+}
 
 namespace FormFactory {
 namespace {
@@ -45,6 +48,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("fMarkov"), [] { return MarkovWindows::newMarkovWindow(); }},
         {QStringLiteral("fAI2"), [] { return ForecastWindows::newAIWindow(); }},
         {QStringLiteral("fDistanze"), [] { return AnalysisWindows::newDistancesWindow(); }},
+        {QStringLiteral("fSistemi"), [] { return SystemsWindows::newSystemsWindow(); }},
     };
     return makers;
 }

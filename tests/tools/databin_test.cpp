@@ -78,8 +78,11 @@ TEST(DataBin, WheelsAndSettings)
     EXPECT_EQ(db.text("SELECT valore FROM tCfg WHERE chiave='UPDATE' AND sezione='updateSoftware'"), QStringLiteral("0"));
     EXPECT_EQ(db.one("SELECT count(*) FROM tCfg WHERE chiave='POLICY' AND sezione='consense'"), 1);
     EXPECT_EQ(db.one("SELECT count(*) FROM tCfg WHERE chiave='APPCOLORCONST'"), 20);
-    for (const char* t : {"tRicerche", "tSistemi", "tSistemaDetail"})
-        EXPECT_EQ(db.one((std::string("SELECT count(*) FROM ") + t).c_str()), 0) << t;
+    EXPECT_EQ(db.one("SELECT count(*) FROM tRicerche"), 0);
+    // Only the shipped reduced systems: every line belongs to one of them.
+    EXPECT_EQ(db.one("SELECT count(*) FROM tSistemi WHERE sisTipo <> 'S'"), 0);
+    EXPECT_EQ(db.one("SELECT count(*) FROM tSistemaDetail WHERE idSis NOT IN (SELECT idSis FROM tSistemi)"), 0);
+    EXPECT_EQ(db.one("SELECT count(*) FROM tSistemaDetail"), db.one("SELECT sum(nGiocate) FROM tSistemi"));
 }
 
 TEST(MakeDb, IfMissingNeverOverwritesAndABadArchiveLeavesNothing)

@@ -1,0 +1,418 @@
+// The number systems window: list and filters, loading, the editor's checks, saving and deleting.
+#include "fSistemiTestSupport.h"
+#include "HookScopes.h"
+
+using namespace systemstest;
+using windowtest::part;
+
+namespace {
+
+class SystemsWindow : public SystemsWindowTest {};
+
+const QString kCombiWarning = QStringLiteral(
+    "warning|Scrivere le combinazioni nella casella di testo a destra ('Sistemi') digitando i numeri separati da "
+    "virgola.\r\nPremere invio per andare a capo e digitare una nuova combinazione.");
+
+} // namespace
+
+TEST_F(SystemsWindow, SistemiOpensItOnceAndChiudiFinestreClosesIt)
+{
+    loadMain();
+    emit part<isButton>(main, "cmdSistemi")->Click();
+    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fSistemi"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(qobject_cast<fSistemi*>(w));
+    EXPECT_EQ(mFunctions::formTag(w), QStringLiteral("Sistemi"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Sistemi"));
+    EXPECT_TRUE(w->windowState().testFlag(Qt::WindowMaximized));
+    emit part<isButton>(main, "cmdSistemi")->Click();
+    EXPECT_EQ(mFunctions::loadedForms().size(), 2);
+
+    for (const char* name :
+         {"splitterBase", "splitterRight", "picCmdLeft", "picHeader1", "picCmd1", "picRightTop", "picRight",
+          "cmbQtaNums", "cmbNumGiocate", "cmbColonne", "cmbGaranzia", "cmdReimposta", "cmdCheckAll", "cmdUncheck",
+          "cmdDelete2", "lstSistemi", "cmdCerca", "cmdHelp", "cmbSisTipo2", "txtQtaNums", "txtNGiocate", "txtNColonne",
+          "txtGaranzia", "txtDescrizione", "txtNumeri", "ctlNumbers", "lblNumSel", "cmdResettaFormNumeriDaCercare",
+          "cmdSisRitardatari", "cmdSisFrequenti", "cmdSisIntegrale", "cmdConvertiNumeriSis", "cmdNew", "cmdSave",
+          "cmdSaveNew", "txtStatistiche", "capNCombiFound", "txtCombiRes"})
+        EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+    EXPECT_EQ(part<QLineEdit>(w, "txtQtaNums")->toolTip(), QStringLiteral("Quantità di numeri in gioco"));
+    EXPECT_EQ(part<QLineEdit>(w, "txtGaranzia")->toolTip(), QStringLiteral("Garanzia (ambo=2, terno=3, ecc...)"));
+
+    emit part<isButton>(main, "cmdCloseAll")->Click();
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(SystemsWindow, OpensWithEverySystemListedAndAnEmptyEditor)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+    ctlList* list = at<ctlList>("lstSistemi");
+    EXPECT_TRUE(list->CheckList());
+    const QStringList headers{"SISTEMA", "DESCRIZIONE", "QTA NUM.", "NUMERI", "COLONNE", "N.GIOCATE", "GARANZIA"};
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(list->ColumnHeader(c + 2), headers[c]);
+    const int r = rowOf(2);
+    const QStringList cells{"Beta", "seconda", "5", "1,2,3,4,5", "3", "3", "2"};
+    for (int c = 0; c < cells.size(); ++c)
+        EXPECT_EQ(list->cell(r, c + 2).text(), cells[c]) << c;
+    EXPECT_EQ(at<QComboBox>("cmbQtaNums")->currentText(), QStringLiteral("TUTTI"));
+    EXPECT_EQ(at<QComboBox>("cmbQtaNums")->count(), 4); // TUTTI, 3, 4, 5
+    EXPECT_EQ(at<QComboBox>("cmbSisTipo2")->count(), 4);
+    EXPECT_EQ(at<QComboBox>("cmbSisTipo2")->currentText(), QString());
+    EXPECT_EQ(at<QLineEdit>("txtNGiocate")->text(), QStringLiteral("0"));
+    EXPECT_EQ(at<Caption>("lblNumSel")->caption(), QStringLiteral("Numeri Selezionati: 0"));
+}
+
+TEST_F(SystemsWindow, FiltersCombineOnlyOnCerca)
+{
+    ASSERT_TRUE(open());
+    auto pick = [&](const char* combo, const QString& text) {
+        auto* c = at<QComboBox>(combo);
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << combo << " " << text.toStdString();
+        c->setCurrentIndex(i);
+    };
+    const struct {
+        const char* qta;
+        const char* giocate;
+        const char* colonne;
+        const char* garanzia;
+        QList<qint32> ids;
+    } cases[] = {
+        {"4", "TUTTI", "TUTTI", "TUTTI", {1, 3}},
+        {"4", "3", "TUTTI", "TUTTI", {1}},
+        {"TUTTI", "TUTTI", "TUTTI", "3", {3}},
+        {"TUTTI", "2", "2", "TUTTI", {4}},
+        {"5", "TUTTI", "TUTTI", "3", {}},
+    };
+    for (const auto& c : cases) {
+        emit at<isButton>("cmdReimposta")->Click();
+        pick("cmbQtaNums", QString::fromLatin1(c.qta));
+        pick("cmbNumGiocate", QString::fromLatin1(c.giocate));
+        pick("cmbColonne", QString::fromLatin1(c.colonne));
+        pick("cmbGaranzia", QString::fromLatin1(c.garanzia));
+        const QList<qint32> before = listedIds();
+        emit at<isButton>("cmdReimposta")->Click(); // the reset does not reload either
+        EXPECT_EQ(listedIds(), before);
+        pick("cmbQtaNums", QString::fromLatin1(c.qta));
+        pick("cmbNumGiocate", QString::fromLatin1(c.giocate));
+        pick("cmbColonne", QString::fromLatin1(c.colonne));
+        pick("cmbGaranzia", QString::fromLatin1(c.garanzia));
+        EXPECT_EQ(listedIds(), before) << "choosing a filter does not reload";
+        emit at<isButton>("cmdCerca")->Click();
+        EXPECT_EQ(listedIds(), c.ids) << c.qta << c.giocate << c.colonne << c.garanzia;
+    }
+}
+
+TEST_F(SystemsWindow, AShippedSystemShowsItsCombinationsWithItsNumbers)
+{
+    ASSERT_TRUE(open());
+    load(4);
+    EXPECT_EQ(window->combiText(), QStringLiteral("10,30\r\n20,30"));
+    EXPECT_EQ(board(), QStringLiteral("10,20,30"));
+    EXPECT_EQ(at<QLineEdit>("txtNumeri")->text(), QStringLiteral("10,20,30"));
+    EXPECT_EQ(at<Caption>("lblNumSel")->caption(), QStringLiteral("Numeri Selezionati: 3"));
+    EXPECT_EQ(at<QComboBox>("cmbSisTipo2")->currentText(), QStringLiteral("Ridotto"));
+    EXPECT_EQ(at<QLineEdit>("txtDescrizione")->text(), QStringLiteral("spedito"));
+    EXPECT_EQ(at<Caption>("capNCombiFound")->caption(), QStringLiteral("2 combinazioni / giocate"));
+    EXPECT_EQ(window->currentId(), 4);
+}
+
+TEST_F(SystemsWindow, SaveNewTakesTheLargestIdPlusOneAndReloadsUnderTutti)
+{
+    ASSERT_TRUE(open());
+    at<QComboBox>("cmbQtaNums")->setCurrentIndex(1);
+    emit at<isButton>("cmdCerca")->Click();
+    ASSERT_EQ(listedIds(), (QList<qint32>{4}));
+
+    setCombi(QStringLiteral("5,6,7\n5,8,9"));
+    window->txtCombiRes_Validate();
+    EXPECT_EQ(board(), QStringLiteral("5,6,7,8,9"));
+    EXPECT_EQ(at<Caption>("capNCombiFound")->caption(), QStringLiteral("2 combinazioni / giocate"));
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Nuovo tipo"));
+    at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("5"));
+    at<QLineEdit>("txtNGiocate")->setText(QStringLiteral("2"));
+    at<QLineEdit>("txtNColonne")->setText(QStringLiteral("3"));
+    at<QLineEdit>("txtGaranzia")->setText(QStringLiteral("1"));
+    at<QLineEdit>("txtDescrizione")->setText(QStringLiteral("l'ultimo"));
+    emit at<isButton>("cmdSaveNew")->Click();
+    EXPECT_TRUE(boxes.lines().isEmpty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(window->currentId(), 5);
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(at<QComboBox>("cmbQtaNums")->currentText(), QStringLiteral("TUTTI"));
+    EXPECT_EQ(at<QComboBox>("cmbSisTipo2")->currentText(), QString());
+    EXPECT_GE(mFunctions::CMB_findTXT(at<QComboBox>("cmbSisTipo2"), QStringLiteral("Nuovo tipo")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=5 AND sisTipo='U' AND qtaNumeri=5 "
+                                   "AND kColonne=3 AND nGiocate=2 AND garanzia=1 AND numeri='5,6,7,8,9' "
+                                   "AND descrizione='l''ultimo'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=5")), 2);
+}
+
+TEST_F(SystemsWindow, SavingALoadedSystemReplacesItAndSaveNewKeepsIt)
+{
+    ASSERT_TRUE(open());
+    load(1);
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Alfa"));
+    emit at<isButton>("cmdSaveNew")->Click();
+    EXPECT_EQ(window->currentId(), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis IN (1,5)")), 2);
+
+    load(1);
+    at<QLineEdit>("txtDescrizione")->setText(QStringLiteral("cambiata"));
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(window->currentId(), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=6 AND descrizione='cambiata'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=6")), 3);
+
+    // The title was emptied by the reload: a second save asks for it first.
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Selezionare/dare una definizione al 'sistema' "
+                                                        "(es:Integrale,Ortogonale,Codizionato ecc...)")});
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Alfa"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    // The replaced system goes first, so the largest id + 1 is its own id again.
+    EXPECT_EQ(window->currentId(), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=6")), 3);
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 3, 4, 5, 6}));
+}
+
+TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystem)
+{
+    ASSERT_TRUE(open());
+    load(2);
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
+    testsupport::RefuseStatements refuse(fixture->path(), QStringLiteral("INSERT"), QStringLiteral("tSistemaDetail"));
+    ASSERT_TRUE(refuse.armed());
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!")});
+    EXPECT_EQ(window->currentId(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=2")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=2")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4);
+}
+
+TEST_F(SystemsWindow, EveryEditorWarningWithItsFocus)
+{
+    ASSERT_TRUE(open());
+    // A system that passes every check up to the title.
+    auto consistent = [&] {
+        at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2,3"));
+        setCombi(QStringLiteral("1,2,3"));
+        at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("3"));
+        at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("T"));
+    };
+    struct Case {
+        const char* why;
+        std::function<void()> arrange;
+        QString message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"no numbers on the board", [&] { setCombi(QStringLiteral("1,2,3")); }, kCombiWarning, "txtCombiRes"},
+        {"no combinations", [&] { at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2")); },
+         kCombiWarning, "txtCombiRes"},
+        {"a letter in the combinations",
+         [&] {
+             at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2"));
+             setCombi(QStringLiteral("1,a,2"));
+         },
+         kCombiWarning, "txtCombiRes"},
+        {"counts differ",
+         [&] {
+             at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2"));
+             setCombi(QStringLiteral("1,2,3"));
+         },
+         QStringLiteral("warning|Numeri selezionati: 2, numeri nelle combinazioni: 3\r\nLa quantità di numeri "
+                        "selezionati deve corrispondere alla quantità di numeri presenti nelle combinazioni!"),
+         "txtCombiRes"},
+        {"QTA numeri differs",
+         [&] {
+             consistent();
+             at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("4"));
+         },
+         QStringLiteral("warning|'QTA numeri'=4, numeri selezionati=3\r\nIl valore dei due campi deve essere uguale!"),
+         "txtQtaNums"},
+        {"QTA numeri beyond 16 bits",
+         [&] {
+             consistent();
+             at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("40000"));
+         },
+         QStringLiteral("warning|'QTA numeri'=40000, numeri selezionati=3\r\nIl valore dei due campi deve essere "
+                        "uguale!"),
+         "txtQtaNums"},
+        {"no title",
+         [&] {
+             consistent();
+             at<QComboBox>("cmbSisTipo2")->setEditText(QString());
+         },
+         QStringLiteral("warning|Selezionare/dare una definizione al 'sistema' (es:Integrale,Ortogonale,Codizionato "
+                        "ecc...)"),
+         "cmbSisTipo2"},
+        {"N. giocate beyond 16 bits",
+         [&] {
+             consistent();
+             at<QLineEdit>("txtNGiocate")->setText(QStringLiteral("40000"));
+         },
+         QStringLiteral("warning|Il campo 'N. giocate' deve essere un numero compreso tra 0 e 32767!"), "txtNGiocate"},
+        {"Garanzia beyond 16 bits",
+         [&] {
+             consistent();
+             at<QLineEdit>("txtGaranzia")->setText(QStringLiteral("99999"));
+         },
+         QStringLiteral("warning|Il campo 'Garanzia' deve essere un numero compreso tra 0 e 32767!"), "txtGaranzia"},
+    };
+    for (const Case& c : cases) {
+        emit at<isButton>("cmdNew")->Click();
+        setCombi(QString());
+        at<QLineEdit>("txtDescrizione")->setFocus();
+        c.arrange();
+        boxes.shown.clear();
+        emit at<isButton>("cmdSaveNew")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{c.message}) << c.why;
+        ASSERT_TRUE(window->focusWidget()) << c.why;
+        EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.why;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 4) << "nothing was saved";
+}
+
+TEST_F(SystemsWindow, DeleteAsksAndRemovesTheCheckedSystemsAFailureStops)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = at<ctlList>("lstSistemi");
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click(); // nothing checked: no question
+    EXPECT_TRUE(boxes.shown.empty());
+
+    checkRow(rowOf(1));
+    checkRow(rowOf(3));
+    boxes.answer = rt::BoxAnswer::No;
+    emit at<isButton>("cmdDelete2")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare i record selezionati?")});
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+
+    load(2);
+    boxes.answer = rt::BoxAnswer::Yes;
+    emit at<isButton>("cmdDelete2")->Click();
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
+    EXPECT_EQ(window->currentId(), 2) << "the editor keeps its system";
+    EXPECT_EQ(at<QLineEdit>("txtDescrizione")->text(), QStringLiteral("seconda"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis IN (1,3)")), 0);
+
+    // Rows go from the last to the first: a refused delete stops at the first row it meets.
+    testsupport::RefuseStatements refuse(fixture->path(), QStringLiteral("DELETE"), QStringLiteral("tSistemi"),
+                                         QStringLiteral("OLD.idSis=4"));
+    ASSERT_TRUE(refuse.armed());
+    emit at<isButton>("cmdCheckAll")->Click();
+    EXPECT_EQ(list->CheckedCount(), 2);
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click();
+    EXPECT_EQ(boxes.lines(),
+              (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
+                           QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i "
+                                          "selezionato/i")}));
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
+}
+
+TEST_F(SystemsWindow, TheBoardTheTypedListAndTheLongTextCheck)
+{
+    ASSERT_TRUE(open());
+    auto* typed = at<QLineEdit>("txtNumeri");
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("5,91,7,"));
+    EXPECT_EQ(board(), QStringLiteral("5,7"));
+    EXPECT_EQ(typed->text(), QStringLiteral("5,91,7,")) << "typing is not rewritten";
+    QTest::keyClicks(typed, QStringLiteral("8x.9"));
+    EXPECT_EQ(typed->text(), QStringLiteral("5,91,7,8,9"));
+    EXPECT_EQ(board(), QStringLiteral("5,7,8,9"));
+    EXPECT_EQ(at<Caption>("lblNumSel")->caption(), QStringLiteral("Numeri Selezionati: 4"));
+
+    emit at<isButton>("cmdResettaFormNumeriDaCercare")->Click();
+    EXPECT_EQ(board(), QString());
+    EXPECT_EQ(typed->text(), QString());
+
+    // Over 500 characters the text is left alone when the focus leaves it.
+    QString longText;
+    for (int i = 0; i < 100; ++i)
+        longText += QStringLiteral("1,2,3\n");
+    setCombi(longText);
+    window->txtCombiRes_Validate();
+    EXPECT_EQ(board(), QString());
+    setCombi(QStringLiteral("  7,3\n3,9 \n"));
+    window->txtCombiRes_Validate();
+    EXPECT_EQ(board(), QStringLiteral("3,7,9"));
+    EXPECT_EQ(at<Caption>("capNCombiFound")->caption(), QStringLiteral("2 combinazioni / giocate"));
+}
+
+TEST_F(SystemsWindow, OneRunAtATimeAndClosingDuringAnIntegralSystem)
+{
+    ASSERT_TRUE(open());
+    at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));
+    at<QLineEdit>("txtNColonne")->setText(QStringLiteral("4"));
+    QPointer<fSistemi> w = window;
+    int yields = 0;
+    int refusedWhileRunning = 0;
+    bool keptDuringTheRun = false;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                ++yields;
+                if (yields == 50 && w) {
+                    const QList<qint32> before = listedIds();
+                    emit part<isButton>(w.data(), "cmdCerca")->Click();
+                    emit part<isButton>(w.data(), "cmdSisIntegrale")->Click();
+                    refusedWhileRunning = listedIds() == before && w->running() ? 1 : 0;
+                }
+                if (yields == 100 && w)
+                    w->close();
+                if (yields == 200)
+                    keptDuringTheRun = !w.isNull();
+            },
+            0);
+        emit at<isButton>("cmdSisIntegrale")->Click();
+        ASSERT_TRUE(windowtest::waitFor([&] {
+            windowtest::flushDeletes();
+            return w.isNull();
+        }));
+    }
+    EXPECT_EQ(refusedWhileRunning, 1);
+    EXPECT_TRUE(keptDuringTheRun) << "the window goes once the run has unwound";
+    // One run only: the library's own loop yields once per combination, C(20,4) = 4845.
+    EXPECT_EQ(yields, 4845);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SystemsWindow, EscClosesItAndTheTitleLineFollowsIt)
+{
+    loadMain();
+    ASSERT_TRUE(open());
+    auto* title = part<Caption>(main, "capTitle");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([&] { return title->caption() == QStringLiteral("Sistemi"); }));
+    QPointer<fSistemi> w = window;
+    QTest::keyClick(at<QLineEdit>("txtDescrizione"), Qt::Key_Escape);
+    windowtest::flushDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(title->caption(), QString());
+}
+
+TEST_F(SystemsWindow, HelpOpensTheHelpDocument)
+{
+    testsupport::ShellScope shell;
+    SysParam.helpFile = QStringLiteral("https://example.invalid/guida.html");
+    ASSERT_TRUE(open());
+    emit at<isButton>("cmdHelp")->Click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened.front().toString(), QStringLiteral("https://example.invalid/guida.html"));
+}
