@@ -12,10 +12,23 @@
 #include <cstdio>
 #include <memory>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// A memory figure of the process in KiB: "VmHWM" (peak since the last reset) or "VmRSS".
+inline long statusKiB(const std::string& key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key + ':', 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
 
 // Runs `setup` (not timed) then `body` (timed) `runs` times; with `warm` one untimed run first
 // warms the page cache and the statement cache.

@@ -26,16 +26,7 @@
 
 namespace {
 
-// A memory figure of the process in KiB: "VmHWM" (peak since the last reset) or "VmRSS".
-long statusKiB(const std::string& key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key + ':', 0) == 0)
-            return std::stol(line.substr(key.size() + 1));
-    return -1;
-}
+using bench::statusKiB;
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int runs = 11;

@@ -1,5 +1,6 @@
 #include "cLotto.h"
 #include "FileRead.h"
+#include "StoricoIndexes.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
@@ -529,6 +530,10 @@ bool cLotto::UpdateTblStorico()
         };
         if (!cn.Execute(QStringLiteral("DELETE FROM storico")))
             throw RtError(RtError::ProviderError, QStringLiteral("The database refused to empty storico"));
+        // A large reload fills storico without its secondary indexes and makes them at the end.
+        std::optional<StoricoIndexesAside> aside;
+        if (StoricoIndexesAside::worthIt(last + 1, last + 1) && !aside.emplace().drop(cn))
+            throw RtError(RtError::ProviderError, QStringLiteral("The indexes of storico could not be set aside"));
         if (m_dbType == 1) {
             for (int r = 0; r <= last; ++r) {
                 run(rows[r]);
@@ -555,6 +560,8 @@ bool cLotto::UpdateTblStorico()
             if (count > 0)
                 flush(last + 1);
         }
+        if (aside && !aside->restore(cn))
+            throw RtError(RtError::ProviderError, QStringLiteral("The indexes of storico could not be made again"));
         began = false;
         if (!cn.commitTransaction())
             throw RtError(RtError::ProviderError, QStringLiteral("The reload could not be committed"));

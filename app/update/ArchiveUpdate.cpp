@@ -7,6 +7,7 @@
 #include "zip/cZipArchive.h"
 
 #include "connector/cConnectionDB.h"
+#include "components/StoricoIndexes.h"
 #include "components/TessaroSql.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
@@ -70,58 +71,6 @@ std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QSt
     d.numbers = *n;
     return d;
 }
-
-// An import of at least this many new lines that are also at least an eighth of the rows then
-// stored fills storico without its secondary indexes (see IndexesAside).
-constexpr qsizetype kBulkLines = 1000;
-
-// The secondary indexes of storico and their statistics, set aside while a large import fills
-// the table and made again before it commits: sorting each index once is much faster than
-// updating nine indexes row by row. Both steps run inside the import's transaction, so a
-// failure (a draw stored twice included: its unique index cannot be made) undoes them too.
-class IndexesAside {
-public:
-    bool drop(cConnectionDB& cn)
-    {
-        const ado::RecordsetPtr rs = cn.rsGetSQL(
-            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND lower(tbl_name)='storico' AND sql IS NOT NULL"));
-        if (!rs)
-            return false;
-        QStringList names;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            names << rs->value(0).toText();
-            m_create << rs->value(1).toText();
-        }
-        const ado::RecordsetPtr stats =
-            cn.rsGetSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sqlite_stat1'"));
-        if (!stats)
-            return false;
-        // Dropping an index drops its statistics: kept aside, the query plans stay as they were.
-        m_stats = stats->value(0).toInt() > 0;
-        if (m_stats && !cn.Execute(QStringLiteral("CREATE TEMP TABLE storico_stat1_aside AS SELECT * FROM sqlite_stat1 WHERE lower(tbl)='storico'")))
-            return false;
-        for (QString name : names)
-            if (!cn.Execute(QStringLiteral("DROP INDEX \"") + name.replace(u'"', QStringLiteral("\"\"")) + u'"'))
-                return false;
-        return true;
-    }
-
-    bool restore(cConnectionDB& cn)
-    {
-        for (const QString& sql : m_create)
-            if (!cn.Execute(sql))
-                return false;
-        return !m_stats
-            || (cn.Execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE lower(tbl)='storico'"))
-                && cn.Execute(QStringLiteral("INSERT INTO sqlite_stat1 SELECT * FROM temp.storico_stat1_aside"))
-                && cn.Execute(QStringLiteral("DROP TABLE temp.storico_stat1_aside"))
-                && cn.Execute(QStringLiteral("ANALYZE sqlite_master"))); // the planner reads the statistics again
-    }
-
-private:
-    QStringList m_create;
-    bool m_stats = false;
-};
 
 // A line without the blanks at its ends and a trailing carriage return.
 QString withoutBlanksAtTheEnds(const QString& line)
@@ -341,13 +290,14 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
         if (!cn->beginTransaction())
             return -1;
         inTransaction = true;
-        std::optional<IndexesAside> aside;
+        // A large import fills storico without its secondary indexes.
+        std::optional<tessaro::StoricoIndexesAside> aside;
         const qsizetype newLines = qsizetype(draws.size() - first);
-        if (newLines >= kBulkLines) {
+        if (tessaro::StoricoIndexesAside::worthIt(newLines, newLines)) {
             const ado::RecordsetPtr stored = cn->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"));
             if (!stored)
                 return fail();
-            if (newLines * 8 >= stored->value(0).toInt() + newLines && !aside.emplace().drop(*cn))
+            if (tessaro::StoricoIndexesAside::worthIt(newLines, stored->value(0).toInt() + newLines) && !aside.emplace().drop(*cn))
                 return fail();
         }
         // Contest numbers count the new draw dates of each year; an old line between new ones

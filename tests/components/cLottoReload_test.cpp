@@ -170,3 +170,56 @@ TEST_F(Reload, AWheelCodeWithAnApostropheIsStoredWithIt)
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT ruota FROM storico WHERE estr1=1")).toText(), QStringLiteral("R'N"));
     EXPECT_EQ(lotto.GetEstrazioneDaData(Variant(QStringLiteral("01/01/2000")))->GetNumeri(11), QStringLiteral("1,2,3,4,5"));
 }
+
+TEST_F(Reload, ALargeReloadMakesTheIndexesOfStoricoAgainBeforeItCommits)
+{
+    // Statistics as a full archive has them; they must outlive the reload.
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("ANALYZE"))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("INSERT OR REPLACE INTO sqlite_stat1 VALUES ('storico','ix_storico_estr1','75471 839')"))));
+    const auto indexes = [&] {
+        return column(cn->rsGetSQL(QStringLiteral("SELECT name || ' ' || sql AS x FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                                          "AND lower(tbl_name)='storico' ORDER BY name")),
+                      QStringLiteral("x"));
+    };
+    const auto stats = [&] {
+        return column(cn->rsGetSQL(QStringLiteral("SELECT idx || ' ' || stat AS x FROM sqlite_stat1 WHERE tbl='storico' ORDER BY idx")),
+                      QStringLiteral("x"));
+    };
+    const QStringList before = indexes(), statsBefore = stats();
+    ASSERT_GE(before.size(), 2);
+    ASSERT_TRUE(statsBefore.contains(QStringLiteral("ix_storico_estr1 75471 839")));
+    int dropped = 0;
+    QObject::connect(cn.get(), &cConnectionDB::WillExecute,
+                     [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                         dropped += sql.startsWith(QStringLiteral("DROP INDEX"));
+                     });
+    const struct {
+        short dbType;
+        int records;
+        bool aside;
+    } cases[] = {{2, 1100, true}, {1, 1100, true}, {2, 999, false}, {1, 999, false}};
+    for (const auto& c : cases) {
+        dropped = 0;
+        lotto.setDbType(c.dbType);
+        write(records(c.records));
+        ASSERT_TRUE(lotto.UpdateTblStorico()) << c.dbType << ' ' << c.records;
+        EXPECT_EQ(dropped, c.aside ? before.size() : 0) << c.dbType << ' ' << c.records;
+        EXPECT_EQ(rows(), c.records);
+        EXPECT_EQ(indexes(), before);
+        EXPECT_EQ(stats(), statsBefore);
+        EXPECT_EQ(lotto.GetEstrazioneDaData(Variant(QDate(2000, 1, 2)))->GetNumeri(1), QStringLiteral("12,13,14,15,16"));
+    }
+
+    // A draw stored twice shows when its unique index is made: the reload undoes it all.
+    for (short dbType : {short(1), short(2)}) {
+        lotto.setDbType(dbType);
+        QStringList recs = records(1100);
+        recs[1099] = recs[0];
+        write(recs);
+        EXPECT_FALSE(lotto.UpdateTblStorico()) << dbType;
+        EXPECT_EQ(rows(), 999);
+        EXPECT_EQ(indexes(), before);
+        EXPECT_EQ(stats(), statsBefore);
+        EXPECT_FALSE(cn->activeConnection()->inTransaction());
+    }
+}
