@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -533,6 +534,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
         run.keep(engine);
         engine->setRuote(selectedAliases());
         int added = 0;
+        QElapsedTimer progress;
         for (int r = 1; r <= dates->Rows(); ++r) {
             const Variant date = dates->cell(r, 3).value();
             const QString when = dateText(date);
@@ -552,6 +554,10 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
                 list->cell(row, 8).setValue(Variant(int(engine->GetConvN2(index))));
                 list->cell(row, 9).setText(QString::number(engine->GetConvDistR1R2(index)));
                 ++added;
+            }
+            // The caption is costly to redraw: it follows the search a few times a second.
+            if (found > 0 && (!progress.isValid() || progress.elapsed() >= 200)) {
+                progress.start();
                 m_capConvergenze->setCaption(QStringLiteral("Analisi estrazione del: ") + when +
                                              QStringLiteral(" in corso..."));
             }
