@@ -52,6 +52,13 @@ isButton* button(QWidget* host, const char* name, const QString& text)
     return new isButton(design, host, QString::fromLatin1(name));
 }
 
+isButton* button(QWidget* host, const char* name, const QString& text, const QRect& place)
+{
+    isButton* b = button(host, name, text);
+    b->setGeometry(place);
+    return b;
+}
+
 isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
 {
     isButton::Design design;

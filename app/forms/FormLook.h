@@ -24,6 +24,7 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);
 // A button with its caption, the look left to StyleButtons.
 isButton* button(QWidget* host, const char* name, const QString& text);
+isButton* button(QWidget* host, const char* name, const QString& text, const QRect& place);
 // An icon button with a standard picture of the style, placed at `place` (pixels).
 isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place);
 // Writes the main window's title line, found by its name: a window may not know the main window.

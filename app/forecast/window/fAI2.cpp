@@ -82,14 +82,7 @@ QCheckBox* checkBox(QWidget* host, const QString& name, const QString& caption, 
     return c;
 }
 
-isButton* button(QWidget* host, const char* name, const QString& caption, const QRect& place)
-{
-    isButton::Design design;
-    design.Caption = caption;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
-}
+using FormLook::button;
 
 const QString kSep = QStringLiteral("#");
 

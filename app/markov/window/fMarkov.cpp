@@ -58,25 +58,9 @@ Caption* label(QWidget* host, const char* name, const QString& text, const QRect
     return c;
 }
 
-isButton* button(QWidget* host, const char* name, const QString& caption, const QRect& place)
-{
-    isButton::Design design;
-    design.Caption = caption;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
-}
+using FormLook::button;
 
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
-{
-    isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
-    design.Caption = QString();
-    design.IconSize = 16;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    return b;
-}
+using FormLook::iconButton;
 
 QLineEdit* textBox(QWidget* host, const char* name, const QString& text, const QRect& place)
 {

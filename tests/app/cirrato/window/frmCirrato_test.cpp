@@ -82,34 +82,14 @@ std::vector<QDate> datesBetween(const QDate& from, const QDate& to)
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-class CirratoWindow : public windowtest::WindowTest {
+class CirratoWindow : public windowtest::ArchiveCopyTest<frmCirrato> {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        archive = testsupport::FixtureDb::copyOfArchive();
-        gConnection = archive->open();
-        log.apply();
-        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
-    }
     void TearDown() override
     {
-        mFunctions::FrmCloseALL(QString(), QString());
-        windowtest::flushDeletes();
-        WindowTest::TearDown();
-        archive.reset();
+        mFunctions::FrmCloseALL(QStringLiteral("fCirratoDetail"), QString());
+        ArchiveCopyTest::TearDown();
     }
-    frmCirrato* open()
-    {
-        window = qobject_cast<frmCirrato*>(FormFactory::openForm(QStringLiteral("frmCirrato"),
-                                                                  QStringLiteral("Cirrato numbers")));
-        return window;
-    }
-    template <class T>
-    T* at(const char* name)
-    {
-        return part<T>(window.data(), name);
-    }
+    frmCirrato* open() { return openForm(QStringLiteral("frmCirrato"), QStringLiteral("Cirrato numbers")); }
     void selectWheels(const QStringList& aliases)
     {
         auto* list = at<QListWidget>("lstRuote");
@@ -143,9 +123,6 @@ protected:
         emit list->SelectionChange(row, 2);
     }
 
-    std::unique_ptr<testsupport::FixtureDb> archive;
-    coretest::ErrLogHere log;
-    QPointer<frmCirrato> window;
 };
 
 const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
@@ -307,9 +284,7 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
     EXPECT_EQ(green, int(want.size()));
     EXPECT_EQ(part<Caption>(detail, "capConvergenze")->caption(),
               QStringLiteral("%1 convergenze trovate").arg(want.size()));
-    const QDir gallery(QStringLiteral(RUVELLO_BIN_DIR "/../gallery"));
-    ASSERT_TRUE(QDir().mkpath(gallery.path()));
-    EXPECT_TRUE(detail->grab().toImage().save(gallery.filePath(QStringLiteral("fCirratoDetail.png"))));
+    EXPECT_FALSE(windowtest::saveToGallery(detail, QStringLiteral("fCirratoDetail")).isEmpty());
 
     // Another date from the convergence list opens its own window; Esc closes only that one;
     // the close button closes every detail window.
@@ -494,9 +469,7 @@ TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
     window->setWindowState(Qt::WindowNoState);
     window->resize(1640, 900);
     QTest::qWait(50);
-    const QDir gallery(QStringLiteral(RUVELLO_BIN_DIR "/../gallery"));
-    ASSERT_TRUE(QDir().mkpath(gallery.path()));
-    EXPECT_TRUE(window->grab().toImage().save(gallery.filePath(QStringLiteral("frmCirrato.png"))));
+    EXPECT_FALSE(windowtest::saveToGallery(window, QStringLiteral("frmCirrato")).isEmpty());
 }
 
 TEST(CirratoForecast, FoldsIntoTheNumbersOfTheGame)
