@@ -4,6 +4,8 @@
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 
+#include "runtime/Dates.h"
+#include "runtime/Numbers.h"
 #include "ui/Fonts.h"
 
 #include <QCheckBox>
@@ -67,6 +69,25 @@ void sortByColumnTag(ctlList* list, int col)
     FormLook::WaitCursor hourglass;
     list->Sort();
     list->setCellSelected(1, 1);
+}
+
+bool fillDrawDates(ctlList* list, ado::Recordset& rs, rt::RunGuard::Run& run)
+{
+    const int colNum = rs.columnIndex(QStringLiteral("concorsoNumero"));
+    const int colDate = rs.columnIndex(QStringLiteral("dtEstr"));
+    while (!rs.EOF_()) {
+        list->AddRow();
+        const int r = list->Rows();
+        list->cell(r, 2).setValue(Variant(int(rt::toInt16(rs.value(colNum).toDouble()))));
+        const std::optional<QDate> d = rt::readDate(rs.value(colDate).toText());
+        const Variant date = d ? Variant(*d) : Variant::null();
+        list->cell(r, 3).setValue(date);
+        list->cell(r, 4).setValue(date);
+        rs.MoveNext();
+        if (!run.yield())
+            return false;
+    }
+    return true;
 }
 
 } // namespace WindowKit

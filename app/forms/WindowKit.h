@@ -1,4 +1,7 @@
 #pragma once
+#include "ado/Recordset.h"
+#include "runtime/RunGuard.h"
+
 #include <QColor>
 #include <QString>
 
@@ -27,5 +30,10 @@ void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
 // descending otherwise (the tag is emptied); then the first cell is selected.
 void sortByColumnTag(ctlList* list, int col);
+
+// Fills a list of draw dates from the rows of a draw search (concorsoNumero, dtEstr): the contest
+// number in column 2, the date in columns 3 and 4, a yield after every row. False when the run
+// was stopped on the way (touch nothing of the window then).
+bool fillDrawDates(ctlList* list, ado::Recordset& rs, rt::RunGuard::Run& run);
 
 } // namespace WindowKit

@@ -489,20 +489,8 @@ void frmCirrato::CaricaDati(rt::RunGuard::Run& run)
             m_capDate->setCaption(QStringLiteral("Nessun numero trovato!"));
         } else {
             m_capDate->setCaption(QStringLiteral("Attendere..."));
-            const int colNum = rs->columnIndex(QStringLiteral("concorsoNumero"));
-            const int colDate = rs->columnIndex(QStringLiteral("dtEstr"));
-            while (!rs->EOF_()) {
-                list->AddRow();
-                const int r = list->Rows();
-                list->cell(r, 2).setValue(Variant(int(rt::toInt16(rs->value(colNum).toDouble()))));
-                const std::optional<QDate> d = rt::readDate(rs->value(colDate).toText());
-                const Variant date = d ? Variant(*d) : Variant::null();
-                list->cell(r, 3).setValue(date);
-                list->cell(r, 4).setValue(date);
-                rs->MoveNext();
-                if (!run.yield())
-                    return;
-            }
+            if (!WindowKit::fillDrawDates(list, *rs, run))
+                return;
             m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(rs->RecordCount()));
         }
         if (!run.yield())
