@@ -2,6 +2,7 @@
 // The labels and buttons of the number systems window and of its picker.
 #include "controls/Caption.h"
 #include "controls/isButton.h"
+#include "forms/WindowKit.h"
 #include "ui/Fonts.h"
 
 namespace fSistemiLook {
@@ -9,14 +10,7 @@ namespace fSistemiLook {
 // White bold Verdana on the panels' blue.
 inline Caption* label(QWidget* host, const char* name, const QString& text, double points = 8)
 {
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
-                                 .BackColor = 0xC88520,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
+    return WindowKit::label(host, QString::fromLatin1(name), text, 0xC88520, points);
 }
 
 inline isButton* button(QWidget* host, const char* name, const QString& caption, const QRect& place)
