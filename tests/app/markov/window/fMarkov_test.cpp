@@ -5,6 +5,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"
 
+#include <QRadioButton>
 #include <QDir>
 #include <QTimer>
 
@@ -263,6 +264,26 @@ TEST_F(MarkovWindow, TheWheelsAndTheAllBoxFollowEachOther)
     EXPECT_FALSE(at<QCheckBox>("chkTutte")->isChecked());
     at<QListWidget>("lstRuote")->item(3)->setSelected(true);
     EXPECT_TRUE(at<QCheckBox>("chkTutte")->isChecked());
+}
+
+TEST_F(MarkovWindow, ZozuzPicksAWheelGroup)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        if (!picker || picker->objectName() != QStringLiteral("frmZozuz"))
+            return;
+        seen = true;
+        part<QRadioButton>(picker, "optZozuz2")->setChecked(true);
+        emit part<isButton>(picker, "cmdOK")->Click();
+    });
+    emit at<isButton>("cmdZozuz")->Click();
+    EXPECT_TRUE(seen);
+    QStringList selected = mFuncApp::ListSelectedToCsv(at<QListWidget>("lstRuote"), false, true).split(u',');
+    selected.sort();
+    EXPECT_EQ(selected.join(u','), QStringLiteral("BA,NA,PA"));
 }
 
 TEST_F(MarkovWindow, InputChecksWarn)
