@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
 
 using tessaro::dateOf;
 
@@ -73,6 +75,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
 {
     m_itemCount = 0;
     m_list.clear();
+    m_drawDatesRead.reset();
     ado::RecordsetPtr rs;
     try {
         if (sNum.isEmpty())
@@ -97,12 +100,14 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
         const QString O = asc ? QStringLiteral("ASC") : QStringLiteral("DESC");
         const QString k = QString::number(combinazioneTipo);
 
-        QString sql = QStringLiteral("SELECT R1.dtEstr, R2.dtEstr, R2.ruota, R2.concorsoNumero, R2.numeriTrovati ")
-            + QStringLiteral("FROM (SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
+        // The outings are the draw dates of the range (R1) left-joined on the date to the hit rows
+        // grouped by wheel (R2). Each side is read once in its own statement and the join is made
+        // here: one statement joining them costs several times the two reads.
+        QString r1 = QStringLiteral("SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
         if (!dateCondition.trimmed().isEmpty())
-            sql += QStringLiteral(" WHERE ") + dateCondition;
-        sql += QStringLiteral(" ORDER BY sto.dtEstr ") + O + QStringLiteral(")  AS R1 LEFT JOIN ")
-            + QStringLiteral("(SELECT sto.ruota,sto.dtEstr,sto.concorsoNumero,s2.numeriTrovati FROM storico AS sto inner join(SELECT s1.id, s1.numeriTrovati ")
+            r1 += QStringLiteral(" WHERE ") + dateCondition;
+        r1 += QStringLiteral(" ORDER BY sto.dtEstr ") + O;
+        QString r2 = QStringLiteral("SELECT sto.ruota,sto.dtEstr,sto.concorsoNumero,s2.numeriTrovati FROM storico AS sto inner join(SELECT s1.id, s1.numeriTrovati ")
             + QStringLiteral("From (SELECT s.id, Count(*) AS numeriTrovati FROM ")
             + QStringLiteral("(SELECT id from storico where estr1 IN(") + *N
             + QStringLiteral(") Union All SELECT id from storico where ") + QStringLiteral("estr2 IN(") + *N
@@ -112,26 +117,74 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             + QStringLiteral("))AS s ")
             + QStringLiteral("GROUP BY s.id Having (Count(s.id) >=") + k + QStringLiteral("))as s1)as s2 on sto.id = s2.id ");
         if (!matchCondition.trimmed().isEmpty())
-            sql += QStringLiteral(" WHERE ") + matchCondition;
-        sql += QStringLiteral("Group by dtestr,ruota,numeritrovati,concorsoNumero ORDER BY sto.dtEstr ") + O
-            + QStringLiteral(")  AS R2 ON R1.dtEstr = R2.dtEstr ORDER by R1.dtEstr ") + O;
+            r2 += QStringLiteral(" WHERE ") + matchCondition;
+        r2 += QStringLiteral("Group by dtestr,ruota,numeritrovati,concorsoNumero ORDER BY sto.dtEstr ") + O;
 
         if (!m_connection)
             throw RtError::standard(RtError::ObjectNotSet);
-        if (!m_connection->rsOpen(rs, sql))
+        if (!m_connection->rsOpen(rs, r1))
             return;
         if (rs->EOF_()) {
             m_connection->rsClose(rs);
             return;
         }
+        std::vector<std::pair<Variant, std::optional<QDate>>> draws; // R1: dtEstr per row
+        int dates = 0;
+        bool readable = true;
+        for (std::optional<QDate> last; !rs->EOF_(); rs->MoveNext()) {
+            const Variant v = rs->value(1);
+            const std::optional<QDate> d = dateOf(v);
+            readable = readable && d;
+            if (draws.empty() || !(d && last && *d == *last))
+                ++dates;
+            last = d;
+            draws.emplace_back(v, d);
+        }
+        m_connection->rsClose(rs);
+
+        struct Hit {
+            QDate date;
+            Variant dtEstr;
+            QString ruota;
+            Variant concorso;
+            Variant trovati;
+        };
+        std::vector<Hit> hits; // R2 rows with a readable date
+        ado::RecordsetPtr rh;
+        if (!m_connection->rsOpen(rh, r2))
+            return;
+        for (; !rh->EOF_(); rh->MoveNext()) {
+            const Variant v = rh->value(1);
+            if (const std::optional<QDate> d = v.isNull() ? std::nullopt : dateOf(v))
+                hits.push_back({*d, v, rh->value(0).toText(), rh->value(2), rh->value(3)});
+        }
+        m_connection->rsClose(rh);
+        // The join lists the wheels of one date in the order of their aliases.
+        std::stable_sort(hits.begin(), hits.end(), [asc](const Hit& a, const Hit& b) {
+            if (a.date != b.date)
+                return asc ? a.date < b.date : a.date > b.date;
+            return a.ruota.compare(b.ruota) < 0;
+        });
+        if (readable)
+            m_drawDatesRead = dates;
+
         int g = 0;
         QString p = NoDate;
-        while (!rs->EOF_()) {
-            const Variant drawDate = rs->value(0);
-            const Variant outingDate = rs->value(1);
-            const auto d0 = dateOf(drawDate);
-            const auto d1 = outingDate.isNull() ? std::nullopt : dateOf(outingDate);
-            if (d0 && d1 && *d0 == *d1) {
+        size_t j = 0;
+        for (const auto& [drawDate, d0] : draws) {
+            if (!d0) {
+                ++g;
+                continue;
+            }
+            while (j < hits.size() && (asc ? hits[j].date < *d0 : hits[j].date > *d0))
+                ++j;
+            if (j == hits.size() || hits[j].date != *d0) {
+                ++g;
+                continue;
+            }
+            for (size_t h = j; h < hits.size() && hits[h].date == *d0; ++h) {
+                const Variant& outingDate = hits[h].dtEstr;
+                const QDate d1 = hits[h].date;
                 OutingRecord r;
                 r.Distance = g;
                 if (asc) {
@@ -143,20 +196,17 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
                 }
                 if (p != NoDate) {
                     const QDate prev = *rt::readDate(p);
-                    r.DateDiff = asc ? int(prev.daysTo(*d1)) : int(d1->daysTo(prev));
+                    r.DateDiff = asc ? int(prev.daysTo(d1)) : int(d1.daysTo(prev));
                 } else {
                     r.DateDiff = NoValue;
                 }
-                r.Ruota = rs->value(2).toText();
-                r.ConcorsoNumero = rs->value(3);
-                r.combinazione = rs->value(4);
+                r.Ruota = hits[h].ruota;
+                r.ConcorsoNumero = hits[h].concorso;
+                r.combinazione = hits[h].trovati;
                 append(std::move(r));
                 g = 0;
                 p = outingDate.toText();
-            } else {
-                ++g;
             }
-            rs->MoveNext();
         }
         if (g > 0) {
             OutingRecord r;
@@ -169,7 +219,6 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             r.combinazione = NoValue;
             append(std::move(r));
         }
-        m_connection->rsClose(rs);
     } catch (const std::exception& e) {
         LibLogError(asc ? QStringLiteral("cDistanze.LoadDistanzeASC()") : QStringLiteral("cDistanze.LoadDistanzeDESC()"), e);
     }

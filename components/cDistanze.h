@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cConnectionDB;
@@ -47,6 +48,7 @@ public:
 
 private:
     friend struct DistanzeProbe; // white-box access for the tests
+    friend class cLotto;          // counts the draw dates of a search from the ones read here
 
     struct OutingRecord {
         int position = 0;
@@ -82,6 +84,8 @@ private:
     int m_maxDistanceDays = 0;
     // Position 0 holds the empty record; the list is empty while ItemCount is 0.
     std::vector<OutingRecord> m_list;
+    // Distinct draw dates of the range read by the last load; none when it read no dates.
+    std::optional<int> m_drawDatesRead;
 };
 
 using cDistanzePtr = std::shared_ptr<cDistanze>;

@@ -255,7 +255,6 @@ void cLotto::CaricaStatistiche()
     st->setEstrContaTutteLeEstrazioniSortiteNelleDate(m_estrazioniConVincite);
     st->setEstrContaCombinazioniTrovate(
         rt::toInt32(double(qint64(m_ambate) + m_ambi + m_terni + m_quaterne + m_cinquine)));
-    st->setEstrContaTutteLeEstrazioniNelleDate(ContaEstrazioniStorico(m_dataDa, m_dataA, 12));
     st->setEstrAmbate(m_ambate);
     st->setEstrAmbi(m_ambi);
     st->setEstrTerni(m_terni);
@@ -264,6 +263,34 @@ void cLotto::CaricaStatistiche()
     st->setEstrRuoteString(m_ruote);
     st->Distanze()->LoadDistanze(m_numeri, m_combinazione, m_ruote, m_dataDa, m_dataA, m_tutteLeEstrazioni,
                                  m_tutteLeRuote, m_distanceSortAsc);
+    st->setEstrContaTutteLeEstrazioniNelleDate(countDrawsOfOutings(*st->Distanze()));
+}
+
+int cLotto::countDrawsOfOutings(const cDistanze& outings)
+{
+    // The outings have just read every draw date of the range; a date counts unless all its rows
+    // are blank (every number 0 or missing), and only a date with a first number 0 or missing can
+    // be such a date, which the index of that column finds at once. An empty date text bounds
+    // nothing here but not there: that case is counted on its own.
+    const auto emptyText = [](const Variant& d) { return d.isText() && d.toText().isEmpty(); };
+    if (!outings.m_drawDatesRead || emptyText(m_dataDa) || emptyText(m_dataA))
+        return ContaEstrazioniStorico(m_dataDa, m_dataA, 12);
+    try {
+        const QString condition =
+            SqlAnd(sqlDateRange(QStringLiteral("s.dtEstr"), m_dataDa, m_dataA), QStringLiteral("(s.estr1=0 OR s.estr1 IS NULL)"));
+        const QString sql = QStringLiteral("SELECT s.dtEstr FROM storico AS s WHERE ") + condition
+            + QStringLiteral(" AND NOT EXISTS(SELECT 1 FROM storico AS t WHERE t.dtEstr=s.dtEstr AND ")
+            + QStringLiteral("(t.estr1<>0 OR t.estr2<>0 OR t.estr3<>0 OR t.estr4<>0 OR t.estr5<>0)) GROUP BY s.dtEstr");
+        ado::RecordsetPtr rs;
+        if (!connection().rsOpen(rs, sql))
+            return ContaEstrazioniStorico(m_dataDa, m_dataA, 12);
+        const int blank = rs->EOF_() ? 0 : rs->RecordCount();
+        connection().rsClose(rs);
+        m_contaEstrazioniStorico = *outings.m_drawDatesRead - blank;
+        return m_contaEstrazioniStorico;
+    } catch (const std::exception&) {
+        return ContaEstrazioniStorico(m_dataDa, m_dataA, 12);
+    }
 }
 
 int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, short Ruota)

@@ -99,6 +99,9 @@ private:
                                         bool bTutteLeRuote, bool bSortASC);
     QString formatRuoteToSql(const QString& sRuote);
     void CaricaStatistiche();
+    // The draw count of the statistics (ContaEstrazioniStorico on all wheels) from the draw dates
+    // the outings load has read.
+    int countDrawsOfOutings(const cDistanze& outings);
     cConnectionDB& connection() const;
 
     short m_dbType = 2;

@@ -1,5 +1,6 @@
 #include "LottoFixture.h"
 #include "components/TessaroSql.h"
+#include "runtime/Dates.h"
 
 #include <QDate>
 
@@ -325,4 +326,148 @@ TEST_F(Search, CountOfDrawDates)
     EXPECT_EQ(lotto.ContaEstrazioniStorico(kFrom2020, kTo2020, 13), -1);
     EXPECT_EQ(recordCount(log()), 1);
     EXPECT_TRUE(log().contains(QStringLiteral("- Procedura: cLotto.ContaEstrazioniStorico()\r\n")));
+}
+
+namespace {
+QString kindAndText(const Variant& v) { return QString::number(int(v.kind())) + u':' + v.toText(); }
+
+// The outings of a load, one line per record, every field with its kind.
+QStringList outingLines(const cDistanze& d)
+{
+    QStringList out;
+    for (int i = 1; i <= d.ItemCount(); ++i)
+        out << QString::number(d.Distance(i)) + u'|' + kindAndText(d.DatePrec(i)) + u'|' + kindAndText(d.DateLast(i)) + u'|'
+                + kindAndText(d.DateDiff(i)) + u'|' + d.Ruota(i) + u'|' + kindAndText(d.combinazione(i)) + u'|'
+                + kindAndText(d.ConcorsoNumero(i));
+    return out;
+}
+
+// The reference: the draw dates left-joined to the grouped hit rows in one statement, walked as
+// the records are built (numbers given as SQL, one date condition, one wheel condition).
+QStringList referenceOutings(cConnectionDB& cn, const QString& N, int k, const QString& dateCondition,
+                             const QString& wheelCondition, bool asc)
+{
+    const QString O = asc ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const QString match = tessaro::SqlAnd(dateCondition, wheelCondition);
+    QString sql = QStringLiteral("SELECT R1.dtEstr, R2.dtEstr, R2.ruota, R2.concorsoNumero, R2.numeriTrovati "
+                                 "FROM (SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
+    if (!dateCondition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + dateCondition;
+    sql += QStringLiteral(" ORDER BY sto.dtEstr ") + O + QStringLiteral(")  AS R1 LEFT JOIN ")
+        + QStringLiteral("(SELECT sto.ruota,sto.dtEstr,sto.concorsoNumero,s2.numeriTrovati FROM storico AS sto inner join(SELECT s1.id, s1.numeriTrovati ")
+        + QStringLiteral("From (SELECT s.id, Count(*) AS numeriTrovati FROM (SELECT id from storico where estr1 IN(") + N
+        + QStringLiteral(") Union All SELECT id from storico where estr2 IN(") + N
+        + QStringLiteral(") Union All SELECT id from storico where estr3 IN(") + N
+        + QStringLiteral(") Union All SELECT id from storico where estr4 IN(") + N
+        + QStringLiteral(") Union All SELECT id from storico where estr5 IN(") + N + QStringLiteral("))AS s ")
+        + QStringLiteral("GROUP BY s.id Having (Count(s.id) >=") + QString::number(k) + QStringLiteral("))as s1)as s2 on sto.id = s2.id ");
+    if (!match.isEmpty())
+        sql += QStringLiteral(" WHERE ") + match;
+    sql += QStringLiteral("Group by dtestr,ruota,numeritrovati,concorsoNumero ORDER BY sto.dtEstr ") + O
+        + QStringLiteral(")  AS R2 ON R1.dtEstr = R2.dtEstr ORDER by R1.dtEstr ") + O;
+    ado::RecordsetPtr rs;
+    EXPECT_TRUE(cn.rsOpen(rs, sql));
+    QStringList out;
+    if (!rs)
+        return out;
+    int g = 0;
+    QString p = cDistanze::NoDate;
+    const Variant none(cDistanze::NoValue);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const Variant outing = rs->value(1);
+        const auto d0 = rt::dateOf(rs->value(0));
+        const auto d1 = outing.isNull() ? std::nullopt : rt::dateOf(outing);
+        if (!(d0 && d1 && *d0 == *d1)) {
+            ++g;
+            continue;
+        }
+        const Variant prec = asc ? Variant(p) : outing;
+        const Variant last = asc ? outing : Variant(p);
+        const Variant diff = p == cDistanze::NoDate ? none
+                                                    : Variant(asc ? int(rt::readDate(p)->daysTo(*d1)) : int(d1->daysTo(*rt::readDate(p))));
+        out << QString::number(g) + u'|' + kindAndText(prec) + u'|' + kindAndText(last) + u'|' + kindAndText(diff) + u'|'
+                + rs->value(2).toText() + u'|' + kindAndText(rs->value(4)) + u'|' + kindAndText(rs->value(3));
+        g = 0;
+        p = outing.toText();
+    }
+    if (g > 0)
+        out << QString::number(g) + u'|' + kindAndText(asc ? Variant(p) : Variant(cDistanze::NoDate)) + u'|'
+                + kindAndText(asc ? Variant(cDistanze::NoDate) : Variant(p)) + u'|' + kindAndText(none) + u'|'
+                + cDistanze::NoValue + u'|' + kindAndText(none) + u'|' + kindAndText(none);
+    return out;
+}
+} // namespace
+
+TEST(SearchOnArchive, OutingsAndDrawCountAreThoseOfTheJoinedStatement)
+{
+    const auto db = testsupport::FixtureDb::copyOfArchive();
+    const auto cn = db->open();
+    cLotto lotto;
+    lotto.setActiveConnection(cn);
+    lotto.setStatisticsIsActive(true);
+    const struct {
+        const char* numbers;
+        short k;
+        const char* wheels; // "" = all wheels
+    } searches[] = {{"5,17", 2, ""}, {"90", 1, "BA"}, {"1,2,3,4,5,6", 1, ""}, {"1,2,3,4,5,6,7,8,9,10", 2, "RN,VE,CA"},
+                    {"33,44,55", 3, ""}};
+    const struct {
+        Variant from, to;
+        const char* label;
+    } periods[] = {{Variant::null(), Variant::null(), "whole archive"},
+                   {Variant(QStringLiteral("01/01/2010")), Variant(QStringLiteral("31/12/2019")), "2010-2019"},
+                   {Variant(QStringLiteral("01/01/1939")), Variant(QStringLiteral("31/12/1946")), "1939-1946"}};
+    for (const auto& s : searches)
+        for (const auto& period : periods)
+            for (const bool asc : {false, true}) {
+                const QString numbers = QString::fromLatin1(s.numbers);
+                const QString wheels = QString::fromLatin1(s.wheels);
+                const bool allWheels = wheels.isEmpty();
+                const QString dateCondition = tessaro::sqlDateRange(QStringLiteral("sto.dtEstr"), period.from, period.to);
+                const QString wheelCondition =
+                    allWheels ? QString() : tessaro::sqlWheelCondition(QStringLiteral("ruota"), tessaro::quoteWheelList(wheels));
+                const QStringList expected = referenceOutings(*cn, numbers, s.k, dateCondition, wheelCondition, asc);
+                const std::string what = std::string(s.numbers) + " k" + std::to_string(s.k) + " " + s.wheels + " "
+                    + period.label + (asc ? " ASC" : " DESC");
+                cDistanze d;
+                d.setActiveConnection(cn);
+                bool all = false;
+                d.LoadDistanze(numbers, s.k, wheels, period.from, period.to, all, allWheels, asc);
+                ASSERT_FALSE(expected.isEmpty()) << what;
+                EXPECT_EQ(outingLines(d), expected) << what;
+                if (asc)
+                    continue;
+                // Through the search with statistics: the same outings, and the draw count of
+                // the counting statement.
+                all = false;
+                ASSERT_NE(lotto.LoadLottoEstr(numbers, s.k, wheels, period.from, period.to, all, allWheels), nullptr) << what;
+                const cStatistichePtr st = lotto.Statistiche();
+                ASSERT_NE(st, nullptr);
+                EXPECT_EQ(outingLines(*st->Distanze()), expected) << what;
+                cLotto counter;
+                counter.setActiveConnection(cn);
+                EXPECT_EQ(st->EstrContaTutteLeEstrazioniNelleDate(), counter.ContaEstrazioniStorico(period.from, period.to, 12)) << what;
+            }
+}
+
+TEST_F(Search, DrawCountOfTheStatisticsLeavesOutBlankDates)
+{
+    lotto.setStatisticsIsActive(true);
+    // A date whose rows are all blank (0 or missing numbers) is no draw; one blank row is not enough.
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE storico SET estr1=0,estr2=NULL,estr3=0,estr4=0,estr5=NULL WHERE dtEstr='2020-01-14'"))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE storico SET estr1=NULL,estr2=0,estr3=0,estr4=0,estr5=0 WHERE dtEstr='2020-01-11' AND ruota='BA'"))));
+    const struct {
+        Variant from, to;
+        int draws;
+    } ranges[] = {{Variant::null(), Variant::null(), 6}, {kFrom2020, kTo2020, 4}, {Variant(QStringLiteral("")), kTo2020, 5}};
+    for (const auto& range : ranges) {
+        bool all = false;
+        ASSERT_NE(lotto.LoadLottoEstr(QStringLiteral("12,34"), 1, QStringLiteral("BA"), range.from, range.to, all), nullptr);
+        ASSERT_NE(lotto.Statistiche(), nullptr);
+        EXPECT_EQ(lotto.Statistiche()->EstrContaTutteLeEstrazioniNelleDate(), range.draws) << range.draws;
+        cLotto counter;
+        counter.setActiveConnection(cn);
+        EXPECT_EQ(counter.ContaEstrazioniStorico(range.from, range.to, 12), range.draws);
+    }
+    EXPECT_EQ(recordCount(log()), 0);
 }
