@@ -8,6 +8,7 @@
 // The makers live with their windows, in the layers above this one; only their names are known here.
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
+QWidget* newExportWindow();
 }
 namespace CirratoWindows {
 QWidget* newCirratoWindow();
@@ -37,6 +38,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("fFrequenza"), [] { return FrequencyWindows::newFrequencyWindow(); }},
         {QStringLiteral("frmAmbiTerni"), [] { return AmbiTerniWindows::newPairStatsWindow(); }},
         {QStringLiteral("fMarkov"), [] { return MarkovWindows::newMarkovWindow(); }},
+        {QStringLiteral("fEstrattore"), [] { return ArchiveWindows::newExportWindow(); }},
     };
     return makers;
 }

@@ -48,8 +48,9 @@ inline std::vector<QDate> oracle(const std::set<int>& numbers, int k, const std:
     return std::vector<QDate>(found.rbegin(), found.rend());
 }
 
-// The archive search window tests run on a copy of the whole archive.
-class ArchiveWindowTest : public windowtest::WindowTest {
+// A window of this folder on a copy of the whole archive, with its parts found by name.
+template <class W>
+class ArchiveFormTest : public windowtest::WindowTest {
 protected:
     void SetUp() override
     {
@@ -67,9 +68,9 @@ protected:
         WindowTest::TearDown();
         archive.reset();
     }
-    fMaster* open()
+    W* openForm(const char* formName, const char* tag)
     {
-        window = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")));
+        window = qobject_cast<W*>(FormFactory::openForm(QString::fromLatin1(formName), QString::fromLatin1(tag)));
         return window;
     }
     template <class T>
@@ -77,6 +78,22 @@ protected:
     {
         return windowtest::part<T>(window.data(), name);
     }
+    // Exactly the wheels of `aliases` selected in the window's wheel list.
+    void selectWheels(const std::set<QString>& aliases)
+    {
+        auto* list = at<QListWidget>("lstRuote");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+    QPointer<W> window;
+};
+
+// The archive search window tests.
+class ArchiveWindowTest : public ArchiveFormTest<fMaster> {
+protected:
+    fMaster* open() { return openForm("fMaster", "Storico"); }
     // Runs a search by the button and waits for its end.
     void search()
     {
@@ -90,12 +107,6 @@ protected:
         for (int r = 1; r <= list->Rows(); ++r)
             out.push_back(list->cell(r, 4).value().toDate());
         return out;
-    }
-    void selectWheels(const std::set<QString>& aliases)
-    {
-        auto* list = at<QListWidget>("lstRuote");
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
     }
 
     // A check of the window refusing its filter: how the filter is set, the one box, the focus after it.
@@ -122,9 +133,6 @@ protected:
             EXPECT_TRUE(unchanged()) << c.why;
         }
     }
-
-    std::unique_ptr<testsupport::FixtureDb> archive;
-    QPointer<fMaster> window;
 };
 
 } // namespace archivetest
