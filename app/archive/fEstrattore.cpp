@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
@@ -329,14 +330,32 @@ void fEstrattore::CaricaDati(rt::RunGuard::Run& run)
         const char* names[8] = {"concorsoNumero", "dtEstr", "ruota", "estr1", "estr2", "estr3", "estr4", "estr5"};
         for (int i = 0; i < 8; ++i)
             cols[i] = rs->columnIndex(QString::fromLatin1(names[i]));
+        // Numbers stay numbers and repeated texts are shared: a whole archive is 600,000 cells.
+        auto number = [&](int col) {
+            const Variant v = rs->value(col);
+            return v.isNull() ? Variant::null() : Variant(v.toInt());
+        };
+        QString dateSeen;
+        Variant date;
+        QHash<QString, Variant> wheels;
         int r = 0;
         while (!rs->EOF_() && r < count) {
             ++r;
-            list->cell(r, 2).setValue(Variant(rs->value(cols[0]).toText()));
-            const std::optional<QDate> d = rt::readDate(rs->value(cols[1]).toText());
-            list->cell(r, 3).setValue(d ? Variant(*d) : Variant::null());
-            for (int i = 2; i < 8; ++i)
-                list->cell(r, i + 2).setValue(Variant(rs->value(cols[i]).toText()));
+            list->cell(r, 2).setValue(number(cols[0]));
+            const QString dateText = rs->value(cols[1]).toText();
+            if (dateText != dateSeen) {
+                dateSeen = dateText;
+                const std::optional<QDate> d = rt::readDate(dateText);
+                date = d ? Variant(*d) : Variant::null();
+            }
+            list->cell(r, 3).setValue(date);
+            const QString wheel = rs->value(cols[2]).toText();
+            auto it = wheels.find(wheel);
+            if (it == wheels.end())
+                it = wheels.insert(wheel, Variant(wheel));
+            list->cell(r, 4).setValue(*it);
+            for (int i = 3; i < 8; ++i)
+                list->cell(r, i + 2).setValue(number(cols[i]));
             rs->MoveNext();
             if (!run.yield())
                 return;
