@@ -46,19 +46,142 @@ quint32 clientRegister(const QString& text)
 
 } // namespace
 
-// Hears the live dialog: it announces itself with its first type change, and an accepted
-// dialog keeps its edit-box texts before the window goes.
+// Hears the live dialog and passes what happens in it on as the object's events, answering the
+// dialog with what the handlers decided.
 class CDialogEx::Sink : public ui::ItemDialogEvents {
 public:
     explicit Sink(CDialogEx& owner) : m_owner(owner) {}
-    void onTypeChange() override { m_owner.m_state |= sfShowing; }
+
+    void onTypeChange() override
+    {
+        if (!(m_owner.m_state & sfShowing)) {
+            m_owner.m_state |= sfShowing;
+            if (dialogEvents())
+                emit m_owner.DialogOnInit(m_owner.IFileDialog_GetHwnd());
+            return;
+        }
+        if (dialogEvents())
+            emit m_owner.DialogOnFileTypeChange();
+    }
     bool onFileOk() override
     {
+        const quint32 mode = m_owner.m_state & sfCustomMode;
+        if (mode == 0x1000 || mode == 0x2000 || mode == 0x3000 || mode == 0x4000) {
+            // Basket modes: OK adds the selection and the dialog stays open.
+            const ui::ShellItemArray picked = selection();
+            if (!picked.empty()) {
+                auto items = std::make_shared<ui::ShellItemArray>(picked);
+                bool reject = false;
+                emit m_owner.DialogAddBasketItem(items, reject);
+                if (!reject)
+                    addToBasket(items);
+            }
+            return false;
+        }
+        bool cancel = false;
+        if (dialogEvents())
+            emit m_owner.DialogOnFileOk(cancel);
+        if (cancel)
+            return false;
+        if (mode >= 0x8000) {
+            const ui::ShellItemArray picked = selection();
+            if (picked.empty())
+                return false;
+            m_owner.m_selection = std::make_shared<ui::ShellItemArray>(picked);
+        }
         m_owner.captureEditBoxTexts();
         return true;
     }
+    bool onFolderChanging(const std::shared_ptr<ui::ShellItem>& folder) override
+    {
+        bool cancel = false;
+        if (dialogEvents()) {
+            std::shared_ptr<ui::ShellItem> item = folder;
+            emit m_owner.DialogOnFolderChanging(item, cancel);
+        }
+        return !cancel;
+    }
+    void onFolderChange() override
+    {
+        if (dialogEvents())
+            emit m_owner.DialogOnFolderChanged();
+    }
+    void onSelectionChange() override
+    {
+        if (dialogEvents())
+            emit m_owner.DialogOnSelectionChanged();
+    }
+    int onOverwrite(const std::shared_ptr<ui::ShellItem>& file) override
+    {
+        qint32 response = 0;
+        if (dialogEvents()) {
+            std::shared_ptr<ui::ShellItem> item = file;
+            emit m_owner.DialogOnOverwrite(item, response);
+        }
+        return response;
+    }
+    void onItemSelected(int control, int item) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogSubItemClicked(-control, item);
+    }
+    void onButtonClicked(int control) override
+    {
+        if (control == kOkPushKey) {
+            // The OK push button of a basket mode ends the show; the basket is the result.
+            bool cancel = false;
+            if (dialogEvents())
+                emit m_owner.DialogOnFileOk(cancel);
+            if (!cancel)
+                m_owner.CloseDialog(nullptr, 0);
+            return;
+        }
+        if (controlEvents())
+            emit m_owner.DialogButtonClicked(-control);
+    }
+    void onCheckButtonToggled(int control, bool checked) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogCheckBoxChanged(-control, checked ? 1 : 0);
+    }
+    void onControlActivating(int control) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogMenuToBeDisplayed(-control);
+    }
 
 private:
+    static constexpr int kOkPushKey = int(0x80000000);
+    static constexpr qint32 kSelCountKey = qint32(0x80000001);
+
+    bool dialogEvents() const { return m_owner.m_state & (sfWantDialogEvents | sfWantControlEvents); }
+    bool controlEvents() const { return m_owner.m_state & sfWantControlEvents; }
+    // The selected items of the folder view, else the item the name box names.
+    ui::ShellItemArray selection() const
+    {
+        if (!m_owner.m_active)
+            return {};
+        ui::ShellItemArray items = m_owner.m_active->selectedItems();
+        if (items.empty())
+            if (auto one = m_owner.m_active->currentSelection())
+                items.push_back(one);
+        return items;
+    }
+    // Adds to the basket and shows the running count in the selection-count group.
+    void addToBasket(const std::shared_ptr<ui::ShellItemArray>& items)
+    {
+        m_owner.m_basket.push_back(items);
+        const QString key = QString::number(kSelCountKey);
+        if (!m_owner.m_controlIndex.contains(key))
+            return;
+        CustomControlRecord& group = m_owner.m_controls[size_t(m_owner.controlSlot(key))];
+        const quint32 count = (((group.Flags >> 12) & 0x7FFF) + quint32(items->size())) & 0x7FFF;
+        group.Flags = (group.Flags & ~0x07FFF000u) | (count << 12);
+        if (m_owner.m_active)
+            m_owner.m_active->setControlLabel(kSelCountKey,
+                                             QString(group.ControlCaption).replace(QLatin1String("%s"), QString::number(count)));
+    }
+
     CDialogEx& m_owner;
 };
 
@@ -326,6 +449,7 @@ bool CDialogEx::show(bool open, QWidget* owner, int wantEvents, ui::ShellObject*
     m_lastError = 0;
     m_minBufferSize = 0;
     m_file.hwndOwner = owner;
+    m_wantEvents = wantEvents <= 0 ? 0 : wantEvents == 1 ? quint32(sfWantDialogEvents) : quint32(sfWantDialogEvents | sfWantControlEvents);
     qint32 err = 0;
     bool ok = false;
     if (Version() == 5) {
@@ -367,7 +491,7 @@ QList<QPair<QString, QString>> CDialogEx::fileTypes(bool open, bool& set) const
 
 bool CDialogEx::prepareDialog(bool open, const QString& clientGuid)
 {
-    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents));
+    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents)) | m_wantEvents;
     m_clientGuid.clear();
     std::shared_ptr<ui::ItemDialog> dialog = ui::ItemDialog::create(open ? ui::ItemDialog::Kind::Open : ui::ItemDialog::Kind::Save);
     if (!dialog)

@@ -233,6 +233,7 @@ private:
     QString knownFolderFromText(const QString& text) const;
 
     quint32 m_state = 0;
+    quint32 m_wantEvents = 0; // the event bits the running show asked for
     std::shared_ptr<ui::ItemDialog> m_active;
     std::unique_ptr<Sink> m_sink;
     ui::ShellItemArray m_navPlaces;
