@@ -1,10 +1,13 @@
 #include "dialogs/CDialogEx.h"
+#include "dialogs/CommonDialog.h"
 
 #include "runtime/RtError.h"
 #include "ui/ItemDialog.h"
 #include "ui/KnownFolders.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 #include <array>
@@ -54,6 +57,15 @@ public:
 
     void onTypeChange() override
     {
+        if (m_owner.Version() == 5) {
+            // The older generation announces its window once and raises nothing else here.
+            if (!(m_owner.m_state & sfLegacyWindow)) {
+                m_owner.m_state |= sfLegacyWindow;
+                if (dialogEvents())
+                    emit m_owner.DialogXPInit(m_owner.m_active ? m_owner.m_active->window() : nullptr);
+            }
+            return;
+        }
         if (!(m_owner.m_state & sfShowing)) {
             m_owner.m_state |= sfShowing;
             if (dialogEvents())
@@ -65,6 +77,8 @@ public:
     }
     bool onFileOk() override
     {
+        if (m_owner.Version() == 5)
+            return true;
         const quint32 mode = m_owner.m_state & sfCustomMode;
         if (mode == 0x1000 || mode == 0x2000 || mode == 0x3000 || mode == 0x4000) {
             // Basket modes: OK adds the selection and the dialog stays open.
@@ -453,7 +467,8 @@ bool CDialogEx::show(bool open, QWidget* owner, int wantEvents, ui::ShellObject*
     qint32 err = 0;
     bool ok = false;
     if (Version() == 5) {
-        err = NotCreatedError; // the common dialogs are not on this desktop
+        err = legacyShow(open, owner);
+        ok = err == 0;
     } else if (prepareDialog(open, clientGuid)) {
         const std::shared_ptr<ui::ItemDialog> dialog = m_active;
         const qint32 hr = dialog->show(owner);
@@ -657,9 +672,97 @@ qint32 CDialogEx::collectResults(qint32 hr, bool open, ui::ShellObject* rtn)
     return hr;
 }
 
+qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
+{
+    const bool events = m_wantEvents != 0;
+    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents | sfLegacyWindow | sfCloseRequested)) | m_wantEvents;
+    m_file.Flags = CommonDialog::showFlags(open, m_file.Flags, events);
+    m_minBufferSize = 0;
+    m_file.lpstrFile = CommonDialog::sizeBuffer(m_file.lpstrFile, m_file.nMaxFile);
+    if (m_file.lpstrFilter.isEmpty())
+        m_file.lpstrFilter = CommonDialog::defaultFilter();
+    if (!(m_file.Flags & CommonDialog::EnableHook))
+        m_state |= sfLegacyWindow; // no hook: nothing will announce the window
+
+    std::shared_ptr<ui::ItemDialog> dialog = ui::ItemDialog::create(open ? ui::ItemDialog::Kind::Open : ui::ItemDialog::Kind::Save);
+    if (!dialog)
+        return NotCreatedError;
+    quint32 options = 0;
+    if (m_file.Flags & CommonDialog::OverwritePrompt)
+        options |= ui::DialogOpt::OverwritePrompt;
+    if (m_file.Flags & CommonDialog::AllowMultiSelect)
+        options |= ui::DialogOpt::AllowMultiSelect;
+    if (m_file.Flags & CommonDialog::FileMustExist)
+        options |= ui::DialogOpt::FileMustExist;
+    dialog->setOptions(options);
+    bool setTypes = false;
+    const auto types = fileTypes(open, setTypes);
+    if (setTypes) {
+        dialog->setFileTypes(types);
+        dialog->setFileTypeIndex(m_file.nFilterIndex);
+    }
+    const QString name = m_file.lpstrFile.section(QChar(0), 0, 0);
+    const int sep = lastSeparator(name);
+    std::shared_ptr<ui::ShellItem> folder;
+    if (sep >= 0)
+        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
+    dialog->setFileName(folder ? name.mid(sep + 1) : name);
+    if (!folder && !m_file.lpstrInitialDir.isEmpty())
+        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
+    if (folder)
+        dialog->setFolder(folder);
+    if (!m_file.lpstrTitle.isEmpty())
+        dialog->setTitle(m_file.lpstrTitle);
+    if (!m_file.lpstrDefExt.isEmpty())
+        dialog->setDefaultExtension(m_file.lpstrDefExt);
+    if (!m_sink)
+        m_sink = std::make_unique<Sink>(*this);
+    dialog->advise(m_sink.get());
+    m_active = dialog;
+    const qint32 hr = dialog->show(owner);
+    dialog->unadvise();
+    m_active.reset();
+
+    qint32 err = 0;
+    if (hr != 0) {
+        err = (m_state & sfCloseRequested) ? m_file.pvReserved : 0;
+        m_file.pvReserved = 0;
+        if (err == 0)
+            err = CancelledError;
+        m_file.lpstrFile.clear();
+        m_file.nFileOffset = 0;
+        return err;
+    }
+    QStringList paths;
+    if (open && (m_file.Flags & CommonDialog::AllowMultiSelect)) {
+        for (const auto& item : dialog->results())
+            paths << itemDisplayName(item, ui::NameForm::FileSysPath, nullptr);
+    } else if (auto item = dialog->result()) {
+        paths << itemDisplayName(item, ui::NameForm::FileSysPath, nullptr);
+    }
+    m_file.nFilterIndex = dialog->fileTypeIndex();
+    int offset = 0;
+    const QString buffer = CommonDialog::resultBuffer(paths, offset);
+    m_file.lpstrFile = CommonDialog::readBack(buffer, offset);
+    m_file.nFileOffset = paths.isEmpty() ? 0 : lastSeparator(paths.front()) + 1;
+    return 0;
+}
+
 bool CDialogEx::CloseDialog(QWidget* XPDialogHwnd, qint32 ExitCode)
 {
-    Q_UNUSED(XPDialogHwnd);
+    if (Version() == 5) {
+        if (!(m_state & sfLegacyWindow) || (m_state & sfCloseRequested) || !m_active || !XPDialogHwnd)
+            return false;
+        m_file.pvReserved = ExitCode;
+        m_state |= sfCloseRequested;
+        // Posted, as the older dialog takes it: a handler may ask while the window is coming up.
+        std::weak_ptr<ui::ItemDialog> dialog = m_active;
+        QTimer::singleShot(0, XPDialogHwnd, [dialog] {
+            if (auto d = dialog.lock())
+                d->close(CancelledError);
+        });
+        return true;
+    }
     if ((m_state & sfShowing) && m_active) {
         captureEditBoxTexts();
         return m_active->close(ExitCode);

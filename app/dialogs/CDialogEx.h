@@ -211,6 +211,7 @@ private:
 
     bool show(bool open, QWidget* owner, int wantEvents, ui::ShellObject* rtn, const QString& clientGuid);
     bool prepareDialog(bool open, const QString& clientGuid);
+    qint32 legacyShow(bool open, QWidget* owner);
     qint32 collectResults(qint32 hr, bool open, ui::ShellObject* rtn);
     bool applyCustomControls();
     void readCustomControls();
