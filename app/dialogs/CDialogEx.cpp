@@ -565,21 +565,7 @@ bool CDialogEx::prepareDialog(bool open, const QString& clientGuid)
     for (const auto& place : m_navPlaces)
         dialog->addPlace(place, m_state & sfNavAtTop);
 
-    std::shared_ptr<ui::ShellItem> folder;
-    const QString& name = m_file.lpstrFile;
-    const int sep = lastSeparator(name);
-    if (!name.isEmpty() && sep >= 0)
-        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
-    dialog->setFileName(folder ? name.mid(sep + 1) : name);
-    if (!folder && !m_file.lpstrInitialDir.isEmpty())
-        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
-    if (folder)
-        dialog->setFolder(folder);
-
-    if (!m_file.lpstrTitle.isEmpty())
-        dialog->setTitle(m_file.lpstrTitle);
-    if (!m_file.lpstrDefExt.isEmpty())
-        dialog->setDefaultExtension(m_file.lpstrDefExt);
+    applyNameAndTexts(*dialog, m_file.lpstrFile);
 
     std::shared_ptr<ui::ShellItem> root;
     if (!m_rootFolder.missing()) {
@@ -672,6 +658,23 @@ qint32 CDialogEx::collectResults(qint32 hr, bool open, ui::ShellObject* rtn)
     return hr;
 }
 
+void CDialogEx::applyNameAndTexts(ui::ItemDialog& dialog, const QString& name)
+{
+    std::shared_ptr<ui::ShellItem> folder;
+    const int sep = lastSeparator(name);
+    if (!name.isEmpty() && sep >= 0)
+        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
+    dialog.setFileName(folder ? name.mid(sep + 1) : name);
+    if (!folder && !m_file.lpstrInitialDir.isEmpty())
+        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
+    if (folder)
+        dialog.setFolder(folder);
+    if (!m_file.lpstrTitle.isEmpty())
+        dialog.setTitle(m_file.lpstrTitle);
+    if (!m_file.lpstrDefExt.isEmpty())
+        dialog.setDefaultExtension(m_file.lpstrDefExt);
+}
+
 qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
 {
     const bool events = m_wantEvents != 0;
@@ -701,20 +704,7 @@ qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
         dialog->setFileTypes(types);
         dialog->setFileTypeIndex(m_file.nFilterIndex);
     }
-    const QString name = m_file.lpstrFile.section(QChar(0), 0, 0);
-    const int sep = lastSeparator(name);
-    std::shared_ptr<ui::ShellItem> folder;
-    if (sep >= 0)
-        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
-    dialog->setFileName(folder ? name.mid(sep + 1) : name);
-    if (!folder && !m_file.lpstrInitialDir.isEmpty())
-        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
-    if (folder)
-        dialog->setFolder(folder);
-    if (!m_file.lpstrTitle.isEmpty())
-        dialog->setTitle(m_file.lpstrTitle);
-    if (!m_file.lpstrDefExt.isEmpty())
-        dialog->setDefaultExtension(m_file.lpstrDefExt);
+    applyNameAndTexts(*dialog, m_file.lpstrFile.section(QChar(0), 0, 0));
     if (!m_sink)
         m_sink = std::make_unique<Sink>(*this);
     dialog->advise(m_sink.get());

@@ -212,6 +212,8 @@ private:
     bool show(bool open, QWidget* owner, int wantEvents, ui::ShellObject* rtn, const QString& clientGuid);
     bool prepareDialog(bool open, const QString& clientGuid);
     qint32 legacyShow(bool open, QWidget* owner);
+    // The dialog's file name, folder, title and default extension from the object's settings.
+    void applyNameAndTexts(ui::ItemDialog& dialog, const QString& name);
     qint32 collectResults(qint32 hr, bool open, ui::ShellObject* rtn);
     bool applyCustomControls();
     void readCustomControls();
