@@ -82,6 +82,10 @@ public:
     bool ShowSave(QWidget* ownerHwnd = nullptr, int WantEvents = 0, ui::ShellObject* pRtnIUnknownVarPtr = nullptr,
                   const QString& ClientDataGUID = {});
     bool CloseDialog(QWidget* XPDialogHwnd = nullptr, qint32 ExitCode = 0);
+    // The folder chooser; FileName receives the chosen folder's path. Events as for ShowOpen.
+    bool ShowBrowseForFolder(QWidget* ParentHwnd, const QString& BrowserHint = {}, bool ReturnFriendlyPath = false,
+                             int WantEvents = 0, int* RtnFolderIconIndex = nullptr,
+                             ui::ShellObject* pRtnIUnknownVarPtr = nullptr);
     void ResetClientData(const QString& ClientDataGUID = {});
     QString Tag() const { return m_tag; }
     void setTag(const QString& Value) { m_tag = Value; }
