@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # each layer can be read, built and tested with only what lies below it.
 # Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
 set(LAYERS platform connector components core numeric zip forecast markov cirrato update controls
-           forms archive analysis dialogs mainwindow)
+           forms dialogs archive analysis mainwindow)
 set(PLATFORM_FOLDERS runtime ado http ui)
 # The window/ folder of an engine holds its windows: they stand with the analysis windows.
 set(WINDOW_LAYER analysis)

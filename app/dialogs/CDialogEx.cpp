@@ -1,10 +1,13 @@
 #include "dialogs/CDialogEx.h"
+#include "dialogs/CommonDialog.h"
 
 #include "runtime/RtError.h"
 #include "ui/ItemDialog.h"
 #include "ui/KnownFolders.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 #include <array>
@@ -46,19 +49,153 @@ quint32 clientRegister(const QString& text)
 
 } // namespace
 
-// Hears the live dialog: it announces itself with its first type change, and an accepted
-// dialog keeps its edit-box texts before the window goes.
+// Hears the live dialog and passes what happens in it on as the object's events, answering the
+// dialog with what the handlers decided.
 class CDialogEx::Sink : public ui::ItemDialogEvents {
 public:
     explicit Sink(CDialogEx& owner) : m_owner(owner) {}
-    void onTypeChange() override { m_owner.m_state |= sfShowing; }
+
+    void onTypeChange() override
+    {
+        if (m_owner.Version() == 5) {
+            // The older generation announces its window once and raises nothing else here.
+            if (!(m_owner.m_state & sfLegacyWindow)) {
+                m_owner.m_state |= sfLegacyWindow;
+                if (dialogEvents())
+                    emit m_owner.DialogXPInit(m_owner.m_active ? m_owner.m_active->window() : nullptr);
+            }
+            return;
+        }
+        if (!(m_owner.m_state & sfShowing)) {
+            m_owner.m_state |= sfShowing;
+            if (dialogEvents())
+                emit m_owner.DialogOnInit(m_owner.IFileDialog_GetHwnd());
+            return;
+        }
+        if (dialogEvents())
+            emit m_owner.DialogOnFileTypeChange();
+    }
     bool onFileOk() override
     {
+        if (m_owner.Version() == 5)
+            return true;
+        const quint32 mode = m_owner.m_state & sfCustomMode;
+        if (mode == 0x1000 || mode == 0x2000 || mode == 0x3000 || mode == 0x4000) {
+            // Basket modes: OK adds the selection and the dialog stays open.
+            const ui::ShellItemArray picked = selection();
+            if (!picked.empty()) {
+                auto items = std::make_shared<ui::ShellItemArray>(picked);
+                bool reject = false;
+                emit m_owner.DialogAddBasketItem(items, reject);
+                if (!reject)
+                    addToBasket(items);
+            }
+            return false;
+        }
+        bool cancel = false;
+        if (dialogEvents())
+            emit m_owner.DialogOnFileOk(cancel);
+        if (cancel)
+            return false;
+        if (mode >= 0x8000) {
+            const ui::ShellItemArray picked = selection();
+            if (picked.empty())
+                return false;
+            m_owner.m_selection = std::make_shared<ui::ShellItemArray>(picked);
+        }
         m_owner.captureEditBoxTexts();
         return true;
     }
+    bool onFolderChanging(const std::shared_ptr<ui::ShellItem>& folder) override
+    {
+        bool cancel = false;
+        if (dialogEvents()) {
+            std::shared_ptr<ui::ShellItem> item = folder;
+            emit m_owner.DialogOnFolderChanging(item, cancel);
+        }
+        return !cancel;
+    }
+    void onFolderChange() override
+    {
+        if (dialogEvents())
+            emit m_owner.DialogOnFolderChanged();
+    }
+    void onSelectionChange() override
+    {
+        if (dialogEvents())
+            emit m_owner.DialogOnSelectionChanged();
+    }
+    int onOverwrite(const std::shared_ptr<ui::ShellItem>& file) override
+    {
+        qint32 response = 0;
+        if (dialogEvents()) {
+            std::shared_ptr<ui::ShellItem> item = file;
+            emit m_owner.DialogOnOverwrite(item, response);
+        }
+        return response;
+    }
+    void onItemSelected(int control, int item) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogSubItemClicked(-control, item);
+    }
+    void onButtonClicked(int control) override
+    {
+        if (control == kOkPushKey) {
+            // The OK push button of a basket mode ends the show; the basket is the result.
+            bool cancel = false;
+            if (dialogEvents())
+                emit m_owner.DialogOnFileOk(cancel);
+            if (!cancel)
+                m_owner.CloseDialog(nullptr, 0);
+            return;
+        }
+        if (controlEvents())
+            emit m_owner.DialogButtonClicked(-control);
+    }
+    void onCheckButtonToggled(int control, bool checked) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogCheckBoxChanged(-control, checked ? 1 : 0);
+    }
+    void onControlActivating(int control) override
+    {
+        if (controlEvents())
+            emit m_owner.DialogMenuToBeDisplayed(-control);
+    }
 
 private:
+    static constexpr int kOkPushKey = int(0x80000000);
+    static constexpr qint32 kSelCountKey = qint32(0x80000001);
+
+    bool dialogEvents() const { return m_owner.m_state & (sfWantDialogEvents | sfWantControlEvents); }
+    bool controlEvents() const { return m_owner.m_state & sfWantControlEvents; }
+    // The selected items of the folder view, else the item the name box names.
+    ui::ShellItemArray selection() const
+    {
+        if (!m_owner.m_active)
+            return {};
+        ui::ShellItemArray items = m_owner.m_active->selectedItems();
+        if (items.empty())
+            if (auto one = m_owner.m_active->currentSelection())
+                items.push_back(one);
+        return items;
+    }
+    // Adds to the basket and shows the running count in the selection-count group.
+    void addToBasket(const std::shared_ptr<ui::ShellItemArray>& items)
+    {
+        m_owner.m_basket.push_back(items);
+        const QString key = QString::number(kSelCountKey);
+        if (!m_owner.m_controlIndex.contains(key))
+            return;
+        CustomControlRecord& group = m_owner.m_controls[size_t(m_owner.controlSlot(key))];
+        const quint32 count = (((group.Flags >> 12) & 0x7FFF) + quint32(items->size())) & 0x7FFF;
+        group.Flags = (group.Flags & ~0x07FFF000u) | (count << 12);
+        if (m_owner.m_active)
+            m_owner.m_active->setControlLabel(kSelCountKey,
+                                             QString(group.ControlCaption).replace(QLatin1String("%s"), QString::number(count)));
+    }
+
     CDialogEx& m_owner;
 };
 
@@ -326,10 +463,12 @@ bool CDialogEx::show(bool open, QWidget* owner, int wantEvents, ui::ShellObject*
     m_lastError = 0;
     m_minBufferSize = 0;
     m_file.hwndOwner = owner;
+    m_wantEvents = wantEvents <= 0 ? 0 : wantEvents == 1 ? quint32(sfWantDialogEvents) : quint32(sfWantDialogEvents | sfWantControlEvents);
     qint32 err = 0;
     bool ok = false;
     if (Version() == 5) {
-        err = NotCreatedError; // the common dialogs are not on this desktop
+        err = legacyShow(open, owner);
+        ok = err == 0;
     } else if (prepareDialog(open, clientGuid)) {
         const std::shared_ptr<ui::ItemDialog> dialog = m_active;
         const qint32 hr = dialog->show(owner);
@@ -367,7 +506,7 @@ QList<QPair<QString, QString>> CDialogEx::fileTypes(bool open, bool& set) const
 
 bool CDialogEx::prepareDialog(bool open, const QString& clientGuid)
 {
-    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents));
+    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents)) | m_wantEvents;
     m_clientGuid.clear();
     std::shared_ptr<ui::ItemDialog> dialog = ui::ItemDialog::create(open ? ui::ItemDialog::Kind::Open : ui::ItemDialog::Kind::Save);
     if (!dialog)
@@ -426,21 +565,7 @@ bool CDialogEx::prepareDialog(bool open, const QString& clientGuid)
     for (const auto& place : m_navPlaces)
         dialog->addPlace(place, m_state & sfNavAtTop);
 
-    std::shared_ptr<ui::ShellItem> folder;
-    const QString& name = m_file.lpstrFile;
-    const int sep = lastSeparator(name);
-    if (!name.isEmpty() && sep >= 0)
-        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
-    dialog->setFileName(folder ? name.mid(sep + 1) : name);
-    if (!folder && !m_file.lpstrInitialDir.isEmpty())
-        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
-    if (folder)
-        dialog->setFolder(folder);
-
-    if (!m_file.lpstrTitle.isEmpty())
-        dialog->setTitle(m_file.lpstrTitle);
-    if (!m_file.lpstrDefExt.isEmpty())
-        dialog->setDefaultExtension(m_file.lpstrDefExt);
+    applyNameAndTexts(*dialog, m_file.lpstrFile);
 
     std::shared_ptr<ui::ShellItem> root;
     if (!m_rootFolder.missing()) {
@@ -533,9 +658,101 @@ qint32 CDialogEx::collectResults(qint32 hr, bool open, ui::ShellObject* rtn)
     return hr;
 }
 
+void CDialogEx::applyNameAndTexts(ui::ItemDialog& dialog, const QString& name)
+{
+    std::shared_ptr<ui::ShellItem> folder;
+    const int sep = lastSeparator(name);
+    if (!name.isEmpty() && sep >= 0)
+        folder = shellItemFromValue(FolderValue(name.left(sep + 1)));
+    dialog.setFileName(folder ? name.mid(sep + 1) : name);
+    if (!folder && !m_file.lpstrInitialDir.isEmpty())
+        folder = shellItemFromValue(FolderValue(m_file.lpstrInitialDir));
+    if (folder)
+        dialog.setFolder(folder);
+    if (!m_file.lpstrTitle.isEmpty())
+        dialog.setTitle(m_file.lpstrTitle);
+    if (!m_file.lpstrDefExt.isEmpty())
+        dialog.setDefaultExtension(m_file.lpstrDefExt);
+}
+
+qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
+{
+    const bool events = m_wantEvents != 0;
+    m_state = (m_state & ~quint32(sfWantDialogEvents | sfWantControlEvents | sfLegacyWindow | sfCloseRequested)) | m_wantEvents;
+    m_file.Flags = CommonDialog::showFlags(open, m_file.Flags, events);
+    m_minBufferSize = 0;
+    m_file.lpstrFile = CommonDialog::sizeBuffer(m_file.lpstrFile, m_file.nMaxFile);
+    if (m_file.lpstrFilter.isEmpty())
+        m_file.lpstrFilter = CommonDialog::defaultFilter();
+    if (!(m_file.Flags & CommonDialog::EnableHook))
+        m_state |= sfLegacyWindow; // no hook: nothing will announce the window
+
+    std::shared_ptr<ui::ItemDialog> dialog = ui::ItemDialog::create(open ? ui::ItemDialog::Kind::Open : ui::ItemDialog::Kind::Save);
+    if (!dialog)
+        return NotCreatedError;
+    quint32 options = 0;
+    if (m_file.Flags & CommonDialog::OverwritePrompt)
+        options |= ui::DialogOpt::OverwritePrompt;
+    if (m_file.Flags & CommonDialog::AllowMultiSelect)
+        options |= ui::DialogOpt::AllowMultiSelect;
+    if (m_file.Flags & CommonDialog::FileMustExist)
+        options |= ui::DialogOpt::FileMustExist;
+    dialog->setOptions(options);
+    bool setTypes = false;
+    const auto types = fileTypes(open, setTypes);
+    if (setTypes) {
+        dialog->setFileTypes(types);
+        dialog->setFileTypeIndex(m_file.nFilterIndex);
+    }
+    applyNameAndTexts(*dialog, m_file.lpstrFile.section(QChar(0), 0, 0));
+    if (!m_sink)
+        m_sink = std::make_unique<Sink>(*this);
+    dialog->advise(m_sink.get());
+    m_active = dialog;
+    const qint32 hr = dialog->show(owner);
+    dialog->unadvise();
+    m_active.reset();
+
+    qint32 err = 0;
+    if (hr != 0) {
+        err = (m_state & sfCloseRequested) ? m_file.pvReserved : 0;
+        m_file.pvReserved = 0;
+        if (err == 0)
+            err = CancelledError;
+        m_file.lpstrFile.clear();
+        m_file.nFileOffset = 0;
+        return err;
+    }
+    QStringList paths;
+    if (open && (m_file.Flags & CommonDialog::AllowMultiSelect)) {
+        for (const auto& item : dialog->results())
+            paths << itemDisplayName(item, ui::NameForm::FileSysPath, nullptr);
+    } else if (auto item = dialog->result()) {
+        paths << itemDisplayName(item, ui::NameForm::FileSysPath, nullptr);
+    }
+    m_file.nFilterIndex = dialog->fileTypeIndex();
+    int offset = 0;
+    const QString buffer = CommonDialog::resultBuffer(paths, offset);
+    m_file.lpstrFile = CommonDialog::readBack(buffer, offset);
+    m_file.nFileOffset = paths.isEmpty() ? 0 : lastSeparator(paths.front()) + 1;
+    return 0;
+}
+
 bool CDialogEx::CloseDialog(QWidget* XPDialogHwnd, qint32 ExitCode)
 {
-    Q_UNUSED(XPDialogHwnd);
+    if (Version() == 5) {
+        if (!(m_state & sfLegacyWindow) || (m_state & sfCloseRequested) || !m_active || !XPDialogHwnd)
+            return false;
+        m_file.pvReserved = ExitCode;
+        m_state |= sfCloseRequested;
+        // Posted, as the older dialog takes it: a handler may ask while the window is coming up.
+        std::weak_ptr<ui::ItemDialog> dialog = m_active;
+        QTimer::singleShot(0, XPDialogHwnd, [dialog] {
+            if (auto d = dialog.lock())
+                d->close(CancelledError);
+        });
+        return true;
+    }
     if ((m_state & sfShowing) && m_active) {
         captureEditBoxTexts();
         return m_active->close(ExitCode);

@@ -82,6 +82,10 @@ public:
     bool ShowSave(QWidget* ownerHwnd = nullptr, int WantEvents = 0, ui::ShellObject* pRtnIUnknownVarPtr = nullptr,
                   const QString& ClientDataGUID = {});
     bool CloseDialog(QWidget* XPDialogHwnd = nullptr, qint32 ExitCode = 0);
+    // The folder chooser; FileName receives the chosen folder's path. Events as for ShowOpen.
+    bool ShowBrowseForFolder(QWidget* ParentHwnd, const QString& BrowserHint = {}, bool ReturnFriendlyPath = false,
+                             int WantEvents = 0, int* RtnFolderIconIndex = nullptr,
+                             ui::ShellObject* pRtnIUnknownVarPtr = nullptr);
     void ResetClientData(const QString& ClientDataGUID = {});
     QString Tag() const { return m_tag; }
     void setTag(const QString& Value) { m_tag = Value; }
@@ -211,6 +215,9 @@ private:
 
     bool show(bool open, QWidget* owner, int wantEvents, ui::ShellObject* rtn, const QString& clientGuid);
     bool prepareDialog(bool open, const QString& clientGuid);
+    qint32 legacyShow(bool open, QWidget* owner);
+    // The dialog's file name, folder, title and default extension from the object's settings.
+    void applyNameAndTexts(ui::ItemDialog& dialog, const QString& name);
     qint32 collectResults(qint32 hr, bool open, ui::ShellObject* rtn);
     bool applyCustomControls();
     void readCustomControls();
@@ -233,6 +240,7 @@ private:
     QString knownFolderFromText(const QString& text) const;
 
     quint32 m_state = 0;
+    quint32 m_wantEvents = 0; // the event bits the running show asked for
     std::shared_ptr<ui::ItemDialog> m_active;
     std::unique_ptr<Sink> m_sink;
     ui::ShellItemArray m_navPlaces;

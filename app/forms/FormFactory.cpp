@@ -8,6 +8,7 @@
 // The makers live with their windows, in the layers above this one; only their names are known here.
 namespace ArchiveWindows {
 QWidget* newSearchWindow();
+QWidget* newExportWindow();
 }
 namespace CirratoWindows {
 QWidget* newCirratoWindow();
@@ -49,6 +50,7 @@ const QHash<QString, Maker>& builtIn()
         {QStringLiteral("fAI2"), [] { return ForecastWindows::newAIWindow(); }},
         {QStringLiteral("fDistanze"), [] { return AnalysisWindows::newDistancesWindow(); }},
         {QStringLiteral("fSistemi"), [] { return SystemsWindows::newSystemsWindow(); }},
+        {QStringLiteral("fEstrattore"), [] { return ArchiveWindows::newExportWindow(); }},
     };
     return makers;
 }

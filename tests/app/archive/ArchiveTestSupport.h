@@ -48,8 +48,21 @@ inline std::vector<QDate> oracle(const std::set<int>& numbers, int k, const std:
     return std::vector<QDate>(found.rbegin(), found.rend());
 }
 
-// The archive search window tests run on a copy of the whole archive.
-class ArchiveWindowTest : public windowtest::ArchiveCopyTest<fMaster> {
+// A window of this folder on a copy of the whole archive.
+template <class W>
+class ArchiveFormTest : public windowtest::ArchiveCopyTest<W> {
+protected:
+    // Exactly the wheels of `aliases` selected in the window's wheel list.
+    void selectWheels(const std::set<QString>& aliases)
+    {
+        auto* list = this->template at<QListWidget>("lstRuote");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
+    }
+};
+
+// The archive search window tests.
+class ArchiveWindowTest : public ArchiveFormTest<fMaster> {
 protected:
     fMaster* open() { return openForm(QStringLiteral("fMaster"), QStringLiteral("Storico")); }
     // Runs a search by the button and waits for its end.
@@ -65,12 +78,6 @@ protected:
         for (int r = 1; r <= list->Rows(); ++r)
             out.push_back(list->cell(r, 4).value().toDate());
         return out;
-    }
-    void selectWheels(const std::set<QString>& aliases)
-    {
-        auto* list = at<QListWidget>("lstRuote");
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(aliases.count(list->item(i)->data(Qt::UserRole).toString()) > 0);
     }
 
     // A check of the window refusing its filter: how the filter is set, the one box, the focus after it.
