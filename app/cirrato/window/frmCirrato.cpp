@@ -656,7 +656,9 @@ QString frmCirrato::automaticLearningRate(qint32 examples) const
 void frmCirrato::ResetDefaults()
 {
     m_net->setBreak(true);
-    rt::yieldToEventLoop();
+    // Not while the window is being made: a yield then could let a second launch make another.
+    if (m_bFormLoaded)
+        rt::yieldToEventLoop();
     m_chkMaxEpoch->setChecked(false);
     m_chkMaxEpoch->setEnabled(true);
     mFuncApp::SetInputEnabled(m_txtMaxEpoch, false);
