@@ -5,7 +5,9 @@
 #include "ui/ItemDialog.h"
 #include "ui/KnownFolders.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QTimer>
 #include <QUuid>
@@ -820,6 +822,14 @@ qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
 
 bool CDialogEx::CloseDialog(QWidget* XPDialogHwnd, qint32 ExitCode)
 {
+    if ((m_state & sfBrowseWindow) && m_browse.lParam) {
+        // A folder browser cannot be closed from outside: its OK button is disabled instead.
+        if (auto* box = m_browse.lParam->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    b->setEnabled(false);
+        return false;
+    }
     if (Version() == 5) {
         if (!(m_state & sfLegacyWindow) || (m_state & sfCloseRequested) || !m_active || !XPDialogHwnd)
             return false;
