@@ -5,7 +5,9 @@
 #include "ui/ItemDialog.h"
 #include "ui/KnownFolders.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QTimer>
 #include <QUuid>
@@ -70,6 +72,9 @@ public:
             m_owner.m_state |= sfShowing;
             if (dialogEvents())
                 emit m_owner.DialogOnInit(m_owner.IFileDialog_GetHwnd());
+            // From 0x3000 up the OK button is taken over, before the dialog acts on it.
+            if ((m_owner.m_state & sfCustomMode) >= 0x3000 && m_owner.m_active && m_owner.m_active->window())
+                m_owner.m_state |= sfOkSubclassed;
             return;
         }
         if (dialogEvents())
@@ -80,7 +85,9 @@ public:
         if (m_owner.Version() == 5)
             return true;
         const quint32 mode = m_owner.m_state & sfCustomMode;
-        if (mode == 0x1000 || mode == 0x2000 || mode == 0x3000 || mode == 0x4000) {
+        if (mode == 0x3000 || mode == 0x8000)
+            return false; // their OK button is handled when it is pressed
+        if (mode == 0x1000 || mode == 0x2000 || mode == 0x4000) {
             // Basket modes: OK adds the selection and the dialog stays open.
             const ui::ShellItemArray picked = selection();
             if (!picked.empty()) {
@@ -104,6 +111,14 @@ public:
             m_owner.m_selection = std::make_shared<ui::ShellItemArray>(picked);
         }
         m_owner.captureEditBoxTexts();
+        return true;
+    }
+    bool onOkClick() override
+    {
+        if (m_owner.Version() == 5 || !(m_owner.m_state & sfOkSubclassed))
+            return false;
+        if (processOkClick())
+            m_owner.CloseDialog(nullptr, 0);
         return true;
     }
     bool onFolderChanging(const std::shared_ptr<ui::ShellItem>& folder) override
@@ -180,6 +195,73 @@ private:
             if (auto one = m_owner.m_active->currentSelection())
                 items.push_back(one);
         return items;
+    }
+    // The OK button of the custom modes from 0x3000 up: true closes the dialog with the items
+    // left in the selection as its result.
+    bool processOkClick()
+    {
+        const std::shared_ptr<ui::ItemDialog> dialog = m_owner.m_active;
+        if (!dialog)
+            return false;
+        const bool multi = dialog->options() & ui::DialogOpt::AllowMultiSelect;
+        auto items = std::make_shared<ui::ShellItemArray>();
+        if (multi)
+            *items = dialog->selectedItems();
+        if (items->empty())
+            if (auto one = dialog->currentSelection())
+                items->push_back(one);
+        if (items->empty())
+            return false;
+        const quint32 mode = m_owner.m_state & sfCustomMode;
+        bool refused = false;
+        if (mode == 0x9000) {
+            // Files only, or folders that are file-system streams.
+            for (const auto& item : *items) {
+                const quint32 a = item->attributes();
+                if ((a & ui::ItemAttr::Folder)
+                    && !((a & ui::ItemAttr::FileSystem) && (a & ui::ItemAttr::Stream)))
+                    return false;
+            }
+            if (dialogEvents())
+                emit m_owner.DialogOnFileOk(refused);
+        } else if (mode == 0x3000 || mode == 0x8000) {
+            const bool nonStorage = dialog->options() & ui::DialogOpt::AllNonStorageItems;
+            auto valid = std::make_shared<ui::ShellItemArray>();
+            for (const auto& item : *items) {
+                const quint32 a = item->attributes();
+                if ((a & ui::ItemAttr::Folder)
+                    && (nonStorage || ((a & ui::ItemAttr::FileSystem) && !(a & ui::ItemAttr::Stream))))
+                    valid->push_back(item);
+            }
+            if (valid->size() != items->size()) {
+                items = valid;
+                // With nothing left, the folder being shown is the choice.
+                if (mode == 0x8000 && items->empty())
+                    if (auto folder = dialog->folder())
+                        items->push_back(folder);
+            }
+            if (items->empty())
+                refused = true;
+            else if (mode == 0x3000)
+                emit m_owner.DialogAddBasketItem(items, refused);
+            else if (dialogEvents())
+                emit m_owner.DialogOnFileOk(refused);
+            if (!refused && mode == 0x3000) {
+                addToBasket(items);
+                return false;
+            }
+        } else if (mode == 0x4000) {
+            emit m_owner.DialogAddBasketItem(items, refused);
+            if (!refused)
+                addToBasket(items);
+            return false;
+        } else if (dialogEvents()) {
+            emit m_owner.DialogOnFileOk(refused);
+        }
+        if (refused)
+            return false;
+        m_owner.m_selection = items;
+        return true;
     }
     // Adds to the basket and shows the running count in the selection-count group.
     void addToBasket(const std::shared_ptr<ui::ShellItemArray>& items)
@@ -740,6 +822,14 @@ qint32 CDialogEx::legacyShow(bool open, QWidget* owner)
 
 bool CDialogEx::CloseDialog(QWidget* XPDialogHwnd, qint32 ExitCode)
 {
+    if ((m_state & sfBrowseWindow) && m_browse.lParam) {
+        // A folder browser cannot be closed from outside: its OK button is disabled instead.
+        if (auto* box = m_browse.lParam->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    b->setEnabled(false);
+        return false;
+    }
     if (Version() == 5) {
         if (!(m_state & sfLegacyWindow) || (m_state & sfCloseRequested) || !m_active || !XPDialogHwnd)
             return false;
@@ -754,6 +844,7 @@ bool CDialogEx::CloseDialog(QWidget* XPDialogHwnd, qint32 ExitCode)
         return true;
     }
     if ((m_state & sfShowing) && m_active) {
+        m_state &= ~quint32(sfOkSubclassed);
         captureEditBoxTexts();
         return m_active->close(ExitCode);
     }

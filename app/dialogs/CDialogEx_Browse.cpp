@@ -93,6 +93,11 @@ bool CDialogEx::ShowBrowseForFolder(QWidget* ParentHwnd, const QString& BrowserH
     window.setWindowTitle(m_file.lpstrTitle.isEmpty() ? BrowserHint : m_file.lpstrTitle);
     if (flags & 0x80)
         window.setOption(QFileDialog::ShowDirsOnly, false);
+    // Without the edit-box flag no name can be typed: the folder is picked from the list.
+    const bool editBox = flags & 0x10;
+    for (const char* name : {"fileNameEdit", "fileNameLabel"})
+        if (auto* part = window.findChild<QWidget*>(QLatin1String(name)))
+            part->setVisible(editBox);
     const QString init = QDir::cleanPath(m_file.lpstrInitialDir);
     if (m_state & sfBrowseSelectPending) {
         // The initial folder is shown selected in its parent.

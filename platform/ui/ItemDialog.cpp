@@ -52,6 +52,8 @@ public:
 
     void accept() override
     {
+        if (m_owner.m_events && !m_owner.m_closing && m_owner.m_events->onOkClick())
+            return;
         if (m_owner.m_kind == Kind::Save && m_owner.m_events && !m_owner.m_closing) {
             const QStringList files = selectedFiles();
             if (!files.isEmpty() && QFileInfo(files.first()).isFile()) {

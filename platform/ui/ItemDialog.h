@@ -50,6 +50,9 @@ inline constexpr int Visible = 2;
 class ItemDialogEvents {
 public:
     virtual ~ItemDialogEvents() = default;
+    // The OK button was pressed, before the dialog handles it: true when the listener took it
+    // over (the dialog then does nothing more with this press).
+    virtual bool onOkClick() { return false; }
     // The user accepted: false keeps the dialog open.
     virtual bool onFileOk() { return true; }
     // About to enter a folder: false stays where it is.

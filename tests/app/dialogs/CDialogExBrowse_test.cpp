@@ -44,6 +44,7 @@ TEST(CDialogExBrowse, ATypedMissingFolderIsRefusedUnlessTheHandlerCloses)
     for (bool closeIt : {false, true}) {
         CDialogEx dlg;
         dlg.setInitDir(dir.path());
+        dlg.setFlagsFolderBrowsing(0x10); // a name is typed into the edit box
         QStringList refused;
         QObject::connect(&dlg, &CDialogEx::DialogBrowseFoldersValidateFailed, [&](const QString& name, bool& close) {
             refused << name;
@@ -84,4 +85,44 @@ TEST(CDialogExBrowse, VersionZeroAndCancelRaiseAsBrowseForFolder)
         EXPECT_EQ(e.number(), CDialogEx::CancelledError);
         EXPECT_EQ(e.source(), QStringLiteral("Common Dialog BrowseForFolder"));
     }
+}
+
+TEST(CDialogExBrowse, TheEditBoxIsShownOnlyWhenItsFlagAsks)
+{
+    const struct {
+        qint32 flags;
+        bool editBox;
+    } cases[] = {{0, false}, {0x10, true}, {0x80, true}, {0x8000, false}};
+    for (const auto& c : cases) {
+        CDialogEx dlg;
+        dlg.setFlagsFolderBrowsing(c.flags);
+        bool shown = !c.editBox;
+        whenDialogIsUp([&](QFileDialog* d) {
+            shown = nameEdit(d)->isVisible();
+            cancel(d);
+        });
+        EXPECT_FALSE(dlg.ShowBrowseForFolder(nullptr)) << c.flags;
+        EXPECT_EQ(shown, c.editBox) << c.flags;
+    }
+}
+
+TEST(CDialogExBrowse, CloseDialogDisablesTheBrowsersOkAndLeavesItOpen)
+{
+    QTemporaryDir dir;
+    CDialogEx dlg;
+    dlg.setInitDir(dir.path());
+    bool closed = true;
+    bool okEnabled = true;
+    bool stillUp = false;
+    whenDialogIsUp([&](QFileDialog* d) {
+        ASSERT_TRUE(acceptButton(d)->isEnabled());
+        closed = dlg.CloseDialog(nullptr, 0);
+        okEnabled = acceptButton(d)->isEnabled();
+        stillUp = d->isVisible();
+        cancel(d);
+    });
+    EXPECT_FALSE(dlg.ShowBrowseForFolder(nullptr));
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(stillUp);
 }

@@ -41,20 +41,6 @@ struct EventLog {
     qint32 overwriteAnswer = 0;
 };
 
-// Selects exactly the named files in the dialog's folder view once they are listed.
-void selectFiles(QFileDialog* d, const QStringList& names)
-{
-    auto* view = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(windowtest::waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= names.size(); }));
-    view->selectionModel()->clearSelection();
-    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
-        const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
-        if (names.contains(i.data().toString()))
-            view->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-}
-
 } // namespace
 
 TEST(CDialogExEvents, ARefusedOkKeepsTheDialogOpenAndEventsComeInOrder)

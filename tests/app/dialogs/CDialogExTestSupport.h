@@ -1,6 +1,10 @@
 #pragma once
 #include "FileDialogDriver.h"
 #include "HookScopes.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -13,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace dialogtest {
@@ -28,6 +33,20 @@ inline void typeAndAccept(QFileDialog* d, const QString& name)
 }
 
 inline void cancel(QFileDialog* d) { d->reject(); }
+
+// Selects exactly the named files in the dialog's folder view once they are listed.
+inline void selectFiles(QFileDialog* d, const QStringList& names)
+{
+    auto* view = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(windowtest::waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= names.size(); }));
+    view->selectionModel()->clearSelection();
+    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+        if (names.contains(i.data().toString()))
+            view->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
 
 // An empty file, or one holding a few bytes.
 inline QString touch(const QString& path, const QByteArray& bytes = "x")
