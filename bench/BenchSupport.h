@@ -74,6 +74,18 @@ inline std::shared_ptr<cConnectionDB> openArchiveCopy(const QTemporaryDir& dir, 
     return cn;
 }
 
+// Window benchmarks run offscreen unless told otherwise; the offscreen platform's warning at every
+// window raised is left out, the figures are what matters.
+inline void quietOffscreen()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg || !text.contains(QStringLiteral("does not support")))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The program's connector on a copy of the archive in `dir`, its wheel table loaded, and every
 // message box answered and counted in `boxes`. False (with a message) when that fails.
 inline bool openProgramArchive(const QTemporaryDir& dir, const QString& source, int& boxes)

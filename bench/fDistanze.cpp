@@ -4,7 +4,7 @@
 // Build a Release tree with -DRUVELLO_BENCH=ON and run by hand:
 //   bin/bench_fDistanze [runs] [archive database, default the build's archive fixture]
 #include "analysis/fDistanze.h"
-#include "analysis/fDistanzeNetwork.h"
+#include "analysis/DistanceNetwork.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 #include "core/mMain.h"
@@ -106,9 +106,9 @@ int main(int argc, char** argv)
     bench::printRatio("detail list and statistical forecast, click to painted grid", detail, limitDetail);
 
     // One wheel at the window's settings (up to 10000 epochs, 5 % error, the early stop).
-    auto network = std::make_unique<fDistanzeVizuNetwork>();
+    auto network = std::make_unique<DistanceVizuNetwork>();
     int epochs = 0;
-    QObject::connect(network.get(), &fDistanzeNetwork::ErrorNet, [&](double, const QList<double>&, int e) { epochs = e; });
+    QObject::connect(network.get(), &DistanceNetwork::ErrorNet, [&](double, const QList<double>&, int e) { epochs = e; });
     w.setNetwork(std::move(network));
     auto* wheels = w.findChild<QListWidget*>(QStringLiteral("lstRuote"));
     wheels->item(0)->setSelected(true);

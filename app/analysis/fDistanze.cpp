@@ -1,6 +1,6 @@
 #include "fDistanze.h"
 #include "NextDistance.h"
-#include "fDistanzeNetwork.h"
+#include "DistanceNetwork.h"
 #include "components/cDistanze2.h"
 #include "components/cLotto.h"
 #include "controls/Caption.h"
@@ -368,24 +368,24 @@ void fDistanze::setUp()
         m_betSize = 1;
         m_optCombination[0]->setChecked(true);
         if (!NNTLSTM)
-            setNetwork(std::make_unique<fDistanzeVizuNetwork>());
+            setNetwork(std::make_unique<DistanceVizuNetwork>());
         SetLstRes2();
     });
 }
 
-void fDistanze::setNetwork(std::unique_ptr<fDistanzeNetwork> network)
+void fDistanze::setNetwork(std::unique_ptr<DistanceNetwork> network)
 {
     // A run holds the network it trains; a new one serves the next run.
-    NNTLSTM = std::shared_ptr<fDistanzeNetwork>(std::move(network));
+    NNTLSTM = std::shared_ptr<DistanceNetwork>(std::move(network));
     connectNetwork();
 }
 
 void fDistanze::connectNetwork()
 {
-    fDistanzeNetwork* n = NNTLSTM.get();
-    connect(n, &fDistanzeNetwork::ErrorNet, this, &fDistanze::onErrorNet);
-    connect(n, &fDistanzeNetwork::momentum, this, &fDistanze::onMomentum);
-    connect(n, &fDistanzeNetwork::StopTraining, this, &fDistanze::onStopTraining);
+    DistanceNetwork* n = NNTLSTM.get();
+    connect(n, &DistanceNetwork::ErrorNet, this, &fDistanze::onErrorNet);
+    connect(n, &DistanceNetwork::momentum, this, &fDistanze::onMomentum);
+    connect(n, &DistanceNetwork::StopTraining, this, &fDistanze::onStopTraining);
 }
 
 void fDistanze::changeEvent(QEvent* e)
@@ -849,7 +849,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
     try {
         AbilitaComandi(false);
         m_stop = false;
-        const std::shared_ptr<fDistanzeNetwork> network = NNTLSTM;
+        const std::shared_ptr<DistanceNetwork> network = NNTLSTM;
         run.keep(network);
         auto distanze = std::make_shared<cDistanze2>();
         distanze->setActiveConnection(gConnection);

@@ -20,7 +20,7 @@ class cDistanze2;
 class cLotto;
 class ctlList;
 class ctlPlot;
-class fDistanzeNetwork;
+class DistanceNetwork;
 class isButton;
 
 // The distances window: for every number the draws since its last outing on each wheel and on
@@ -56,7 +56,7 @@ public:
     void ClassificaDistanze(int band);
 
     // Replaces the window's network (a network whose epochs are capped, a scripted one).
-    void setNetwork(std::unique_ptr<fDistanzeNetwork> network);
+    void setNetwork(std::unique_ptr<DistanceNetwork> network);
     bool running() const { return m_guard.isRunning(); }
 
 protected:
@@ -89,7 +89,7 @@ private:
 
     std::shared_ptr<cLotto> m_lotto;
     std::shared_ptr<cAIFunctions> m_ai;
-    std::shared_ptr<fDistanzeNetwork> NNTLSTM;
+    std::shared_ptr<DistanceNetwork> NNTLSTM;
     bool m_loaded = false;
     bool m_syncingWheels = false;
     bool m_stop = false;

@@ -1,5 +1,5 @@
 #include "fRuoteSelection.h"
-#include "fSistemiLook.h"
+#include "SystemsLook.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
@@ -24,8 +24,8 @@
 
 namespace {
 using FormLook::twipRect;
-using fSistemiLook::button;
-using fSistemiLook::label;
+using SystemsLook::button;
+using SystemsLook::label;
 } // namespace
 
 fRuoteSelection::fRuoteSelection(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "fSistemi.h"
 #include "fRuoteSelection.h"
-#include "fSistemiLook.h"
+#include "SystemsLook.h"
 #include "components/cFrequenza.h"
 #include "components/cSistemi.h"
 #include "components/cStatistiche.h"
@@ -39,8 +39,8 @@
 namespace {
 
 using FormLook::twipRect;
-using fSistemiLook::button;
-using fSistemiLook::label;
+using SystemsLook::button;
+using SystemsLook::label;
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSelected = QStringLiteral("Numeri Selezionati: ");

@@ -5,7 +5,7 @@
 #include "HookScopes.h"
 #include "WindowTestSupport.h"
 #include "analysis/fDistanze.h"
-#include "analysis/fDistanzeNetwork.h"
+#include "analysis/DistanceNetwork.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 
@@ -115,7 +115,7 @@ inline QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/M
 
 // A network whose training and answers the test scripts: each training runs `epochs` epochs
 // (fewer when Break is set), raising ErrorNet after each; `onEpoch` runs before the Break check.
-class ScriptedNetwork : public fDistanzeNetwork {
+class ScriptedNetwork : public DistanceNetwork {
 public:
     struct Training {
         int epochs = 0;

@@ -406,15 +406,18 @@ TEST_F(MarkovWindow, TheAboutBoxOpensModallyAndEscClosesIt)
     EXPECT_TRUE(at<isButton>("cmdAbout")->isHidden());
     QString caption;
     QSize size;
+    QString picture;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return;
         caption = box->windowTitle();
         size = box->size();
+        picture = windowtest::saveToGallery(box, QStringLiteral("fAboutMarkov"));
         QTest::keyClick(box, Qt::Key_Escape);
     });
     emit at<isButton>("cmdAbout")->Click();
     EXPECT_EQ(caption, QStringLiteral("About Markov Chain Matrix"));
+    EXPECT_FALSE(picture.isEmpty());
     EXPECT_EQ(size, QSize(8595 / 15, 2640 / 15));
 }

@@ -229,7 +229,7 @@ TEST_F(NetworkForecast, ARealTrainingOnOneWheelIsPlottedAndPicked)
     ASSERT_TRUE(open());
     window->showNormal();
     window->resize(1600, 1000);
-    window->setNetwork(std::make_unique<fDistanzeVizuNetwork>(40));
+    window->setNetwork(std::make_unique<DistanceVizuNetwork>(40));
     // The detail and its statistical forecast first, for the picture.
     emit at<isButton>("cmdElaboraDati")->Click();
     ASSERT_TRUE(waitIdle());

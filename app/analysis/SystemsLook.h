@@ -5,7 +5,7 @@
 #include "forms/WindowKit.h"
 #include "ui/Fonts.h"
 
-namespace fSistemiLook {
+namespace SystemsLook {
 
 // White bold Verdana on the panels' blue.
 inline Caption* label(QWidget* host, const char* name, const QString& text, double points = 8)
@@ -23,4 +23,4 @@ inline isButton* button(QWidget* host, const char* name, const QString& caption,
     return b;
 }
 
-} // namespace fSistemiLook
+} // namespace SystemsLook

@@ -9,8 +9,8 @@ class cVIZU_B;
 
 // What the distances window asks of its forecasting network: the settings of a training, the
 // examples, the training with its per-epoch events, and the forecast. The window holds one for as
-// long as it is open; the program's network stands behind it (fDistanzeVizuNetwork).
-class fDistanzeNetwork : public QObject {
+// long as it is open; the program's network stands behind it (DistanceVizuNetwork).
+class DistanceNetwork : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -41,11 +41,11 @@ signals:
 
 // The program's bidirectional network behind the window's interface. `epochCap` (0 = none)
 // lowers every epoch limit asked for to at most that many epochs.
-class fDistanzeVizuNetwork : public fDistanzeNetwork {
+class DistanceVizuNetwork : public DistanceNetwork {
     Q_OBJECT
 public:
-    explicit fDistanzeVizuNetwork(int epochCap = 0, QObject* parent = nullptr);
-    ~fDistanzeVizuNetwork() override;
+    explicit DistanceVizuNetwork(int epochCap = 0, QObject* parent = nullptr);
+    ~DistanceVizuNetwork() override;
 
     void ResetNN() override;
     bool AddLayer(int n_input, int n_hidden, int n_output, double bias_i, double bias_f, double bias_c,
