@@ -66,12 +66,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int onlyRowsPerStatement = argc > 2 ? std::atoi(argv[2]) : 0; // 0: both ways
     const QString text = testsupport::sourcePath(QStringLiteral("data/storico.txt"));
     QTemporaryDir dir;
     int limitRows = 0;
     const double limit = bench::medianMs(runs, [&] { limitRows = importWithoutIndexes(text, dir.filePath(QStringLiteral("plain.bin"))); });
     std::printf("median of %d runs; the limit inserted %d rows\n", runs, limitRows);
     for (const qint32 rowsPerStatement : {1, 1000}) {
+        if (onlyRowsPerStatement && rowsPerStatement != onlyRowsPerStatement)
+            continue;
         std::unique_ptr<testsupport::FixtureDb> db;
         std::shared_ptr<cConnectionDB> cn;
         qint32 handled = 0;
