@@ -42,4 +42,30 @@ void GapTable::merge()
     m_pending.shrink_to_fit();
 }
 
+bool GapTable::emptyWhere(const std::vector<qint32>& counts) const
+{
+    for (size_t c = 0; c < m_runs.size(); ++c)
+        if (counts[c] != 0 && m_runs[c].count != 0)
+            return false;
+    return true;
+}
+
+qint32* GapTable::openBlock(std::vector<qint32>& counts)
+{
+    size_t total = 0;
+    for (size_t c = 0; c < m_runs.size(); ++c)
+        total += size_t(counts[c]);
+    std::vector<qint32> block(total);
+    size_t at = 0;
+    for (size_t c = 0; c < m_runs.size(); ++c) {
+        if (counts[c] == 0)
+            continue;
+        m_runs[c] = {block.data() + at, counts[c]};
+        counts[c] = qint32(at);
+        at += size_t(m_runs[c].count);
+    }
+    m_blocks.push_back(std::move(block));
+    return m_blocks.back().data();
+}
+
 } // namespace tessaro

@@ -26,6 +26,13 @@ public:
     // Puts the recorded appends at the ends of their lists, in the order they were made.
     void merge();
 
+    // For a load that knows beforehand how many values each cell gets (`counts`, one per cell):
+    // whether every counted cell is still empty, so that openBlock may make their lists at once.
+    bool emptyWhere(const std::vector<qint32>& counts) const;
+    // Makes the lists of the counted cells, all empty, in one new block and turns `counts` into
+    // the position in the returned data where each cell's next value goes.
+    qint32* openBlock(std::vector<qint32>& counts);
+
 private:
     struct Run {
         const qint32* data = nullptr;

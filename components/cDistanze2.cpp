@@ -45,13 +45,6 @@ int checkedNumber(int n)
     return n;
 }
 
-QString statementOf(const QString& select, const Variant& dtDa, const Variant& dtA, const QString& wheelCondition, bool bSortASC)
-{
-    const QString guard = QStringLiteral("(estr1 is not null AND estr2 is not null and estr3 is not null and estr4 is not null and estr5 is not null)");
-    const QString where = SqlAnd(SqlAnd(guard, sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA)), wheelCondition);
-    return select + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY dtEstr ")
-        + (bSortASC ? QStringLiteral("ASC") : QStringLiteral("DESC"));
-}
 } // namespace
 
 cDistanze2::cDistanze2()
@@ -63,6 +56,8 @@ cDistanze2::cDistanze2()
 void cDistanze2::setActiveConnection(std::shared_ptr<cConnectionDB> connection)
 {
     m_connection = std::move(connection);
+    m_rows.reset();
+    m_lastPeriod.clear();
     if (m_connection)
         PreloadRuoteAlias(*m_connection);
 }
@@ -210,6 +205,16 @@ bool cDistanze2::LoadDistanze1Tutte(const Variant& dtDa, const Variant& dtA, boo
 }
 
 namespace {
+const QString kGuard = QStringLiteral("(estr1 is not null AND estr2 is not null and estr3 is not null and estr4 is not null and estr5 is not null)");
+
+QString orderBy(bool bSortASC) { return QStringLiteral(" ORDER BY dtEstr ") + (bSortASC ? QStringLiteral("ASC") : QStringLiteral("DESC")); }
+
+QString statementOf(const QString& select, const QString& dateCondition, const QString& wheelCondition, bool bSortASC)
+{
+    const QString where = SqlAnd(SqlAnd(kGuard, dateCondition), wheelCondition);
+    return select + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + orderBy(bSortASC);
+}
+
 // Runs `sql` and calls row(rs, cols) on every row, yielding after each; what the rows append to
 // `table` is merged into it also when a row fails. False when the statement cannot be opened;
 // True, with nothing added, when it has no rows.
@@ -240,14 +245,184 @@ bool scanInto(cConnectionDB* cn, const QString& sql, GapTable& table, size_t app
     return true;
 }
 
-std::array<int, 5> readFive(const ado::Recordset& rs, const std::array<int, 5>& cols)
+// Appends the gaps of one row to `table`: each of its five numbers, or each of their ten pairs,
+// in the cells `cellOf(number or pair index)`, `row` rows after the cell's last outing.
+// numberAt(i) reads the row's i-th number (0..4).
+template <class NumberAt, class CellOf>
+void appendRow(bool pairs, NumberAt&& numberAt, CellOf&& cellOf, qint32 row, GapTable& table, std::vector<qint32>& last)
 {
-    std::array<int, 5> v;
-    for (int i = 0; i < 5; ++i)
-        v[i] = rs.value(cols[i]).toInt();
-    return v;
+    auto record = [&](int cell) {
+        table.append(cell, row - last[size_t(cell)]);
+        last[size_t(cell)] = row;
+    };
+    if (pairs) {
+        std::array<int, 5> five;
+        for (int i = 0; i < 5; ++i)
+            five[size_t(i)] = numberAt(i);
+        forEachPair(five, [&](int p) { record(cellOf(p)); });
+    } else {
+        for (int i = 0; i < 5; ++i) // one by one: a bad number keeps the ones before it
+            record(cellOf(checkedNumber(numberAt(i)) - 1));
+    }
+}
+
+// Calls add(i) for the cell offset of each number (n - 1) or each pair of a row of five numbers
+// from 1 to 90, all different.
+template <class Add>
+void forEachCell(bool pairs, const std::array<quint8, 5>& n, Add&& add)
+{
+    if (pairs)
+        forEachPair({n[0], n[1], n[2], n[3], n[4]}, add);
+    else
+        for (const quint8 x : n)
+            add(int(x) - 1);
+}
+
+// Loads rows kept in memory into `table`. rowsOf(visit) calls visit(index, row) for every row the
+// load takes, in order, where index is the row's place in the count of gaps; cellsOf(row, add)
+// calls add(cell) for every cell the row reaches. The rows are walked twice, to count each cell's
+// values and then to write them where they go, so that no append is recorded on the way.
+template <class RowsOf, class CellsOf>
+void fillFromRows(GapTable& table, std::vector<qint32>& counts, std::vector<qint32>& last, RowsOf&& rowsOf, CellsOf&& cellsOf)
+{
+    counts.assign(size_t(table.cells()), 0);
+    size_t values = 0;
+    rowsOf([&](qint32, const auto& row) {
+        cellsOf(row, [&](int cell) {
+            ++counts[size_t(cell)];
+            ++values;
+        });
+        rt::yieldToEventLoop();
+    });
+    if (values == 0)
+        return;
+    auto write = [&](auto&& put) {
+        rowsOf([&](qint32 index, const auto& row) {
+            cellsOf(row, [&](int cell) {
+                put(cell, index - last[size_t(cell)]);
+                last[size_t(cell)] = index;
+            });
+            rt::yieldToEventLoop();
+        });
+    };
+    if (table.emptyWhere(counts)) {
+        qint32* data = table.openBlock(counts);
+        write([&](int cell, qint32 gap) { data[counts[size_t(cell)]++] = gap; });
+    } else { // cells loaded before: the values go after theirs
+        table.reserve(values);
+        write([&](int cell, qint32 gap) { table.append(cell, gap); });
+        table.merge();
+    }
 }
 } // namespace
+
+// The archive of one period in the order of its date, as the loads read it. It is kept only when
+// every row is one the loads handle without a failure: a wheel code that is a text, five whole
+// numbers from 1 to 90 all different (or a Null among them: the row is no draw), a date that is
+// not Null, at most one row of a wheel at a date. Otherwise the loads run their own statements.
+struct cDistanze2::ArchiveRows {
+    struct Row {
+        qint32 run; // which run of equal dates
+        quint8 wheel; // index in `wheels`
+        std::array<quint8, 5> n;
+    };
+    QString period;
+    ado::ChangeMark mark;
+    bool usable = false;
+    std::vector<Row> rows;
+    QStringList wheels;            // the wheel codes met
+    std::vector<qint32> wheelRows; // rows of each wheel code
+    std::vector<Variant> runDates; // the date of each run
+
+    void read(ado::Connection& cn, const QString& dateCondition, bool bSortASC)
+    {
+        ado::Recordset rs;
+        rs.setCursorLocation(3);
+        rs.Open(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")
+                    + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition) + orderBy(bSortASC),
+                cn);
+        rows.reserve(size_t(rs.RecordCount()));
+        std::vector<quint64> runWheels(4); // wheel codes met in the current run, one bit each
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            rt::yieldToEventLoop();
+            Row r;
+            bool draw = true;
+            for (int i = 0; i < 5; ++i) {
+                const Variant v = rs.value(i + 1);
+                if (v.isNull()) {
+                    draw = false;
+                    break;
+                }
+                if (v.kind() != Variant::Kind::Int || v.toInt64() < 1 || v.toInt64() > 90)
+                    return;
+                r.n[size_t(i)] = quint8(v.toInt64());
+                for (int j = 0; j < i; ++j)
+                    if (r.n[size_t(j)] == r.n[size_t(i)])
+                        return;
+            }
+            if (!draw)
+                continue;
+            const Variant wheel = rs.value(0), date = rs.value(6);
+            if (!wheel.isText() || date.isNull())
+                return;
+            qsizetype w = wheels.indexOf(wheel.toText());
+            if (w < 0) {
+                if (wheels.size() == 256)
+                    return;
+                w = wheels.size();
+                wheels << wheel.toText();
+                wheelRows.push_back(0);
+            }
+            if (runDates.empty() || !(date == runDates.back())) {
+                runDates.push_back(date);
+                std::fill(runWheels.begin(), runWheels.end(), 0);
+            }
+            quint64& bit = runWheels[size_t(w) / 64];
+            if (bit & (quint64(1) << (w % 64)))
+                return;
+            bit |= quint64(1) << (w % 64);
+            r.run = qint32(runDates.size() - 1);
+            r.wheel = quint8(w);
+            rows.push_back(r);
+            ++wheelRows[size_t(w)];
+        }
+        usable = true;
+    }
+};
+
+cDistanze2::~cDistanze2() = default;
+
+const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead)
+{
+    const ado::ConnectionPtr cn = m_connection ? m_connection->activeConnection() : nullptr;
+    if (!cn || !cn->State())
+        return nullptr;
+    const QString period = dateCondition + orderBy(bSortASC);
+    const ado::ChangeMark mark = cn->changeMark();
+    if (m_rows && m_rows->period == period && m_rows->mark == mark)
+        return m_rows->usable ? m_rows.get() : nullptr;
+    if (!mayRead)
+        return nullptr;
+    // The first wheel's load reads only its rows: an object may serve just that one.
+    const bool again = m_lastPeriod == period;
+    m_lastPeriod = period;
+    if (!again)
+        return nullptr;
+    m_rows = std::make_unique<ArchiveRows>();
+    m_rows->period = period;
+    m_rows->mark = mark;
+    try {
+        m_rows->read(*cn, dateCondition, bSortASC);
+    } catch (const std::exception&) {
+        // The load's own statement runs instead and reports what fails.
+        m_rows->usable = false;
+    }
+    if (!m_rows->usable) {
+        m_rows->rows = {};
+        m_rows->runDates = {};
+    }
+    return m_rows->usable ? m_rows.get() : nullptr;
+}
 
 bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Variant& dtDa, const Variant& dtA, bool bSortASC)
 {
@@ -260,9 +435,34 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
         const auto aliases = quotedWheels(sRuoteAlias);
         if (!aliases)
             return false;
-        const QString sql = statementOf(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5 FROM storico"), dtDa, dtA,
-                                        sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u',')), bSortASC);
+        const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
+        const int cellsPerWheel = pairs ? kPairs : 90;
         std::array<qint32, 12> counter{}; // rows of each wheel read so far
+
+        const ArchiveRows* rows = aliases->isEmpty() ? nullptr : archiveRows(dateCondition, bSortASC, true);
+        if (rows) {
+            // The wheel of each code of the list (a code is an alias, as the statement compares it).
+            std::vector<int> wheelOfCode(size_t(rows->wheels.size()), 0);
+            for (const QString& alias : sRuoteAlias.split(u','))
+                if (const qsizetype code = rows->wheels.indexOf(alias); code >= 0)
+                    wheelOfCode[size_t(code)] = gRuoteIndex(alias);
+            fillFromRows(
+                table, m_counts, last,
+                [&](auto&& visit) {
+                    counter = {};
+                    for (const ArchiveRows::Row& r : rows->rows)
+                        if (const int w = wheelOfCode[r.wheel]; w != 0)
+                            visit(counter[size_t(w)]++, r);
+                },
+                [&](const ArchiveRows::Row& r, auto&& add) {
+                    const int base = (wheelOfCode[r.wheel] - 1) * cellsPerWheel;
+                    forEachCell(pairs, r.n, [&](int i) { add(base + i); });
+                });
+            return true;
+        }
+
+        const QString sql = statementOf(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5 FROM storico"), dateCondition,
+                                        sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u',')), bSortASC);
         WheelLookup wheelOf;
         int colRuota = -1;
         return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
@@ -271,18 +471,9 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
             const int w = wheelOf(rs.value(colRuota).toText());
             if (w < 1 || w > 11)
                 throw RtError::standard(RtError::SubscriptOutOfRange);
-            const qint32 row = counter[w];
-            auto record = [&](int cell) {
-                table.append(cell, row - last[cell]);
-                last[cell] = row;
-            };
-            if (pairs) {
-                forEachPair(readFive(rs, cols), [&](int p) { record((w - 1) * kPairs + p); });
-            } else {
-                for (int i = 0; i < 5; ++i)
-                    record(numberCell(checkedNumber(rs.value(cols[i]).toInt()), w));
-            }
-            ++counter[w];
+            const int base = (w - 1) * cellsPerWheel;
+            appendRow(pairs, [&](int i) { return rs.value(cols[size_t(i)]).toInt(); }, [base](int i) { return base + i; }, counter[size_t(w)]++,
+                      table, last);
         });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2Ambi()") : QStringLiteral("cDistanze2.LoadDistanze1()"), e);
@@ -295,11 +486,39 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
     const bool pairs = kind == Kind::Pairs;
     GapTable& table = pairs ? tabDistanze2AmbiTutte : tabDistanze1Tutte;
     try {
-        const QString sql = statementOf(QStringLiteral("SELECT estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico"), dtDa, dtA,
-                                        bEscludiRN ? QStringLiteral("(ruota <> 'RN')") : QString(), bSortASC);
+        const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
         std::vector<qint32> last(size_t(table.cells()), 0); // lives for this load only
         Variant previousDate{QString()};
         qint32 d = 0; // draw dates met so far
+        if (const ArchiveRows* rows = archiveRows(dateCondition, bSortASC, false)) {
+            const qsizetype left = bEscludiRN ? rows->wheels.indexOf(QStringLiteral("RN")) : -1; // as ruota <> 'RN'
+            fillFromRows(
+                table, m_counts, last,
+                [&](auto&& visit) {
+                    previousDate = Variant{QString()};
+                    d = 0;
+                    qint32 run = -1;
+                    for (const ArchiveRows::Row& r : rows->rows) {
+                        if (r.wheel == left)
+                            continue;
+                        // The rows of a run share their date: it is compared once, as the
+                        // statement's rows would compare it.
+                        if (r.run != run) {
+                            run = r.run;
+                            if (!(rows->runDates[size_t(run)] == previousDate)) {
+                                previousDate = rows->runDates[size_t(run)];
+                                ++d;
+                            }
+                        }
+                        visit(d - 1, r);
+                    }
+                },
+                [&](const ArchiveRows::Row& r, auto&& add) { forEachCell(pairs, r.n, add); });
+            return true;
+        }
+
+        const QString sql = statementOf(QStringLiteral("SELECT estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico"), dateCondition,
+                                        bEscludiRN ? QStringLiteral("(ruota <> 'RN')") : QString(), bSortASC);
         int colDate = -1;
         return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
             if (colDate < 0)
@@ -311,17 +530,7 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
                 previousDate = date;
                 ++d;
             }
-            const qint32 index = d - 1;
-            auto record = [&](int cell) {
-                table.append(cell, index - last[cell]);
-                last[cell] = index;
-            };
-            if (pairs) {
-                forEachPair(readFive(rs, cols), record);
-            } else {
-                for (int i = 0; i < 5; ++i)
-                    record(checkedNumber(rs.value(cols[i]).toInt()) - 1);
-            }
+            appendRow(pairs, [&](int i) { return rs.value(cols[size_t(i)]).toInt(); }, [](int i) { return i; }, d - 1, table, last);
         });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2AmbiTutte()") : QStringLiteral("cDistanze2.LoadDistanze1Tutte()"), e);

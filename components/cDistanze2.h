@@ -15,12 +15,18 @@ class cConnectionDB;
 // pass over the archive. Element 0 of a list is the number of draws scanned before the first
 // outing met: the current delay when the archive is scanned newest first.
 // An object serves one computation: loads only append, each wheel is loaded into it at most once.
+// From the second wheel's load of one period and order on, an object reads the archive of that
+// period once and loads from memory (the other wheels, then all wheels, as a window does), as long
+// as the archive does not change.
 class cDistanze2 {
+    struct ArchiveRows;
+
 public:
     // A gap list, read in place: valid until the next load on the object or its destruction.
     using Distanze = std::span<const qint32>;
 
     cDistanze2();
+    ~cDistanze2();
     cDistanze2(const cDistanze2&) = delete;
     cDistanze2& operator=(const cDistanze2&) = delete;
 
@@ -66,6 +72,10 @@ private:
     bool loadPerWheel(Kind kind, const QString& sRuoteAlias, const Variant& dtDa, const Variant& dtA, bool bSortASC);
     bool loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dtA, bool bEscludiRN, bool bSortASC);
     double average(const tessaro::GapTable& table, int cell, double* valMin, double* valMax) const;
+    // The rows of the period kept in memory, when a load may use them; null when it runs its own
+    // statement. The rows are read for the second wheel's load of a period (`mayRead`); the
+    // all-wheel loads only use them.
+    const ArchiveRows* archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead);
 
     std::shared_ptr<cConnectionDB> m_connection;
     tessaro::GapTable tabDistanze1;           // number x wheel
@@ -74,4 +84,7 @@ private:
     tessaro::GapTable tabDistanze2AmbiTutte;  // pair
     std::vector<qint32> m_ultimaUscita1;      // last outing row of each number x wheel cell
     std::vector<qint32> m_ultimaUscita2;      // last outing row of each pair x wheel cell
+    std::unique_ptr<ArchiveRows> m_rows;
+    std::vector<qint32> m_counts; // values per cell of a load from memory, kept for the next one
+    QString m_lastPeriod; // date condition and order of the last wheel's load
 };

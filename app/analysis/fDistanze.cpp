@@ -505,29 +505,29 @@ void fDistanze::SetLstRes2()
 bool fDistanze::loadLists(rt::RunGuard::Run& run)
 {
     m_lstRes->setRedraw(false);
-    const bool goOn = LoadDistanze1(run) && LoadDistanze1TutteLeRuote(run);
+    auto distanze = std::make_shared<cDistanze2>();
+    distanze->setActiveConnection(gConnection);
+    run.keep(distanze);
+    const bool goOn = LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
     if (goOn)
         m_lstRes->setRedraw(true);
     return goOn;
 }
 
-bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run)
+bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
 {
     WaitCursor hourglass;
     bool missing = false;
     try {
         SetLstRes();
         m_lstRes->setRedraw(false);
-        auto distanze = std::make_shared<cDistanze2>();
-        distanze->setActiveConnection(gConnection);
-        run.keep(distanze);
         const Variant da(m_dtpDa->text()), a(m_dtpA->text());
         for (int w = 1; w <= kWheels; ++w) {
-            distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false);
+            distanze.LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false);
             if (!run.mayGoOn())
                 return false;
             for (int k = 1; k <= 90; ++k) {
-                const cDistanze2::Distanze series = distanze->GetDistanzeSingleNumber(k, w);
+                const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, w);
                 const ui::GridCell cell = m_lstRes->cell(k, kColFirstWheel + w - 1);
                 if (series.empty()) {
                     cell.setText(QStringLiteral("N.P."));
@@ -555,19 +555,16 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run)
     return run.mayGoOn();
 }
 
-bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run)
+bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& distanze)
 {
     WaitCursor hourglass;
     try {
-        auto distanze = std::make_shared<cDistanze2>();
-        distanze->setActiveConnection(gConnection);
-        run.keep(distanze);
-        distanze->LoadDistanze1Tutte(Variant(m_dtpDa->text()), Variant(m_dtpA->text()), m_chkEscludiRN->isChecked(),
+        distanze.LoadDistanze1Tutte(Variant(m_dtpDa->text()), Variant(m_dtpA->text()), m_chkEscludiRN->isChecked(),
                                      false);
         if (!run.mayGoOn())
             return false;
         for (int k = 1; k <= 90; ++k) {
-            const cDistanze2::Distanze series = distanze->GetDistanzeSingleNumber(k, -1);
+            const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, -1);
             m_lstRes->cell(k, kColTutte).setText(series.empty() ? QStringLiteral("N.P.") : QString::number(series[0]));
         }
     } catch (const std::exception&) {

@@ -76,8 +76,9 @@ private:
     void SetLstRes2();
     // The loads; false when the run was stopped (the window is closing: touch nothing more).
     bool loadLists(rt::RunGuard::Run& run);
-    bool LoadDistanze1(rt::RunGuard::Run& run);
-    bool LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run);
+    // The two steps of the lists share one library object, which reads the period's archive once.
+    bool LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze);
+    bool LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& distanze);
     bool LoadDistanze1Stat(rt::RunGuard::Run& run);
     void ResetAILSTMDist();
     std::vector<double> PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, const QString& alias, const QString& numbers,

@@ -163,6 +163,26 @@ RecordsetPtr Connection::Execute(const QString& sql, int* recordsAffected, int o
     return rs;
 }
 
+ChangeMark Connection::changeMark() const
+{
+    ChangeMark mark;
+    if (!m_db)
+        return mark;
+    mark.db = m_db;
+    mark.ownChanges = sqlite3_total_changes64(m_db);
+    auto pragma = [this](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        qint64 value = -1;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return value;
+    };
+    mark.dataVersion = pragma("PRAGMA data_version");
+    mark.schemaVersion = pragma("PRAGMA schema_version");
+    return mark;
+}
+
 bool Connection::inTransaction() const
 {
     return m_db && !sqlite3_get_autocommit(m_db);

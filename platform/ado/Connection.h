@@ -10,6 +10,17 @@ struct sqlite3;
 
 namespace ado {
 
+// A reading of what can tell that the database changed: rows written through the connection,
+// commits made through other connections and changes of the schema. Two equal marks of one open
+// connection mean that nothing a reader sees changed in between.
+struct ChangeMark {
+    const void* db = nullptr;
+    qint64 ownChanges = -1;
+    qint64 dataVersion = -1;
+    qint64 schemaVersion = -1;
+    bool operator==(const ChangeMark&) const = default;
+};
+
 // Receives the notifications of a connection, raised inside the call that causes them.
 // Arguments passed by reference may be changed by the listener.
 class ConnectionEvents {
@@ -68,6 +79,8 @@ public:
     void finishReads() noexcept;
 
     sqlite3* handle() const { return m_db; }
+    // The mark of the database now; a closed connection gives a mark of its own.
+    ChangeMark changeMark() const;
     // Path of the database file named by the connection string (empty when none).
     static QString databasePath(const QString& connectionString);
     // Throws RtError with the database's last message.

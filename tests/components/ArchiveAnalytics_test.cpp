@@ -271,3 +271,140 @@ TEST_F(AnalyticsOnArchive, GapListsOfEveryNumberOverAPeriod)
     }
     EXPECT_EQ(records(), 0);
 }
+
+namespace {
+// Every gap list of `d` for numbers or pairs, on every wheel and over all wheels.
+std::vector<std::vector<qint32>> allLists(const cDistanze2& d, bool pairs)
+{
+    std::vector<std::vector<qint32>> out;
+    for (int a = 1; a <= 90; ++a)
+        for (int b = pairs ? a + 1 : 0; b <= (pairs ? 90 : 0); ++b)
+            for (int w = -1; w <= 11; ++w)
+                if (w != 0)
+                    out.push_back(v(pairs ? d.GetDistanzeAmbi(a, b, w) : d.GetDistanzeSingleNumber(a, w)));
+    return out;
+}
+
+// The loads of the distance windows: every wheel, then all wheels.
+void loadLikeAWindow(cDistanze2& d, bool pairs, const Period& p, bool ascending, bool withoutRN)
+{
+    for (const char* w : kWheels)
+        ASSERT_TRUE(pairs ? d.LoadDistanze2Ambi(QString::fromLatin1(w), p.dtDa, p.dtA, ascending)
+                          : d.LoadDistanze1(QString::fromLatin1(w), p.dtDa, p.dtA, ascending));
+    ASSERT_TRUE(pairs ? d.LoadDistanze2AmbiTutte(p.dtDa, p.dtA, withoutRN, ascending)
+                      : d.LoadDistanze1Tutte(p.dtDa, p.dtA, withoutRN, ascending));
+}
+
+// Each load on an object of its own, so that each runs its own statement.
+std::vector<std::vector<qint32>> listsLoadedApart(const std::shared_ptr<cConnectionDB>& cn, bool pairs, const Period& p,
+                                                  bool ascending, bool withoutRN)
+{
+    cDistanze2 lists; // takes every list from the objects below, cell by cell
+    std::vector<std::vector<qint32>> out;
+    std::vector<std::unique_ptr<cDistanze2>> apart;
+    for (int w = 0; w <= 11; ++w) {
+        apart.push_back(std::make_unique<cDistanze2>());
+        cDistanze2& d = *apart.back();
+        d.setActiveConnection(cn);
+        const bool loaded = w < 11 ? (pairs ? d.LoadDistanze2Ambi(QString::fromLatin1(kWheels[w]), p.dtDa, p.dtA, ascending)
+                                            : d.LoadDistanze1(QString::fromLatin1(kWheels[w]), p.dtDa, p.dtA, ascending))
+                                   : (pairs ? d.LoadDistanze2AmbiTutte(p.dtDa, p.dtA, withoutRN, ascending)
+                                            : d.LoadDistanze1Tutte(p.dtDa, p.dtA, withoutRN, ascending));
+        EXPECT_TRUE(loaded);
+    }
+    for (int a = 1; a <= 90; ++a)
+        for (int b = pairs ? a + 1 : 0; b <= (pairs ? 90 : 0); ++b)
+            for (int w = -1; w <= 11; ++w)
+                if (w != 0) {
+                    const cDistanze2& d = *apart[size_t(w < 0 ? 11 : w - 1)];
+                    out.push_back(v(pairs ? d.GetDistanzeAmbi(a, b, w) : d.GetDistanzeSingleNumber(a, w)));
+                }
+    return out;
+}
+} // namespace
+
+// One object serving the twelve loads of a window reads the period's archive once after its
+// first load, and every list is the one its own statement gives.
+TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
+{
+    struct Case {
+        bool pairs;
+        int period;
+        bool ascending, withoutRN;
+    };
+    lottotest::SqlCapture sql(*cn);
+    for (const Case c : {Case{false, 0, false, false}, Case{false, 1, true, true}, Case{true, 0, false, true}, Case{true, 1, true, false}}) {
+        const Period& p = kPeriods[c.period];
+        const auto want = listsLoadedApart(cn, c.pairs, p, c.ascending, c.withoutRN);
+        const qsizetype before = sql.statements.size();
+        cDistanze2 d;
+        d.setActiveConnection(cn);
+        loadLikeAWindow(d, c.pairs, p, c.ascending, c.withoutRN);
+        const QStringList reads = sql.statements.mid(before).filter(QStringLiteral("FROM storico"));
+        ASSERT_EQ(reads.size(), 2) << "the first wheel's own statement, then the period once";
+        EXPECT_TRUE(reads[0].contains(QStringLiteral("(ruota='BA')")));
+        EXPECT_TRUE(reads[1].startsWith(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")));
+        EXPECT_TRUE(allLists(d, c.pairs) == want) << "pairs " << c.pairs << ", period " << c.period;
+        if (c.pairs)
+            continue;
+        // A list of wheels in one load takes the same rows as its statement.
+        cDistanze2 two;
+        two.setActiveConnection(cn);
+        ASSERT_TRUE(two.LoadDistanze1(QStringLiteral("TO"), p.dtDa, p.dtA, c.ascending));
+        ASSERT_TRUE(two.LoadDistanze1(QStringLiteral("CA,RN,CA"), p.dtDa, p.dtA, c.ascending));
+        for (int n : {1, 45, 90})
+            for (int w : {2, 11})
+                EXPECT_EQ(v(two.GetDistanzeSingleNumber(n, w)), v(d.GetDistanzeSingleNumber(n, w))) << n << ' ' << w;
+    }
+    EXPECT_EQ(records(), 0);
+}
+
+// The archive read once is given up as soon as the database changes, through the object's
+// connection or another one, and a row the loads would refuse sends them back to their own
+// statements.
+TEST_F(AnalyticsOnArchive, TheArchiveReadOnceIsLeftWhenTheDatabaseChanges)
+{
+    const Period& p = kPeriods[1];
+    // The first draw date of a year in the archive text, as stored.
+    auto firstDateOf = [](int year) {
+        for (const Row& r : archive())
+            if (r.date / 10000 == year)
+                return QStringLiteral("%1-%2-%3").arg(year).arg(r.date / 100 % 100, 2, 10, QChar(u'0')).arg(r.date % 100, 2, 10, QChar(u'0'));
+        return QString();
+    };
+    struct Change {
+        const char* why;
+        QString set;
+        int year;
+        bool otherConnection;
+        int wheel; // changed, then loaded
+    };
+    const Change changes[] = {
+        {"a draw corrected through the same connection", QStringLiteral("estr1=1,estr2=2,estr3=3,estr4=4,estr5=5"), 2015, false, 3},
+        {"a draw corrected through another connection", QStringLiteral("estr1=6,estr2=7,estr3=8,estr4=9,estr5=10"), 2016, true, 4},
+        {"a number left blank: the row is no draw", QStringLiteral("estr3=NULL"), 2017, false, 5},
+        {"a number out of range: the load fails as its statement does", QStringLiteral("estr2=95"), 2018, true, 6},
+    };
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    ASSERT_TRUE(d.LoadDistanze2Ambi(QStringLiteral("BA"), p.dtDa, p.dtA));
+    ASSERT_TRUE(d.LoadDistanze2Ambi(QStringLiteral("CA"), p.dtDa, p.dtA)); // reads the period
+    for (const Change& c : changes) {
+        const QString alias = QString::fromLatin1(kWheels[c.wheel - 1]);
+        const QString sql = QStringLiteral("UPDATE storico SET %1 WHERE dtEstr='%2' AND ruota='%3'").arg(c.set, firstDateOf(c.year), alias);
+        const auto through = c.otherConnection ? db->open() : cn;
+        ASSERT_TRUE(through->Execute(sql)) << c.why;
+        ASSERT_EQ(through->rsGetSQL(QStringLiteral("SELECT changes()"))->value(0).toInt(), 1) << c.why;
+        const bool refused = c.set.contains(QStringLiteral("95"));
+        EXPECT_EQ(d.LoadDistanze2Ambi(alias, p.dtDa, p.dtA), !refused) << c.why;
+        if (refused)
+            break;
+        cDistanze2 apart;
+        apart.setActiveConnection(cn);
+        ASSERT_TRUE(apart.LoadDistanze2Ambi(alias, p.dtDa, p.dtA));
+        for (int a = 1; a <= 89; ++a)
+            for (int b = a + 1; b <= 90; ++b)
+                ASSERT_EQ(v(d.GetDistanzeAmbi(a, b, c.wheel)), v(apart.GetDistanzeAmbi(a, b, c.wheel))) << c.why << ' ' << a << '-' << b;
+    }
+    EXPECT_EQ(records(), 1) << "the refused row is logged once, by the load's own statement";
+}
