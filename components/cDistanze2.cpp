@@ -266,6 +266,9 @@ void appendRow(bool pairs, NumberAt&& numberAt, CellOf&& cellOf, qint32 row, Gap
     }
 }
 
+// Rows read or walked in memory between two yields: a few hundred take some microseconds.
+constexpr quint32 kRowsPerYield = 256;
+
 // Calls add(i) for the cell offset of each number (n - 1) or each pair of a row of five numbers
 // from 1 to 90, all different.
 template <class Add>
@@ -287,12 +290,17 @@ void fillFromRows(GapTable& table, std::vector<qint32>& counts, std::vector<qint
 {
     counts.assign(size_t(table.cells()), 0);
     size_t values = 0;
+    quint32 walked = 0;
+    auto yieldNow = [&walked] {
+        if (++walked % kRowsPerYield == 0)
+            rt::yieldToEventLoop();
+    };
     rowsOf([&](qint32, const auto& row) {
         cellsOf(row, [&](int cell) {
             ++counts[size_t(cell)];
             ++values;
         });
-        rt::yieldToEventLoop();
+        yieldNow();
     });
     if (values == 0)
         return;
@@ -302,7 +310,7 @@ void fillFromRows(GapTable& table, std::vector<qint32>& counts, std::vector<qint
                 put(cell, index - last[size_t(cell)]);
                 last[size_t(cell)] = index;
             });
-            rt::yieldToEventLoop();
+            yieldNow();
         });
     };
     if (table.emptyWhere(counts)) {
@@ -331,7 +339,7 @@ struct cDistanze2::ArchiveRows {
     bool usable = false;
     std::vector<Row> rows;
     QStringList wheels;            // the wheel codes met
-    std::vector<qint32> wheelRows; // rows of each wheel code
+    std::vector<std::vector<qint32>> wheelRows; // the rows of each wheel code, by their index in `rows`
     std::vector<Variant> runDates; // the date of each run
 
     void read(ado::Connection& cn, const QString& dateCondition, bool bSortASC)
@@ -343,8 +351,10 @@ struct cDistanze2::ArchiveRows {
                 cn);
         rows.reserve(size_t(rs.RecordCount()));
         std::vector<quint64> runWheels(4); // wheel codes met in the current run, one bit each
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            rt::yieldToEventLoop();
+        qsizetype w = -1;
+        for (quint32 read = 1; !rs.EOF_(); rs.MoveNext(), ++read) {
+            if (read % kRowsPerYield == 0)
+                rt::yieldToEventLoop();
             Row r;
             bool draw = true;
             for (int i = 0; i < 5; ++i) {
@@ -353,9 +363,10 @@ struct cDistanze2::ArchiveRows {
                     draw = false;
                     break;
                 }
-                if (v.kind() != Variant::Kind::Int || v.toInt64() < 1 || v.toInt64() > 90)
+                const qint64 n = v.toInt64();
+                if (v.kind() != Variant::Kind::Int || n < 1 || n > 90)
                     return;
-                r.n[size_t(i)] = quint8(v.toInt64());
+                r.n[size_t(i)] = quint8(n);
                 for (int j = 0; j < i; ++j)
                     if (r.n[size_t(j)] == r.n[size_t(i)])
                         return;
@@ -365,13 +376,16 @@ struct cDistanze2::ArchiveRows {
             const Variant wheel = rs.value(0), date = rs.value(6);
             if (!wheel.isText() || date.isNull())
                 return;
-            qsizetype w = wheels.indexOf(wheel.toText());
-            if (w < 0) {
+            // The wheels of a date mostly come in the same order: the one after the last first.
+            const QString code = wheel.toText();
+            if (w + 1 < wheels.size() && wheels[w + 1] == code)
+                ++w;
+            else if (w = wheels.indexOf(code); w < 0) {
                 if (wheels.size() == 256)
                     return;
                 w = wheels.size();
-                wheels << wheel.toText();
-                wheelRows.push_back(0);
+                wheels << code;
+                wheelRows.emplace_back();
             }
             if (runDates.empty() || !(date == runDates.back())) {
                 runDates.push_back(date);
@@ -383,8 +397,8 @@ struct cDistanze2::ArchiveRows {
             bit |= quint64(1) << (w % 64);
             r.run = qint32(runDates.size() - 1);
             r.wheel = quint8(w);
+            wheelRows[size_t(w)].push_back(qint32(rows.size()));
             rows.push_back(r);
-            ++wheelRows[size_t(w)];
         }
         usable = true;
     }
@@ -437,25 +451,30 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
             return false;
         const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
         const int cellsPerWheel = pairs ? kPairs : 90;
-        std::array<qint32, 12> counter{}; // rows of each wheel read so far
 
         const ArchiveRows* rows = aliases->isEmpty() ? nullptr : archiveRows(dateCondition, bSortASC, true);
         if (rows) {
-            // The wheel of each code of the list (a code is an alias, as the statement compares it).
-            std::vector<int> wheelOfCode(size_t(rows->wheels.size()), 0);
+            // The codes of the list (a code is an alias, as the statement compares it) and where
+            // their wheels' cells start. Each wheel's rows are taken apart: no list of a wheel
+            // depends on another wheel's rows.
+            std::vector<qsizetype> codes;
+            std::vector<int> baseOfCode(size_t(rows->wheels.size()), -1);
             for (const QString& alias : sRuoteAlias.split(u','))
-                if (const qsizetype code = rows->wheels.indexOf(alias); code >= 0)
-                    wheelOfCode[size_t(code)] = gRuoteIndex(alias);
+                if (const qsizetype code = rows->wheels.indexOf(alias); code >= 0 && baseOfCode[size_t(code)] < 0) {
+                    baseOfCode[size_t(code)] = (gRuoteIndex(alias) - 1) * cellsPerWheel;
+                    codes.push_back(code);
+                }
             fillFromRows(
                 table, m_counts, last,
                 [&](auto&& visit) {
-                    counter = {};
-                    for (const ArchiveRows::Row& r : rows->rows)
-                        if (const int w = wheelOfCode[r.wheel]; w != 0)
-                            visit(counter[size_t(w)]++, r);
+                    for (const qsizetype code : codes) {
+                        qint32 k = 0;
+                        for (const qint32 i : rows->wheelRows[size_t(code)])
+                            visit(k++, rows->rows[size_t(i)]);
+                    }
                 },
                 [&](const ArchiveRows::Row& r, auto&& add) {
-                    const int base = (wheelOfCode[r.wheel] - 1) * cellsPerWheel;
+                    const int base = baseOfCode[r.wheel];
                     forEachCell(pairs, r.n, [&](int i) { add(base + i); });
                 });
             return true;
@@ -464,6 +483,7 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
         const QString sql = statementOf(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5 FROM storico"), dateCondition,
                                         sqlWheelCondition(QStringLiteral("ruota"), aliases->join(u',')), bSortASC);
         WheelLookup wheelOf;
+        std::array<qint32, 12> counter{}; // rows of each wheel read so far
         int colRuota = -1;
         return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
             if (colRuota < 0)
