@@ -42,6 +42,11 @@ private:
     cConnectionDB* o;
 };
 
+namespace {
+// Every way of running action SQL records its failures under one label.
+QString executeLabel() { return QStringLiteral("cConnection.Execute()"); }
+} // namespace
+
 cConnectionDB::cConnectionDB(QObject* parent)
     : QObject(parent), m_forwarder(std::make_unique<Forwarder>(this)), cnDB(std::make_shared<ado::Connection>())
 {
@@ -116,7 +121,31 @@ bool cConnectionDB::Execute(const Variant& sSql)
             rs->RecordCount(); // a query run as action SQL is read to its end: a row that fails fails the call
         return true;
     } catch (const std::exception& e) {
-        LibLogError(QStringLiteral("cConnection.Execute()"), e);
+        LibLogError(executeLabel(), e);
+        return false;
+    }
+}
+
+std::unique_ptr<ado::Statement> cConnectionDB::prepare(const QString& sql)
+{
+    try {
+        return std::make_unique<ado::Statement>(cnDB, sql);
+    } catch (const std::exception& e) {
+        LibLogError(executeLabel(), e);
+        return nullptr;
+    }
+}
+
+bool cConnectionDB::Execute(ado::Statement& statement, std::initializer_list<Variant> values)
+{
+    try {
+        int position = 0;
+        for (const Variant& v : values)
+            statement.bind(++position, v);
+        statement.execute();
+        return true;
+    } catch (const std::exception& e) {
+        LibLogError(executeLabel(), e);
         return false;
     }
 }

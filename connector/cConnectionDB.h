@@ -1,11 +1,13 @@
 #pragma once
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
+#include "ado/Statement.h"
 #include "runtime/Variant.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -37,6 +39,10 @@ public:
     // already open is left as it is.
     bool beginTransaction();
     bool Execute(const Variant& sSql);
+    // A write prepared once to run once per row of values, unannounced to the WillExecute
+    // listeners. Both trap their failures as Execute does: prepare gives null, the run False.
+    std::unique_ptr<ado::Statement> prepare(const QString& sql);
+    bool Execute(ado::Statement& statement, std::initializer_list<Variant> values);
     // Commits. On failure: a record, the transaction is rolled back, and the result is False.
     bool commitTransaction();
     // Rolls back; quiet when there is nothing to roll back.

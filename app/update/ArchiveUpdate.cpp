@@ -83,11 +83,9 @@ QString withoutBlanksAtTheEnds(const QString& line)
     return line.sliced(begin, end - begin);
 }
 
-QString insertStatement(const QStringList& rows)
-{
-    return QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES ")
-        + rows.join(u',');
-}
+const QString kInsertInto = QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES ");
+
+QString insertStatement(const QStringList& rows) { return kInsertInto + rows.join(u','); }
 
 // Extracts the archive's one entry named storico.txt through a temporary file beside the target,
 // which replaces the target only once the entry came out whole with its CRC.
@@ -306,6 +304,11 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
         qint32 handled = 0;
         QDate previousDate;
         QStringList pending;
+        // One row at a time goes through one prepared statement: parsing a text per row would
+        // cost most of a large import.
+        std::unique_ptr<ado::Statement> insertOne;
+        if (numRecordsSwap == 1 && !(insertOne = cn->prepare(kInsertInto + QStringLiteral("(?,?,?,?,?,?,?,?)"))))
+            return fail();
         for (size_t i = first; i < draws.size(); ++i) {
             const Draw& d = draws[i];
             if (!last || d.date > *last) {
@@ -320,15 +323,21 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
                     ++counter;
                     previousDate = d.date;
                 }
-                QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d.date)) + QStringLiteral(",'")
-                    + mDB::SAPEX(d.wheel) + QStringLiteral("'");
-                for (int n : d.numbers)
-                    row += u',' + QString::number(n);
-                pending << row + u')';
-                if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {
-                    if (!cn->Execute(insertStatement(pending)))
+                if (insertOne) {
+                    const drawrule::Numbers& n = d.numbers;
+                    if (!cn->Execute(*insertOne, {counter, Variant(d.date), d.wheel, n[0], n[1], n[2], n[3], n[4]}))
                         return fail();
-                    pending.clear();
+                } else {
+                    QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d.date))
+                        + QStringLiteral(",'") + mDB::SAPEX(d.wheel) + QStringLiteral("'");
+                    for (int n : d.numbers)
+                        row += u',' + QString::number(n);
+                    pending << row + u')';
+                    if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {
+                        if (!cn->Execute(insertStatement(pending)))
+                            return fail();
+                        pending.clear();
+                    }
                 }
             }
             ++handled;
@@ -337,6 +346,7 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
         }
         if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))
             return fail();
+        insertOne.reset();
         if (aside && !aside->restore(*cn))
             return fail();
         inTransaction = false;

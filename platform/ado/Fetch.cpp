@@ -138,10 +138,9 @@ bool plainRead(sqlite3_stmt* st)
     }
     return false;
 }
-
-// True when nothing but blanks, comments and semicolons is left in [p, end).
-bool nothingLeft(const char* p, const char* end) { return skipFiller(p, end, ";") == end; }
 } // namespace
+
+bool nothingLeft(const char* p, const char* end) { return skipFiller(p, end, ";") == end; }
 
 void RowStore::start(const std::vector<bool>& isDate)
 {

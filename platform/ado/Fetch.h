@@ -95,4 +95,7 @@ private:
 // have run). Returns the rows changed by the statements that yield no rows.
 int runStatements(Connection& connection, const QString& sql, Recordset& rs);
 
+// True when nothing but blanks, comments and semicolons is left in [p, end).
+bool nothingLeft(const char* p, const char* end);
+
 } // namespace ado

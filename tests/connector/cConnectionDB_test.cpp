@@ -561,3 +561,73 @@ TEST_F(F1, ATextHoldingANulIsRefusedWholeWithOneRecord)
     EXPECT_EQ(cn->rsGet(QStringLiteral("tCfg"), QStringLiteral("sezione"), QStringLiteral("httpRoot"), QStringLiteral("valore")).toText(), before)
         << "nothing of a refused text runs";
 }
+
+TEST_F(F1, PreparedWritesStoreBoundValuesAsLiteralsWouldUnannounced)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("CREATE TABLE bound (v, d DATE)"))));
+    SqlCapture sql(*cn);
+    const std::unique_ptr<ado::Statement> st = cn->prepare(QStringLiteral("INSERT INTO bound (v, d) VALUES (?, ?)"));
+    ASSERT_NE(st, nullptr);
+    const struct {
+        Variant v, d;
+        const char* stored;
+    } cases[] = {
+        {Variant::null(), Variant(QDate(2024, 4, 13)), "null:NULL text:'2024-04-13'"},
+        {Variant(2.5), Variant(QDate(1939, 1, 7)), "real:2.5 text:'1939-01-07'"},
+        {Variant(-9999999999LL), Variant::null(), "integer:-9999999999 null:NULL"},
+        // A bound text is never SQL; column affinity applies to it as to a literal.
+        {Variant(QStringLiteral("l'ultimo'); DROP TABLE bound; --")), Variant(QStringLiteral("7")),
+         "text:'l''ultimo''); DROP TABLE bound; --' integer:7"},
+        {Variant(QStringLiteral("città")), Variant(QString()), "text:'città' text:''"},
+    };
+    QStringList want;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(cn->Execute(*st, {c.v, c.d})) << c.stored;
+        want << QString::fromUtf8(c.stored);
+    }
+    EXPECT_TRUE(sql.statements.isEmpty()) << sql.statements.join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::storedCells(*cn, QStringLiteral("bound"), {QStringLiteral("v"), QStringLiteral("d")}), want);
+    EXPECT_EQ(recordCount(db.log(kConnectorLog)), 0);
+}
+
+TEST_F(F1, PreparedWriteFailuresGiveNoneOrFalseWithOneRecordEach)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("CREATE TABLE bound (v CHECK (v IS NOT 'bad'))"))));
+    int records = 0;
+    auto lastRecordHas = [&](const QString& text) {
+        const QString log = db.log(kConnectorLog);
+        EXPECT_EQ(recordCount(log), ++records);
+        const QString last = log.mid(log.lastIndexOf(QStringLiteral("- Procedura: ")));
+        EXPECT_TRUE(last.startsWith(QStringLiteral("- Procedura: cConnection.Execute()\r\nDesc.: "))) << last.toStdString();
+        EXPECT_TRUE(last.contains(text)) << last.toStdString();
+    };
+    const struct {
+        const char* sql;
+        const char* message;
+    } refused[] = {
+        {"INSERT INTO nowhere VALUES (?)", "no such table: nowhere"},
+        {"INSERT INTO bound VALUES (?); DELETE FROM bound", "more than one statement"},
+        {"SELECT ?", "yields rows"},
+        {"", "Command text was not set"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(cn->prepare(QString::fromUtf8(r.sql)), nullptr) << r.sql;
+        lastRecordHas(QString::fromUtf8(r.message));
+    }
+
+    const std::unique_ptr<ado::Statement> st = cn->prepare(QStringLiteral("INSERT INTO bound (v) VALUES (?)"));
+    ASSERT_NE(st, nullptr);
+    EXPECT_FALSE(cn->Execute(*st, {Variant(true)}));
+    lastRecordHas(QStringLiteral("\r\nErrore N.: 13"));
+    EXPECT_FALSE(cn->Execute(*st, {Variant(1), Variant(2)}));
+    lastRecordHas(QStringLiteral("column index out of range"));
+    EXPECT_FALSE(cn->Execute(*st, {Variant(QStringLiteral("bad"))}));
+    lastRecordHas(QStringLiteral("CHECK constraint failed"));
+    // A failed run leaves the statement ready for the next one.
+    EXPECT_TRUE(cn->Execute(*st, {Variant(QStringLiteral("good"))}));
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM bound")), 1);
+
+    cn->connectionClose();
+    EXPECT_FALSE(cn->Execute(*st, {Variant(3)}));
+    lastRecordHas(QStringLiteral("closed"));
+}

@@ -82,6 +82,19 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
+QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringList& columns)
+{
+    QStringList cells;
+    for (const QString& c : columns)
+        cells << QStringLiteral("typeof(%1)||':'||quote(%1)").arg(c);
+    QStringList rows;
+    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral("SELECT ") + cells.join(QStringLiteral("||' '||")) + QStringLiteral(" FROM ")
+                                             + table + QStringLiteral(" ORDER BY rowid"));
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        rows << rs->value(0).toText();
+    return rows;
+}
+
 namespace {
 bool execOn(sqlite3* db, const QString& sql)
 {

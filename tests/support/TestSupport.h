@@ -103,6 +103,10 @@ std::string fixtureSql(const QString& name);
 // Reads a whole file as bytes.
 QByteArray readAll(const QString& path);
 
+// Every row of `table` in rowid order, as the storage class and quoted value of each of
+// `columns` ("integer:7 text:'BA'"), one text per row.
+QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringList& columns);
+
 // Runs `call` and gives its result when it ends within `limit`; a call that does not end cannot
 // be stopped, so the program then reports it and exits with a failure instead of hanging.
 template<typename T>

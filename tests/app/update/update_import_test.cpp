@@ -1,10 +1,12 @@
 // The import of new archive lines into storico (StoricoUpdate) on small fixture databases.
+#include "ArchiveText.h"
 #include "HookScopes.h"
 #include "update/ArchiveUpdate.h"
 #include "UpdateTestSupport.h"
 
 #include "runtime/Yield.h"
 
+#include <algorithm>
 #include <optional>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -226,6 +228,76 @@ TEST(StoricoUpdate, RowsPerStatement)
     EXPECT_EQ(inserts[2], "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES "
                           "(36,'2024-04-13','PA',1,2,3,4,5)");
     EXPECT_EQ(storicoCount(*t.cn), 10);
+}
+
+namespace {
+int storicoInsertsAnnounced(const testsupport::SqlCapture& capture)
+{
+    return int(std::count_if(capture.statements.begin(), capture.statements.end(),
+                             [](const QString& sql) { return sql.startsWith("INSERT INTO storico"); }));
+}
+} // namespace
+
+// One row per statement goes through one prepared statement, unannounced; many rows per
+// statement through texts. Both store the same values with the same storage classes.
+TEST(StoricoUpdate, TheWholeArchiveIsStoredAlikeOneRowOrManyRowsPerStatement)
+{
+    const QByteArray text = testsupport::readAll(testsupport::sourcePath("data/storico.txt"));
+    Import one, many;
+    const testsupport::SqlCapture oneSql(*one.cn), manySql(*many.cn);
+    const qint32 lines = qint32(testsupport::archiveRows().size());
+    ASSERT_GT(lines, 75000);
+    EXPECT_EQ(one.run(text, 1), lines);
+    EXPECT_EQ(many.run(text, 1000), lines);
+    EXPECT_EQ(storicoInsertsAnnounced(oneSql), 0);
+    EXPECT_EQ(storicoInsertsAnnounced(manySql), (lines + 999) / 1000);
+
+    const QStringList columns{"id", "concorsoNumero", "dtEstr", "ruota", "estr1", "estr2", "estr3", "estr4", "estr5"};
+    const QStringList a = testsupport::storedCells(*one.cn, "storico", columns), b = testsupport::storedCells(*many.cn, "storico", columns);
+    ASSERT_EQ(a.size(), lines);
+    ASSERT_EQ(b.size(), lines);
+    const testsupport::ArchiveRow& r = testsupport::archiveRows().front();
+    EXPECT_EQ(a.first(), QStringLiteral("integer:1 integer:1 text:'%1' text:'%2' integer:%3 integer:%4 integer:%5 integer:%6 integer:%7")
+                             .arg(r.date.toString("yyyy-MM-dd"), r.wheel)
+                             .arg(r.numbers[0]).arg(r.numbers[1]).arg(r.numbers[2]).arg(r.numbers[3]).arg(r.numbers[4]));
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    if (differ.first != a.end())
+        ADD_FAILURE() << "first row that differs: " << differ.first->toStdString() << " against " << differ.second->toStdString();
+}
+
+// A refused row undoes the rows before it and leaves one record, the same either way of inserting.
+TEST(StoricoUpdate, ARefusedInsertUndoesItAllAndIsRecordedAsBefore)
+{
+    const struct {
+        const char* why;
+        QByteArray text;
+        QString refuseWhen; // a trigger refusing the rows it holds for
+        QString message;
+    } cases[] = {
+        {"a wheel twice on a date", elevenWheels("2024/04/13") + line("2024/04/16", "BA") + line("2024/04/16", "BA"), {},
+         "UNIQUE constraint failed: storico.dtEstr, storico.ruota"},
+        {"a trigger refuses a row", elevenWheels("2024/04/13") + elevenWheels("2024/04/16"),
+         "NEW.ruota='TO' AND NEW.dtEstr='2024-04-16'", "refused"},
+    };
+    for (const auto& c : cases) {
+        for (qint32 swap : {1, 5}) {
+            SCOPED_TRACE(testing::Message() << c.why << ", " << swap << " row(s) per statement");
+            Import t(kStored);
+            std::optional<testsupport::RefuseStatements> refuse;
+            if (!c.refuseWhen.isEmpty()) {
+                ASSERT_TRUE(refuse.emplace(t.db.path(), "INSERT", "storico", c.refuseWhen).armed());
+            }
+            const QString checksum = storicoChecksum(*t.cn);
+            EXPECT_EQ(t.run(c.text, swap), -1);
+            EXPECT_EQ(storicoCount(*t.cn), 3);
+            EXPECT_EQ(storicoChecksum(*t.cn), checksum);
+            const QString log = t.db.log("ErrConnector.log");
+            EXPECT_EQ(testsupport::recordCount(log), 1) << log.toStdString();
+            EXPECT_TRUE(log.contains("- Procedura: cConnection.Execute()\r\nDesc.: " + c.message + "\r\nErrore N.: "
+                                     + QString::number(RtError::ProviderError)))
+                << log.toStdString();
+        }
+    }
 }
 
 TEST(StoricoUpdate, FailuresAreNeverNothingNew)
