@@ -1,7 +1,7 @@
 // Full import of the shipped archive text (75,471 lines) into an empty storico, as the archive
 // update runs it (one row per statement, one transaction) and with 1000 rows per statement,
 // against the limit: the same lines parsed and inserted by one prepared statement into a table
-// without indexes. Run by hand: bin/bench_storico_import [runs]
+// without indexes. Run by hand: bin/bench_storico_import [runs] [rows per statement: one way only]
 #include "BenchSupport.h"
 #include "ArchiveInMemory.h"
 #include "TestSupport.h"

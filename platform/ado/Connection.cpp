@@ -106,6 +106,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
         throw err;
     }
     m_db = db;
+    static quint64 openings = 0;
+    m_opening = ++openings;
     m_connectionString = cs;
     complete(nullptr);
 }
@@ -168,7 +170,7 @@ ChangeMark Connection::changeMark() const
     ChangeMark mark;
     if (!m_db)
         return mark;
-    mark.db = m_db;
+    mark.opening = m_opening;
     mark.ownChanges = sqlite3_total_changes64(m_db);
     auto pragma = [this](const char* sql) {
         sqlite3_stmt* st = nullptr;

@@ -14,7 +14,7 @@ namespace ado {
 // commits made through other connections and changes of the schema. Two equal marks of one open
 // connection mean that nothing a reader sees changed in between.
 struct ChangeMark {
-    const void* db = nullptr;
+    quint64 opening = 0; // which opening of a database, counted over the process
     qint64 ownChanges = -1;
     qint64 dataVersion = -1;
     qint64 schemaVersion = -1;
@@ -98,6 +98,7 @@ private:
     int m_timeoutSeconds = 15;
     int m_cursorLocation = 2;
     sqlite3* m_db = nullptr;
+    quint64 m_opening = 0;
     ConnectionEvents* m_events = nullptr;
     std::vector<Recordset*> m_reading; // recordsets with rows left to read
 };
