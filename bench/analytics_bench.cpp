@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <malloc.h>
 #include <span>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,68 @@
 #include <string>
 #include <vector>
 
+// Heap accounting: every allocation of the process (the libraries' and the database engine's
+// included) passes through the functions below, so that the heap a load takes can be measured.
+namespace heap {
+std::atomic<long long> live{0}, peak{0};
+void add(long long bytes)
+{
+    const long long now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    long long p = peak.load(std::memory_order_relaxed);
+    while (now > p && !peak.compare_exchange_weak(p, now, std::memory_order_relaxed)) {
+    }
+}
+long long size(void* p) { return p ? (long long)malloc_usable_size(p) : 0; }
+} // namespace heap
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    heap::add(heap::size(p));
+    return p;
+}
+void* calloc(size_t count, size_t n)
+{
+    void* p = __libc_calloc(count, n);
+    heap::add(heap::size(p));
+    return p;
+}
+void* realloc(void* p, size_t n)
+{
+    const long long before = heap::size(p);
+    void* q = __libc_realloc(p, n);
+    if (q)
+        heap::add(heap::size(q) - before);
+    else if (n == 0)
+        heap::add(-before);
+    return q;
+}
+void free(void* p)
+{
+    heap::add(-heap::size(p));
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n)
+{
+    void* p = __libc_memalign(alignment, n);
+    heap::add(heap::size(p));
+    return p;
+}
+void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
+int posix_memalign(void** out, size_t alignment, size_t n)
+{
+    *out = memalign(alignment, n);
+    return *out ? 0 : 12; // ENOMEM
+}
+}
+
 namespace {
 
 using bench::statusKiB;
@@ -31,6 +95,7 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int runs = 11;
 std::string only;
+long long heldAfterLoad = 0; // heap live when a measured load was done, its object still there
 
 // Times `load` (peak memory growth too) and, when given, `limit`; `same` compares the results
 // of one more run of each.
@@ -51,9 +116,16 @@ void measure(const char* name, const std::function<void()>& load, const std::fun
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    char extra[96];
-    std::snprintf(extra, sizeof extra, "min %8.2f ms  peak +%5.1f MiB%s", ms.front(), peakGrowth / 1024.0,
-                  !same ? "" : same() ? "  same" : "  DIFFERENT");
+    // One more run for the heap: its peak above what was live before, and what the object
+    // held when the load was done (see onNew).
+    const long long start = heap::live;
+    heap::peak = start;
+    heldAfterLoad = start;
+    load();
+    const double heapPeak = double(heap::peak - start) / 1048576.0, held = double(heldAfterLoad - start) / 1048576.0;
+    char extra[160];
+    std::snprintf(extra, sizeof extra, "min %8.2f ms  peak +%5.1f MiB  heap %6.2f MiB, held %6.2f MiB%s", ms.front(), peakGrowth / 1024.0,
+                  heapPeak, held, !same ? "" : same() ? "  same" : "  DIFFERENT");
     if (limit)
         bench::printRatio(name, ms[ms.size() / 2], bench::medianMs(std::max(runs, 5), limit), extra);
     else
@@ -76,6 +148,7 @@ std::function<void()> onNew(Load load)
         T o;
         o.setActiveConnection(cn);
         load(o);
+        heldAfterLoad = heap::live;
     };
 }
 
