@@ -4,6 +4,7 @@
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "runtime/LogFolders.h"
+#include "runtime/Memory.h"
 #include "runtime/MessageService.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace bench {
+
+// Every benchmark runs with the memory setting of the program.
+inline const bool kProgramMemory = (rt::keepFreedMemory(), true);
 
 // A memory figure of the process in KiB: "VmHWM" (peak since the last reset) or "VmRSS".
 inline long statusKiB(const std::string& key)

@@ -1,46 +1,52 @@
 #pragma once
 #include <QtGlobal>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace tessaro {
 
 // The gap lists of a fixed number of cells, every list one contiguous run so that reading a
-// list copies nothing. A load records its appends in order and then merges them in one pass,
-// after each cell's earlier elements; appends are never allocated one by one. A load that fills
-// only empty cells (each wheel's load fills its own) gets a block of its own, so that it moves
-// none of the lists loaded before it.
+// list copies nothing. A load first counts the values each cell will get, then gives them in
+// order through a Filler: nothing is allocated value by value, and no append is recorded on the
+// way. A load that fills only empty cells (each wheel's load fills its own) gets a block of its
+// own, so that it moves none of the lists loaded before it; otherwise the lists move to one new
+// block, each with its earlier elements first.
 class GapTable {
 public:
     explicit GapTable(int cells) : m_runs(size_t(cells)) {}
 
     int cells() const { return int(m_runs.size()); }
-    // The list of a cell; valid until the next merge.
+    // The list of a cell; valid until the next load.
     std::span<const qint32> list(int cell) const { return {m_runs[size_t(cell)].data, size_t(m_runs[size_t(cell)].count)}; }
     int count(int cell) const { return m_runs[size_t(cell)].count; }
 
-    // Room for the appends of a load (one allocation).
-    void reserve(size_t appends) { m_pending.reserve(m_pending.size() + appends); }
-    void append(int cell, qint32 value) { m_pending.emplace_back(cell, value); }
-    // Puts the recorded appends at the ends of their lists, in the order they were made.
-    void merge();
+    // Takes the values of a load, in order. Gone, it ends every list at the values it was given:
+    // a load that stops early keeps what it gave.
+    class Filler {
+    public:
+        Filler(const Filler&) = delete;
+        Filler& operator=(const Filler&) = delete;
+        ~Filler();
+        // Appends a value to a cell's list; throws when the cell gets more than was counted.
+        void put(int cell, qint32 value);
 
-    // For a load that knows beforehand how many values each cell gets (`counts`, one per cell):
-    // whether every counted cell is still empty, so that openBlock may make their lists at once.
-    bool emptyWhere(const std::vector<qint32>& counts) const;
-    // Makes the lists of the counted cells, all empty, in one new block and turns `counts` into
-    // the position in the returned data where each cell's next value goes.
-    qint32* openBlock(std::vector<qint32>& counts);
+    private:
+        friend class GapTable;
+        Filler(GapTable& table, std::vector<qint32>& next) : m_table(table), m_next(next) {}
+        GapTable& m_table;
+        std::vector<qint32>& m_next; // where each cell's next value goes in the block; -1: not filled
+    };
+    // Makes room for `counts[c]` more values in each cell c (one count per cell). `counts`
+    // becomes the filler's write positions and must outlive it.
+    Filler fill(std::vector<qint32>& counts);
 
 private:
     struct Run {
-        const qint32* data = nullptr;
+        qint32* data = nullptr;
         qint32 count = 0;
     };
-    std::vector<Run> m_runs;                          // where each cell's list is
-    std::vector<std::vector<qint32>> m_blocks;        // the values of the lists
-    std::vector<std::pair<qint32, qint32>> m_pending; // (cell, value) not merged yet
+    std::vector<Run> m_runs;                   // where each cell's list is
+    std::vector<std::vector<qint32>> m_blocks; // the values of the lists
 };
 
 } // namespace tessaro

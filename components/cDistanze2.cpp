@@ -215,11 +215,53 @@ QString statementOf(const QString& select, const QString& dateCondition, const Q
     return select + (where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + orderBy(bSortASC);
 }
 
-// Runs `sql` and calls row(rs, cols) on every row, yielding after each; what the rows append to
-// `table` is merged into it also when a row fails. False when the statement cannot be opened;
-// True, with nothing added, when it has no rows.
-template <class Row>
-bool scanInto(cConnectionDB* cn, const QString& sql, GapTable& table, size_t appendsPerRow, Row&& row)
+// Calls add(i) for the cell offset of each of a row's five numbers (n - 1), or of each of their
+// ten pairs. numberAt(k) reads the row's k-th number (0..4). The numbers are taken one by one: a
+// number out of range fails after the numbers before it; a pair needs all five first.
+template <class NumberAt, class Add>
+void forEachCell(bool pairs, NumberAt&& numberAt, Add&& add)
+{
+    if (pairs) {
+        std::array<int, 5> five;
+        for (int k = 0; k < 5; ++k)
+            five[size_t(k)] = numberAt(k);
+        forEachPair(five, add);
+    } else {
+        for (int k = 0; k < 5; ++k)
+            add(checkedNumber(numberAt(k)) - 1);
+    }
+}
+
+// Fills `table` from a walk over the rows of a load kept in memory: walk(give) calls
+// give(index, cell) for every value, in order, where index is the row's place in the count of
+// gaps. The walk runs twice (it takes a millisecond or two), first to count the values of each
+// cell, then to give each value, its distance from the cell's last outing, to the table.
+template <class Walk>
+void fillFromWalk(GapTable& table, std::vector<qint32>& counts, std::vector<qint32>& last, Walk&& walk)
+{
+    counts.assign(size_t(table.cells()), 0);
+    size_t values = 0;
+    walk([&](qint32, int cell) {
+        ++counts[size_t(cell)];
+        ++values;
+    });
+    if (values == 0)
+        return;
+    GapTable::Filler filler = table.fill(counts);
+    walk([&](qint32 index, int cell) {
+        filler.put(cell, index - last[size_t(cell)]);
+        last[size_t(cell)] = index;
+    });
+}
+
+// Opens `sql`, reads its rows, yielding after each, fills `table` from them and closes it.
+// place(rs) gives the current row's place in the count of gaps and where its wheel's cells start.
+// The rows are read up to the first one that fails; the cells that one reaches before it fails
+// are filled too, and the failure goes on to the caller. False when the statement cannot be
+// opened; True, with nothing added, when it has no rows.
+template <class Place>
+bool fillFromStatement(cConnectionDB* cn, const QString& sql, bool pairs, GapTable& table, std::vector<qint32>& counts,
+                       std::vector<qint32>& last, Place&& place)
 {
     if (!cn)
         throw RtError::standard(RtError::ObjectNotSet);
@@ -228,100 +270,42 @@ bool scanInto(cConnectionDB* cn, const QString& sql, GapTable& table, size_t app
         return false;
     if (!rs->EOF_()) {
         const auto cols = numberColumnsOf(*rs);
-        table.reserve(size_t(rs->RecordCount()) * appendsPerRow);
+        // The cells the rows reach, row after row (44,055 cells at most), and each row's place
+        // with the end of its cells.
+        std::vector<quint16> cells;
+        std::vector<std::pair<qint32, quint32>> rows;
+        cells.reserve(size_t(rs->RecordCount()) * (pairs ? 10 : 5));
+        rows.reserve(size_t(rs->RecordCount()));
+        std::exception_ptr failure;
         try {
-            while (!rs->EOF_()) {
-                row(*rs, cols);
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                const auto [index, base] = place(*rs);
+                rows.emplace_back(index, quint32(cells.size()));
+                forEachCell(pairs, [&](int k) { return rs->value(cols[size_t(k)]).toInt(); },
+                            [&, base = base](int cell) {
+                                cells.push_back(quint16(base + cell));
+                                rows.back().second = quint32(cells.size());
+                            });
                 rt::yieldToEventLoop();
-                rs->MoveNext();
             }
         } catch (...) {
-            table.merge();
-            throw;
+            failure = std::current_exception();
         }
-        table.merge();
+        fillFromWalk(table, counts, last, [&](auto&& give) {
+            quint32 at = 0;
+            for (const auto& [index, end] : rows)
+                for (; at < end; ++at)
+                    give(index, cells[at]);
+        });
+        if (failure)
+            std::rethrow_exception(failure);
     }
     cn->rsClose(rs);
     return true;
 }
 
-// Appends the gaps of one row to `table`: each of its five numbers, or each of their ten pairs,
-// in the cells `cellOf(number or pair index)`, `row` rows after the cell's last outing.
-// numberAt(i) reads the row's i-th number (0..4).
-template <class NumberAt, class CellOf>
-void appendRow(bool pairs, NumberAt&& numberAt, CellOf&& cellOf, qint32 row, GapTable& table, std::vector<qint32>& last)
-{
-    auto record = [&](int cell) {
-        table.append(cell, row - last[size_t(cell)]);
-        last[size_t(cell)] = row;
-    };
-    if (pairs) {
-        std::array<int, 5> five;
-        for (int i = 0; i < 5; ++i)
-            five[size_t(i)] = numberAt(i);
-        forEachPair(five, [&](int p) { record(cellOf(p)); });
-    } else {
-        for (int i = 0; i < 5; ++i) // one by one: a bad number keeps the ones before it
-            record(cellOf(checkedNumber(numberAt(i)) - 1));
-    }
-}
-
-// Rows read or walked in memory between two yields: a few hundred take some microseconds.
+// Rows read between two yields: a few hundred take some microseconds.
 constexpr quint32 kRowsPerYield = 256;
-
-// Calls add(i) for the cell offset of each number (n - 1) or each pair of a row of five numbers
-// from 1 to 90, all different.
-template <class Add>
-void forEachCell(bool pairs, const std::array<quint8, 5>& n, Add&& add)
-{
-    if (pairs)
-        forEachPair({n[0], n[1], n[2], n[3], n[4]}, add);
-    else
-        for (const quint8 x : n)
-            add(int(x) - 1);
-}
-
-// Loads rows kept in memory into `table`. rowsOf(visit) calls visit(index, row) for every row the
-// load takes, in order, where index is the row's place in the count of gaps; cellsOf(row, add)
-// calls add(cell) for every cell the row reaches. The rows are walked twice, to count each cell's
-// values and then to write them where they go, so that no append is recorded on the way.
-template <class RowsOf, class CellsOf>
-void fillFromRows(GapTable& table, std::vector<qint32>& counts, std::vector<qint32>& last, RowsOf&& rowsOf, CellsOf&& cellsOf)
-{
-    counts.assign(size_t(table.cells()), 0);
-    size_t values = 0;
-    quint32 walked = 0;
-    auto yieldNow = [&walked] {
-        if (++walked % kRowsPerYield == 0)
-            rt::yieldToEventLoop();
-    };
-    rowsOf([&](qint32, const auto& row) {
-        cellsOf(row, [&](int cell) {
-            ++counts[size_t(cell)];
-            ++values;
-        });
-        yieldNow();
-    });
-    if (values == 0)
-        return;
-    auto write = [&](auto&& put) {
-        rowsOf([&](qint32 index, const auto& row) {
-            cellsOf(row, [&](int cell) {
-                put(cell, index - last[size_t(cell)]);
-                last[size_t(cell)] = index;
-            });
-            yieldNow();
-        });
-    };
-    if (table.emptyWhere(counts)) {
-        qint32* data = table.openBlock(counts);
-        write([&](int cell, qint32 gap) { data[counts[size_t(cell)]++] = gap; });
-    } else { // cells loaded before: the values go after theirs
-        table.reserve(values);
-        write([&](int cell, qint32 gap) { table.append(cell, gap); });
-        table.merge();
-    }
-}
 } // namespace
 
 // The archive of one period in the order of its date, as the loads read it. It is kept only when
@@ -464,19 +448,17 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
                     baseOfCode[size_t(code)] = (gRuoteIndex(alias) - 1) * cellsPerWheel;
                     codes.push_back(code);
                 }
-            fillFromRows(
-                table, m_counts, last,
-                [&](auto&& visit) {
-                    for (const qsizetype code : codes) {
-                        qint32 k = 0;
-                        for (const qint32 i : rows->wheelRows[size_t(code)])
-                            visit(k++, rows->rows[size_t(i)]);
+            fillFromWalk(table, m_counts, last, [&](auto&& give) {
+                for (const qsizetype code : codes) {
+                    const int base = baseOfCode[size_t(code)];
+                    qint32 k = 0;
+                    for (const qint32 i : rows->wheelRows[size_t(code)]) {
+                        const ArchiveRows::Row& r = rows->rows[size_t(i)];
+                        forEachCell(pairs, [&r](int j) { return int(r.n[size_t(j)]); }, [&](int cell) { give(k, base + cell); });
+                        ++k;
                     }
-                },
-                [&](const ArchiveRows::Row& r, auto&& add) {
-                    const int base = baseOfCode[r.wheel];
-                    forEachCell(pairs, r.n, [&](int i) { add(base + i); });
-                });
+                }
+            });
             return true;
         }
 
@@ -485,15 +467,13 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
         WheelLookup wheelOf;
         std::array<qint32, 12> counter{}; // rows of each wheel read so far
         int colRuota = -1;
-        return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
+        return fillFromStatement(m_connection.get(), sql, pairs, table, m_counts, last, [&](const ado::Recordset& rs) {
             if (colRuota < 0)
                 colRuota = columnOf(rs, QStringLiteral("ruota"));
             const int w = wheelOf(rs.value(colRuota).toText());
             if (w < 1 || w > 11)
                 throw RtError::standard(RtError::SubscriptOutOfRange);
-            const int base = (w - 1) * cellsPerWheel;
-            appendRow(pairs, [&](int i) { return rs.value(cols[size_t(i)]).toInt(); }, [base](int i) { return base + i; }, counter[size_t(w)]++,
-                      table, last);
+            return std::pair{counter[size_t(w)]++, (w - 1) * cellsPerWheel};
         });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2Ambi()") : QStringLiteral("cDistanze2.LoadDistanze1()"), e);
@@ -508,39 +488,36 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
     try {
         const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
         std::vector<qint32> last(size_t(table.cells()), 0); // lives for this load only
-        Variant previousDate{QString()};
-        qint32 d = 0; // draw dates met so far
         if (const ArchiveRows* rows = archiveRows(dateCondition, bSortASC, false)) {
             const qsizetype left = bEscludiRN ? rows->wheels.indexOf(QStringLiteral("RN")) : -1; // as ruota <> 'RN'
-            fillFromRows(
-                table, m_counts, last,
-                [&](auto&& visit) {
-                    previousDate = Variant{QString()};
-                    d = 0;
-                    qint32 run = -1;
-                    for (const ArchiveRows::Row& r : rows->rows) {
-                        if (r.wheel == left)
-                            continue;
-                        // The rows of a run share their date: it is compared once, as the
-                        // statement's rows would compare it.
-                        if (r.run != run) {
-                            run = r.run;
-                            if (!(rows->runDates[size_t(run)] == previousDate)) {
-                                previousDate = rows->runDates[size_t(run)];
-                                ++d;
-                            }
+            fillFromWalk(table, m_counts, last, [&](auto&& give) {
+                Variant previousDate{QString()};
+                qint32 d = 0; // draw dates met so far
+                qint32 run = -1;
+                for (const ArchiveRows::Row& r : rows->rows) {
+                    if (r.wheel == left)
+                        continue;
+                    // The rows of a run share their date: it is compared once, as the statement's
+                    // rows would compare it.
+                    if (r.run != run) {
+                        run = r.run;
+                        if (!(rows->runDates[size_t(run)] == previousDate)) {
+                            previousDate = rows->runDates[size_t(run)];
+                            ++d;
                         }
-                        visit(d - 1, r);
                     }
-                },
-                [&](const ArchiveRows::Row& r, auto&& add) { forEachCell(pairs, r.n, add); });
+                    forEachCell(pairs, [&r](int k) { return int(r.n[size_t(k)]); }, [&](int cell) { give(d - 1, cell); });
+                }
+            });
             return true;
         }
 
         const QString sql = statementOf(QStringLiteral("SELECT estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico"), dateCondition,
                                         bEscludiRN ? QStringLiteral("(ruota <> 'RN')") : QString(), bSortASC);
+        Variant previousDate{QString()};
+        qint32 d = 0; // draw dates met so far
         int colDate = -1;
-        return scanInto(m_connection.get(), sql, table, pairs ? 10 : 5, [&](const ado::Recordset& rs, const std::array<int, 5>& cols) {
+        return fillFromStatement(m_connection.get(), sql, pairs, table, m_counts, last, [&](const ado::Recordset& rs) {
             if (colDate < 0)
                 colDate = columnOf(rs, QStringLiteral("dtEstr"));
             const Variant date = rs.value(colDate);
@@ -550,7 +527,7 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
                 previousDate = date;
                 ++d;
             }
-            appendRow(pairs, [&](int i) { return rs.value(cols[size_t(i)]).toInt(); }, [](int i) { return i; }, d - 1, table, last);
+            return std::pair{d - 1, 0};
         });
     } catch (const std::exception& e) {
         LibLogError(pairs ? QStringLiteral("cDistanze2.LoadDistanze2AmbiTutte()") : QStringLiteral("cDistanze2.LoadDistanze1Tutte()"), e);
