@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include "ArchiveInMemory.h"
 #include "BenchSupport.h"
+#include "HeapCount.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,7 +83,14 @@ int main(int argc, char** argv)
         bench::ArchiveInMemory::Search limit;
         const double limitMs = medianMs(std::max(runs, 5), [&] { limit = mem.search(c.numbers, c.k, c.wheel); });
         bool all = false;
-        dates = lotto.LoadLottoEstr(c.sNum, c.k, c.sRuote, Variant(), Variant(), all, c.tutteRuote, false)->RecordCount();
+        // One more search for the heap: its peak above what was live before, and what the search
+        // holds when done (its list of dates and the statistics).
+        const long long start = heap::live;
+        heap::peak = start;
+        ado::RecordsetPtr found = lotto.LoadLottoEstr(c.sNum, c.k, c.sRuote, Variant(), Variant(), all, c.tutteRuote, false);
+        dates = found->RecordCount();
+        const double heapPeak = double(heap::peak - start) / 1048576.0, held = double(heap::live - start) / 1048576.0;
+        found.reset();
         items = lotto.Statistiche()->Distanze()->ItemCount();
         const cStatistiche& st = *lotto.Statistiche();
         const bool same = st.EstrContaSortiteTrovate() == limit.c[1] + limit.c[2] + limit.c[3] + limit.c[4] + limit.c[5]
@@ -92,8 +100,9 @@ int main(int argc, char** argv)
         char name[96];
         std::snprintf(name, sizeof name, "%s + statistics", c.name);
         bench::printRatio(name, whole, limitMs, same ? "same" : "DIFFERENT");
-        std::printf("    hit+date search %.1f ms, draw count %.1f ms, outings %.1f ms; %d dates, %d outing records\n", search, count,
-                    outings, dates, items);
+        std::printf("    hit+date search %.1f ms, draw count %.1f ms, outings %.1f ms; %d dates, %d outing records; heap %.2f MiB, "
+                    "held %.2f MiB\n",
+                    search, count, outings, dates, items, heapPeak, held);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 // Usage: bench_analytics_bench [archive.bin] [runs] [part of a name: only those loads]
 #include "ArchiveInMemory.h"
 #include "BenchSupport.h"
+#include "HeapCount.h"
 #include "components/TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "components/cDistanze2.h"
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
-#include <malloc.h>
 #include <span>
 #include <chrono>
 #include <cstdio>
@@ -25,68 +24,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Heap accounting: every allocation of the process (the libraries' and the database engine's
-// included) passes through the functions below, so that the heap a load takes can be measured.
-namespace heap {
-std::atomic<long long> live{0}, peak{0};
-void add(long long bytes)
-{
-    const long long now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    long long p = peak.load(std::memory_order_relaxed);
-    while (now > p && !peak.compare_exchange_weak(p, now, std::memory_order_relaxed)) {
-    }
-}
-long long size(void* p) { return p ? (long long)malloc_usable_size(p) : 0; }
-} // namespace heap
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-
-void* malloc(size_t n)
-{
-    void* p = __libc_malloc(n);
-    heap::add(heap::size(p));
-    return p;
-}
-void* calloc(size_t count, size_t n)
-{
-    void* p = __libc_calloc(count, n);
-    heap::add(heap::size(p));
-    return p;
-}
-void* realloc(void* p, size_t n)
-{
-    const long long before = heap::size(p);
-    void* q = __libc_realloc(p, n);
-    if (q)
-        heap::add(heap::size(q) - before);
-    else if (n == 0)
-        heap::add(-before);
-    return q;
-}
-void free(void* p)
-{
-    heap::add(-heap::size(p));
-    __libc_free(p);
-}
-void* memalign(size_t alignment, size_t n)
-{
-    void* p = __libc_memalign(alignment, n);
-    heap::add(heap::size(p));
-    return p;
-}
-void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
-int posix_memalign(void** out, size_t alignment, size_t n)
-{
-    *out = memalign(alignment, n);
-    return *out ? 0 : 12; // ENOMEM
-}
-}
 
 namespace {
 

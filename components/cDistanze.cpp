@@ -128,17 +128,17 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
             m_connection->rsClose(rs);
             return;
         }
-        std::vector<std::pair<Variant, std::optional<QDate>>> draws; // R1: dtEstr per row
+        std::vector<std::optional<QDate>> draws; // R1: the date of each row, none when unreadable
+        draws.reserve(size_t(rs->RecordCount()));
         int dates = 0;
         bool readable = true;
         for (std::optional<QDate> last; !rs->EOF_(); rs->MoveNext()) {
-            const Variant v = rs->value(1);
-            const std::optional<QDate> d = dateOf(v);
+            const std::optional<QDate> d = dateOf(rs->value(1));
             readable = readable && d;
             if (draws.empty() || !(d && last && *d == *last))
                 ++dates;
             last = d;
-            draws.emplace_back(v, d);
+            draws.push_back(d);
         }
         m_connection->rsClose(rs);
 
@@ -171,7 +171,7 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
         int g = 0;
         QString p = NoDate;
         size_t j = 0;
-        for (const auto& [drawDate, d0] : draws) {
+        for (const std::optional<QDate>& d0 : draws) {
             if (!d0) {
                 ++g;
                 continue;
