@@ -273,16 +273,25 @@ TEST_F(AnalyticsOnArchive, GapListsOfEveryNumberOverAPeriod)
 }
 
 namespace {
-// Every gap list of `d` for numbers or pairs, on every wheel and over all wheels.
-std::vector<std::vector<qint32>> allLists(const cDistanze2& d, bool pairs)
+// Every gap list for numbers or pairs, on every wheel and over all wheels (w = -1), each taken
+// from the object objectOf(w).
+template <class ObjectOf>
+std::vector<std::vector<qint32>> allLists(bool pairs, ObjectOf&& objectOf)
 {
     std::vector<std::vector<qint32>> out;
     for (int a = 1; a <= 90; ++a)
         for (int b = pairs ? a + 1 : 0; b <= (pairs ? 90 : 0); ++b)
             for (int w = -1; w <= 11; ++w)
-                if (w != 0)
+                if (w != 0) {
+                    const cDistanze2& d = objectOf(w);
                     out.push_back(v(pairs ? d.GetDistanzeAmbi(a, b, w) : d.GetDistanzeSingleNumber(a, w)));
+                }
     return out;
+}
+
+std::vector<std::vector<qint32>> allLists(const cDistanze2& d, bool pairs)
+{
+    return allLists(pairs, [&d](int) -> const cDistanze2& { return d; });
 }
 
 // The loads of the distance windows: every wheel, then all wheels.
@@ -299,8 +308,6 @@ void loadLikeAWindow(cDistanze2& d, bool pairs, const Period& p, bool ascending,
 std::vector<std::vector<qint32>> listsLoadedApart(const std::shared_ptr<cConnectionDB>& cn, bool pairs, const Period& p,
                                                   bool ascending, bool withoutRN)
 {
-    cDistanze2 lists; // takes every list from the objects below, cell by cell
-    std::vector<std::vector<qint32>> out;
     std::vector<std::unique_ptr<cDistanze2>> apart;
     for (int w = 0; w <= 11; ++w) {
         apart.push_back(std::make_unique<cDistanze2>());
@@ -312,14 +319,7 @@ std::vector<std::vector<qint32>> listsLoadedApart(const std::shared_ptr<cConnect
                                             : d.LoadDistanze1Tutte(p.dtDa, p.dtA, withoutRN, ascending));
         EXPECT_TRUE(loaded);
     }
-    for (int a = 1; a <= 90; ++a)
-        for (int b = pairs ? a + 1 : 0; b <= (pairs ? 90 : 0); ++b)
-            for (int w = -1; w <= 11; ++w)
-                if (w != 0) {
-                    const cDistanze2& d = *apart[size_t(w < 0 ? 11 : w - 1)];
-                    out.push_back(v(pairs ? d.GetDistanzeAmbi(a, b, w) : d.GetDistanzeSingleNumber(a, w)));
-                }
-    return out;
+    return allLists(pairs, [&apart](int w) -> const cDistanze2& { return *apart[size_t(w < 0 ? 11 : w - 1)]; });
 }
 } // namespace
 
