@@ -63,6 +63,7 @@ constexpr Band kBands[5] = {{"9-17", 9, 17, 8454016},
 
 using WindowKit::bgr;
 using FormLook::button;
+using FormLook::panel;
 using WindowKit::label;
 using WindowKit::setColours;
 using FormLook::WaitCursor;
@@ -75,14 +76,6 @@ QPlainTextEdit* outputBox(QWidget* host, const char* name)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
-}
-
-QWidget* pane(QWidget* host, const char* name, qint32 back)
-{
-    auto* w = new QWidget(host);
-    w->setObjectName(QString::fromLatin1(name));
-    FormLook::setBackground(w, bgr(back));
-    return w;
 }
 
 // A whole number written in a cell, or nothing ("--", "X", "N.P.").
@@ -142,17 +135,17 @@ void fDistanze::buildControls()
         s->setChildrenCollapsible(true);
         s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
     }
-    m_picTop = pane(m_Splitter2, "picTop", 0x404040);
+    m_picTop = panel(m_Splitter2, "picTop", 0x404040);
     m_Splitter2->addWidget(m_picTop);
     m_Splitter2->addWidget(m_Splitter1);
-    m_picDettaglio = pane(m_Splitter1, "picDettaglio", 0x404040);
-    m_picIA = pane(m_Splitter1, "picIA", 0x404040);
+    m_picDettaglio = panel(m_Splitter1, "picDettaglio", 0x404040);
+    m_picIA = panel(m_Splitter1, "picIA", 0x404040);
     m_Splitter1->addWidget(m_picDettaglio);
     m_Splitter1->addWidget(m_picIA);
 
     // Upper pane: period strip, the list, the legend and the classification.
     QWidget* p = m_picTop;
-    m_picPeriodo = pane(p, "picPeriodo", 0xC88520);
+    m_picPeriodo = panel(p, "picPeriodo", 0xC88520);
     label(m_picPeriodo, QStringLiteral("lblPeriodo"), QStringLiteral("Cerca distanze nel periodo"))
         ->setGeometry(8, 4, 190, 22);
     m_cmbElapsedTime = new QComboBox(m_picPeriodo);
@@ -181,7 +174,7 @@ void fDistanze::buildControls()
     m_lstRes->setObjectName(QStringLiteral("lstRes"));
     m_lstRes->setToolTip(QStringLiteral("Premere sull'intestazione delle colonne per ordinare i numeri"));
 
-    m_picLegenda = pane(p, "picLegenda", 0x404040);
+    m_picLegenda = panel(p, "picLegenda", 0x404040);
     for (int i = 0; i < 5; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(kBands[i].caption), m_picLegenda);
         o->setObjectName(QStringLiteral("optColor%1").arg(i));
@@ -210,7 +203,7 @@ void fDistanze::buildControls()
     m_lblcaricamento1 = label(d, QStringLiteral("lblcaricamento1"), QStringLiteral("CARICAMENTO IN CORSO..."), 0x404040, 16);
     m_lstRes2 = new ctlList(d);
     m_lstRes2->setObjectName(QStringLiteral("lstRes2"));
-    m_picButtons1 = pane(d, "picButtons1", 0x404040);
+    m_picButtons1 = panel(d, "picButtons1", 0x404040);
     m_cmdElaboraDati = button(m_picButtons1, "cmdElaboraDati",
                               QStringLiteral("Carica dettaglio distanze / previsione statistica"));
     m_cmdElaboraDati->setGeometry(4, 4, 380, 28);
@@ -218,7 +211,7 @@ void fDistanze::buildControls()
     // Lower right: the network panel.
     QWidget* a = m_picIA;
     m_capIA = label(a, QStringLiteral("lblIA"), QStringLiteral("Previsione distanze I.A."));
-    m_picRuote = pane(a, "picRuote", 0x404040);
+    m_picRuote = panel(a, "picRuote", 0x404040);
     m_cmdZozuz = button(m_picRuote, "cmdZozuz", QStringLiteral("ZOZUZ"));
     m_cmdZozuz->setGeometry(0, 0, 150, 24);
     m_chkTutte = new QCheckBox(QStringLiteral("Tutte le ruote"), m_picRuote);
@@ -230,7 +223,7 @@ void fDistanze::buildControls()
     m_lstRuote->setGeometry(0, 48, 150, 170);
     m_ctlPlotVIZU = new ctlPlot(a);
     m_ctlPlotVIZU->setObjectName(QStringLiteral("ctlPlotVIZU"));
-    m_fraCombination = pane(a, "fraCombination", 0xC88520);
+    m_fraCombination = panel(a, "fraCombination", 0xC88520);
     label(m_fraCombination, QStringLiteral("lblTrova"), QStringLiteral("Trova numeri per:"))->setGeometry(4, 2, 122, 20);
     const char* bets[5] = {"Estratto", "Ambo", "Terno", "Quaterna", "Cinquina"};
     for (int i = 0; i < 5; ++i) {
@@ -242,7 +235,7 @@ void fDistanze::buildControls()
     }
     m_txtResStat = outputBox(a, "txtResStat");
     m_txtResIA = outputBox(a, "txtResIA");
-    m_picButtons2 = pane(a, "picButtons2", 0x404040);
+    m_picButtons2 = panel(a, "picButtons2", 0x404040);
     m_cmdElaboraPrevIA = button(m_picButtons2, "cmdElaboraPrevIA", QStringLiteral("Elabora previsioni I.A."));
     m_cmdElaboraPrevIA->setGeometry(4, 4, 200, 28);
     m_cmdAvanzamento = button(m_picButtons2, "cmdAvanzamento", QStringLiteral("Successiva"));

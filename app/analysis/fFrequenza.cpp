@@ -33,6 +33,7 @@
 namespace {
 
 using FormLook::px;
+using FormLook::panel;
 using FormLook::twipRect;
 
 constexpr ui::Color kPanelColour = 0xC88520;
@@ -48,14 +49,6 @@ void setTitleLine(const QString& text)
     if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
         if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
             cap->setCaption(text);
-}
-
-QWidget* panel(QWidget* host, const char* name, ui::Color colour)
-{
-    auto* w = new QWidget(host);
-    w->setObjectName(QString::fromLatin1(name));
-    FormLook::setBackground(w, bgr(colour));
-    return w;
 }
 
 Caption* label(QWidget* host, const char* name, const QString& text)

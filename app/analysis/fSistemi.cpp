@@ -38,6 +38,9 @@
 
 namespace {
 
+using FormLook::dropDown;
+using FormLook::iconButton;
+using FormLook::textBox;
 using FormLook::twipRect;
 using SystemsLook::button;
 using SystemsLook::label;
@@ -70,41 +73,6 @@ void restoreTopmost()
         return;
     const auto* onTop = main->findChild<QCheckBox*>(QStringLiteral("chkOnTop"));
     mFunctions::AlwaysOnTop(main, onTop && onTop->isChecked(), false);
-}
-
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place,
-                     const QString& tip = {})
-{
-    isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
-    design.Caption = QString();
-    design.IconSize = 16;
-    if (!tip.isEmpty())
-        design.ToolTipText = tip;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
-    b->setGeometry(place);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
-
-QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip = {})
-{
-    auto* t = new QLineEdit(host);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setGeometry(place);
-    if (!tip.isEmpty())
-        t->setToolTip(tip);
-    return t;
-}
-
-QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
-{
-    auto* c = new QComboBox(host);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    c->setGeometry(place);
-    return c;
 }
 
 // The numeric value of a field as the program reads it: up to its first non-digit.

@@ -34,6 +34,7 @@
 
 namespace {
 
+using FormLook::panel;
 using FormLook::twipRect;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -64,14 +65,6 @@ const FilterDesign kFilters[6] = {
 constexpr int kDecimalFilter = 4; // D.AVG compares as a decimal number
 
 Caption* label(QWidget* host, const char* name, const QString& text) { return FormLook::caption(host, name, text); }
-
-QWidget* pane(QWidget* host, const char* name, ui::Color back)
-{
-    auto* w = new QWidget(host);
-    w->setObjectName(QString::fromLatin1(name));
-    FormLook::setBackground(w, ui::toQColor(back));
-    return w;
-}
 
 QString meanText(double v) { return rt::numberText(rt::roundHalfEven(v * 100) / 100); }
 
@@ -107,13 +100,13 @@ void frmAmbiTerni::buildControls()
     m_Splitter2->setHandleWidth(handle);
     m_Splitter2->setChildrenCollapsible(true);
     m_Splitter2->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
-    m_picBase1 = pane(m_Splitter2, "picBase1", 0x404040);
+    m_picBase1 = panel(m_Splitter2, "picBase1", 0x404040);
     m_Splitter1 = new QSplitter(Qt::Vertical, m_Splitter2);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
     m_Splitter1->setHandleWidth(handle);
     m_Splitter1->setChildrenCollapsible(true);
-    m_picFiltri = pane(m_Splitter1, "picFiltri", 0x404040);
-    m_picRes = pane(m_Splitter1, "picRes", 0x404040);
+    m_picFiltri = panel(m_Splitter1, "picFiltri", 0x404040);
+    m_picRes = panel(m_Splitter1, "picRes", 0x404040);
     m_Splitter2->addWidget(m_picBase1);
     m_Splitter2->addWidget(m_Splitter1);
     m_Splitter1->addWidget(m_picFiltri);
@@ -122,7 +115,7 @@ void frmAmbiTerni::buildControls()
         w->setMinimumSize(0, 0);
 
     // Left pane: period strip, grid, command strip.
-    m_picHeader = pane(m_picBase1, "picHeader", 0xC88520);
+    m_picHeader = panel(m_picBase1, "picHeader", 0xC88520);
     m_picHeader->setGeometry(twipRect(0, 0, 10800, 435));
     label(m_picHeader, "Caption1", QStringLiteral("Cerca distanze nel periodo"))->setGeometry(twipRect(60, 60, 2700, 315));
     m_cmbElapsedTime = new QComboBox(m_picHeader);
@@ -142,7 +135,7 @@ void frmAmbiTerni::buildControls()
     m_lstRes->setObjectName(QStringLiteral("lstRes"));
     m_lstRes->setGeometry(twipRect(0, 435, 10800, 6000));
 
-    m_picCmd1 = pane(m_picBase1, "picCmd1", 0x404040);
+    m_picCmd1 = panel(m_picBase1, "picCmd1", 0x404040);
     m_picCmd1->setGeometry(twipRect(0, 6435, 10800, 600));
     m_cmdElaboraDati = FormLook::button(m_picCmd1, "cmdElaboraDati", QStringLiteral("Carica statistiche ambi"));
     m_cmdElaboraDati->setGeometry(twipRect(60, 75, 2700, 450));
@@ -150,7 +143,7 @@ void frmAmbiTerni::buildControls()
     m_chkStopLoadDist->setGeometry(twipRect(2820, 75, 1200, 450));
 
     // Filter panel.
-    m_picHeaderFiltro = pane(m_picFiltri, "picHeaderFiltro", 0xC88520);
+    m_picHeaderFiltro = panel(m_picFiltri, "picHeaderFiltro", 0xC88520);
     m_picHeaderFiltro->setGeometry(twipRect(0, 0, 6600, 435));
     label(m_picHeaderFiltro, "Caption4", QStringLiteral("Ricerca nelle statistiche"))->setGeometry(twipRect(60, 60, 3600, 315));
     m_chkEscludiRN = new QCheckBox(QStringLiteral("Escludi RN dalle statistiche (Tutte le ruote)"), m_picFiltri);
@@ -165,7 +158,7 @@ void frmAmbiTerni::buildControls()
         "Se impostato la ricerca nel filtro verrà eseguita solo sulla colonna TUTTE LE RUOTE"));
     m_chkTutteLeRuoteOnly->setGeometry(twipRect(120, 915, 5400, 315));
 
-    m_picFiltriRows = pane(m_picFiltri, "picFiltriRows", 0x404040);
+    m_picFiltriRows = panel(m_picFiltri, "picFiltriRows", 0x404040);
     m_picFiltriRows->setGeometry(twipRect(120, 1320, 5400, 6 * 390));
     for (int f = 0; f < 6; ++f) {
         const FilterDesign& d = kFilters[f];
@@ -198,7 +191,7 @@ void frmAmbiTerni::buildControls()
     m_cmdReimposta->setGeometry(twipRect(2580, 3780, 1500, 450));
 
     // Result pane.
-    m_picHeaderRes = pane(m_picRes, "picHeaderRes", 0xC88520);
+    m_picHeaderRes = panel(m_picRes, "picHeaderRes", 0xC88520);
     m_picHeaderRes->setGeometry(twipRect(0, 0, 6600, 435));
     label(m_picHeaderRes, "Caption5", QStringLiteral("Risultati delle ricerche statistiche"))->setGeometry(twipRect(60, 60, 3600, 315));
     m_txtResStat = new QPlainTextEdit(m_picRes);

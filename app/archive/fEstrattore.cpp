@@ -10,6 +10,7 @@
 #include "dialogs/CDialogEx.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -41,13 +42,6 @@ constexpr int kLeftWidth = 2400;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QWidget* strip(QWidget* host, const char* name, const QColor& colour)
-{
-    auto* w = new QWidget(host);
-    w->setObjectName(QString::fromLatin1(name));
-    FormLook::setBackground(w, colour);
-    return w;
-}
 
 } // namespace
 
@@ -59,7 +53,7 @@ fEstrattore::fEstrattore(QWidget* parent)
     setObjectName(QStringLiteral("fEstrattore"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    FormLook::setUp(this, QStringLiteral("Esporta estrazoni"), kWidth, kHeight, QColor(0x40, 0x40, 0x40));
+    FormLook::setUp(this, QStringLiteral("Esporta estrazoni"), kWidth, kHeight, 0x404040);
     m_loaded = false;
     setParam();
     m_loaded = true;
@@ -71,12 +65,12 @@ fEstrattore::~fEstrattore() = default;
 
 void fEstrattore::buildControls()
 {
-    const QColor band(0x20, 0x85, 0xC8); // 0xC88520 as BGR
-    m_picHeader1 = strip(this, "picHeader1", band);
-    m_Picture3 = strip(this, "Picture3", QColor(0x40, 0x40, 0x40));
-    m_Picture1 = strip(this, "Picture1", QColor(0x40, 0x40, 0x40));
-    m_Picture2 = strip(this, "Picture2", band);
-    m_picCmd1 = strip(this, "picCmd1", QColor(0x40, 0x40, 0x40));
+    const ui::Color band = 0xC88520;
+    m_picHeader1 = FormLook::panel(this, "picHeader1", band);
+    m_Picture3 = FormLook::panel(this, "Picture3", 0x404040);
+    m_Picture1 = FormLook::panel(this, "Picture1", 0x404040);
+    m_Picture2 = FormLook::panel(this, "Picture2", band);
+    m_picCmd1 = FormLook::panel(this, "picCmd1", 0x404040);
 
     QWidget* h = m_picHeader1;
     FormLook::caption(h, "Label1", QStringLiteral("Cerca estrazioni"))->setGeometry(twipRect(120, 60, 3000, 300));
@@ -278,14 +272,8 @@ QString fEstrattore::formatRuoteToSql(const QString& aliases)
 
 QString fEstrattore::wheelCondition() const
 {
-    QStringList aliases;
-    for (int i = 0; i < m_lstRuote->count(); ++i) {
-        const QListWidgetItem* item = m_lstRuote->item(i);
-        if (item->isSelected() && !item->text().trimmed().isEmpty())
-            aliases << item->data(Qt::UserRole).toString();
-    }
     QString result;
-    for (const QString& quoted : formatRuoteToSql(aliases.join(u',')).split(u','))
+    for (const QString& quoted : formatRuoteToSql(WindowKit::selectedAliases(m_lstRuote).join(u',')).split(u','))
         if (!quoted.trimmed().isEmpty())
             result = mDB::SqlOr(result, QStringLiteral("ruota=") + quoted);
     return result.isEmpty() ? QString() : QStringLiteral(" AND (") + result + u')';

@@ -454,16 +454,7 @@ bool fMaster::vrfSearchFilter()
     });
 }
 
-QString fMaster::selectedAliases() const
-{
-    QStringList aliases;
-    for (int i = 0; i < m_lstRuote->count(); ++i) {
-        const QListWidgetItem* item = m_lstRuote->item(i);
-        if (item->isSelected() && !item->text().trimmed().isEmpty())
-            aliases << item->data(Qt::UserRole).toString();
-    }
-    return aliases.join(u',');
-}
+QString fMaster::selectedAliases() const { return WindowKit::selectedAliases(m_lstRuote).join(u','); }
 
 void fMaster::cmdCercaNumeri_Click()
 {

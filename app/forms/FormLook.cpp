@@ -9,6 +9,9 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace FormLook {
@@ -59,15 +62,56 @@ isButton* button(QWidget* host, const char* name, const QString& text, const QRe
     return b;
 }
 
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place)
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place, const QString& tip)
 {
     isButton::Design design;
     design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
     design.Caption = QString();
     design.IconSize = 16;
+    if (!tip.isEmpty())
+        design.ToolTipText = tip;
     auto* b = new isButton(design, host, QString::fromLatin1(name));
     b->setGeometry(place);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
     return b;
+}
+
+QWidget* panel(QWidget* host, const char* name, ui::Color back)
+{
+    auto* w = new QWidget(host);
+    w->setObjectName(QString::fromLatin1(name));
+    setBackground(w, ui::toQColor(back));
+    return w;
+}
+
+QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip)
+{
+    auto* t = new QLineEdit(host);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setGeometry(place);
+    if (!tip.isEmpty())
+        t->setToolTip(tip);
+    return t;
+}
+
+QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip)
+{
+    auto* c = new QCheckBox(text, host);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(place);
+    if (!tip.isEmpty())
+        c->setToolTip(tip);
+    return c;
+}
+
+QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
+{
+    auto* c = new QComboBox(host);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(false);
+    c->setGeometry(place);
+    return c;
 }
 
 void setTitleLine(const QString& text)

@@ -7,6 +7,9 @@
 #include <QStyle>
 
 class Caption;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QWidget;
 class isButton;
 
@@ -26,7 +29,14 @@ Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color
 isButton* button(QWidget* host, const char* name, const QString& text);
 isButton* button(QWidget* host, const char* name, const QString& text, const QRect& place);
 // An icon button with a standard picture of the style, placed at `place` (pixels).
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place);
+isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place, const QString& tip = {});
+// A panel of the windows' layouts, filled with one colour.
+QWidget* panel(QWidget* host, const char* name, ui::Color back);
+// The plain controls of the windows, placed at `place` (pixels); a tip only when given.
+QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip = {});
+QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip = {});
+// A drop-down list that takes no typing.
+QComboBox* dropDown(QWidget* host, const char* name, const QRect& place);
 // Writes the main window's title line, found by its name: a window may not know the main window.
 void setTitleLine(const QString& text);
 

@@ -6,6 +6,7 @@
 
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
+#include "ui/Colors.h"
 #include "ui/Fonts.h"
 
 #include <QCheckBox>
@@ -13,7 +14,7 @@
 
 namespace WindowKit {
 
-QColor bgr(qint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor bgr(qint32 c) { return ui::toQColor(ui::Color(c)); }
 
 void setColours(QWidget* w, qint32 back, qint32 text)
 {
@@ -52,6 +53,17 @@ void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy)
     busy = true;
     all->setChecked(mFunctions::ListCountSelected(wheels) >= wheels->count());
     busy = false;
+}
+
+QStringList selectedAliases(const QListWidget* wheels)
+{
+    QStringList aliases;
+    for (int i = 0; i < wheels->count(); ++i) {
+        const QListWidgetItem* item = wheels->item(i);
+        if (item->isSelected() && !item->text().trimmed().isEmpty())
+            aliases << item->data(Qt::UserRole).toString();
+    }
+    return aliases;
 }
 
 void sortByColumnTag(ctlList* list, int col)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class Caption;
 class QCheckBox;
@@ -26,6 +27,8 @@ Caption* label(QWidget* host, const QString& name, const QString& text, qint32 b
 // running the other.
 void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
+// The aliases of the wheels selected in a wheel list, in list order (blank items carry none).
+QStringList selectedAliases(const QListWidget* wheels);
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
 // descending otherwise (the tag is emptied); then the first cell is selected.

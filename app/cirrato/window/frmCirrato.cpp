@@ -65,31 +65,14 @@ Caption* caption(QWidget* host, const char* name, const QString& text, const QRe
 
 using FormLook::button;
 using FormLook::iconButton;
+using FormLook::panel;
 
-QWidget* panel(QWidget* host, const char* name, ui::Color back)
-{
-    auto* p = new QWidget(host);
-    p->setObjectName(QString::fromLatin1(name));
-    FormLook::setBackground(p, ui::toQColor(back));
-    return p;
-}
-
+// White text on the window's blue panels.
 QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place)
 {
-    auto* c = new QCheckBox(text, host);
-    c->setObjectName(QString::fromLatin1(name));
+    QCheckBox* c = FormLook::checkBox(host, name, text, place);
     c->setStyleSheet(QStringLiteral("color: white;"));
-    c->setGeometry(place);
     return c;
-}
-
-QLineEdit* lineEdit(QWidget* host, const char* name, const QRect& place, const QString& tip = {})
-{
-    auto* e = new QLineEdit(host);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(place);
-    e->setToolTip(tip);
-    return e;
 }
 
 QString dateText(const Variant& v)
@@ -155,11 +138,11 @@ void frmCirrato::buildControls()
     auto* dal = new QLabel(QStringLiteral("Dal"), p2);
     dal->setStyleSheet(QStringLiteral("color: white;"));
     dal->setGeometry(twipRect(60, 450, 360, 315));
-    m_dtpDa = lineEdit(p2, "dtpDa", twipRect(420, 450, 1350, 315));
+    m_dtpDa = FormLook::textBox(p2, "dtpDa", twipRect(420, 450, 1350, 315));
     auto* al = new QLabel(QStringLiteral("al"), p2);
     al->setStyleSheet(QStringLiteral("color: white;"));
     al->setGeometry(twipRect(1860, 450, 300, 315));
-    m_dtpA = lineEdit(p2, "dtpA", twipRect(2220, 450, 1350, 315));
+    m_dtpA = FormLook::textBox(p2, "dtpA", twipRect(2220, 450, 1350, 315));
 
     QWidget* p4 = panel(m_picture1, "Picture4", kPanelBlue);
     p4->setGeometry(twipRect(120, 1080, 2700, 4200));
@@ -272,7 +255,7 @@ void frmCirrato::buildSettings(QWidget* p)
         auto* l = new QLabel(QString::fromUtf8(r.label), p);
         l->setStyleSheet(QStringLiteral("color: white;"));
         l->setGeometry(twipRect(60, top, 1140, 315));
-        *r.edit = lineEdit(p, r.box, twipRect(1200, top, 900, 315), QString::fromUtf8(r.tip));
+        *r.edit = FormLook::textBox(p, r.box, twipRect(1200, top, 900, 315), QString::fromUtf8(r.tip));
         *r.tick = checkBox(p, r.check, QString(), twipRect(2160, top, 300, 315));
         top += 390;
     }
@@ -406,16 +389,7 @@ void frmCirrato::cmdZozuz_Click()
         mFuncApp::LstCheckRuoteByAlias(m_lstRuote, *group);
 }
 
-QString frmCirrato::selectedAliases() const
-{
-    QStringList aliases;
-    for (int i = 0; i < m_lstRuote->count(); ++i) {
-        const QListWidgetItem* item = m_lstRuote->item(i);
-        if (item->isSelected() && !item->text().trimmed().isEmpty())
-            aliases << item->data(Qt::UserRole).toString();
-    }
-    return aliases.join(u',');
-}
+QString frmCirrato::selectedAliases() const { return WindowKit::selectedAliases(m_lstRuote).join(u','); }
 
 bool frmCirrato::CheckWheelCount()
 {

@@ -65,11 +65,7 @@ Caption* label(QWidget* host, const QString& name, const QString& text, int left
 
 QLineEdit* textBox(QWidget* host, const char* name, int left, int top, int width, const QString& tip = {})
 {
-    auto* t = new QLineEdit(host);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setGeometry(twipRect(left, top, width, 315));
-    t->setToolTip(tip);
-    return t;
+    return FormLook::textBox(host, name, twipRect(left, top, width, 315), tip);
 }
 
 QCheckBox* checkBox(QWidget* host, const QString& name, const QString& caption, int left, int top, int width,
@@ -462,16 +458,7 @@ void fAI2::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote,
 
 void fAI2::lstRuote_Click() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, bListBusy); }
 
-QStringList fAI2::selectedAliases() const
-{
-    QStringList aliases;
-    for (int i = 0; i < m_lstRuote->count(); ++i) {
-        const QListWidgetItem* item = m_lstRuote->item(i);
-        if (item->isSelected() && !item->text().trimmed().isEmpty())
-            aliases << item->data(Qt::UserRole).toString();
-    }
-    return aliases;
-}
+QStringList fAI2::selectedAliases() const { return WindowKit::selectedAliases(m_lstRuote); }
 
 void fAI2::selectAliases(const QStringList& aliases)
 {

@@ -59,32 +59,20 @@ Caption* label(QWidget* host, const char* name, const QString& text, const QRect
 }
 
 using FormLook::button;
-
+using FormLook::dropDown;
 using FormLook::iconButton;
 
 QLineEdit* textBox(QWidget* host, const char* name, const QString& text, const QRect& place)
 {
-    auto* t = new QLineEdit(text, host);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setGeometry(place);
+    QLineEdit* t = FormLook::textBox(host, name, place);
+    t->setText(text);
     return t;
 }
 
 QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, bool checked)
 {
-    auto* c = new QCheckBox(text, host);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(place);
+    QCheckBox* c = FormLook::checkBox(host, name, text, place);
     c->setChecked(checked);
-    return c;
-}
-
-QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
-{
-    auto* c = new QComboBox(host);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    c->setGeometry(place);
     return c;
 }
 
