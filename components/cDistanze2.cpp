@@ -396,8 +396,11 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
     if (!cn || !cn->State())
         return nullptr;
     const QString period = dateCondition + orderBy(bSortASC);
+    const bool kept = m_rows && m_rows->period == period;
+    if (!kept && !mayRead)
+        return nullptr;
     const ado::ChangeMark mark = cn->changeMark();
-    if (m_rows && m_rows->period == period && m_rows->mark == mark)
+    if (kept && m_rows->mark == mark)
         return m_rows->usable ? m_rows.get() : nullptr;
     if (!mayRead)
         return nullptr;
@@ -415,8 +418,9 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
         // The load's own statement runs instead and reports what fails.
         m_rows->usable = false;
     }
-    if (!m_rows->usable) {
+    if (!m_rows->usable) { // only the refusal is kept, for as long as the database stays as it is
         m_rows->rows = {};
+        m_rows->wheelRows = {};
         m_rows->runDates = {};
     }
     return m_rows->usable ? m_rows.get() : nullptr;

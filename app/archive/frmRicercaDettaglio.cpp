@@ -1,5 +1,5 @@
 #include "frmRicercaDettaglio.h"
-#include "components/cLotto.h"
+#include "forms/WindowKit.h"
 #include "controls/ctlGridNum.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
@@ -44,14 +44,7 @@ void frmRicercaDettaglio::showEvent(QShowEvent* e)
 void frmRicercaDettaglio::caricaEstr()
 {
     mFunctions::TrapVoid(QStringLiteral("frmRicercaDettaglio.caricaEstr()"), [&] {
-        m_ctlGridNum->ClearGrid();
-        cLotto lotto;
-        lotto.setActiveConnection(gConnection);
-        if (const cEstrazionePtr draw = lotto.GetEstrazioneDaData(Variant(dtRicerca))) {
-            m_ctlGridNum->setEstrazione(draw);
-            setWindowTitle(QStringLiteral("Concorso N° ") + QString::number(draw->NumeroConcorso()) +
-                           QStringLiteral(" del: ") + dtRicerca);
-        }
+        WindowKit::showDrawOf(dtRicerca, m_ctlGridNum, this);
         if (!sNums.isEmpty())
             m_ctlGridNum->EvidenziaNumeriTrovati(sNums, comb, 12, bPiu1Meno1);
     });

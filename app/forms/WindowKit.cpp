@@ -1,7 +1,10 @@
 #include "WindowKit.h"
 #include "FormLook.h"
 #include "mFunctionsWindows.h"
+#include "components/cLotto.h"
 #include "controls/Caption.h"
+#include "controls/ctlGridNum.h"
+#include "core/mMain.h"
 #include "controls/ctlList.h"
 
 #include "runtime/Dates.h"
@@ -64,6 +67,17 @@ QStringList selectedAliases(const QListWidget* wheels)
             aliases << item->data(Qt::UserRole).toString();
     }
     return aliases;
+}
+
+void showDrawOf(const QString& date, ctlGridNum* grid, QWidget* window)
+{
+    grid->ClearGrid();
+    cLotto lotto;
+    lotto.setActiveConnection(gConnection);
+    if (const cEstrazionePtr draw = lotto.GetEstrazioneDaData(Variant(date))) {
+        grid->setEstrazione(draw);
+        window->setWindowTitle(QStringLiteral("Concorso N° ") + QString::number(draw->NumeroConcorso()) + QStringLiteral(" del: ") + date);
+    }
 }
 
 void sortByColumnTag(ctlList* list, int col)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Caption;
+class ctlGridNum;
 class QCheckBox;
 class QListWidget;
 class QWidget;
@@ -29,6 +30,10 @@ void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 // The aliases of the wheels selected in a wheel list, in list order (blank items carry none).
 QStringList selectedAliases(const QListWidget* wheels);
+
+// Shows the draw of `date` (a date text) in the grid and its contest in the window's title
+// ("Concorso N° n del: date"); the grid stays empty when there is no draw that day.
+void showDrawOf(const QString& date, ctlGridNum* grid, QWidget* window);
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
 // descending otherwise (the tag is emptied); then the first cell is selected.

@@ -1,6 +1,6 @@
 #include "fCirratoDetail.h"
 #include "cirrato/cCirrato.h"
-#include "components/cLotto.h"
+#include "forms/WindowKit.h"
 #include "controls/Caption.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlList.h"
@@ -128,14 +128,7 @@ void fCirratoDetail::setParam()
 void fCirratoDetail::caricaEstrazioni()
 {
     mFunctions::TrapVoid(QStringLiteral("fCirratoDetail.caricaEstrazioni()"), [&] {
-        m_ctlGridNum->ClearGrid();
-        cLotto lotto;
-        lotto.setActiveConnection(gConnection);
-        if (const cEstrazionePtr draw = lotto.GetEstrazioneDaData(Variant(dtRicerca))) {
-            m_ctlGridNum->setEstrazione(draw);
-            setWindowTitle(QStringLiteral("Concorso N° ") + QString::number(draw->NumeroConcorso()) +
-                           QStringLiteral(" del: ") + dtRicerca);
-        }
+        WindowKit::showDrawOf(dtRicerca, m_ctlGridNum, this);
     });
 }
 
