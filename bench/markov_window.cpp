@@ -30,18 +30,9 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString source = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(RUVELLO_ARCHIVE_DB_BENCH);
-    gConnection = bench::openArchiveCopy(dir, source);
-    if (!gConnection)
-        return 1;
     int boxes = 0;
-    rt::setBoxHandler([&](const rt::BoxRequest&) {
-        ++boxes;
-        return rt::BoxAnswer::Ok;
-    });
-    if (!mPrecarica::PreloadRuoteAlias()) {
-        std::fprintf(stderr, "cannot load the wheel table\n");
+    if (!bench::openProgramArchive(dir, source, boxes))
         return 1;
-    }
     bench::ArchiveInMemory mem;
     if (!mem.load(source))
         return 1;
