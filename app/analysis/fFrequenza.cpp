@@ -41,16 +41,6 @@ constexpr ui::Color kLabelColour = 11967557; // &HB69C45
 constexpr ui::Color kStripColour = 0x54B3EB;
 constexpr int kStripHeight = 660;            // twips
 
-QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-// The main window's title line, found by its name: this window may not know the main window.
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mFunctions::frmFindByName(QStringLiteral("mdiForm3")))
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
-
 Caption* label(QWidget* host, const char* name, const QString& text)
 {
     const Caption::Design design{.Caption = text,
@@ -394,14 +384,14 @@ void fFrequenza::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        setTitleLine(QStringLiteral("Frequenza"));
+        FormLook::setTitleLine(QStringLiteral("Frequenza"));
 }
 
 void fFrequenza::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
-        setTitleLine(QString());
+        FormLook::setTitleLine(QString());
 }
 
 namespace FrequencyWindows {

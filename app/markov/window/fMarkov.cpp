@@ -8,6 +8,7 @@
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -40,8 +41,6 @@ constexpr int kDesignWidth = 15870;
 constexpr int kBottomBar = 750;
 constexpr ui::Color kStripColour = 0xC88520;
 const QString kCrLf = QStringLiteral("\r\n");
-
-QColor bgr(ui::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 Caption* label(QWidget* host, const char* name, const QString& text, const QRect& place, int points = 8,
                ui::Color back = kStripColour)
@@ -105,7 +104,7 @@ fMarkov::~fMarkov() = default;
 void fMarkov::buildControls()
 {
     m_picBottom = pane(this, "picBottom");
-    FormLook::setBackground(m_picBottom, bgr(0x404040));
+    FormLook::setBackground(m_picBottom, WindowKit::bgr(0x404040));
     m_cmdElaboraDati = button(m_picBottom, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 150, 1800, 450));
 
     m_Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -123,7 +122,7 @@ void fMarkov::buildControls()
     }
 
     m_picSettings = pane(m_Splitter3, "picSettings");
-    FormLook::setBackground(m_picSettings, bgr(0x404040));
+    FormLook::setBackground(m_picSettings, WindowKit::bgr(0x404040));
     m_grdRes = new ui::GridView(m_Splitter3);
     m_grdRes->setObjectName(QStringLiteral("grdRes"));
     m_grdRes->setRowMode(false);
@@ -131,7 +130,7 @@ void fMarkov::buildControls()
     m_Splitter3->addWidget(m_grdRes);
 
     m_picForecast = pane(m_Splitter2, "picForecast");
-    FormLook::setBackground(m_picForecast, bgr(0x404040));
+    FormLook::setBackground(m_picForecast, WindowKit::bgr(0x404040));
     m_picRes = pane(m_Splitter2, "picRes");
     m_txtRes = new QPlainTextEdit(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
