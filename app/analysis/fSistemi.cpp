@@ -1,6 +1,7 @@
 #include "fSistemi.h"
 #include "fRuoteSelection.h"
 #include "SystemsLook.h"
+#include "archive/ctlSistemiDef.h"
 #include "components/cFrequenza.h"
 #include "components/cSistemi.h"
 #include "components/cStatistiche.h"
@@ -50,13 +51,6 @@ const QString kSelected = QStringLiteral("Numeri Selezionati: ");
 
 // The main window, found by its name: this window may not know it.
 QWidget* mainWindow() { return mFunctions::frmFindByName(QStringLiteral("mdiForm3")); }
-
-void setTitleLine(const QString& text)
-{
-    if (QWidget* main = mainWindow())
-        if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
-            cap->setCaption(text);
-}
 
 // The main window leaves the topmost band while a generator runs (only while it is up: placing
 // it would show it).
@@ -209,6 +203,10 @@ void fSistemi::buildControls()
     m_ctlNumbers->setGeometry(twipRect(120, 2580, 5850, 3150));
     m_lblNumSel = label(e, "lblNumSel", kSelected + QStringLiteral("0"));
     m_lblNumSel->setGeometry(twipRect(120, 5790, 2700, 315));
+    // The preset groups stand between the board and the generators; the control keeps its own size.
+    m_ctlSistemiDef1 = new ctlSistemiDef(e);
+    m_ctlSistemiDef1->setObjectName(QStringLiteral("ctlSistemiDef1"));
+    m_ctlSistemiDef1->move(twipRect(3660, 2520, 0, 0).topLeft());
 
     m_cmdSisRitardatari = button(e, "cmdSisRitardatari", QStringLiteral("Sistema da ritardatari"), twipRect(6120, 2580, 1560, 540));
     m_cmdSisFrequenti = button(e, "cmdSisFrequenti", QStringLiteral("Sistema da frequenti"), twipRect(6120, 3210, 1560, 540));
@@ -242,6 +240,7 @@ void fSistemi::buildControls()
     connect(m_cmdSave, &isButton::Click, this, &fSistemi::cmdSave_Click);
     connect(m_cmdSaveNew, &isButton::Click, this, &fSistemi::cmdSaveNew_Click);
     connect(m_ctlNumbers, &ctlNumSel::NumberClick, this, &fSistemi::ctlNumbers_NumberClick);
+    connect(m_ctlSistemiDef1, &ctlSistemiDef::SystemaClick, this, &fSistemi::ctlSistemiDef1_SystemaClick);
     connect(m_cmdResettaFormNumeriDaCercare, &isButton::Click, this, &fSistemi::cmdResettaFormNumeriDaCercare_Click);
     connect(m_cmdSisIntegrale, &isButton::Click, this, &fSistemi::cmdSisIntegrale_Click);
     connect(m_cmdSisFrequenti, &isButton::Click, this, &fSistemi::cmdSisFrequenti_Click);
@@ -250,7 +249,7 @@ void fSistemi::buildControls()
 
     QWidget* order[] = {m_cmbQtaNums, m_cmbNumGiocate, m_cmbColonne, m_cmbGaranzia, m_cmdReimposta, m_lstSistemi,
                         m_cmdCerca, m_cmbSisTipo2, m_txtQtaNums, m_txtNGiocate, m_txtNColonne, m_txtGaranzia,
-                        m_txtDescrizione, m_txtNumeri, m_ctlNumbers, m_txtStatistiche, m_txtCombiRes};
+                        m_txtDescrizione, m_txtNumeri, m_ctlNumbers, m_ctlSistemiDef1, m_txtStatistiche, m_txtCombiRes};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -438,7 +437,11 @@ void fSistemi::ctlNumbers_NumberClick()
         return;
     m_lblNumSel->setCaption(kSelected + m_ctlNumbers->NumbersSelectedCount());
     m_txtNumeri->setText(m_ctlNumbers->NumbersToString());
+    m_ctlSistemiDef1->setSetNumbersFromStr(m_ctlNumbers->NumbersToString());
 }
+
+// The board's reaction then passes the group on to the texts and back to the control.
+void fSistemi::ctlSistemiDef1_SystemaClick() { m_ctlNumbers->SetNumbersFromStr(m_ctlSistemiDef1->SistemaOutString()); }
 
 void fSistemi::txtNumeri_KeyUp()
 {
@@ -848,14 +851,14 @@ void fSistemi::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        setTitleLine(QStringLiteral("Sistemi"));
+        FormLook::setTitleLine(QStringLiteral("Sistemi"));
 }
 
 void fSistemi::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
-        setTitleLine(QString());
+        FormLook::setTitleLine(QString());
 }
 
 namespace SystemsWindows {

@@ -12,6 +12,7 @@ class QSplitter;
 class cSistemi;
 class ctlList;
 class ctlNumSel;
+class ctlSistemiDef;
 class isButton;
 
 // The number systems window: the stored systems under four filters, an editor of one system
@@ -36,6 +37,7 @@ public:
     void cmdSave_Click();
     void cmdSaveNew_Click();
     void ctlNumbers_NumberClick();
+    void ctlSistemiDef1_SystemaClick();
     void cmdResettaFormNumeriDaCercare_Click();
     void txtNumeri_KeyUp();
     void txtCombiRes_Validate();
@@ -104,6 +106,7 @@ private:
     QLineEdit* m_txtDescrizione = nullptr;
     QLineEdit* m_txtNumeri = nullptr;
     ctlNumSel* m_ctlNumbers = nullptr;
+    ctlSistemiDef* m_ctlSistemiDef1 = nullptr;
     Caption* m_lblNumSel = nullptr;
     isButton* m_cmdResettaFormNumeriDaCercare = nullptr;
     isButton* m_cmdSisRitardatari = nullptr;

@@ -1,6 +1,8 @@
 // The number systems window: list and filters, loading, the editor's checks, saving and deleting.
 #include "fSistemiTestSupport.h"
 #include "HookScopes.h"
+#include "archive/ctlSistemiDef.h"
+#include "forms/FormLook.h"
 
 using namespace systemstest;
 using windowtest::part;
@@ -32,7 +34,7 @@ TEST_F(SystemsWindow, SistemiOpensItOnceAndChiudiFinestreClosesIt)
          {"splitterBase", "splitterRight", "picCmdLeft", "picHeader1", "picCmd1", "picRightTop", "picRight",
           "cmbQtaNums", "cmbNumGiocate", "cmbColonne", "cmbGaranzia", "cmdReimposta", "cmdCheckAll", "cmdUncheck",
           "cmdDelete2", "lstSistemi", "cmdCerca", "cmdHelp", "cmbSisTipo2", "txtQtaNums", "txtNGiocate", "txtNColonne",
-          "txtGaranzia", "txtDescrizione", "txtNumeri", "ctlNumbers", "lblNumSel", "cmdResettaFormNumeriDaCercare",
+          "txtGaranzia", "txtDescrizione", "txtNumeri", "ctlNumbers", "ctlSistemiDef1", "lblNumSel", "cmdResettaFormNumeriDaCercare",
           "cmdSisRitardatari", "cmdSisFrequenti", "cmdSisIntegrale", "cmdConvertiNumeriSis", "cmdNew", "cmdSave",
           "cmdSaveNew", "txtStatistiche", "capNCombiFound", "txtCombiRes"})
         EXPECT_EQ(w->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
@@ -352,6 +354,79 @@ TEST_F(SystemsWindow, TheBoardTheTypedListAndTheLongTextCheck)
     window->txtCombiRes_Validate();
     EXPECT_EQ(board(), QStringLiteral("3,7,9"));
     EXPECT_EQ(at<Caption>("capNCombiFound")->caption(), QStringLiteral("2 combinazioni / giocate"));
+}
+
+TEST_F(SystemsWindow, APresetFillsTheBoardAndTheBoardFeedsThePresets)
+{
+    ASSERT_TRUE(open());
+    auto* presets = at<ctlSistemiDef>("ctlSistemiDef1");
+    auto* numbers = at<ctlNumSel>("ctlNumbers");
+    auto* typed = at<QLineEdit>("txtNumeri");
+    auto* count = at<Caption>("lblNumSel");
+    auto preset = [&](const char* button) { windowtest::click(part<isButton>(presets, button)); };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    // In the editor pane, beside the board, with its six buttons; nothing in this window disables it.
+    EXPECT_EQ(presets->parentWidget(), at<QWidget>("picRightTop"));
+    EXPECT_EQ(presets->geometry(), FormLook::twipRect(3660, 2520, 1485, 3690));
+    EXPECT_FALSE(presets->geometry().intersects(numbers->geometry()));
+    EXPECT_FALSE(presets->geometry().intersects(at<QWidget>("cmdSisRitardatari")->geometry()));
+    EXPECT_TRUE(presets->isVisible());
+    for (const char* b : {"cmdGemelli", "cmdVertibili", "cmdCadenze", "cmdDecine", "cmdFigure", "cmdFibonacci"})
+        EXPECT_TRUE(part<isButton>(presets, b)->enabled()) << b;
+
+    // A preset sets the board, and the board's reaction the label, the typed list and the control.
+    preset("cmdGemelli");
+    EXPECT_EQ(board(), QStringLiteral("11,22,33,44,55,66,77,88"));
+    EXPECT_EQ(typed->text(), QStringLiteral("11,22,33,44,55,66,77,88"));
+    EXPECT_EQ(count->caption(), QStringLiteral("Numeri Selezionati: 8"));
+    EXPECT_EQ(presets->SetNumbersFromStr(), QStringLiteral("11,22,33,44,55,66,77,88"));
+
+    // Board clicks feed the control: its head number is the smallest number on the board.
+    emit at<isButton>("cmdResettaFormNumeriDaCercare")->Click();
+    windowtest::click(numbers->cellOf(33));
+    windowtest::click(numbers->cellOf(4));
+    EXPECT_EQ(presets->SetNumbersFromStr(), QStringLiteral("4,33"));
+    preset("cmdFibonacci");
+    EXPECT_EQ(board(), QStringLiteral("4,8,12,20,32,52,84")) << "values past 90 are left off the board";
+    EXPECT_EQ(typed->text(), QStringLiteral("4,8,12,20,32,52,84"));
+    EXPECT_EQ(count->caption(), QStringLiteral("Numeri Selezionati: 7"));
+
+    // Typing, the board reset and New leave the control its list; its next preset starts from it.
+    typed->setFocus();
+    typed->clear();
+    QTest::keyClicks(typed, QStringLiteral("7,9"));
+    EXPECT_EQ(board(), QStringLiteral("7,9"));
+    emit at<isButton>("cmdResettaFormNumeriDaCercare")->Click();
+    emit at<isButton>("cmdNew")->Click();
+    EXPECT_EQ(presets->SetNumbersFromStr(), QStringLiteral("4,8,12,20,32,52,84"));
+    preset("cmdCadenze");
+    EXPECT_EQ(board(), QStringLiteral("4,14,24,34,44,54,64,74,84"));
+
+    // A loaded system and the combination text check reach the control through the board.
+    load(2);
+    EXPECT_EQ(presets->SetNumbersFromStr(), QStringLiteral("1,2,3,4,5"));
+    setCombi(QStringLiteral("30,9\n9,41"));
+    window->txtCombiRes_Validate();
+    EXPECT_EQ(presets->SetNumbersFromStr(), QStringLiteral("9,30,41"));
+    preset("cmdDecine");
+    EXPECT_EQ(board(), QStringLiteral("30,31,32,33,34,35,36,37,38,39"));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // A refused head number warns and leaves the board as it was.
+    emit at<isButton>("cmdResettaFormNumeriDaCercare")->Click();
+    windowtest::click(numbers->cellOf(7));
+    preset("cmdDecine");
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("warning|Selezionare un numero capogioco!\r\n(ES: 10,20,30,40,50,60,70,80,90)")});
+    EXPECT_EQ(board(), QStringLiteral("7"));
+
+    // Switched off, the control's buttons reach the board no more.
+    presets->AbilitaCTL(false);
+    preset("cmdGemelli");
+    EXPECT_EQ(board(), QStringLiteral("7"));
+    presets->AbilitaCTL(true);
+    preset("cmdGemelli");
+    EXPECT_EQ(board(), QStringLiteral("11,22,33,44,55,66,77,88"));
 }
 
 TEST_F(SystemsWindow, OneRunAtATimeAndClosingDuringAnIntegralSystem)
