@@ -613,8 +613,6 @@ bool fAI2::vrfSearchFilter()
     });
 }
 
-// Every value the network will be given is read before anything is handed over, so that a run
-// never trains with settings other than those on the screen.
 qint32 fAI2::settledWhole(const QString& text, rt::NumberForm form)
 {
     if (const std::optional<int> v = rt::checkedWhole(text, std::numeric_limits<qint32>::min(),
@@ -623,6 +621,8 @@ qint32 fAI2::settledWhole(const QString& text, rt::NumberForm form)
     throw RtError::standard(RtError::TypeMismatch);
 }
 
+// Every value the network will be given is read before anything is handed over, so that a run
+// never trains with settings other than those on the screen.
 bool fAI2::vrfRunSettings()
 {
     auto refuse = [](QWidget* field, const QString& text) {

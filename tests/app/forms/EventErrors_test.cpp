@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 TEST(EventErrors, AnErrorEscapingAClickHandlerIsLoggedAndShownAndTheProgramGoesOn)
 {
