@@ -1,13 +1,12 @@
 #include "mainwindow/ProgramWindows.h"
 #include "core/mMain.h"
 #include "runtime/Memory.h"
-
-#include <QApplication>
+#include "ui/Application.h"
 
 int main(int argc, char** argv)
 {
     rt::keepFreedMemory();
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     ProgramWindows::install();
     return mMain::Run();
 }

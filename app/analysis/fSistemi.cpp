@@ -69,8 +69,9 @@ void restoreTopmost()
     mFunctions::AlwaysOnTop(main, onTop && onTop->isChecked(), false);
 }
 
-// The numeric value of a field as the program reads it: up to its first non-digit.
-double valueOf(const QString& text) { return rt::leadingNumber(text); }
+// The numeric value of a field as the program reads it: up to its first non-digit; nothing when
+// the field holds no number or one too large to read.
+std::optional<double> valueOf(const QString& text) { return rt::checkedNumber(text, rt::NumberForm::Leading); }
 
 // Comma-list item count; an empty list has none.
 int itemCount(const QString& list) { return list.isEmpty() ? 0 : int(list.split(u',').size()); }
@@ -337,14 +338,14 @@ void fSistemi::CaricaListaSistemi()
     for (int i = 0; i < 4; ++i) {
         if (combos[i]->currentIndex() <= 0)
             continue;
-        const double v = valueOf(combos[i]->currentText());
-        if (v < 0 || v > 32767) {
+        const std::optional<double> v = valueOf(combos[i]->currentText());
+        if (!v || *v < 0 || *v > 32767) {
             mFunctions::MsgWarning(QStringLiteral("Il valore del filtro '") + QString::fromLatin1(captions[i]) +
                                    QStringLiteral("' deve essere compreso tra 0 e 32767!"));
             combos[i]->setFocus();
             return;
         }
-        values[i] = qint16(v);
+        values[i] = qint16(*v);
     }
     run.keep(m_sistemi);
     ctlList* list = m_lstSistemi;
@@ -522,10 +523,12 @@ bool fSistemi::VerificaSistema()
 {
     if (!VerificaNumeriCombinazioni())
         return false;
-    const double qta = valueOf(m_txtQtaNums->text());
+    const std::optional<double> qta = valueOf(m_txtQtaNums->text());
+    if (!qta)
+        return refuseField(m_txtQtaNums, QStringLiteral("QTA numeri"));
     const int numbers = itemCount(m_sistemi->GetCombiNumbers(combiText()));
-    if (qta != numbers) {
-        mFunctions::MsgWarning(QStringLiteral("'QTA numeri'=") + rt::numberText(qta) +
+    if (*qta != numbers) {
+        mFunctions::MsgWarning(QStringLiteral("'QTA numeri'=") + rt::numberText(*qta) +
                                QStringLiteral(", numeri selezionati=") + m_ctlNumbers->NumbersSelectedCount() + kCrLf +
                                QStringLiteral("Il valore dei due campi deve essere uguale!"));
         m_txtQtaNums->setFocus();
@@ -542,15 +545,19 @@ bool fSistemi::VerificaSistema()
 
 bool fSistemi::fieldValue(QLineEdit* field, const QString& caption, qint16& value)
 {
-    const double v = valueOf(field->text());
-    if (v < 0 || v > 32767) {
-        mFunctions::MsgWarning(QStringLiteral("Il campo '") + caption +
-                               QStringLiteral("' deve essere un numero compreso tra 0 e 32767!"));
-        field->setFocus();
-        return false;
-    }
-    value = qint16(v);
+    const std::optional<double> v = valueOf(field->text());
+    if (!v || *v < 0 || *v > 32767)
+        return refuseField(field, caption);
+    value = qint16(*v);
     return true;
+}
+
+bool fSistemi::refuseField(QLineEdit* field, const QString& caption)
+{
+    mFunctions::MsgWarning(QStringLiteral("Il campo '") + caption +
+                           QStringLiteral("' deve essere un numero compreso tra 0 e 32767!"));
+    field->setFocus();
+    return false;
 }
 
 // ---- New, save, delete ----
@@ -635,7 +642,7 @@ void fSistemi::cmdSisIntegrale_Click()
             mFunctions::MsgWarning(QStringLiteral("Per poter creare il sistema è necessario selezionare i numeri."));
             return;
         }
-        const double k = valueOf(m_txtNColonne->text());
+        const double k = valueOf(m_txtNColonne->text()).value_or(0); // no number: refused as 0 below
         if (k > n) {
             mFunctions::MsgWarning(QStringLiteral("Il numero di colonne è superiore alla quantità di numeri selezionati!") +
                                    kCrLf +
@@ -773,11 +780,12 @@ void fSistemi::cmdConvertiNumeriSis_Click()
 void fSistemi::CalcolaProbabilitaTeorica()
 {
     const cStatistiche stats;
-    const double qta = valueOf(m_txtQtaNums->text());
-    const double guarantee = valueOf(m_txtGaranzia->text());
+    // A stored value that is no number shows as 0.
+    const double qta = valueOf(m_txtQtaNums->text()).value_or(0);
+    const double guarantee = valueOf(m_txtGaranzia->text()).value_or(0);
     QString t = QStringLiteral("Probabilità teorica di uscita giocando: ") + rt::numberText(qta) +
-                QStringLiteral(" numeri, ") + rt::numberText(valueOf(m_txtNGiocate->text())) +
-                QStringLiteral(" schedine da ") + rt::numberText(valueOf(m_txtNColonne->text())) +
+                QStringLiteral(" numeri, ") + rt::numberText(valueOf(m_txtNGiocate->text()).value_or(0)) +
+                QStringLiteral(" schedine da ") + rt::numberText(valueOf(m_txtNColonne->text()).value_or(0)) +
                 QStringLiteral(" colonne con garanzia ") + rt::numberText(guarantee) + kCrLf + kCrLf;
     const short count = rt::toInt16(m_ctlNumbers->NumbersSelectedCount().toInt());
     const short k = rt::toInt16(guarantee);

@@ -74,6 +74,8 @@ private:
     void fromRanking(bool frequent);
     // A 16-bit field value, or a warning with the focus on the field.
     bool fieldValue(QLineEdit* field, const QString& caption, qint16& value);
+    // The warning of a numeric field that holds no number in the 16-bit range, focus on it; false.
+    bool refuseField(QLineEdit* field, const QString& caption);
 
     std::shared_ptr<cSistemi> m_sistemi;
     qint32 m_idSis = 0;

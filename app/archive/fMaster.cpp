@@ -788,7 +788,7 @@ bool fMaster::vrfEstrazione()
         const QString wheel = m_ctlGridNum->GetCellText(r, 1);
         std::set<int> seen;
         for (int c = 2; c <= 6; ++c) {
-            const std::optional<double> v = rt::readStrict(m_ctlGridNum->GetCellText(r, c).trimmed());
+            const std::optional<double> v = rt::checkedNumber(m_ctlGridNum->GetCellText(r, c));
             const double n = v ? rt::roundHalfEven(*v) : 0;
             if (n < 1 || n > 90) {
                 mFunctions::MsgError(QStringLiteral("Estratto ") + QString::number(c - 1) +
@@ -815,7 +815,7 @@ void fMaster::cmdSave_Click()
         m_dtEstrazione->setFocus();
         return;
     }
-    const std::optional<double> contest = rt::readStrict(m_txtConcorsoNum->text());
+    const std::optional<double> contest = rt::checkedNumber(m_txtConcorsoNum->text());
     if (!contest || *contest != std::floor(*contest) || *contest < -32768 || *contest > 32767) {
         mFunctions::MsgWarning(QStringLiteral("Il numero del concorso non è valido!"));
         m_txtConcorsoNum->setFocus();

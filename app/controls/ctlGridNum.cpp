@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <cmath>
 
 namespace {
 const char* const kWheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
@@ -27,9 +28,7 @@ constexpr qint32 kUpperBack = 0x1FBBE9;
 // The number a cell shows, none for an empty or non-numeric cell.
 std::optional<double> cellNumber(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return rt::readStrict(text);
+    return rt::checkedNumber(text);
 }
 } // namespace
 
@@ -217,7 +216,7 @@ void ctlGridNum::CaricaNumeri(int Ruota, const QString& sNums, int idStorico)
             if (i > items.size())
                 throw RtError::standard(RtError::SubscriptOutOfRange);
             const QString& item = items[i - 1];
-            if (rt::leadingNumber(item) > 0)
+            if (const std::optional<double> v = rt::checkedNumber(item, rt::NumberForm::Leading); v && *v > 0)
                 CaricaNumero(Ruota, i + 1, item, idStorico);
         }
     });
@@ -336,9 +335,11 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
 void ctlGridNum::onCommit(int row, int col)
 {
     const QString text = m_txtEdit->text();
+    // A text that is no number (a damaged cell read back from the database) commits as an empty
+    // cell, which the host's check before saving refuses.
     QString value;
-    if (!text.trimmed().isEmpty())
-        value = QString::number(qint64(rt::strictNumber(text)));
+    if (const std::optional<double> v = rt::checkedNumber(text); v && std::fabs(*v) < 1e15)
+        value = QString::number(qint64(*v));
     model()->setCellText(row, col, value);
     if (!m_estrazione)
         m_estrazione = std::make_shared<cEstrazione>();

@@ -5,6 +5,7 @@
 
 #include "connector/cConnectionDB.h"
 #include "runtime/Numbers.h"
+#include "ui/Application.h"
 #include "ui/Colors.h"
 
 #include <QComboBox>
@@ -82,6 +83,19 @@ QList<QWidget*> loadedForms()
         if (f)
             out.append(f.data());
     return out;
+}
+
+void TrapEventErrors()
+{
+    ui::setEventErrorHandler([](QObject* receiver, const std::exception& error) {
+        auto nameOf = [](const QObject* o) {
+            return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+        };
+        QString label = nameOf(receiver);
+        if (const auto* w = qobject_cast<const QWidget*>(receiver); w && w->window() != w)
+            label = formName(w->window()) + u'.' + label;
+        LogError(label, toRtError(error));
+    });
 }
 
 QString formName(const QWidget* form)

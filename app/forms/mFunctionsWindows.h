@@ -50,6 +50,13 @@ W* popupForm(const QString& tag, Make&& make)
     return w;
 }
 
+// ---- Errors that escape an event handler ----
+
+// From now on a run-time error that escapes the handler of an event is logged under
+// "<window>.<control>" of the event's receiver and shown in the error box (LogError), and the
+// program goes on. Needs the program's application object (ui::Application).
+void TrapEventErrors();
+
 // ---- Window placement ----
 
 // Puts the window into (or out of) the topmost band, shows it without activating it and, with

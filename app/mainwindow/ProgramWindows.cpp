@@ -117,6 +117,7 @@ void install()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ruvello"));
     installQtTranslation();
     ui::installDesktopServices();
+    mFunctions::TrapEventErrors();
     QApplication::setQuitOnLastWindowClosed(false);
     mMain::setStartupWindows(startupWindows());
     mdiForm3::setHooks(mainWindowHooks());

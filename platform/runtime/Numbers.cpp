@@ -1,6 +1,7 @@
 #include "Numbers.h"
 #include "RtError.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -125,6 +126,15 @@ int scanDecimal(const QString& s, int pos, QChar decimal, bool skipInnerBlanks, 
     return p;
 }
 
+// Leading number of a text (see leadingNumber); false when the text begins with none.
+bool scanLeading(const QString& text, double& out)
+{
+    int pos = 0;
+    while (pos < text.size() && (isBlank(text[pos]) || text[pos] == u'\n' || text[pos] == u'\r'))
+        ++pos;
+    return readRadix(text, pos, out) || scanDecimal(text, pos, u'.', true, out) >= 0;
+}
+
 } // namespace
 
 std::optional<double> readStrict(const QString& text)
@@ -151,15 +161,33 @@ double strictNumber(const QString& text)
 
 double leadingNumber(const QString& text)
 {
-    int pos = 0;
-    while (pos < text.size() && (isBlank(text[pos]) || text[pos] == u'\n' || text[pos] == u'\r'))
-        ++pos;
     double v = 0;
-    if (readRadix(text, pos, v))
-        return v;
-    if (scanDecimal(text, pos, u'.', true, v) < 0)
-        return 0;
-    return v;
+    return scanLeading(text, v) ? v : 0;
+}
+
+std::optional<double> checkedNumber(const QString& text, NumberForm form)
+{
+    auto foreignDigit = [](QChar c) { return c.isDigit() && (c < u'0' || c > u'9'); };
+    const auto foreign = std::find_if(text.cbegin(), text.cend(), foreignDigit);
+    try {
+        if (form == NumberForm::Whole)
+            return foreign == text.cend() ? readStrict(text) : std::nullopt;
+        double v = 0;
+        return scanLeading(text.left(foreign - text.cbegin()), v) ? std::optional<double>(v) : std::nullopt;
+    } catch (const RtError&) {
+        return std::nullopt; // beyond the range of a double
+    }
+}
+
+std::optional<int> checkedWhole(const QString& text, int low, int high, NumberForm form)
+{
+    const std::optional<double> v = checkedNumber(text, form);
+    if (!v)
+        return std::nullopt;
+    const double r = roundHalfEven(*v);
+    if (r < low || r > high)
+        return std::nullopt;
+    return int(r);
 }
 
 QString numberText(double v)

@@ -22,6 +22,17 @@ double strictNumber(const QString& text);
 // the first other character ends it; no number gives 0.
 double leadingNumber(const QString& text);
 
+// Checked reading of a number the user typed or the database gave back: never throws. Only the
+// digits 0-9 count (any other digit ends a leading number and spoils a whole one); a text without
+// a number, or one beyond the range of a double, gives nothing, so the caller can refuse it.
+enum class NumberForm {
+    Whole,   // as readStrict: the whole text, decimal comma
+    Leading, // as leadingNumber: its leading number, "." as the decimal point
+};
+std::optional<double> checkedNumber(const QString& text, NumberForm form = NumberForm::Whole);
+// As checkedNumber, rounded half to even; nothing when the result lies outside [low, high].
+std::optional<int> checkedWhole(const QString& text, int low, int high, NumberForm form = NumberForm::Whole);
+
 // Number as text with the decimal comma and no thousands separator (up to 15 significant digits);
 // readStrict reads every such text back.
 QString numberText(double v);

@@ -57,6 +57,30 @@ TEST(Numbers, LeadingNumber)
         EXPECT_DOUBLE_EQ(rt::leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+// The checked read never throws: a text without a number it can take gives nothing.
+TEST(Numbers, CheckedReadingRefusesWhatItCannotRead)
+{
+    const QString nines(400, u'9');
+    const QString arabic = QString::fromUtf8("\u0663\u0664");
+    struct Case { QString text; std::optional<double> whole, leading; };
+    const Case cases[] = {
+        {QStringLiteral("12"), 12, 12}, {QStringLiteral(" 1,5 "), 1.5, 1}, {QStringLiteral("1.5"), std::nullopt, 1.5},
+        {QStringLiteral("12abc"), std::nullopt, 12}, {QStringLiteral("&HFF"), 255, 255},
+        {nines, std::nullopt, std::nullopt}, {QStringLiteral("1e400"), std::nullopt, std::nullopt},
+        {QStringLiteral("&H1FFFFFFFF"), std::nullopt, std::nullopt}, {QStringLiteral("-"), std::nullopt, std::nullopt},
+        {arabic, std::nullopt, std::nullopt}, {QStringLiteral("7") + arabic, std::nullopt, 7},
+        {QString(), std::nullopt, std::nullopt}, {QStringLiteral("  "), std::nullopt, std::nullopt}};
+    for (const Case& c : cases) {
+        const std::string why = c.text.left(12).toStdString();
+        EXPECT_EQ(rt::checkedNumber(c.text), c.whole) << why;
+        EXPECT_EQ(rt::checkedNumber(c.text, rt::NumberForm::Leading), c.leading) << why;
+    }
+    EXPECT_EQ(rt::checkedWhole(QStringLiteral("2,5"), 0, 10), 2);
+    EXPECT_EQ(rt::checkedWhole(QStringLiteral("32767"), -32768, 32767), 32767);
+    EXPECT_EQ(rt::checkedWhole(QStringLiteral("32768"), -32768, 32767), std::nullopt);
+    EXPECT_EQ(rt::checkedWhole(nines, -32768, 32767, rt::NumberForm::Leading), std::nullopt);
+}
+
 TEST(Numbers, NumberTextUsesTheComma)
 {
     EXPECT_EQ(rt::numberText(3), QStringLiteral("3"));

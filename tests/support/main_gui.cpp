@@ -1,12 +1,13 @@
+#include "ui/Application.h"
 #include "ui/DesktopServices.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    // The program's application object, so that errors escaping a handler are caught as in the program.
+    ui::Application app(argc, argv);
     // Boxes and the desktop's opener as the program has them; tests script them where they ask.
     ui::installDesktopServices();
     ::testing::InitGoogleTest(&argc, argv);

@@ -733,7 +733,8 @@ void frmCirrato::cmdGetTrainingset_Click()
                                          QStringLiteral("50")});
     if (!run.mayGoOn())
         return;
-    const double typed = rt::roundHalfEven(rt::leadingNumber(answer));
+    // An answer without a readable number cancels, as an empty one does.
+    const double typed = rt::roundHalfEven(rt::checkedNumber(answer, rt::NumberForm::Leading).value_or(0));
     if (typed == 0) {
         mFunctions::MsgWarning(QStringLiteral("Operazione annullata"));
         return;

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,7 +88,7 @@ std::optional<double> fieldNumber(const QString& text)
 {
     QString t = text;
     t.replace(u'.', u',');
-    return rt::readStrict(t);
+    return rt::checkedNumber(t);
 }
 
 } // namespace
@@ -354,7 +355,7 @@ void fAI2::resizeEvent(QResizeEvent* e)
 
 QString fAI2::automaticLearningRate() const
 {
-    const double n = rt::leadingNumber(m_txtNumTrainingSet->text());
+    const double n = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading).value_or(0);
     const double rate = mFuncApp::GetLearningRate(Variant(double(GetInputCount())), Variant(2.0),
                                                   Variant(double(GetTargetCount())), Variant(n));
     // "#.0000" and back to a number.
@@ -538,14 +539,17 @@ bool fAI2::setTraininingParam()
             m_dtpA->setFocus();
             return false;
         }
-        const double n = rt::leadingNumber(m_txtNumTrainingSet->text());
-        if (n < 2) {
+        const std::optional<double> n = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading);
+        if (!n || *n < 2) {
             mFunctions::MsgWarning(QStringLiteral("La quantità minima di esempi per l'addestramento è 2!"));
             m_txtNumTrainingSet->setFocus();
             return false;
         }
-        const int needed = eTrainingType == 1 ? rt::toInt32(n + 1) : rt::toInt32(2 * n);
-        const QString from = m_lotto->GetDataEstrazioneDaConta(needed, Variant(m_dtpA->text())).toText();
+        // More draws than a count can name are more than the archive holds.
+        const double needed = rt::roundHalfEven(eTrainingType == 1 ? *n + 1 : 2 * *n);
+        const QString from = needed > 2147483647.0
+                                 ? QString()
+                                 : m_lotto->GetDataEstrazioneDaConta(int(needed), Variant(m_dtpA->text())).toText();
         if (from.isEmpty()) {
             // The archive holds fewer draws than the examples need up to that date.
             mFunctions::MsgWarning(QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!"));
@@ -571,11 +575,14 @@ void fAI2::ResetAILSTM()
         NNTLSTM->setValMin(dynamic ? 0 : 1);
         NNTLSTM->setValMax(dynamic ? 0 : 90);
         NNTLSTM->setElementSeparator(kSep);
-        NNTLSTM->setLearningRate(rt::strictNumber(QString(m_txtLearningRate->text()).replace(u'.', u',')));
-        NNTLSTM->setMaxEpoch(m_chkMaxEpoch->isChecked() ? rt::toInt32(rt::leadingNumber(m_txtMaxEpoch->text())) : -1);
-        NNTLSTM->setMaxError(m_chkMaxError->isChecked()
-                                 ? rt::strictNumber(QString(m_txtMaxError->text()).replace(u'.', u','))
-                                 : -1.0);
+        const auto settled = [](std::optional<double> v) {
+            if (!v)
+                throw RtError::standard(RtError::TypeMismatch);
+            return *v;
+        };
+        NNTLSTM->setLearningRate(settled(fieldNumber(m_txtLearningRate->text())));
+        NNTLSTM->setMaxEpoch(m_chkMaxEpoch->isChecked() ? settledWhole(m_txtMaxEpoch->text()) : -1);
+        NNTLSTM->setMaxError(m_chkMaxError->isChecked() ? settled(fieldNumber(m_txtMaxError->text())) : -1.0);
     });
 }
 
@@ -606,6 +613,14 @@ bool fAI2::vrfSearchFilter()
     });
 }
 
+qint32 fAI2::settledWhole(const QString& text, rt::NumberForm form)
+{
+    if (const std::optional<int> v = rt::checkedWhole(text, std::numeric_limits<qint32>::min(),
+                                                      std::numeric_limits<qint32>::max(), form))
+        return *v;
+    throw RtError::standard(RtError::TypeMismatch);
+}
+
 // Every value the network will be given is read before anything is handed over, so that a run
 // never trains with settings other than those on the screen.
 bool fAI2::vrfRunSettings()
@@ -622,8 +637,15 @@ bool fAI2::vrfRunSettings()
     const std::optional<double> rate = fieldNumber(m_txtLearningRate->text());
     if (!rate || !std::isfinite(*rate) || *rate <= 0)
         return refuse(m_txtLearningRate, QStringLiteral("Il learning rate deve essere un numero maggiore di 0!"));
+    const std::optional<double> examples = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading);
+    if (!examples || *examples < 2)
+        return refuse(m_txtNumTrainingSet, QStringLiteral("La quantità minima di esempi per l'addestramento è 2!"));
+    if (*examples > 1073741823)
+        return refuse(m_txtNumTrainingSet,
+                      QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!"));
     if (m_chkMaxEpoch->isChecked()) {
-        const double e = rt::roundHalfEven(rt::leadingNumber(m_txtMaxEpoch->text()));
+        const std::optional<double> read = rt::checkedNumber(m_txtMaxEpoch->text(), rt::NumberForm::Leading);
+        const double e = read ? rt::roundHalfEven(*read) : 0;
         if (e != -1 && (e < 1 || e > cVIZU_B::kMaxEpochLimit))
             return refuse(m_txtMaxEpoch, QStringLiteral("Il numero massimo di epoche deve essere -1 oppure maggiore di 0!"));
     }
@@ -633,12 +655,13 @@ bool fAI2::vrfRunSettings()
             return refuse(m_txtMaxError, QStringLiteral("L'errore massimo deve essere un numero!"));
     }
     if (m_chkAutoHidden->isChecked()) {
-        const double h = rt::roundHalfEven(rt::leadingNumber(m_txtHiddenNumber->text()));
+        const std::optional<double> read = rt::checkedNumber(m_txtHiddenNumber->text(), rt::NumberForm::Leading);
+        const double h = read ? rt::roundHalfEven(*read) : 0;
         if (h < 1 || h > cVIZU_B::kMaxHidden)
             return refuse(m_txtHiddenNumber, QStringLiteral("Il numero di neuroni nascosti deve essere compreso tra 1 e 50!"));
     }
     if (m_chkEscludiSortiti->isChecked()) {
-        const std::optional<double> n = rt::readStrict(m_txtSortiti->text());
+        const std::optional<double> n = rt::checkedNumber(m_txtSortiti->text());
         if (!n || *n != std::floor(*n) || *n < 1 || *n > 100000)
             return refuse(m_txtSortiti, QStringLiteral("Digitare un numero di estrazioni > 0"));
     }
@@ -793,7 +816,8 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
                 setTraininingParam();
             }
             mFuncApp::StBarMessage(QString());
-        } else if (leaving && o == m_txtNumTrainingSet && rt::leadingNumber(m_txtNumTrainingSet->text()) <= 0) {
+        } else if (leaving && o == m_txtNumTrainingSet
+                   && rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading).value_or(0) <= 0) {
             mFunctions::MsgWarning(QStringLiteral("Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"));
             keepFocus(m_txtNumTrainingSet);
         }

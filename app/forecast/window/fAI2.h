@@ -2,6 +2,7 @@
 #include "components/cLotto.h"
 #include "numeric/DynArray.h"
 #include "numeric/cAIFunctions.h"
+#include "runtime/Numbers.h"
 #include "runtime/RunGuard.h"
 
 #include <QList>
@@ -112,6 +113,9 @@ private:
     void setParam();
     void layoutPanes();
     bool vrfRunSettings();
+    // The whole number of a field that the checks before a run have passed; a field that holds
+    // none fails the caller (type mismatch), whose trap reports it.
+    static qint32 settledWhole(const QString& text, rt::NumberForm form = rt::NumberForm::Leading);
     bool PrevisioneTotale(rt::RunGuard::Run& run);
     DynArray<double> Previsione(rt::RunGuard::Run& run, const QString& alias, bool sortAsc, QString& endDate,
                                 bool& loaded);

@@ -241,7 +241,7 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const QString& alias, 
         examples->setTrainingType(eTrainingType);
         if (endDate.isEmpty())
             endDate = m_dtpA->text();
-        const qint32 count = rt::toInt32(rt::leadingNumber(m_txtNumTrainingSet->text()));
+        const qint32 count = settledWhole(m_txtNumTrainingSet->text());
         if (!examples->LoadTrainingSetsByTSetsQt(count, alias, posIn, posTg, 0, endDate, sortAsc)) {
             loaded = false; // the builder has said why
             return none;
@@ -294,9 +294,9 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
         nInput = GetInputCount();
         nOutput = GetTargetCount();
         if (m_chkAutoHidden->isChecked()) {
-            nHidden = rt::toInt32(rt::leadingNumber(m_txtHiddenNumber->text()));
+            nHidden = settledWhole(m_txtHiddenNumber->text());
         } else {
-            const double n = rt::leadingNumber(m_txtNumTrainingSet->text());
+            const double n = settledWhole(m_txtNumTrainingSet->text());
             const double s = nInput + nOutput;
             nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
         }
@@ -318,7 +318,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
         }
 
         const QString endDate = endDateText();
-        const qint32 drawnBack = m_chkEscludiSortiti->isChecked() ? rt::toInt32(rt::strictNumber(m_txtSortiti->text())) : 0;
+        const qint32 drawnBack = m_chkEscludiSortiti->isChecked() ? settledWhole(m_txtSortiti->text(), rt::NumberForm::Whole) : 0;
         int counter = 0;
         for (const QString& alias : wheels) {
             mFuncApp::StBarMessage(
@@ -515,7 +515,7 @@ void fAI2::cmdStat_Click()
             double sdIn = 0, sdTg = 0, avgIn = 0, avgTg = 0, varIn = 0, varTg = 0, zIn = 0, zTg = 0;
             double ciMin = 0, ciMax = 0, ctMin = 0, ctMax = 0;
             DynArray<double> tg, in;
-            mFuncApp::SelfTest(m_dtpA->text(), rt::toInt32(rt::leadingNumber(m_txtNumTrainingSet->text())), eTrainingType,
+            mFuncApp::SelfTest(m_dtpA->text(), settledWhole(m_txtNumTrainingSet->text()), eTrainingType,
                                alias, GetInputPosFlags(), GetTargetPosFlags(), sdIn, sdTg, avgIn, avgTg, varIn, varTg, zIn,
                                zTg, ciMin, ciMax, ctMin, ctMax, tg, in);
             msgDebug(alias);

@@ -318,7 +318,9 @@ void fMarkov::LoadCmbStep()
 
 int fMarkov::numTrainingSet() const
 {
-    const double n = rt::roundHalfEven(rt::leadingNumber(m_txtNumTrainingSet->text()));
+    // No readable number counts as none: the caller warns.
+    const double n =
+        rt::roundHalfEven(rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading).value_or(0));
     return n > 2147483647.0 ? 2147483647 : n < -2147483647.0 ? -2147483647 : int(n);
 }
 

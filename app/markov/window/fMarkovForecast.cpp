@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -37,6 +38,14 @@ QStringList toList(const DynArray<QString>& a)
         for (const QString& s : a.values())
             out << s;
     return out;
+}
+
+// A whole number read from a setting; one that holds none fails the report (type mismatch).
+int settled(std::optional<int> value)
+{
+    if (!value)
+        throw RtError::standard(RtError::TypeMismatch);
+    return *value;
 }
 
 // One decimal, decimal comma ("#0.0").
@@ -61,7 +70,11 @@ QString fMarkov::SplitChainRuns(const QString& list)
 int fMarkov::ticketSeed() const
 {
     // Both methods read the seed alike: its leading number, an empty text giving 0.
-    return rt::toInt32(rt::leadingNumber(m_txtSeed->text()));
+    const QString seed = m_txtSeed->text();
+    if (seed.trimmed().isEmpty())
+        return 0;
+    return settled(rt::checkedWhole(seed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                    rt::NumberForm::Leading));
 }
 
 QStringList fMarkov::tickets(const QString& list)
@@ -168,7 +181,7 @@ void fMarkov::writeTransitionBlock(int step, const QStringList& list)
 QString fMarkov::Previsione2(bool bRemDup)
 {
     return mFunctions::Trap(QStringLiteral("fMarkov.Previsione2()"), QString(), [&] {
-        const int rounds = 2 * rt::toInt32(rt::strictNumber(m_txtPrecisione->text()));
+        const int rounds = 2 * settled(rt::checkedWhole(m_txtPrecisione->text(), -1073741824, 1073741823));
         struct Row {
             double mean;
             QString meanText;
@@ -236,7 +249,7 @@ QString fMarkov::Previsione2(bool bRemDup)
 QString fMarkov::Previsione3(const QString& list)
 {
     return mFunctions::Trap(QStringLiteral("fMarkov.Previsione3()"), QString(), [&] {
-        const int n = rt::toInt16(rt::strictNumber(m_txtSortiti->text()));
+        const int n = settled(rt::checkedWhole(m_txtSortiti->text(), -32768, 32767));
         const QString positions = mFuncApp::ListSelectedToCsv(m_lstRuote, false, false);
         const std::optional<QList<double>> kept =
             RimuoviNumeriSortitiInPrec(m_dtpA->text(), list, positions, n, QStringLiteral(";"));

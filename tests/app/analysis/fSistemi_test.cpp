@@ -491,3 +491,46 @@ TEST_F(SystemsWindow, HelpOpensTheHelpDocument)
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened.front().toString(), QStringLiteral("https://example.invalid/guida.html"));
 }
+
+// Texts no number field can take: too large for any number, an exponent beyond the range, a sign
+// alone, digits of another script, nothing. Each is warned on its field and nothing is saved.
+TEST_F(SystemsWindow, ANumberFieldWithoutAReadableNumberIsWarnedAndNothingIsSaved)
+{
+    ASSERT_TRUE(open());
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    const struct {
+        const char* field;
+        const char* caption;
+    } fields[] = {{"txtQtaNums", "QTA numeri"}, {"txtNColonne", "N. colonne"}, {"txtNGiocate", "N. giocate"},
+                  {"txtGaranzia", "Garanzia"}};
+    for (const auto& f : fields) {
+        for (const QString& text : hostile) {
+            const std::string why = std::string(f.field) + " <" + text.left(12).toStdString() + ">";
+            emit at<isButton>("cmdNew")->Click();
+            at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("1,2,3"));
+            setCombi(QStringLiteral("1,2,3"));
+            at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("T"));
+            at<QLineEdit>("txtQtaNums")->setText(QStringLiteral("3"));
+            at<QLineEdit>("txtNColonne")->setText(QStringLiteral("3"));
+            at<QLineEdit>("txtNGiocate")->setText(QStringLiteral("1"));
+            at<QLineEdit>("txtGaranzia")->setText(QStringLiteral("1"));
+            at<QLineEdit>(f.field)->setText(text);
+            at<QLineEdit>("txtDescrizione")->setFocus();
+            boxes.shown.clear();
+            emit at<isButton>("cmdSaveNew")->Click();
+            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Il campo '") + QString::fromLatin1(f.caption) +
+                                                 QStringLiteral("' deve essere un numero compreso tra 0 e 32767!")})
+                << why;
+            ASSERT_TRUE(window->focusWidget()) << why;
+            EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(f.field)) << why;
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 4) << "nothing was saved";
+    // The same system with readable numbers is saved.
+    at<QLineEdit>("txtGaranzia")->setText(QStringLiteral("1"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSaveNew")->Click();
+    EXPECT_TRUE(boxes.lines().isEmpty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 5);
+}

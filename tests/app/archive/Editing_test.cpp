@@ -293,3 +293,35 @@ TEST_F(Editing, AListedDrawIsCorrectedInPlace)
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(listedDates().front(), date);
 }
+
+// Contest numbers no number can be read from: too large for any number, an exponent beyond the
+// range, a sign alone, digits of another script, nothing. Each is refused with the warning and
+// its focus, nothing is stored, and the draw is stored once the number is readable.
+TEST_F(Editing, AContestNumberThatCannotBeReadIsRefusedAndNothingIsStored)
+{
+    ASSERT_TRUE(open());
+    const int before = storedCount();
+    emit at<isButton>("cmdNew")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("02/06/2026"));
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            type(r, c, QString::number(r * 5 + c));
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    for (const QString& text : hostile) {
+        at<QLineEdit>("txtConcorsoNum")->setText(text);
+        at<QLineEdit>("dtEstrazione")->setFocus();
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Il numero del concorso non è valido!")})
+            << text.left(12).toStdString();
+        ASSERT_TRUE(window->focusWidget());
+        EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("txtConcorsoNum"));
+        EXPECT_EQ(storedCount(), before);
+    }
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("34"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedCount(), before + 11);
+}

@@ -428,3 +428,21 @@ TEST_F(GridNum, EnterCommitsTheEditUnderAHostThatPreviewsKeys)
     QTest::keyClick(g.grid(), Qt::Key_Return);
     EXPECT_EQ(host.taken, 1);
 }
+
+// A cell read back from a damaged database holds a text no number can be read from: editing it
+// and committing unchanged leaves an empty cell (which the host's check before saving refuses).
+TEST_F(Editing, ACellTextThatIsNoNumberCommitsAsAnEmptyCell)
+{
+    const QString damaged[] = {QStringLiteral("x"), QStringLiteral("-"), QString::fromUtf8("\u0663\u0664"),
+                               QStringLiteral("9e")};
+    for (const QString& text : damaged) {
+        g.grid()->grid()->setCellText(4, 3, text);
+        edit(4, 3);
+        ASSERT_EQ(g.editor()->text(), text.left(2));
+        QTest::keyClick(g.editor(), Qt::Key_Return);
+        EXPECT_FALSE(g.grid()->isEditing()) << text.toStdString();
+        EXPECT_EQ(g.GetCellText(4, 3), QString()) << text.toStdString();
+        ASSERT_NE(g.Estrazione(), nullptr);
+        EXPECT_EQ(g.Estrazione()->GetNumero(4, 2), QString()) << text.toStdString();
+    }
+}

@@ -421,3 +421,23 @@ TEST_F(MarkovWindow, TheAboutBoxOpensModallyAndEscClosesIt)
     EXPECT_FALSE(picture.isEmpty());
     EXPECT_EQ(size, QSize(8595 / 15, 2640 / 15));
 }
+
+// A draw count no number can be read from (too large for any number, an exponent beyond the
+// range, a sign alone, digits of another script, nothing) is warned like a count of 0, and the
+// start of the period stays.
+TEST_F(MarkovWindow, ADrawCountThatCannotBeReadIsWarned)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    const QString start = at<QLineEdit>("dtpDa")->text();
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    for (const QString& text : hostile) {
+        at<QLineEdit>("txtNumTrainingSet")->setText(text);
+        boxes.shown.clear();
+        window->setDtStartDtEnd();
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Selezionare almeno un'estrazione!")})
+            << text.left(12).toStdString();
+        EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), start);
+    }
+}
