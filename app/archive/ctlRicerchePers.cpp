@@ -221,9 +221,27 @@ bool ctlRicerchePers::SaveRicercaPers()
     // A picked search deleted since would make the update touch no row and lose the user's
     // search without a word: it is stored as a new one instead.
     const qint32 id = m_idSelected != 0 && !searchExists(m_idSelected) ? 0 : m_idSelected;
-    if (!m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
-                                              Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA)))
+    // The library only answers yes or no; the connector tells why a statement failed.
+    QString reason;
+    QMetaObject::Connection watch;
+    if (m_connection)
+        watch = connect(m_connection.get(), &cConnectionDB::ExecuteComplete, this,
+                        [&reason](int, const RtError* err, int&, void*, ado::Recordset*, ado::Connection*) {
+                            if (err)
+                                reason = err->description();
+                        });
+    const bool stored = m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione,
+                                                            m_ruote, Variant(m_dtpModifica->text()), Variant(m_dataDa),
+                                                            Variant(m_dataA));
+    disconnect(watch);
+    if (!stored) {
+        // The user's search must not vanish unannounced; the panel keeps it for another try.
+        QString text = QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!");
+        if (!reason.isEmpty())
+            text += QStringLiteral("\r\n") + reason;
+        mFunctions::MsgError(text);
         return false;
+    }
     CaricaRicerchePersonalizzate();
     return true;
 }

@@ -39,6 +39,7 @@ public:
     ui::GridCell cell(int lRow, int lCol);
 
     void CaricaRicerchePersonalizzate();
+    // True when stored; a failure is shown in the error box with the database's reason.
     bool SaveRicercaPers();
 
     // The handlers, as the controls run them.

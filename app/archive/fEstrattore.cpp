@@ -20,6 +20,7 @@
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -39,9 +40,6 @@ constexpr int kHeaderHeight = 900;
 constexpr int kFieldsHeight = 1080;
 constexpr int kCommandsHeight = 720;
 constexpr int kLeftWidth = 2400;
-
-const QString kCrLf = QStringLiteral("\r\n");
-
 
 } // namespace
 
@@ -391,39 +389,48 @@ QString fEstrattore::GetExportFileName()
     return dlg.FileName();
 }
 
+bool fEstrattore::writeExportLines(QIODevice& out) const
+{
+    std::array<int, 8> columns{};
+    int fields = 0;
+    for (int i = 0; i < 8; ++i)
+        if (m_chkFields2Export[size_t(i)]->isChecked())
+            columns[size_t(fields++)] = i + 2;
+    const QByteArray sep = m_txtSep->text().toUtf8();
+    const int rows = m_lstRes->Rows();
+    // One line at a time: memory stays the size of one line whatever the separator's length.
+    QByteArray line;
+    for (int r = 1; r <= rows; ++r) {
+        line.resize(0);
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                line += sep;
+            line += m_lstRes->cell(r, columns[size_t(f)]).text().toUtf8();
+        }
+        line += "\r\n";
+        if (out.write(line) != line.size())
+            return false;
+    }
+    return true;
+}
+
 QString fEstrattore::exportText() const
 {
-    const QString sep = m_txtSep->text();
-    const int rows = m_lstRes->Rows();
-    QString out;
-    out.reserve(rows * 24);
-    QString line;
-    for (int r = 1; r <= rows; ++r) {
-        line.clear();
-        for (int i = 0; i < 8; ++i) {
-            if (!m_chkFields2Export[size_t(i)]->isChecked())
-                continue;
-            line += m_lstRes->cell(r, i + 2).text();
-            line += sep;
-        }
-        if (!line.isEmpty() && !sep.isEmpty())
-            line.chop(sep.size());
-        out += line;
-        out += kCrLf;
-    }
-    return out;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeExportLines(buffer);
+    return QString::fromUtf8(buffer.data());
 }
 
 bool fEstrattore::writeExportFile(const QString& path) const
 {
-    const QByteArray bytes = exportText().toUtf8();
     // Written under a temporary name and renamed: the file is whole or absent, and an existing
     // one is replaced only by a complete new one.
     return mFunctions::Trap(QStringLiteral("mFSO.FileOpen()"), false, [&] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw RtError::standard(RtError::PathFileAccess);
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        if (!writeExportLines(file) || !file.commit())
             throw RtError::standard(RtError::PathFileAccess);
         return true;
     });

@@ -7,6 +7,7 @@
 
 class Caption;
 class QCheckBox;
+class QIODevice;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +55,8 @@ private:
     void CaricaDati(rt::RunGuard::Run& run);
     QString wheelCondition() const;
     QString GetExportFileName();
+    // The export file's lines, as UTF-8 bytes, line ends included; false when `out` refuses a write.
+    bool writeExportLines(QIODevice& out) const;
 
     bool m_loaded = false;
     bool m_busy = false;

@@ -815,6 +815,12 @@ void fMaster::cmdSave_Click()
         m_dtEstrazione->setFocus();
         return;
     }
+    // A draw stored under a later date would make every archive update look older than the archive.
+    if (*date > rt::today()) {
+        mFunctions::MsgWarning(QStringLiteral("La data dell'estrazione non può essere successiva alla data odierna!"));
+        m_dtEstrazione->setFocus();
+        return;
+    }
     const std::optional<double> contest = rt::checkedNumber(m_txtConcorsoNum->text());
     if (!contest || *contest != std::floor(*contest) || *contest < -32768 || *contest > 32767) {
         mFunctions::MsgWarning(QStringLiteral("Il numero del concorso non è valido!"));

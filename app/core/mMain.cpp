@@ -141,16 +141,24 @@ bool provideUserDatabase()
         reportCopyFailure(QStringLiteral("cannot make the folder"), SysParam.dataPath);
         return false;
     }
+    return copyDatabase(shipped, target);
+}
+
+bool copyDatabase(const QString& from, const QString& to)
+{
     // Made complete under a name of its own first: a start that stops half way leaves no partial
     // database behind, and renaming never replaces a database that appeared meanwhile.
-    const QString part = rt::createTempFile(SysParam.dataPath, SysParam.dbFileName + u'.', QString());
-    if (part.isEmpty() || !copyInto(shipped, part) || !QFile::rename(part, target)) {
-        if (!part.isEmpty())
-            QFile::remove(part);
-        reportCopyFailure(QStringLiteral("cannot copy the database to"), target);
-        return QFileInfo::exists(target);
-    }
-    return true;
+    const QFileInfo target(to);
+    const QString part = rt::createTempFile(target.absolutePath(), target.fileName() + u'.', QString());
+    if (!part.isEmpty() && copyInto(from, part) && QFile::rename(part, to))
+        return true;
+    if (!part.isEmpty())
+        QFile::remove(part);
+    // A second program started at the same time made it first: that copy is the user's database.
+    if (QFileInfo::exists(to))
+        return true;
+    reportCopyFailure(QStringLiteral("cannot copy the database to"), to);
+    return false;
 }
 
 void ResetConnection() { gConnection.reset(); }

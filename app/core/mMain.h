@@ -62,6 +62,9 @@ bool setDBParams();
 // the program folder there. An existing database is never overwritten. False when the user's
 // database is still missing (opening it then fails with the connection box).
 bool provideUserDatabase();
+// Copies the database `from` to `to`, complete or not at all; a database that appears at `to`
+// meanwhile is kept as it is and counts as copied. Says on standard error when it fails.
+bool copyDatabase(const QString& from, const QString& to);
 // A new connector in gConnection, opened on SysParam.connectionString. Label "mMain.CnOpen()".
 bool CnOpen();
 // Drops gConnection without closing it.

@@ -1,6 +1,7 @@
 // Entering, correcting and deleting draws from the archive search window.
 #include "ArchiveTestSupport.h"
 #include "controls/ctlGridNum.h"
+#include "runtime/Clock.h"
 #include "ui/ImageList.h"
 
 using namespace archivetest;
@@ -164,6 +165,39 @@ TEST_F(Editing, TheGridCheckNamesTheFirstBadCell)
     EXPECT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
     EXPECT_EQ(at<QLineEdit>("dtpA")->text(), QStringLiteral("02/06/2026"));
     EXPECT_EQ(listedDates().front(), QDate(2026, 6, 2));
+}
+
+TEST_F(Editing, ADrawDatedAfterTodayIsRefused)
+{
+    const rt::FixedClock clock(QDateTime(QDate(2026, 1, 15), QTime(23, 59)));
+    ASSERT_TRUE(open());
+    const int before = storedCount();
+    emit at<isButton>("cmdNew")->Click();
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), QStringLiteral("15/01/2026"));
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("8"));
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            type(r, c, QString::number(r * 7 + c));
+    for (const char* later : {"16/01/2026", "07/06/2062", "31/12/9999"}) {
+        at<QLineEdit>("dtEstrazione")->setText(QString::fromLatin1(later));
+        at<QLineEdit>("txtConcorsoNum")->setFocus();
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
+                                     "warning|La data dell'estrazione non può essere successiva alla data odierna!")})
+            << later;
+        ASSERT_TRUE(window->focusWidget()) << later;
+        EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("dtEstrazione")) << later;
+        EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode()) << later;
+        EXPECT_EQ(storedCount(), before) << later;
+    }
+    // Today's draw, entered late in the evening, is stored.
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("15/01/2026"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(storedRows(QDate(2026, 1, 15)).size(), 11);
+    EXPECT_EQ(storedCount(), before + 11);
 }
 
 TEST_F(Editing, ASaveReplacesTheDatesRowsAndAFailedOneChangesNothing)

@@ -246,6 +246,66 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     EXPECT_EQ(saved()->combinazione(), 0);
 }
 
+TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
+{
+    ASSERT_TRUE(open());
+    setFilter(QStringLiteral("7,8"), 2, {QStringLiteral("FI")}, QStringLiteral("01/01/2024"));
+    describe(QStringLiteral("prima"));
+    press("cmdSaveNewRicercaPers");
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 1);
+    using Obstacle = std::shared_ptr<void>;
+    const QString path = archive->path();
+    const struct {
+        const char* why;
+        bool overPicked; // the store button over the picked search, else store-as-new
+        std::function<Obstacle()> obstruct;
+        const char* reason;
+    } cases[] = {
+        {"another program holds the write lock", false,
+         [&]() -> Obstacle {
+             auto lock = std::make_shared<testsupport::DbLock>(path, testsupport::DbLock::Kind::Write);
+             EXPECT_TRUE(lock->held());
+             return lock;
+         },
+         "database is locked"},
+        {"the new row is refused", false,
+         [&]() -> Obstacle {
+             auto refuse = std::make_shared<testsupport::RefuseStatements>(path, QStringLiteral("INSERT"), QStringLiteral("tRicerche"));
+             EXPECT_TRUE(refuse->armed());
+             return refuse;
+         },
+         "refused"},
+        {"the update is refused", true,
+         [&]() -> Obstacle {
+             auto refuse = std::make_shared<testsupport::RefuseStatements>(path, QStringLiteral("UPDATE"), QStringLiteral("tRicerche"));
+             EXPECT_TRUE(refuse->armed());
+             return refuse;
+         },
+         "refused"},
+    };
+    for (const auto& c : cases) {
+        if (c.overPicked)
+            clickRow(rowOf(1), 3);
+        describe(QStringLiteral("da non perdere"));
+        const Obstacle obstacle = c.obstruct();
+        boxes.shown.clear();
+        press(c.overPicked ? "cmdSaveRicercaPers" : "cmdSaveNewRicercaPers");
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") +
+                                             QString::fromLatin1(c.reason)})
+            << c.why;
+        EXPECT_EQ(stored(), before) << c.why;
+        EXPECT_EQ(savedList()->Rows(), 1) << c.why;
+        EXPECT_EQ(windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(), QStringLiteral("da non perdere")) << c.why;
+    }
+    // Once nothing stands in the way the same press stores it, with no box.
+    boxes.shown.clear();
+    press("cmdSaveRicercaPers");
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|da non perdere|7,8|2|3|01/01/2024|"))) << stored()[0].toStdString();
+}
+
 TEST_F(SavedSearches, ABadStoredWheelStopsTheCountThere)
 {
     ASSERT_TRUE(gConnection->Execute(QStringLiteral(

@@ -130,6 +130,48 @@ TEST_F(Startup, FirstStartCopiesTheShippedDatabaseWhichNeverOverwritesTheUsers)
     EXPECT_EQ(boxes.count(), 0u);
 }
 
+TEST_F(Startup, TwoProgramsStartedTogetherMakeOneCopyAndSayNothing)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    QTemporaryDir userHome;
+    const QString target = userHome.filePath(QStringLiteral("data.bin"));
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const struct {
+        const char* why;
+        QByteArray there; // the target's bytes before the copy ("" = missing)
+        const char* from;  // "" = the shipped database
+        bool made;
+        QByteArray after;
+        bool saysSo;
+    } cases[] = {
+        {"the other program's copy appeared meanwhile", "other copy", "", true, "other copy", false},
+        {"no copy yet", "", "", true, shippedBytes, false},
+        {"nothing to copy", "", "missing.bin", false, "", true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(target);
+        if (!c.there.isEmpty()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.there);
+        }
+        const QString from = *c.from ? userHome.filePath(QString::fromLatin1(c.from)) : shipped.path();
+        testing::internal::CaptureStderr();
+        const bool made = mMain::copyDatabase(from, target);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(made, c.made) << c.why;
+        EXPECT_EQ(testsupport::readAll(target), c.after) << c.why;
+        EXPECT_EQ(said.empty(), !c.saysSo) << c.why << ": " << said;
+        if (c.saysSo)
+            EXPECT_EQ(said, "ruvello: cannot copy the database to " + target.toStdString() + "\n") << c.why;
+        // No temporary copy is left beside it.
+        EXPECT_EQ(QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden),
+                  c.after.isEmpty() ? QStringList{} : QStringList{QStringLiteral("data.bin")})
+            << c.why;
+    }
+}
+
 TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
 {
     testsupport::FixtureDb shipped;
