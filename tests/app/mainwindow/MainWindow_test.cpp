@@ -4,6 +4,7 @@
 #include "runtime/RunGuard.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
+#include "forms/FormLook.h"
 #include "mainwindow/fInfo.h"
 #include "components/cLotto.h"
 #include "ui/ImageList.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using namespace windowtest;
 
@@ -194,6 +196,58 @@ TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(mFunctions::formName(forms[i + 1]), QString::fromLatin1(expected[i].first));
         EXPECT_EQ(mFunctions::formTag(forms[i + 1]), QString::fromLatin1(expected[i].second));
+    }
+}
+
+// Every window that opens maximised: minimised from its title bar and launched again, it comes
+// back maximised; its restore button then gives it its design's size (within the screen's work
+// area), centred.
+TEST_F(MainWindow, EachMaximisedWindowComesBackAsItWasLeft)
+{
+    struct Case {
+        const char* button;
+        const char* form;
+        int widthTwips, heightTwips;
+    } cases[] = {
+        {"cmdStorico", "fMaster", 20200, 14490},       {"cmdFrequenze", "fFrequenza", 13400, 7260},
+        {"cmdSistemi", "fSistemi", 18200, 11000},      {"cmdAmbiTerni", "frmAmbiTerni", 17500, 10600},
+        {"cmdStatistiche", "fDistanze", 21000, 13500}, {"cmdAI", "fAI2", 19300, 8160},
+        {"cmdCirratoSis", "frmCirrato", 23100, 12000}, {"cmdMarkov", "fMarkov", 15870, 8850},
+    };
+    loadMain();
+    main->showFromStartup();
+    auto titleBar = [](QWidget* w, Qt::WindowState state) {
+        w->windowHandle()->setWindowState(state);
+        QCoreApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        emit part<isButton>(main, c.button)->Click();
+        QWidget* w = mFunctions::frmFindByName(QString::fromLatin1(c.form));
+        ASSERT_TRUE(w);
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_TRUE(w->isMaximized());
+        titleBar(w, Qt::WindowMinimized);
+        ASSERT_TRUE(w->isMinimized());
+        emit part<isButton>(main, c.button)->Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mFunctions::frmFindByName(QString::fromLatin1(c.form)), w);
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isMaximized());
+        EXPECT_GT(w->width(), area.width() - 10);
+        EXPECT_GT(w->height(), area.height() - 10);
+
+        titleBar(w, Qt::WindowNoState);
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_EQ(w->size(), QSize(FormLook::px(c.widthTwips), FormLook::px(c.heightTwips)).boundedTo(area.size()));
+        const QPoint off = w->frameGeometry().center() - area.center();
+        EXPECT_LE(std::abs(off.x()), 2);
+        EXPECT_LE(std::abs(off.y()), 2);
+        w->close();
+        waitFor([&] {
+            flushDeletes();
+            return !mFunctions::frmFindByName(QString::fromLatin1(c.form));
+        });
     }
 }
 
