@@ -293,6 +293,30 @@ TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
     EXPECT_EQ(w->pos(), after); // the drag ended with the release
 }
 
+// A drag whose release went elsewhere ends at the first move without the button; a later move
+// that reports the button again does not revive it.
+TEST_F(WindowHelpers, DragFormEndsWhenTheButtonIsNoLongerHeld)
+{
+    auto* w = new fMainStandIn;
+    mFunctions::registerForm(w);
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setGeometry(100, 100, 200, 100);
+    w->show();
+    const QPoint start = w->pos();
+    QCursor::setPos(start + QPoint(10, 10));
+    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    mDB::DragForm(w, 1);
+    move(start + QPoint(40, 20), Qt::LeftButton);
+    ASSERT_EQ(w->pos(), start + QPoint(30, 10));
+    move(start + QPoint(90, 90), Qt::NoButton);
+    EXPECT_EQ(w->pos(), start + QPoint(30, 10));
+    move(start + QPoint(120, 70), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), start + QPoint(30, 10));
+}
+
 TEST_F(WindowHelpers, ComboFillAndFind)
 {
     testsupport::FixtureDb db;

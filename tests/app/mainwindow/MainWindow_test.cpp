@@ -435,8 +435,11 @@ TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
         QApplication::sendEvent(main, &e);
     };
     // A right-button drag does not move it.
+    send(QEvent::MouseButtonPress, main->mapToGlobal(grab), Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
     EXPECT_EQ(main->pos(), start);
+    send(QEvent::MouseButtonRelease, main->mapToGlobal(grab) + QPoint(30, 30), Qt::RightButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, main->mapToGlobal(grab), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
     const QPoint global = start + grab + QPoint(-120, -80);
     send(QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
@@ -453,6 +456,50 @@ TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
     main->cmdCapMinimize_Click();
     EXPECT_EQ(main->pos(), dragged);
     main->cmdMenu_Click();
+}
+
+// The window follows the pointer from the press to the release, and no further: moves that
+// still report the button held after the release (the window system's move loop takes the
+// release) start no new drag; the next press does.
+TEST_F(MainWindow, TheDragEndsWithTheRelease)
+{
+    loadMain();
+    main->showFromStartup();
+    const QPoint grab(40, 330); // on the strip under the green line
+    ASSERT_EQ(main->childAt(grab), nullptr);
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, main->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(main, &e);
+    };
+    auto drag = [&](const QPoint& by) {
+        const QPoint from = main->mapToGlobal(grab);
+        QCursor::setPos(from);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        // The first move starts the drag; from then on the window follows the pointer.
+        send(QEvent::MouseMove, from + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i) {
+            send(QEvent::MouseMove, from + by * i / 4, Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(main->mapToGlobal(grab), from + by * i / 4) << "step " << i;
+        }
+        send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+    };
+    const QPoint start = main->pos();
+    drag(QPoint(-80, -40));
+    const QPoint released = main->pos();
+    EXPECT_EQ(released, start + QPoint(-80, -40));
+
+    const QPoint at = main->mapToGlobal(grab);
+    for (const QPoint& by : {QPoint(30, 20), QPoint(90, 60), QPoint(-50, 10)}) {
+        send(QEvent::MouseMove, at + by, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(main->pos(), released);
+        send(QEvent::MouseMove, at + by, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(main->pos(), released);
+    }
+    EXPECT_EQ(main->rememberedPosition(), released * 15);
+
+    drag(QPoint(60, 100));
+    EXPECT_EQ(main->pos(), released + QPoint(60, 100));
+    EXPECT_EQ(main->rememberedPosition(), main->pos() * 15);
 }
 
 TEST_F(MainWindow, StatusLineTextAndIcons)
