@@ -119,7 +119,8 @@ fDistanze::fDistanze(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(thi
     m_loaded = false;
     setUp();
     m_loaded = true;
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Normal size: the size the panes were first laid out in.
+    FormLook::openMaximised(this, 1400 * 15, 900 * 15);
 }
 
 fDistanze::~fDistanze() = default;

@@ -73,7 +73,8 @@ fFrequenza::fFrequenza(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(t
     m_loaded = true;
     m_cmbElapsedTime->setCurrentIndex(8);
     cmbElapsedTime_Click();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Normal size: the command pane, the bar and twelve grid columns of 60 pixels.
+    FormLook::openMaximised(this, 2500 + 100 + 12 * 900, 7260);
     // The first load runs once the window is registered and shown: its yields must not meet a
     // window still being made.
     m_firstLoadQueued = true;

@@ -106,7 +106,7 @@ fSistemi::fSistemi(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     setUp();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FormLook::openMaximised(this, 18200, 11000);
 }
 
 fSistemi::~fSistemi() = default;

@@ -87,7 +87,8 @@ frmAmbiTerni::frmAmbiTerni(QWidget* parent) : QWidget(parent, Qt::Window), m_gua
     setWindowTitle(QStringLiteral("Distanze e statistiche AMBI"));
     buildControls();
     setUp();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Normal size: both panes at their first widths and heights.
+    FormLook::openMaximised(this, 10800 + 100 + 6600, 4500 + 100 + 6000);
 }
 
 frmAmbiTerni::~frmAmbiTerni() = default;

@@ -86,7 +86,8 @@ fMaster::fMaster(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
     m_loaded = false;
     setParam();
     m_loaded = true;
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Normal size: both panes and the bar, down to the saved searches.
+    FormLook::openMaximised(this, 14100 + 100 + 6000, 14490);
 }
 
 fMaster::~fMaster() = default;

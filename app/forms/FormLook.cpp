@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidget>
 
 namespace FormLook {
@@ -34,6 +35,19 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
     form->setWindowIcon(ProgramPictures::programIcon());
     form->setFixedSize(px(widthTwips), px(heightTwips));
     setBackground(form, background);
+}
+
+void openMaximised(QWidget* form, int widthTwips, int heightTwips)
+{
+    QWidget* w = form->window();
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, px(widthTwips), px(heightTwips));
+    // Set before the state: a window never shown normal would otherwise come back at the size
+    // of its bare contents.
+    const QSize normal = QSize(px(widthTwips), px(heightTwips)).boundedTo(area.size());
+    w->resize(normal);
+    w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back)

@@ -22,6 +22,10 @@ QRect twipRect(int left, int top, int width, int height);
 void setBackground(QWidget* w, const QColor& colour);
 // A window of fixed size (twips) with its caption, the program icon and a solid background.
 void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwips, const QColor& background);
+// A window that opens maximised: its normal size, the one its restore button brings back, is its
+// design's size (twips; no larger than the screen's work area), centred on the screen. Call it
+// before the window is first shown.
+void openMaximised(QWidget* form, int widthTwips, int heightTwips);
 
 // A caption of the windows' strips and panels: bold "Verdana" 8, white on `back`.
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);

@@ -118,8 +118,9 @@ bool frmPopup(const QString& name, const QString& tag)
         for (QWidget* w : loadedForms()) {
             if (formName(w) == name && formTag(w) == tag) {
                 w->show();
+                // Back from the task bar in the state it was left in: a maximised window stays so.
                 if (w->isMinimized())
-                    w->showNormal();
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
                 w->raise();
                 w->activateWindow();
                 w->setFocus(Qt::OtherFocusReason);

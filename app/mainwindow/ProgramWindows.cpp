@@ -12,11 +12,9 @@
 #include "forms/mFunctionsWindows.h"
 
 #include "ui/DesktopServices.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QPointer>
-#include <QTranslator>
 #include <memory>
 
 namespace ProgramWindows {
@@ -99,18 +97,7 @@ void resetWindowState()
     mMain::resetProgramState();
 }
 
-bool installQtTranslation()
-{
-    static QPointer<QTranslator> installed;
-    if (installed)
-        return true;
-    auto texts = std::make_unique<QTranslator>(qApp);
-    if (!texts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(texts.get()))
-        return false;
-    installed = texts.release();
-    return true;
-}
+bool installQtTranslation() { return ui::installItalianQtTexts(); }
 
 void install()
 {

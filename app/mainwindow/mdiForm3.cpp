@@ -418,9 +418,17 @@ void mdiForm3::Form_MouseMove(short button)
     rememberPosition();
 }
 
+void mdiForm3::mousePressEvent(QMouseEvent* e)
+{
+    QWidget::mousePressEvent(e);
+    m_dragArmed = !childAt(e->position().toPoint());
+}
+
 void mdiForm3::mouseMoveEvent(QMouseEvent* e)
 {
-    if (childAt(e->position().toPoint()))
+    // One drag per press: the window system's move loop takes the release, so moves may still
+    // report the button held after it; only a new press starts another drag.
+    if (!m_dragArmed || childAt(e->position().toPoint()))
         return;
     short button = 0;
     if (e->buttons() & Qt::LeftButton)
@@ -429,13 +437,16 @@ void mdiForm3::mouseMoveEvent(QMouseEvent* e)
         button = 2;
     else if (e->buttons() & Qt::MiddleButton)
         button = 4;
-    if (button)
+    if (button) {
+        m_dragArmed = false;
         Form_MouseMove(button);
+    }
 }
 
 void mdiForm3::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
+    m_dragArmed = false;
     if (m_followDrag)
         rememberPosition();
 }

@@ -87,6 +87,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -121,5 +122,6 @@ private:
     QMetaObject::Connection m_LottoTempProgress;
     QPoint m_remembered;          // pixels
     bool m_followDrag = false;    // moves now come from a drag: they are remembered
+    bool m_dragArmed = false;     // a press on the surface that has not started its drag yet
     bool m_closing = false;       // the closing sequence has run
 };

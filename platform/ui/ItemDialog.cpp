@@ -1,4 +1,6 @@
 #include "ui/ItemDialog.h"
+#include "ui/QtTexts.h"
+#include "runtime/MessageService.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,16 +11,20 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
@@ -43,6 +49,48 @@ bool inside(const QString& path, const QString& root)
     return p == r || p.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
 }
 
+const QLocale& italian()
+{
+    static const QLocale locale(QLocale::Italian, QLocale::Italy);
+    return locale;
+}
+
+// The dialog's file list in Italian: the file system model writes sizes and dates in the
+// machine's locale and its types in English.
+class ItalianFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+        case 1:
+            return info.isDir() ? QString() : italian().formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return QFileDialog::tr("Folder");
+            return info.suffix().isEmpty() ? QFileDialog::tr("File") : QFileDialog::tr("%1 File").arg(info.suffix());
+        case 3:
+            return italian().toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Where a dialog with no folder of its own and no last folder opens: the user's documents,
+// else the home folder.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 // The dialog window: it asks its owner before it closes with success and announces itself.
@@ -50,29 +98,64 @@ class ItemDialog::Window : public QFileDialog {
 public:
     explicit Window(ItemDialog& owner) : m_owner(owner) {}
 
+    // The chosen files. A save takes one name: the name box would split a name holding quotes
+    // into several, so such a name is taken whole.
+    QStringList chosenFiles() const
+    {
+        if (!m_whole.isEmpty())
+            return {m_whole};
+        if (m_owner.m_kind != Kind::Save)
+            return selectedFiles();
+        auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = box ? box->text() : QString();
+        if (!typed.contains(QLatin1Char('"')))
+            return selectedFiles();
+        const QFileInfo info(directory(), typed);
+        QString path = info.absoluteFilePath();
+        if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')))
+            path += QLatin1Char('.') + defaultSuffix();
+        return {path};
+    }
+
     void accept() override
     {
+        m_whole.clear();
         if (m_owner.m_events && !m_owner.m_closing && m_owner.m_events->onOkClick())
             return;
-        if (m_owner.m_kind == Kind::Save && m_owner.m_events && !m_owner.m_closing) {
-            const QStringList files = selectedFiles();
-            if (!files.isEmpty() && QFileInfo(files.first()).isFile()) {
-                switch (m_owner.m_events->onOverwrite(ShellItem::fromPath(files.first()))) {
-                case 1: {
-                    const bool wasSet = testOption(DontConfirmOverwrite);
-                    setOption(DontConfirmOverwrite, true);
-                    QFileDialog::accept();
-                    setOption(DontConfirmOverwrite, wasSet);
-                    return;
-                }
-                case 2:
-                    return;
-                default:
-                    break;
-                }
+        const QStringList files = chosenFiles();
+        if (m_owner.m_kind != Kind::Save || m_owner.m_closing || files.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo info(files.first());
+        // A name in a folder that does not exist would end in nothing written and nothing said.
+        if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
+            rt::showBox({rt::BoxKind::Warning, windowTitle(),
+                         QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                             .arg(QDir::toNativeSeparators(info.absolutePath()))});
+            return;
+        }
+        bool replaceAgreed = false;
+        if (m_owner.m_events && info.isFile()) {
+            switch (m_owner.m_events->onOverwrite(ShellItem::fromPath(files.first()))) {
+            case 1:
+                replaceAgreed = true;
+                break;
+            case 2:
+                return;
+            default:
+                break;
             }
         }
+        if (files != selectedFiles()) {
+            acceptWhole(info, replaceAgreed);
+            return;
+        }
+        const bool wasSet = testOption(DontConfirmOverwrite);
+        if (replaceAgreed)
+            setOption(DontConfirmOverwrite, true);
         QFileDialog::accept();
+        setOption(DontConfirmOverwrite, wasSet);
     }
 
     void done(int r) override
@@ -93,8 +176,25 @@ protected:
     }
 
 private:
+    // What the file dialog does with a name to save, for a name it would split.
+    void acceptWhole(const QFileInfo& info, bool replaceAgreed)
+    {
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            return;
+        }
+        if (info.exists() && !replaceAgreed && !testOption(DontConfirmOverwrite)) {
+            const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
+            if (rt::showBox({rt::BoxKind::Question, windowTitle(), question}) != rt::BoxAnswer::Yes)
+                return;
+        }
+        m_whole = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
     ItemDialog& m_owner;
     bool m_announced = false;
+    QString m_whole; // the name taken whole by the last accept
 };
 
 struct ItemDialog::Control {
@@ -120,6 +220,7 @@ std::unique_ptr<ItemDialog> ItemDialog::create(Kind kind)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return {};
+    installItalianQtTexts(); // before the dialog makes its texts
     return std::unique_ptr<ItemDialog>(new ItemDialog(kind));
 }
 
@@ -129,7 +230,9 @@ ItemDialog::ItemDialog(Kind kind) : m_kind(kind), m_window(std::make_unique<Wind
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     d->setOption(QFileDialog::HideNameFilterDetails, true);
     d->setAcceptMode(kind == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d->setWindowTitle(kind == Kind::Save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    d->setWindowTitle(kind == Kind::Save ? QFileDialog::tr("Save As") : QFileDialog::tr("Open"));
+    d->setLocale(italian());
+    d->setProxyModel(new ItalianFileList(d));
     m_options = kind == Kind::Save ? DialogOpt::OverwritePrompt : DialogOpt::FileMustExist;
     applyMode();
 
@@ -299,10 +402,10 @@ qint32 ItemDialog::show(QWidget* owner)
     }
     if (!m_folder) {
         // Without a folder of its own a dialog opens where this client last closed one, else in
-        // the working folder.
+        // the user's documents.
         const auto it = lastFolders().find(m_client);
         const bool known = it != lastFolders().end() && QFileInfo(it->second).isDir();
-        d->setDirectory(known ? it->second : QDir::currentPath());
+        d->setDirectory(known ? it->second : startFolder());
     }
     if (m_root && !inside(d->directory().absolutePath(), m_root->path()))
         d->setDirectory(m_root->path());
@@ -347,7 +450,7 @@ std::shared_ptr<ShellItem> ItemDialog::result() const
 ShellItemArray ItemDialog::results() const
 {
     ShellItemArray out;
-    for (const QString& f : m_window->selectedFiles()) {
+    for (const QString& f : m_window->chosenFiles()) {
         // A file to be saved need not exist yet; its folder does.
         auto item = m_kind == Kind::Save ? ShellItem::newFile(f) : ShellItem::fromPath(f);
         if (item)

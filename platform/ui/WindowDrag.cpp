@@ -1,5 +1,6 @@
 #include "WindowDrag.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
@@ -9,41 +10,54 @@
 
 namespace ui {
 namespace {
-// Follows the mouse while the button is held; removes itself on release.
+// Follows the mouse while the left button is held and ends with its release. It watches the
+// whole application: the release may reach another widget, and moves without a button reach
+// no widget that does not track the mouse.
 class ManualDrag : public QObject {
 public:
     ManualDrag(QWidget* w, const QPoint& grabAt) : QObject(w), m_window(w), m_offset(grabAt - w->frameGeometry().topLeft())
     {
-        w->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
         w->grabMouse();
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o != m_window)
+        if (!m_window) {
+            finish();
             return false;
-        if (e->type() == QEvent::MouseMove) {
+        }
+        switch (e->type()) {
+        case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
+            // A move without the button means its release went elsewhere: the drag is over.
+            if (!(me->buttons() & Qt::LeftButton)) {
+                finish();
+                return false;
+            }
             m_window->move(me->globalPosition().toPoint() - m_offset);
             return true;
         }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            finish();
-            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                finish();
+            return false; // the receiver sees its release
+        case QEvent::Hide:
+            if (o == m_window)
+                finish();
+            return false;
+        default:
+            return false;
         }
-        if (e->type() == QEvent::Hide)
-            finish();
-        return false;
     }
 
 private:
     void finish()
     {
-        if (m_window) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (m_window)
             m_window->releaseMouse();
-            m_window->removeEventFilter(this);
-        }
         deleteLater();
     }
     QPointer<QWidget> m_window;

@@ -113,7 +113,7 @@ frmCirrato::frmCirrato(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(t
     m_bFormLoaded = true;
     m_cmbElapsedTime->setCurrentIndex(1);
     cmbElapsedTime_Click();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FormLook::openMaximised(this, kMainPaneTwips + 6000, 12000);
 }
 
 frmCirrato::~frmCirrato() = default;

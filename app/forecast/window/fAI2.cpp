@@ -103,7 +103,8 @@ fAI2::fAI2(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     setParam();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Normal size: both panes at their first widths, down to the settings' last row.
+    FormLook::openMaximised(this, 13200 + 100 + 6000, 8160);
 }
 
 fAI2::~fAI2() = default;

@@ -96,7 +96,7 @@ fMarkov::fMarkov(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     setParams();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FormLook::openMaximised(this, kDesignWidth, 8850);
 }
 
 fMarkov::~fMarkov() = default;

@@ -161,6 +161,7 @@ TEST(CDialogExShow, OptionsReachTheDialogWithoutTheBitsItCannotTake)
 
 TEST(CDialogExShow, TheClientIdentifierEndsBracedAndKeepsItsFolder)
 {
+    TestHome home;
     QTemporaryDir dir;
     const QString bare = QStringLiteral("12345678-1234-1234-1234-123456789ABC");
     for (const QString& given : {bare, QLatin1Char('{') + bare + QLatin1Char('}')}) {
@@ -186,7 +187,7 @@ TEST(CDialogExShow, TheClientIdentifierEndsBracedAndKeepsItsFolder)
     };
     EXPECT_EQ(folderOfNextShow(), dir.path());
     first.ResetClientData(QLatin1Char('{') + bare + QLatin1Char('}'));
-    EXPECT_EQ(folderOfNextShow(), QDir::currentPath());
+    EXPECT_EQ(folderOfNextShow(), home.documents()); // where a dialog without a folder of its own opens
 }
 
 TEST(CDialogExShow, WritesWhileTheDialogIsUpGoToIt)

@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 #include "forms/FormControl.h"
+#include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFunctionsWindows.h"
 
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QWidget>
+#include <QWindow>
 
 using namespace coretest;
 
@@ -196,6 +198,74 @@ TEST_F(WindowHelpers, CenterFormDropsHalvesTowardZero)
     EXPECT_EQ(w->frameGeometry().left() - sg.left(), -100); // -100.5 -> -100
 }
 
+// What the title bar's buttons do: they ask the window system, not the widget.
+void titleBar(QWidget* w, Qt::WindowState state)
+{
+    w->windowHandle()->setWindowState(state);
+    QCoreApplication::processEvents();
+}
+
+bool centredIn(const QRect& r, const QRect& area)
+{
+    const QPoint off = r.center() - area.center();
+    return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2; // the frame's margin at most
+}
+
+// A window the program opens maximised, minimised from the title bar and brought back by its
+// launcher, comes back maximised; the restore button then gives it its design's size, centred.
+TEST_F(WindowHelpers, AMaximisedWindowComesBackMaximisedAndRestoresToItsDesignSize)
+{
+    auto make = [] {
+        auto* w = new fStorico;
+        FormLook::openMaximised(w, 6000, 4500); // 400 x 300 pixels
+        return w;
+    };
+    fStorico* w = mFunctions::popupForm<fStorico>(QStringLiteral("Storico"), make);
+    QCoreApplication::processEvents();
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_TRUE(w->isMaximized());
+    EXPECT_TRUE(area.contains(w->geometry()));
+    EXPECT_GT(w->width(), area.width() - 10);
+
+    titleBar(w, Qt::WindowMinimized);
+    ASSERT_TRUE(w->isMinimized());
+    EXPECT_EQ(mFunctions::popupForm<fStorico>(QStringLiteral("Storico"), make), w);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_GT(w->width(), area.width() - 10);
+    EXPECT_GT(w->height(), area.height() - 10);
+
+    titleBar(w, Qt::WindowNoState);
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_EQ(w->size(), QSize(400, 300));
+    EXPECT_TRUE(centredIn(w->frameGeometry(), area)) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+
+    // Left normal, it comes back normal where it was.
+    const QRect normal = w->geometry();
+    titleBar(w, Qt::WindowMinimized);
+    ASSERT_TRUE(mFunctions::frmPopup(QStringLiteral("fStorico"), QStringLiteral("Storico")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_EQ(w->geometry(), normal);
+}
+
+// A design larger than the screen gets the screen's work area as its normal size.
+TEST_F(WindowHelpers, ANormalSizeLargerThanTheScreenIsCutToItsWorkArea)
+{
+    auto* w = mFunctions::popupForm<fStorico>(QStringLiteral("Storico"), [] {
+        auto* f = new fStorico;
+        FormLook::openMaximised(f, 30000, 24000); // 2000 x 1600 pixels
+        return f;
+    });
+    const QRect area = w->screen()->availableGeometry();
+    titleBar(w, Qt::WindowNoState);
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_EQ(w->size(), QSize(2000, 1600).boundedTo(area.size()));
+    EXPECT_TRUE(centredIn(w->frameGeometry(), area));
+}
+
 TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
 {
     auto* w = new fMainStandIn;
@@ -221,6 +291,30 @@ TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
     const QPoint after = w->pos();
     move(after + QPoint(80, 80), Qt::NoButton);
     EXPECT_EQ(w->pos(), after); // the drag ended with the release
+}
+
+// A drag whose release went elsewhere ends at the first move without the button; a later move
+// that reports the button again does not revive it.
+TEST_F(WindowHelpers, DragFormEndsWhenTheButtonIsNoLongerHeld)
+{
+    auto* w = new fMainStandIn;
+    mFunctions::registerForm(w);
+    w->setWindowFlag(Qt::FramelessWindowHint);
+    w->setGeometry(100, 100, 200, 100);
+    w->show();
+    const QPoint start = w->pos();
+    QCursor::setPos(start + QPoint(10, 10));
+    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    mDB::DragForm(w, 1);
+    move(start + QPoint(40, 20), Qt::LeftButton);
+    ASSERT_EQ(w->pos(), start + QPoint(30, 10));
+    move(start + QPoint(90, 90), Qt::NoButton);
+    EXPECT_EQ(w->pos(), start + QPoint(30, 10));
+    move(start + QPoint(120, 70), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), start + QPoint(30, 10));
 }
 
 TEST_F(WindowHelpers, ComboFillAndFind)

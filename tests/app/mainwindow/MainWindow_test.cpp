@@ -4,6 +4,7 @@
 #include "runtime/RunGuard.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
+#include "forms/FormLook.h"
 #include "mainwindow/fInfo.h"
 #include "components/cLotto.h"
 #include "ui/ImageList.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using namespace windowtest;
 
@@ -194,6 +196,58 @@ TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(mFunctions::formName(forms[i + 1]), QString::fromLatin1(expected[i].first));
         EXPECT_EQ(mFunctions::formTag(forms[i + 1]), QString::fromLatin1(expected[i].second));
+    }
+}
+
+// Every window that opens maximised: minimised from its title bar and launched again, it comes
+// back maximised; its restore button then gives it its design's size (within the screen's work
+// area), centred.
+TEST_F(MainWindow, EachMaximisedWindowComesBackAsItWasLeft)
+{
+    struct Case {
+        const char* button;
+        const char* form;
+        int widthTwips, heightTwips;
+    } cases[] = {
+        {"cmdStorico", "fMaster", 20200, 14490},       {"cmdFrequenze", "fFrequenza", 13400, 7260},
+        {"cmdSistemi", "fSistemi", 18200, 11000},      {"cmdAmbiTerni", "frmAmbiTerni", 17500, 10600},
+        {"cmdStatistiche", "fDistanze", 21000, 13500}, {"cmdAI", "fAI2", 19300, 8160},
+        {"cmdCirratoSis", "frmCirrato", 23100, 12000}, {"cmdMarkov", "fMarkov", 15870, 8850},
+    };
+    loadMain();
+    main->showFromStartup();
+    auto titleBar = [](QWidget* w, Qt::WindowState state) {
+        w->windowHandle()->setWindowState(state);
+        QCoreApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        emit part<isButton>(main, c.button)->Click();
+        QWidget* w = mFunctions::frmFindByName(QString::fromLatin1(c.form));
+        ASSERT_TRUE(w);
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_TRUE(w->isMaximized());
+        titleBar(w, Qt::WindowMinimized);
+        ASSERT_TRUE(w->isMinimized());
+        emit part<isButton>(main, c.button)->Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mFunctions::frmFindByName(QString::fromLatin1(c.form)), w);
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isMaximized());
+        EXPECT_GT(w->width(), area.width() - 10);
+        EXPECT_GT(w->height(), area.height() - 10);
+
+        titleBar(w, Qt::WindowNoState);
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_EQ(w->size(), QSize(FormLook::px(c.widthTwips), FormLook::px(c.heightTwips)).boundedTo(area.size()));
+        const QPoint off = w->frameGeometry().center() - area.center();
+        EXPECT_LE(std::abs(off.x()), 2);
+        EXPECT_LE(std::abs(off.y()), 2);
+        w->close();
+        waitFor([&] {
+            flushDeletes();
+            return !mFunctions::frmFindByName(QString::fromLatin1(c.form));
+        });
     }
 }
 
@@ -381,8 +435,11 @@ TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
         QApplication::sendEvent(main, &e);
     };
     // A right-button drag does not move it.
+    send(QEvent::MouseButtonPress, main->mapToGlobal(grab), Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
     EXPECT_EQ(main->pos(), start);
+    send(QEvent::MouseButtonRelease, main->mapToGlobal(grab) + QPoint(30, 30), Qt::RightButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, main->mapToGlobal(grab), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, main->mapToGlobal(grab) + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
     const QPoint global = start + grab + QPoint(-120, -80);
     send(QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
@@ -399,6 +456,50 @@ TEST_F(MainWindow, DraggingMovesTheRememberedPosition)
     main->cmdCapMinimize_Click();
     EXPECT_EQ(main->pos(), dragged);
     main->cmdMenu_Click();
+}
+
+// The window follows the pointer from the press to the release, and no further: moves that
+// still report the button held after the release (the window system's move loop takes the
+// release) start no new drag; the next press does.
+TEST_F(MainWindow, TheDragEndsWithTheRelease)
+{
+    loadMain();
+    main->showFromStartup();
+    const QPoint grab(40, 330); // on the strip under the green line
+    ASSERT_EQ(main->childAt(grab), nullptr);
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, main->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(main, &e);
+    };
+    auto drag = [&](const QPoint& by) {
+        const QPoint from = main->mapToGlobal(grab);
+        QCursor::setPos(from);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        // The first move starts the drag; from then on the window follows the pointer.
+        send(QEvent::MouseMove, from + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i) {
+            send(QEvent::MouseMove, from + by * i / 4, Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(main->mapToGlobal(grab), from + by * i / 4) << "step " << i;
+        }
+        send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+    };
+    const QPoint start = main->pos();
+    drag(QPoint(-80, -40));
+    const QPoint released = main->pos();
+    EXPECT_EQ(released, start + QPoint(-80, -40));
+
+    const QPoint at = main->mapToGlobal(grab);
+    for (const QPoint& by : {QPoint(30, 20), QPoint(90, 60), QPoint(-50, 10)}) {
+        send(QEvent::MouseMove, at + by, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(main->pos(), released);
+        send(QEvent::MouseMove, at + by, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(main->pos(), released);
+    }
+    EXPECT_EQ(main->rememberedPosition(), released * 15);
+
+    drag(QPoint(60, 100));
+    EXPECT_EQ(main->pos(), released + QPoint(60, 100));
+    EXPECT_EQ(main->rememberedPosition(), main->pos() * 15);
 }
 
 TEST_F(MainWindow, StatusLineTextAndIcons)
