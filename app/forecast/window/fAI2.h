@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSplitter;
+class Splitter;
 class cVIZU_B;
 class ctlPlot;
 class isButton;
@@ -105,11 +105,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
     void setParam();
+    void InitSplitter();
     void layoutPanes();
     bool vrfRunSettings();
     bool PrevisioneTotale(rt::RunGuard::Run& run);
@@ -135,7 +135,7 @@ private:
     QString m_convergenceDateFor; // end date the reference date below was looked up for
     QString m_convergenceDate;
 
-    QSplitter* m_Splitter1 = nullptr;
+    Splitter* m_Splitter1 = nullptr;
     QWidget* m_picBase = nullptr;
     QWidget* m_picRes = nullptr;
     QPlainTextEdit* m_txtRes = nullptr;
