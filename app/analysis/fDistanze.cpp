@@ -4,6 +4,7 @@
 #include "components/cDistanze2.h"
 #include "components/cLotto.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/ctlList.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
@@ -11,6 +12,7 @@
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "forecast/cTrainingSet2.h"
+#include "forms/DesignArea.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -36,8 +38,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QSplitter>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -127,22 +127,13 @@ fDistanze::~fDistanze() = default;
 
 void fDistanze::buildControls()
 {
-    m_Splitter2 = new QSplitter(Qt::Vertical, this);
+    m_Splitter2 = new Splitter(this);
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    m_Splitter1 = new QSplitter(Qt::Horizontal);
-    m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    for (QSplitter* s : {m_Splitter2, m_Splitter1}) {
-        s->setHandleWidth(ui::twipsToPixels(100));
-        s->setChildrenCollapsible(true);
-        s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
-    }
     m_picTop = panel(m_Splitter2, "picTop", 0x404040);
-    m_Splitter2->addWidget(m_picTop);
-    m_Splitter2->addWidget(m_Splitter1);
+    m_Splitter1 = new Splitter(m_Splitter2);
+    m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
     m_picDettaglio = panel(m_Splitter1, "picDettaglio", 0x404040);
     m_picIA = panel(m_Splitter1, "picIA", 0x404040);
-    m_Splitter1->addWidget(m_picDettaglio);
-    m_Splitter1->addWidget(m_picIA);
 
     // Upper pane: period strip, the list, the legend and the classification.
     QWidget* p = m_picTop;
@@ -263,27 +254,24 @@ void fDistanze::buildControls()
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_Splitter2);
-    // The bars start at half the height and half the width.
-    m_Splitter2->setSizes({450, 450});
-    m_Splitter1->setSizes({700, 700});
-    for (QWidget* w : {m_picTop, m_picDettaglio, m_picIA})
-        w->installEventFilter(this);
-}
-
-bool fDistanze::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::Resize) {
-        if (o == m_picTop)
-            layoutUpper();
-        else if (o == m_picDettaglio)
-            layoutDetail();
-        else if (o == m_picIA)
-            layoutNetwork();
-    }
-    return QWidget::eventFilter(o, e);
+    // The bars stay at half the height and half the width.
+    DesignArea::setUpSplitter(m_Splitter2,
+                              {{QStringLiteral("Orientation"), 1},
+                               {QStringLiteral("Child1"), QStringLiteral("picTop")},
+                               {QStringLiteral("Child2"), QStringLiteral("Splitter1")}},
+                              std::nullopt);
+    DesignArea::setUpSplitter(m_Splitter1,
+                              {{QStringLiteral("Child1"), QStringLiteral("picDettaglio")},
+                               {QStringLiteral("Child2"), QStringLiteral("picIA")}},
+                              std::nullopt);
+    connect(m_Splitter2, &Splitter::Resize, this, &fDistanze::layoutUpper);
+    connect(m_Splitter1, &Splitter::Resize, this, [this] {
+        layoutDetail();
+        layoutNetwork();
+    });
+    // The period strip up to "Ricarica distanze" and the legend's options beside the list; half
+    // the height for the legend's wheels.
+    new DesignArea(this, m_Splitter2, 16500, 10950);
 }
 
 void fDistanze::layoutUpper()
@@ -297,6 +285,15 @@ void fDistanze::layoutUpper()
     m_lblcaricamento2->setGeometry(listW / 2 - 170, 54 + std::max(0, h - 54) / 2 - 20, 340, 40);
     m_lblcaricamento2->lower();
     m_picLegenda->setGeometry(listW + 8, 56, std::max(0, w - listW - 8), std::max(0, h - 56));
+    for (QLineEdit* box : m_txtRuota)
+        fitLegendBox(box);
+}
+
+void fDistanze::fitLegendBox(QLineEdit* box)
+{
+    // As wide as its numbers, but within the legend: a longer list scrolls inside the box.
+    const int wanted = box->fontMetrics().horizontalAdvance(box->text()) + ui::twipsToPixels(120);
+    box->resize(std::max(0, std::min(wanted, m_picLegenda->width() - box->x())), box->height());
 }
 
 void fDistanze::layoutDetail()
@@ -746,7 +743,7 @@ void fDistanze::ClassificaDistanze(int band)
         if (text.isEmpty()) {
             box->hide();
         } else {
-            box->resize(box->fontMetrics().horizontalAdvance(text) + ui::twipsToPixels(120), box->height());
+            fitLegendBox(box);
             box->show();
         }
     }

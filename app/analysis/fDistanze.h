@@ -14,7 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSplitter;
+class Splitter;
 class cAIFunctions;
 class cDistanze2;
 class cLotto;
@@ -61,12 +61,12 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void buildControls();
     void setUp();
     void layoutUpper();
+    void fitLegendBox(QLineEdit* box);
     void layoutDetail();
     void layoutNetwork();
     void AbilitaComandi(bool enabled);
@@ -98,8 +98,8 @@ private:
     int m_betSize = 1;
     rt::RunGuard::Run* m_networkRun = nullptr;
 
-    QSplitter* m_Splitter2 = nullptr;
-    QSplitter* m_Splitter1 = nullptr;
+    Splitter* m_Splitter2 = nullptr;
+    Splitter* m_Splitter1 = nullptr;
     QWidget* m_picTop = nullptr;
     QWidget* m_picDettaglio = nullptr;
     QWidget* m_picIA = nullptr;

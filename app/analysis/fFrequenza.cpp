@@ -8,6 +8,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -156,6 +157,8 @@ void fFrequenza::buildControls()
     connect(m_cmdHelp, &isButton::Click, this, &fFrequenza::cmdHelp_Click);
     connect(m_lstTopTen, &ctlList::ColumnClick, this, &fFrequenza::lstTopTen_ColumnClick);
     connect(m_Splitter1, &Splitter::Resize, this, &fFrequenza::Splitter1_Resize);
+    // The command pane down to its button strip, and a grid wide enough to lay out its columns.
+    new DesignArea(this, m_Splitter1, 2500 + 100 + 3000, 6600 + kStripHeight);
 
     // Tab order: the filter, the analyses, the button, then the results.
     QWidget* order[] = {m_dtpDa, m_dtpA, m_cmbElapsedTime, m_optFrqFilter[0], m_optFrqFilter[1],
@@ -349,7 +352,8 @@ void fFrequenza::Splitter1_Resize()
             return;
         const int inner = m_picCmd->contentsRect().width();
         m_lstTopTen->resize(inner - m_lstTopTen->x(), px(height));
-        m_piccmd1->setGeometry(0, m_picCmd->height() - m_piccmd1->height(), width(), m_piccmd1->height());
+        // The strip spans the pane (the window's width, as far as the pane shows it).
+        m_piccmd1->setGeometry(0, m_picCmd->height() - m_piccmd1->height(), m_picCmd->width(), m_piccmd1->height());
         m_PicFrq->resize(inner - m_PicFrq->x(), m_PicFrq->height());
         m_picFilter->resize(inner - m_picFilter->x(), m_picFilter->height());
         // Before the first load the list has no value column to fit (a skipped step).
@@ -357,12 +361,6 @@ void fFrequenza::Splitter1_Resize()
             m_lstTopTen->AutoFitColumn(2);
     } catch (const std::exception&) {
     }
-}
-
-void fFrequenza::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    m_Splitter1->setGeometry(0, 0, width(), height());
 }
 
 bool fFrequenza::eventFilter(QObject* o, QEvent* e)

@@ -6,6 +6,7 @@
 #include "components/cSistemi.h"
 #include "components/cStatistiche.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/ctlList.h"
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
@@ -13,6 +14,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -32,9 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSplitter>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <set>
 
 namespace {
@@ -115,26 +115,19 @@ void fSistemi::buildControls()
 {
     resize(ui::twipsToPixels(18200), ui::twipsToPixels(11000));
     auto splitter = [](QWidget* host, const char* name) {
-        auto* s = new QSplitter(Qt::Horizontal, host);
+        auto* s = new Splitter(host);
         s->setObjectName(QString::fromLatin1(name));
-        s->setHandleWidth(ui::twipsToPixels(100));
-        s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
-        s->setOpaqueResize(false);
-        s->setChildrenCollapsible(true);
         return s;
     };
-    auto pane = [](QSplitter* host, const char* name, ui::Color back) {
+    auto pane = [](QWidget* host, const char* name, ui::Color back) {
         auto* w = new QWidget(host);
         w->setObjectName(QString::fromLatin1(name));
-        w->setMinimumWidth(0);
         FormLook::setBackground(w, ui::toQColor(back));
-        host->addWidget(w);
         return w;
     };
     m_splitterBase = splitter(this, "splitterBase");
     m_picCmdLeft = pane(m_splitterBase, "picCmdLeft", 0x404040);
     m_splitterRight = splitter(m_splitterBase, "splitterRight");
-    m_splitterBase->addWidget(m_splitterRight);
     m_picRightTop = pane(m_splitterRight, "picRightTop", 0xC88520);
     m_picRight = pane(m_splitterRight, "picRight", 0x404040);
 
@@ -254,14 +247,24 @@ void fSistemi::buildControls()
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_splitterBase);
-    // Bars at 6970 and 7802 twips of the design.
-    m_splitterBase->setSizes({ui::twipsToPixels(6970), ui::twipsToPixels(11230)});
-    m_splitterRight->setSizes({ui::twipsToPixels(7802), ui::twipsToPixels(3328)});
-    connect(m_splitterBase, &QSplitter::splitterMoved, this, [this] { layoutLeft(); });
-    connect(m_splitterRight, &QSplitter::splitterMoved, this, [this] { layoutRight(); });
+    // Bars at 6970 and 7802 twips of the design, kept in proportion.
+    DesignArea::setUpSplitter(m_splitterBase,
+                              {{QStringLiteral("SplitterPos"), 6970},
+                               {QStringLiteral("RatioFromTop"), 0.383f},
+                               {QStringLiteral("Child1"), QStringLiteral("picCmdLeft")},
+                               {QStringLiteral("Child2"), QStringLiteral("splitterRight")}},
+                              std::nullopt);
+    DesignArea::setUpSplitter(m_splitterRight,
+                              {{QStringLiteral("SplitterPos"), 7802},
+                               {QStringLiteral("RatioFromTop"), 0.697f},
+                               {QStringLiteral("Child1"), QStringLiteral("picRightTop")},
+                               {QStringLiteral("Child2"), QStringLiteral("picRight")}},
+                              std::nullopt);
+    connect(m_splitterBase, &Splitter::Resize, this, &fSistemi::layoutLeft);
+    connect(m_splitterRight, &Splitter::Resize, this, &fSistemi::layoutRight);
+    // Wide enough for the left pane's filters and the editor's buttons at those proportions; tall
+    // enough for the editor's probability text.
+    new DesignArea(this, m_splitterBase, 18330, 8760);
 }
 
 void fSistemi::setUp()
@@ -823,6 +826,8 @@ void fSistemi::layoutRight()
     const int below = m_picRight->height() - m_txtCombiRes->y();
     if (below >= ui::twipsToPixels(100))
         m_txtCombiRes->setGeometry(0, m_txtCombiRes->y(), m_picRight->width(), below);
+    // The count caption ends with its pane.
+    m_capNCombiFound->resize(std::max(0, m_picRight->width() - m_capNCombiFound->x()), m_capNCombiFound->height());
     m_txtStatistiche->resize(m_picRightTop->width() - m_txtStatistiche->x(), m_txtStatistiche->height());
     const int statsHeight = m_picRightTop->height() - m_txtStatistiche->y();
     if (statsHeight > ui::twipsToPixels(100))
@@ -846,11 +851,6 @@ bool fSistemi::eventFilter(QObject* o, QEvent* e)
         txtNumeri_KeyUp();
     } else if (e->type() == QEvent::FocusOut && o == m_txtCombiRes) {
         txtCombiRes_Validate();
-    } else if (e->type() == QEvent::Resize) {
-        if (o == m_picCmdLeft)
-            layoutLeft();
-        else if (o == m_picRight || o == m_picRightTop)
-            layoutRight();
     }
     return QWidget::eventFilter(o, e);
 }

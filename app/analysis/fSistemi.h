@@ -8,7 +8,7 @@ class Caption;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QSplitter;
+class Splitter;
 class cSistemi;
 class ctlList;
 class ctlNumSel;
@@ -82,8 +82,8 @@ private:
     bool m_typing = false;
     bool m_filling = false;
 
-    QSplitter* m_splitterBase = nullptr;
-    QSplitter* m_splitterRight = nullptr;
+    Splitter* m_splitterBase = nullptr;
+    Splitter* m_splitterRight = nullptr;
     QWidget* m_picCmdLeft = nullptr;
     QWidget* m_picHeader1 = nullptr;
     QWidget* m_picCmd1 = nullptr;

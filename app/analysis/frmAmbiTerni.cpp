@@ -3,10 +3,12 @@
 #include "components/cDistanze2.h"
 #include "components/cLotto.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -26,8 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSplitter>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -95,25 +95,13 @@ frmAmbiTerni::~frmAmbiTerni() = default;
 
 void frmAmbiTerni::buildControls()
 {
-    const int handle = ui::twipsToPixels(100);
-    m_Splitter2 = new QSplitter(Qt::Horizontal, this);
+    m_Splitter2 = new Splitter(this);
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    m_Splitter2->setHandleWidth(handle);
-    m_Splitter2->setChildrenCollapsible(true);
-    m_Splitter2->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
     m_picBase1 = panel(m_Splitter2, "picBase1", 0x404040);
-    m_Splitter1 = new QSplitter(Qt::Vertical, m_Splitter2);
+    m_Splitter1 = new Splitter(m_Splitter2);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_Splitter1->setHandleWidth(handle);
-    m_Splitter1->setChildrenCollapsible(true);
     m_picFiltri = panel(m_Splitter1, "picFiltri", 0x404040);
     m_picRes = panel(m_Splitter1, "picRes", 0x404040);
-    m_Splitter2->addWidget(m_picBase1);
-    m_Splitter2->addWidget(m_Splitter1);
-    m_Splitter1->addWidget(m_picFiltri);
-    m_Splitter1->addWidget(m_picRes);
-    for (QWidget* w : {m_picBase1, m_picFiltri, m_picRes})
-        w->setMinimumSize(0, 0);
 
     // Left pane: period strip, grid, command strip.
     m_picHeader = panel(m_picBase1, "picHeader", 0xC88520);
@@ -216,13 +204,21 @@ void frmAmbiTerni::buildControls()
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_Splitter2);
-    m_Splitter2->setSizes({ui::twipsToPixels(10800), ui::twipsToPixels(6600)});
-    m_Splitter1->setSizes({ui::twipsToPixels(4500), ui::twipsToPixels(6000)});
-    for (QWidget* w : {m_picBase1, m_picFiltri, m_picRes})
-        w->installEventFilter(this);
+    DesignArea::setUpSplitter(m_Splitter2,
+                              {{QStringLiteral("Maintain"), 0},
+                               {QStringLiteral("Child1"), QStringLiteral("picBase1")},
+                               {QStringLiteral("Child2"), QStringLiteral("Splitter1")}},
+                              10800);
+    DesignArea::setUpSplitter(m_Splitter1,
+                              {{QStringLiteral("Orientation"), 1},
+                               {QStringLiteral("Maintain"), 0},
+                               {QStringLiteral("Child1"), QStringLiteral("picFiltri")},
+                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
+                              4500); // the design's place
+    connect(m_Splitter2, &Splitter::Resize, this, &frmAmbiTerni::arrangePanes);
+    connect(m_Splitter1, &Splitter::Resize, this, &frmAmbiTerni::arrangePanes);
+    // The grid's pane, and the filter panel down to its buttons above some of the results.
+    new DesignArea(this, m_Splitter2, 10800 + 100 + 5640, 4500 + 100 + 1500);
 }
 
 void frmAmbiTerni::setUp()
@@ -608,10 +604,6 @@ bool frmAmbiTerni::keyFiltered(QObject* o, QEvent* e)
 
 bool frmAmbiTerni::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::Resize && (o == m_picBase1 || o == m_picFiltri || o == m_picRes)) {
-        arrangePanes();
-        return false;
-    }
     if (qobject_cast<QLineEdit*>(o) && keyFiltered(o, e))
         return true;
     return QWidget::eventFilter(o, e);

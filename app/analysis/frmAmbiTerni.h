@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QSplitter;
+class Splitter;
 class cAIFunctions;
 class cLotto;
 class isButton;
@@ -79,8 +79,8 @@ private:
     bool m_loaded = false;
     QString m_report;
 
-    QSplitter* m_Splitter2 = nullptr;
-    QSplitter* m_Splitter1 = nullptr;
+    Splitter* m_Splitter2 = nullptr;
+    Splitter* m_Splitter1 = nullptr;
     QWidget* m_picBase1 = nullptr;
     QWidget* m_picHeader = nullptr;
     QWidget* m_picCmd1 = nullptr;

@@ -3,6 +3,7 @@
 #include "ctlSistemiDef.h"
 #include "frmRicercaDettaglio.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlList.h"
 #include "controls/ctlNumSel.h"
@@ -11,6 +12,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/DesignArea.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -37,9 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <cmath>
 #include <set>
@@ -80,6 +80,7 @@ fMaster::fMaster(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Cerca estrazioni"));
     buildControls();
+    setSplitter();
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -94,20 +95,13 @@ fMaster::~fMaster() = default;
 
 void fMaster::buildControls()
 {
-    m_splitterBase = new QSplitter(Qt::Horizontal, this);
+    m_splitterBase = new Splitter(this);
     m_splitterBase->setObjectName(QStringLiteral("splitterBase"));
-    m_splitterBase->setHandleWidth(ui::twipsToPixels(100));
-    m_splitterBase->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
     m_pic1 = new QWidget(m_splitterBase);
     m_pic1->setObjectName(QStringLiteral("pic1"));
-    m_pic1->setMinimumWidth(0);
     FormLook::setBackground(m_pic1, bgr(0x404040));
     m_picInfo = new QWidget(m_splitterBase);
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
-    m_splitterBase->addWidget(m_pic1);
-    m_splitterBase->addWidget(m_picInfo);
-    m_splitterBase->setOpaqueResize(false);
-    m_splitterBase->setChildrenCollapsible(true);
 
     QWidget* p = m_pic1;
     m_Caption1 = label(p, "Caption1", QStringLiteral("Cerca estrazioni"));
@@ -253,13 +247,28 @@ void fMaster::buildControls()
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_splitterBase);
-    m_splitterBase->setSizes({ui::twipsToPixels(14100), ui::twipsToPixels(6000)});
-    connect(m_splitterBase, &QSplitter::splitterMoved, this, [this] {
-        m_txtStatistiche->setGeometry(m_picInfo->rect());
-    });
+    // The work area needs its design's 14100 x 14490 twips and the report a usable width.
+    new DesignArea(this, m_splitterBase, 14100 + 100 + 3000, 14490);
+    connect(m_splitterBase, &Splitter::Resize, this, &fMaster::splitterBase_Resize);
+}
+
+void fMaster::setSplitter()
+{
+    DesignArea::setUpSplitter(m_splitterBase,
+                              {{QStringLiteral("Maintain"), 0},
+                               {QStringLiteral("Child1"), QStringLiteral("pic1")},
+                               {QStringLiteral("Child2"), QStringLiteral("picInfo")}},
+                              14100);
+}
+
+void fMaster::splitterBase_Resize()
+{
+    if (m_picInfo->height() <= m_txtStatistiche->y())
+        return;
+    const int top = m_ctlRicerchePersonale->y();
+    m_ctlRicerchePersonale->setGeometry(0, top, m_pic1->width(), std::max(0, m_pic1->height() - top));
+    m_txtStatistiche->setGeometry(0, m_txtStatistiche->y(), m_picInfo->width(),
+                                  m_picInfo->height() - m_txtStatistiche->y());
 }
 
 void fMaster::setParam()
@@ -975,11 +984,6 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
         }
     } else if (e->type() == QEvent::KeyRelease && o == m_txtNumeri) {
         txtNumeri_KeyUp();
-    } else if (e->type() == QEvent::Resize && o == m_picInfo) {
-        m_txtStatistiche->setGeometry(m_picInfo->rect());
-    } else if (e->type() == QEvent::Resize && o == m_pic1) {
-        const int top = m_ctlRicerchePersonale->y();
-        m_ctlRicerchePersonale->setGeometry(0, top, m_pic1->width(), std::max(0, m_pic1->height() - top));
     }
     return QWidget::eventFilter(o, e);
 }

@@ -13,7 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSplitter;
+class Splitter;
 class ctlGridNum;
 class ctlList;
 class ctlRicerchePers;
@@ -79,6 +79,8 @@ protected:
 
 private:
     void buildControls();
+    void setSplitter();
+    void splitterBase_Resize();
     void setParam();
     void resetFilters();
     void enableAdvancedFilter(bool on);
@@ -101,7 +103,7 @@ private:
     bool m_edit = false;
     QString m_report;
 
-    QSplitter* m_splitterBase = nullptr;
+    Splitter* m_splitterBase = nullptr;
     QWidget* m_pic1 = nullptr;
     QWidget* m_picInfo = nullptr;
     Caption* m_Caption1 = nullptr;

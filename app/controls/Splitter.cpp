@@ -420,9 +420,15 @@ void Splitter::ArrangeChildren()
 {
     if (!m_layoutOn)
         return;
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    auto resume = qScopeGuard([&] { setUpdatesEnabled(updates); });
+    // A splitter nested in another one being arranged is suspended already, and resumes with it:
+    // switching its own redrawing off then would leave it off for good.
+    const bool suspend = updatesEnabled();
+    if (suspend)
+        setUpdatesEnabled(false);
+    auto resume = qScopeGuard([&] {
+        if (suspend)
+            setUpdatesEnabled(true);
+    });
     QWidget* c1 = FindChild(m_child1);
     QWidget* c2 = FindChild(m_child2);
     // A list view's one-pixel frame lies under the pane's edges.

@@ -13,6 +13,7 @@
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "forecast/cVIZU_B.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFuncApp.h"
@@ -199,6 +200,9 @@ void frmCirrato::buildControls()
     m_cmdStop = button(m_bottomBar, "cmdStop", QStringLiteral("Stop"));
 
     connect(m_splitter, &Splitter::Resize, this, &frmCirrato::setSplitterLayout);
+    // The main pane's panels above a text panel that still shows its boxes, and a plot wide
+    // enough for its epoch and error.
+    new DesignArea(this, m_splitter, kMainPaneTwips + 100 + 3270, 6060 + 2400 + 600);
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_chkTutte, &QCheckBox::clicked, this, &frmCirrato::chkTutte_Click);
     connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &frmCirrato::lstRuote_Click);
@@ -352,6 +356,7 @@ void frmCirrato::setParam()
         m_splitter->setMaxSizeAppliesTo(1);
         // The main pane keeps its width; the plot takes what the window adds.
         m_splitter->setMaintain(0);
+        m_splitter->setLiveUpdate(false);
         m_splitter->setSplitterPos(kMainPaneTwips);
     });
 }
@@ -977,12 +982,6 @@ void frmCirrato::setSplitterLayout()
     const QWidget* convBox = m_lstTrainingSet->parentWidget();
     m_plot->setGeometry(0, 0, m_picPlotter->width(), convBox->y() + m_lstTrainingSet->y() + m_lstTrainingSet->height());
     m_plot->setFixedPoint(qint32(rt::roundHalfEven(double(m_plot->width()) / 380)));
-}
-
-void frmCirrato::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    m_splitter->setGeometry(rect());
 }
 
 bool frmCirrato::eventFilter(QObject* o, QEvent* e)

@@ -1,5 +1,6 @@
 #include "fAI2.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
@@ -7,6 +8,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forecast/cVIZU_B.h"
+#include "forms/DesignArea.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
@@ -35,16 +37,17 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 using FormLook::twipRect;
+
+// The settings pane's inner width in the design (twips): the command bar spans it.
+constexpr int kSettingsPane = 13200;
 
 using WindowKit::bgr;
 using FormLook::iconButton;
@@ -111,18 +114,13 @@ fAI2::~fAI2() = default;
 
 void fAI2::buildControls()
 {
-    m_Splitter1 = new QSplitter(Qt::Horizontal, this);
+    m_Splitter1 = new Splitter(this);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_Splitter1->setHandleWidth(ui::twipsToPixels(100));
-    m_Splitter1->setChildrenCollapsible(true);
     m_picBase = new QWidget(m_Splitter1);
     m_picBase->setObjectName(QStringLiteral("picBase"));
-    m_picBase->setMinimumWidth(0);
     FormLook::setBackground(m_picBase, bgr(0x404040));
     m_picRes = new QWidget(m_Splitter1);
     m_picRes->setObjectName(QStringLiteral("picRes"));
-    m_Splitter1->addWidget(m_picBase);
-    m_Splitter1->addWidget(m_picRes);
 
     m_txtRes = new QPlainTextEdit(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
@@ -254,7 +252,7 @@ void fAI2::buildControls()
     m_picCommands = new QWidget(p);
     m_picCommands->setObjectName(QStringLiteral("picCommands"));
     FormLook::setBackground(m_picCommands, bgr(0x202020));
-    m_picCommands->setGeometry(twipRect(0, 7560, 13200, 600));
+    m_picCommands->setGeometry(twipRect(0, 7560, kSettingsPane, 600));
     m_cmdElaboraDati = button(m_picCommands, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 90, 1500, 420));
     m_cmdAvanzamento = button(m_picCommands, "cmdAvanzamento", QStringLiteral("Successiva"), twipRect(1680, 90, 1500, 420));
     m_cmdStop = button(m_picCommands, "cmdStop", QStringLiteral("Stop"), twipRect(3240, 90, 1500, 420));
@@ -292,10 +290,10 @@ void fAI2::buildControls()
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_Splitter1);
-    connect(m_Splitter1, &QSplitter::splitterMoved, this, [this] { layoutPanes(); });
+    // The settings pane down to its command bar, and a report pane of some width.
+    new DesignArea(this, m_Splitter1, kSettingsPane + 100 + 3000, 7560 + 600);
+    connect(m_Splitter1, &Splitter::Resize, this, &fAI2::layoutPanes);
+    InitSplitter();
 
     NNTLSTM = new cVIZU_B(this);
     NNTLSTM->setObjectName(QStringLiteral("NNTLSTM"));
@@ -332,24 +330,30 @@ void fAI2::setParam()
         m_txtSortiti->setText(QStringLiteral("3"));
 
         ResetDefaults();
-        m_Splitter1->setSizes({ui::twipsToPixels(13200), ui::twipsToPixels(6000)});
+        m_Splitter1->setMaxSizeAppliesTo(1);
+        m_Splitter1->setSplitterPos(kSettingsPane);
         chkEstrazioneLast_Click();
         chkEscludiSortiti_Click();
     });
 }
 
-void fAI2::layoutPanes()
+void fAI2::InitSplitter()
 {
-    // Each line on its own: a pane that cannot be placed leaves the others alone.
-    m_picCommands->setGeometry(0, std::max(m_picBase->height() - m_picCommands->height(), ui::twipsToPixels(7560)),
-                               std::max(m_picBase->width(), 1), m_picCommands->height());
-    m_txtRes->setGeometry(m_picRes->rect());
+    DesignArea::setUpSplitter(m_Splitter1,
+                              {{QStringLiteral("Maintain"), 0},
+                               {QStringLiteral("Child1"), QStringLiteral("picBase")},
+                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
+                              11250);
 }
 
-void fAI2::resizeEvent(QResizeEvent* e)
+void fAI2::layoutPanes()
 {
-    QWidget::resizeEvent(e);
-    layoutPanes();
+    // The command bar spans the settings pane (the window's width, as far as the pane shows it).
+    m_picCommands->resize(m_picBase->width(), m_picCommands->height());
+    if (m_picRes->height() <= m_txtRes->y())
+        return;
+    m_txtRes->setGeometry(0, m_txtRes->y(), m_picRes->width(), m_picRes->height() - m_txtRes->y());
+    m_picCommands->move(0, m_picBase->height() - m_picCommands->height());
 }
 
 // ---- settings ----
@@ -822,8 +826,6 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
             mFunctions::MsgWarning(QStringLiteral("Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"));
             keepFocus(m_txtNumTrainingSet);
         }
-    } else if (e->type() == QEvent::Resize && (o == m_picRes || o == m_picBase)) {
-        layoutPanes();
     }
     return QWidget::eventFilter(o, e);
 }

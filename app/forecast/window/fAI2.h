@@ -18,7 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSplitter;
+class Splitter;
 class cVIZU_B;
 class ctlPlot;
 class isButton;
@@ -106,11 +106,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
     void setParam();
+    void InitSplitter();
     void layoutPanes();
     bool vrfRunSettings();
     // The whole number of a field that the checks before a run have passed; a field that holds
@@ -139,7 +139,7 @@ private:
     QString m_convergenceDateFor; // end date the reference date below was looked up for
     QString m_convergenceDate;
 
-    QSplitter* m_Splitter1 = nullptr;
+    Splitter* m_Splitter1 = nullptr;
     QWidget* m_picBase = nullptr;
     QWidget* m_picRes = nullptr;
     QPlainTextEdit* m_txtRes = nullptr;

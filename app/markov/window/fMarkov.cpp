@@ -1,12 +1,14 @@
 #include "fMarkov.h"
 #include "fAboutMarkov.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
 #include "core/mDB.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
 #include "forms/mDBWindows.h"
@@ -30,7 +32,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QStyle>
 
 namespace {
@@ -103,31 +104,23 @@ fMarkov::~fMarkov() = default;
 
 void fMarkov::buildControls()
 {
-    m_picBottom = pane(this, "picBottom");
+    m_surface = new QWidget(this);
+    m_picBottom = pane(m_surface, "picBottom");
     FormLook::setBackground(m_picBottom, WindowKit::bgr(0x404040));
     m_cmdElaboraDati = button(m_picBottom, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 150, 1800, 450));
 
-    m_Splitter1 = new QSplitter(Qt::Horizontal, this);
+    m_Splitter1 = new Splitter(m_surface);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_Splitter3 = new QSplitter(Qt::Vertical, m_Splitter1);
+    m_Splitter3 = new Splitter(m_Splitter1);
     m_Splitter3->setObjectName(QStringLiteral("Splitter3"));
-    m_Splitter2 = new QSplitter(Qt::Vertical, m_Splitter1);
+    m_Splitter2 = new Splitter(m_Splitter1);
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    for (QSplitter* s : {m_Splitter1, m_Splitter2, m_Splitter3}) {
-        s->setHandleWidth(ui::twipsToPixels(100));
-        s->setOpaqueResize(false); // the panes follow when the bar is released
-        s->setChildrenCollapsible(false);
-        s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #EBB354; }"));
-        connect(s, &QSplitter::splitterMoved, this, [this] { ArrangeLayout(); });
-    }
 
     m_picSettings = pane(m_Splitter3, "picSettings");
     FormLook::setBackground(m_picSettings, WindowKit::bgr(0x404040));
     m_grdRes = new ui::GridView(m_Splitter3);
     m_grdRes->setObjectName(QStringLiteral("grdRes"));
     m_grdRes->setRowMode(false);
-    m_Splitter3->addWidget(m_picSettings);
-    m_Splitter3->addWidget(m_grdRes);
 
     m_picForecast = pane(m_Splitter2, "picForecast");
     FormLook::setBackground(m_picForecast, WindowKit::bgr(0x404040));
@@ -137,10 +130,6 @@ void fMarkov::buildControls()
     m_txtRes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_Splitter2->addWidget(m_picForecast);
-    m_Splitter2->addWidget(m_picRes);
-    m_Splitter1->addWidget(m_Splitter3);
-    m_Splitter1->addWidget(m_Splitter2);
 
     buildSettings(m_picSettings);
     buildForecastPanel(m_picForecast);
@@ -173,10 +162,36 @@ void fMarkov::buildControls()
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    m_Splitter1->setSizes({FormLook::px(7885), FormLook::px(kDesignWidth - 7885 - 100)});
-    const int h = FormLook::px(8850 - kBottomBar);
-    m_Splitter3->setSizes({int(h * 0.382), h - int(h * 0.382)});
-    m_Splitter2->setSizes({int(h * 0.676), h - int(h * 0.676)});
+    // The columns: the left one's bar at 7885 twips; in each the top panel keeps its share.
+    DesignArea::setUpSplitter(m_Splitter1,
+                              {{QStringLiteral("Maintain"), 0},
+                               {QStringLiteral("Child1"), QStringLiteral("Splitter3")},
+                               {QStringLiteral("Child2"), QStringLiteral("Splitter2")}},
+                              7885);
+    DesignArea::setUpSplitter(m_Splitter3,
+                              {{QStringLiteral("Orientation"), 1},
+                               {QStringLiteral("RatioFromTop"), 0.382f},
+                               {QStringLiteral("Child1"), QStringLiteral("picSettings")},
+                               {QStringLiteral("Child2"), QStringLiteral("grdRes")}},
+                              std::nullopt);
+    DesignArea::setUpSplitter(m_Splitter2,
+                              {{QStringLiteral("Orientation"), 1},
+                               {QStringLiteral("RatioFromTop"), 0.676f},
+                               {QStringLiteral("Child1"), QStringLiteral("picForecast")},
+                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
+                              std::nullopt);
+    for (Splitter* s : {m_Splitter1, m_Splitter2, m_Splitter3})
+        connect(s, &Splitter::Resize, this, &fMarkov::ArrangeLayout);
+    // The design's size: the search row then sits below the view options.
+    new DesignArea(this, m_surface, kDesignWidth, 8850, [this] { placeMainSplitter(); });
+}
+
+void fMarkov::placeMainSplitter()
+{
+    const QSize client = m_surface->size();
+    const int bar = FormLook::px(kBottomBar);
+    m_picBottom->setGeometry(0, client.height() - bar, client.width(), bar);
+    m_Splitter1->setGeometry(0, 0, client.width(), std::max(0, client.height() - bar));
 }
 
 void fMarkov::buildSettings(QWidget* p)
@@ -731,20 +746,11 @@ void fMarkov::ArrangeLayout()
     });
     tryPlace([&] { m_txtRes->setGeometry(m_picRes->rect()); });
     tryPlace([&] {
+        const QSize client = m_surface->size();
         const int bar = FormLook::px(kBottomBar);
-        m_picBottom->setGeometry(0, height() - bar, width(), bar);
-        m_Splitter1->setGeometry(0, 0, width(), std::max(0, height() - bar));
+        m_picBottom->setGeometry(0, client.height() - bar, client.width(), bar);
     });
     m_arranging = false;
-}
-
-void fMarkov::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    const int bar = FormLook::px(kBottomBar);
-    m_picBottom->setGeometry(0, height() - bar, width(), bar);
-    m_Splitter1->setGeometry(0, 0, width(), std::max(0, height() - bar));
-    ArrangeLayout();
 }
 
 bool fMarkov::eventFilter(QObject* o, QEvent* e)

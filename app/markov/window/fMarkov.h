@@ -19,7 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
-class QSplitter;
+class Splitter;
 class isButton;
 namespace ui {
 class GridView;
@@ -65,7 +65,6 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
@@ -84,6 +83,7 @@ private:
     // The successors of the state in the matrix grid's row.
     void LoadGrdMarkovChains(int row);
     void ArrangeLayout();
+    void placeMainSplitter();
 
     // Forecasts and tickets.
     void loadForecast();
@@ -117,9 +117,10 @@ private:
     };
     std::optional<DrawnCache> m_drawn;
 
-    QSplitter* m_Splitter1 = nullptr;
-    QSplitter* m_Splitter2 = nullptr;
-    QSplitter* m_Splitter3 = nullptr;
+    QWidget* m_surface = nullptr; // the design, scrolled on a small screen
+    Splitter* m_Splitter1 = nullptr;
+    Splitter* m_Splitter2 = nullptr;
+    Splitter* m_Splitter3 = nullptr;
     QWidget* m_picBottom = nullptr;
     QWidget* m_picSettings = nullptr;
     QWidget* m_picForecast = nullptr;

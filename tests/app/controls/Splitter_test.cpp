@@ -303,3 +303,30 @@ TEST(Splitter, OnlyTheLeftButtonAloneDrags)
     sendMouse(bar, QEvent::MouseMove, QPoint(21, 50), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     EXPECT_EQ(h.sp->CurrSplitterPos(), 1500) << "a move with two buttons held does nothing";
 }
+
+// A splitter that is a pane of another: arranging the outer one rearranges the inner one, and both
+// draw again afterwards.
+TEST(Splitter, NestedSplitterDrawsAgainAfterTheOuterArranges)
+{
+    Host host(400, 200);
+    auto* inner = new Splitter(host.sp);
+    inner->setObjectName(QStringLiteral("Inner"));
+    auto* top = new QWidget(inner);
+    top->setObjectName(QStringLiteral("Top"));
+    auto* bottom = new QWidget(inner);
+    bottom->setObjectName(QStringLiteral("Bottom"));
+    inner->show(); // made after the window was shown
+    inner->setOrientation(1);
+    inner->setChild1(QStringLiteral("Top"));
+    inner->setChild2(QStringLiteral("Bottom"));
+    host.sp->setChild1(QStringLiteral("Pane1"));
+    host.sp->setChild2(QStringLiteral("Inner"));
+    host.sp->setSplitterPos(1500);
+    host.sp->resize(420, 200);
+
+    EXPECT_GT(inner->width(), 0);
+    EXPECT_GT(top->height(), 0);
+    EXPECT_TRUE(host.sp->updatesEnabled());
+    EXPECT_TRUE(inner->updatesEnabled());
+    EXPECT_TRUE(top->updatesEnabled());
+}

@@ -1,0 +1,47 @@
+#include "DesignArea.h"
+#include "controls/Splitter.h"
+#include "ui/Twips.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+DesignArea::DesignArea(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
+                       std::function<void()> laidOut)
+    : QScrollArea(window), m_laidOut(std::move(laidOut))
+{
+    setObjectName(QStringLiteral("DesignArea"));
+    setFrameShape(QFrame::NoFrame);
+    // Not a stop of the window's tab order: the keys belong to the controls.
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    surface->setMinimumSize(ui::twipsToPixels(widthTwips), ui::twipsToPixels(heightTwips));
+    setWidgetResizable(true);
+    setWidget(surface);
+    surface->installEventFilter(this);
+    // The window holds nothing else: the area takes its whole inner size.
+    auto* lay = new QVBoxLayout(window);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(this);
+}
+
+bool DesignArea::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == widget() && e->type() == QEvent::Resize && m_laidOut)
+        m_laidOut();
+    return QScrollArea::eventFilter(o, e);
+}
+
+void DesignArea::setUpSplitter(Splitter* s, QVariantMap stored, std::optional<int> pos)
+{
+    stored.insert(QStringLiteral("SplitterColor"), stored.value(QStringLiteral("SplitterColor"), 5551083));
+    stored.insert(QStringLiteral("LiveUpdate"), false);
+    s->readProperties(stored);
+    s->setMaxSizeAppliesTo(0);
+    s->setMinSize1(0);
+    s->setMinSize2(0);
+    s->setSplitterSize(100);
+    if (pos)
+        s->setSplitterPos(*pos);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QScrollArea>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class Splitter;
+
+// The surface of a window's design, inside a scroll area that fills the window. The surface takes
+// the window's inner size but never less than the design needs, so a large screen shows the layout
+// as designed and a small one scrolls it: every control stays within reach.
+class DesignArea : public QScrollArea {
+    Q_OBJECT
+public:
+    // Puts `surface` (the window's top control, e.g. its main splitter) into a new area filling
+    // `window`; the surface is never made smaller than widthTwips x heightTwips. `laidOut` runs
+    // on every resize of the surface: the window lays out what the surface holds there.
+    DesignArea(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
+               std::function<void()> laidOut = {});
+
+    // A splitter of the windows: its stored design (`stored`, over the windows' common bar colour
+    // and panes that follow the bar on release), then the set-up the windows make when they are
+    // created: no maximum size, no pane minimum, a bar of 100 twips and, when given, its position.
+    static void setUpSplitter(Splitter* s, QVariantMap stored, std::optional<int> pos);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    std::function<void()> m_laidOut;
+};
