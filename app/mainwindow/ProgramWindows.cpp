@@ -12,6 +12,7 @@
 #include "forms/mFunctionsWindows.h"
 
 #include "ui/DesktopServices.h"
+#include "ui/ProgramStyle.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -116,6 +117,7 @@ void install()
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ruvello"));
     installQtTranslation();
+    ui::installProgramStyle();
     ui::installDesktopServices();
     QApplication::setQuitOnLastWindowClosed(false);
     mMain::setStartupWindows(startupWindows());

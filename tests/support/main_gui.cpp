@@ -1,4 +1,5 @@
 #include "ui/DesktopServices.h"
+#include "ui/ProgramStyle.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The program's style and fonts, so that windows look and measure as the program shows them.
+    ui::installProgramStyle();
     // Boxes and the desktop's opener as the program has them; tests script them where they ask.
     ui::installDesktopServices();
     ::testing::InitGoogleTest(&argc, argv);
