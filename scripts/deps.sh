@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
-          libgtest-dev libbenchmark-dev fonts-dejavu-core qt6-translations-l10n)
+          libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
+          qt6-translations-l10n)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "mFunctionsWindows.h"
 
 #include "ui/Fonts.h"
+#include "ui/RasterText.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -126,6 +127,24 @@ QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
     c->setEditable(false);
     c->setGeometry(place);
     return c;
+}
+
+void setFittedCaption(Caption* label, const QString& text)
+{
+    static const char* const kDesignFont = "designFont";
+    if (!label->property(kDesignFont).isValid())
+        label->setProperty(kDesignFont, label->Font());
+    const QFont design = label->property(kDesignFont).value<QFont>();
+    // The room the label paints its text in: its width less its frame, its picture and the
+    // outline's and the shadow's offsets (twips).
+    const double picture = label->CaptionPicture().hasImage() ? label->CaptionPicture().size().width() * ui::kTwipsPerPixel : 0;
+    const double room = label->width() * ui::kTwipsPerPixel - 2.0 * label->frameMargin() - picture -
+                        (label->CaptionOutlined() ? 30 : 0) - (label->CaptionShadowed() ? 45 : 0);
+    const QFont fitted = ui::fittedFont(design, [&](const QFont& f) { return ui::textWidth(f, text) * ui::kTwipsPerPixel <= room; });
+    if (fitted != label->Font())
+        label->setFont(fitted);
+    if (label->caption() != text)
+        label->setCaption(text);
 }
 
 void setTitleLine(const QString& text)

@@ -41,6 +41,9 @@ QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QS
 QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip = {});
 // A drop-down list that takes no typing.
 QComboBox* dropDown(QWidget* host, const char* name, const QRect& place);
+// Writes `text` to a one-line label in the label's design font (its font at the first call),
+// made smaller, as little as needed, when its stand-in draws the text wider than the label.
+void setFittedCaption(Caption* label, const QString& text);
 // Writes the main window's title line, found by its name: a window may not know the main window.
 void setTitleLine(const QString& text);
 

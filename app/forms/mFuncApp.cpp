@@ -1,5 +1,6 @@
 #include "mFuncApp.h"
 #include "FormFactory.h"
+#include "FormLook.h"
 #include "core/SysParam.h"
 #include "core/mFunctions.h"
 #include "mFunctionsWindows.h"
@@ -26,6 +27,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <functional>
 
@@ -75,6 +78,38 @@ void paint(QWidget* w, std::initializer_list<QPalette::ColorRole> textRoles, con
     w->setPalette(p);
 }
 
+// The room of the one line of text of a label, a check box or an option button, in pixels;
+// none for a label that wraps its text.
+std::optional<int> textRoom(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap())
+            return std::nullopt;
+        return l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+    }
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b)
+        return std::nullopt;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const bool radio = qobject_cast<const QRadioButton*>(b) != nullptr;
+    return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b).width();
+}
+
+// `font` for the control's text: made smaller, as little as needed, where its stand-in draws
+// the text wider than the control's box.
+QFont fittedFor(const QWidget* w, const QFont& font)
+{
+    const auto* l = qobject_cast<const QLabel*>(w);
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    const QString text = l ? l->text() : b ? b->text() : QString();
+    const std::optional<int> room = textRoom(w);
+    if (text.isEmpty() || !room || (l && !l->pixmap().isNull()))
+        return font;
+    return ui::fittedFont(font, [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text) <= *room; });
+}
+
 // One control of SetControls; false for a kind it leaves alone.
 bool styleControl(QWidget* w, const QFont& font)
 {
@@ -88,7 +123,7 @@ bool styleControl(QWidget* w, const QFont& font)
     } else if (!qobject_cast<QListWidget*>(w)) {
         return false;
     }
-    w->setFont(font);
+    w->setFont(fittedFor(w, font));
     return true;
 }
 
@@ -227,6 +262,8 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         auto* bar = qobject_cast<Caption*>(SysParam.capStatBar.data());
         if (!bar)
             return; // no main window (yet): there is no status line to write
+        // Fitted once the picture, which takes room, is in place.
+        auto fit = qScopeGuard([&] { FormLook::setFittedCaption(bar, text); });
         bar->setCaption(text);
         if (!iconKey) {
             bar->setCaptionPicture(ui::Picture());

@@ -12,6 +12,7 @@
 #include "forms/mFunctionsWindows.h"
 
 #include "ui/DesktopServices.h"
+#include "ui/ProgramStyle.h"
 #include "ui/QtTexts.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ void install()
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ruvello"));
     installQtTranslation();
+    ui::installProgramStyle();
     ui::installDesktopServices();
     mFunctions::TrapEventErrors();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -51,10 +51,8 @@ bool showsWhole(const QPlainTextEdit* box, const QFont& font, const QString& tex
 // at that size in a box of the design's window).
 QFont noticeFont(const QPlainTextEdit* box, const QString& text)
 {
-    QFont font = ui::programFont(QStringLiteral("Arial"), 8.25, true);
-    while (font.pointSizeF() > 6 && !showsWhole(box, font, text))
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    return font;
+    return ui::fittedFont(ui::programFont(QStringLiteral("Arial"), 8.25, true),
+                          [&](const QFont& font) { return showsWhole(box, font, text); });
 }
 } // namespace
 

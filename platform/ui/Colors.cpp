@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -94,6 +95,28 @@ Color lightenColor(Color c, int amount)
 Color blendColors(Color a, Color b)
 {
     return rgb(meanHalfEven(red(a), red(b)), meanHalfEven(green(a), green(b)), meanHalfEven(blue(a), blue(b)));
+}
+
+double relativeLuminance(const QColor& c)
+{
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& back, const QColor& text, const QColor& other)
+{
+    return contrastRatio(text, back) >= kMinContrast ? text : other;
 }
 
 } // namespace ui

@@ -85,4 +85,14 @@ Color lightenColor(Color c, int amount);
 // Each channel the mean of the two, rounded to the nearest integer, halves to even.
 Color blendColors(Color a, Color b);
 
+// Legibility of one colour on another, as the accessibility guidelines measure it.
+// Relative luminance, 0 (black) to 1 (white), from the sRGB channels.
+double relativeLuminance(const QColor& c);
+// (lighter + 0.05) / (darker + 0.05): 1 for equal luminance, 21 for black on white.
+double contrastRatio(const QColor& a, const QColor& b);
+// The least contrast at which a text or a mark still stands out from its background.
+constexpr double kMinContrast = 3.0;
+// `text` when it stands out on `back`, else `other`.
+QColor readableOn(const QColor& back, const QColor& text, const QColor& other);
+
 } // namespace ui

@@ -24,7 +24,7 @@ TEST(ButtonProperties, ANewButtonStoresItsNonDefaultValues)
     EXPECT_EQ(b.BackColor(), testpal::kFace);
     EXPECT_EQ(b.HighlightColor(), testpal::kSelection);
     EXPECT_EQ(b.FontColor(), testpal::kBtnText);
-    EXPECT_EQ(QFontInfo(b.Font()).family(), ui::substituteFamily());
+    EXPECT_EQ(QFontInfo(b.Font()).family(), ui::substituteFamily(QStringLiteral("Verdana")));
     EXPECT_DOUBLE_EQ(b.Font().pointSizeF(), 8.25);
     ui::PropertyBag bag;
     b.WriteProperties(bag);

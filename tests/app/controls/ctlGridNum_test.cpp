@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 #include "controls/ctlGridNum.h"
+#include "ui/Colors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -247,6 +248,36 @@ TEST_F(Editing, EditModeColours)
     g.setEditMode(false);
     EXPECT_EQ(g.grid()->backColor(), 0xFFFFFF);
     EXPECT_FALSE(g.grid()->editable());
+}
+
+// The selected cell, the one last typed into, keeps a text that stands out on the selection's
+// colour, in edit mode and out of it, with the focus and without: white where it stands out,
+// else black.
+TEST_F(Editing, TheSelectedCellStaysReadable)
+{
+    for (const bool editing : {true, false}) {
+        g.setEditMode(editing);
+        const QPalette pal = g.grid()->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = pal.color(group, QPalette::HighlightedText);
+            EXPECT_GE(ui::contrastRatio(text, pal.color(group, QPalette::Highlight)), ui::kMinContrast) << editing << ' ' << group;
+            EXPECT_TRUE(text == Qt::white || text == Qt::black) << "one of the grid's text colours";
+        }
+    }
+    // As drawn: the darkest or lightest pixel of the cell against its selection colour.
+    g.setEditMode(true);
+    g.CaricaNumeri(2, QStringLiteral("45,46,47,48,49"), 0);
+    g.grid()->setCellSelected(2, 3);
+    QApplication::processEvents();
+    const QImage shown = g.grid()->grab().toImage();
+    const QRect cell = g.grid()->cellRect(2, 3).adjusted(1, 1, -2, -2);
+    const QColor selection = shown.pixelColor(cell.topLeft());
+    double most = 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            most = std::max(most, ui::contrastRatio(shown.pixelColor(x, y), selection));
+    EXPECT_GE(most, ui::kMinContrast) << "text on " << selection.name().toStdString();
+    EXPECT_NE(selection, QColor(Qt::white)) << "the cell is drawn selected";
 }
 
 TEST_F(Editing, ColumnOneIsRefused)

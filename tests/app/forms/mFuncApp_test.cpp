@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 
 using namespace coretest;
 
@@ -136,6 +137,37 @@ TEST_F(LookAndLists, SetControlsGivesEachKindItsLook)
     EXPECT_EQ(push->font(), pushFont);                                                    // not a kind it styles
     EXPECT_EQ(composite->inner->palette().color(QPalette::WindowText), innerText);        // styles itself
     EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A text its box cannot hold in the design's font at its stand-in's widths takes that font made
+// smaller, as little as needed; one that fits keeps the design's size.
+TEST_F(LookAndLists, SetControlsFitsALongTextToItsBox)
+{
+    QWidget form;
+    auto* check = new QCheckBox(QStringLiteral("ultima estrazione"), &form);
+    check->setGeometry(0, 0, 95, 21);
+    auto* label = new QLabel(QStringLiteral("Learning rate:"), &form);
+    label->setGeometry(0, 30, 70, 21);
+    auto* option = new QRadioButton(QStringLiteral("Ambo"), &form);
+    option->setGeometry(0, 60, 95, 21);
+    const int labelRoom = label->contentsRect().width();
+
+    mFuncApp::SetControls(&form);
+
+    for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(label)}) {
+        EXPECT_EQ(w->font().family(), QStringLiteral("Verdana")) << w->metaObject()->className();
+        EXPECT_LT(w->font().pointSizeF(), 8.0) << w->metaObject()->className();
+        EXPECT_GE(w->font().pointSizeF(), 6.0) << w->metaObject()->className();
+    }
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), labelRoom);
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() + 0.25);
+    EXPECT_GT(QFontMetrics(larger).horizontalAdvance(label->text()), labelRoom) << "as little as needed";
+    QStyleOptionButton opt;
+    opt.initFrom(check);
+    EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()),
+              check->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check).width());
+    EXPECT_EQ(option->font().pointSizeF(), 8.0);
 }
 
 TEST_F(LookAndLists, SetControlsWithoutAWindowIsLogged)

@@ -225,7 +225,7 @@ TEST_F(Notice, ShowsItsLinesWholeInTheDesignsFrame)
     end.movePosition(QTextCursor::End);
     EXPECT_LE(text->cursorRect(end).bottom(), text->viewport()->height());
     EXPECT_TRUE(text->font().bold());
-    EXPECT_EQ(QFontInfo(text->font()).family(), ui::substituteFamily());
+    EXPECT_EQ(QFontInfo(text->font()).family(), ui::substituteFamily(QStringLiteral("Arial")));
     EXPECT_LE(text->font().pointSizeF(), 8.25);
     EXPECT_GT(text->font().pointSizeF(), 6);
 

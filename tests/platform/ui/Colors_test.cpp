@@ -91,9 +91,19 @@ TEST(Twips, FifteenToAPixelRoundedHalfToEven)
 
 TEST(Fonts, MissingFamiliesUseTheInstalledSubstitute)
 {
-    for (const char* family : {"Verdana", "Arial", "MS Sans Serif"}) {
-        const QFont f = programFont(QString::fromLatin1(family), 8.25);
-        EXPECT_EQ(QFontInfo(f).family(), substituteFamily()) << family;
+    // The families the designs name, each drawn by its stand-in: the same widths where Debian
+    // packages a family with them.
+    const struct {
+        const char* family;
+        const char* standIn;
+    } cases[] = {{"Verdana", "DejaVu Sans"},          {"Arial", "Liberation Sans"},
+                 {"MS Sans Serif", "Liberation Sans"}, {"@Arial Unicode MS", "Liberation Sans"},
+                 {"Calibri", "Carlito"},               {"Some Family", "DejaVu Sans"}};
+    for (const auto& c : cases) {
+        const QString family = QString::fromLatin1(c.family);
+        EXPECT_EQ(substituteFamily(family), QString::fromLatin1(c.standIn)) << c.family;
+        EXPECT_EQ(QFontInfo(programFont(family, 8.25)).family(), substituteFamily(family)) << c.family;
+        EXPECT_EQ(QFontInfo(QFont(family, 8)).family(), substituteFamily(family)) << c.family << ", asked for by name";
     }
     EXPECT_TRUE(programFont(QStringLiteral("Verdana"), 9, true).bold());
     EXPECT_EQ(rasterFont(QFont()).styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);

@@ -1,0 +1,208 @@
+// What a user reads: check marks and option dots that stand out in the analysis windows, and the
+// status line whole in the font it is drawn in.
+#include "WindowTestSupport.h"
+#include "controls/Caption.h"
+#include "forms/FormFactory.h"
+#include "forms/mFuncApp.h"
+#include "ui/Colors.h"
+#include "ui/GridView.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <string>
+#include <vector>
+
+using namespace windowtest;
+
+namespace {
+
+// The nine windows of the main window's panel, with the tag their launch button gives.
+const std::pair<const char*, const char*> kWindows[] = {
+    {"fMaster", "Storico"},           {"fFrequenza", "Frequenze"}, {"fSistemi", "Sistemi"},
+    {"frmAmbiTerni", "AmbiTerni"},     {"fDistanze", "Distanze"},   {"fAI2", "Intelligenza Artificiale"},
+    {"frmCirrato", "Cirrato numbers"}, {"fMarkov", "markovchain"},  {"fEstrattore", "Estrattore"}};
+
+std::string where(const QWidget* window, const QWidget* control)
+{
+    return (mFunctions::formName(const_cast<QWidget*>(window)) + u'.' + control->objectName()).toStdString();
+}
+
+// A text that does not fit its box: where it is, the text, and the pixels it needs and has.
+struct Cut {
+    std::string where;
+    QString text;
+    int needed, room;
+};
+
+std::ostream& operator<<(std::ostream& out, const Cut& c)
+{
+    return out << c.where << " \"" << c.text.toStdString() << "\" needs " << c.needed << " px, has " << c.room;
+}
+
+// The room of a check box's or an option button's text: its box less the indicator, as the
+// style lays them out.
+int textRoom(const QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const bool radio = qobject_cast<const QRadioButton*>(b) != nullptr;
+    return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b).width();
+}
+
+// Every label, check box, option button and visible column header of `window` whose text is
+// wider than its box in the font it is drawn in.
+std::vector<Cut> cutTexts(const QWidget* window)
+{
+    std::vector<Cut> cuts;
+    auto check = [&](const QWidget* control, const QString& text, int needed, int room) {
+        if (needed > room)
+            cuts.push_back({where(window, control), text, needed, room});
+    };
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty() || l->wordWrap())
+            continue;
+        const int margins = 2 * l->margin() + std::max(0, l->indent());
+        check(l, l->text(), l->fontMetrics().horizontalAdvance(l->text()) + margins, l->contentsRect().width());
+    }
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<const QCheckBox*>(b) && !qobject_cast<const QRadioButton*>(b))
+            continue;
+        if (b->isVisibleTo(window) && !b->text().isEmpty())
+            check(b, b->text(), b->fontMetrics().horizontalAdvance(b->text()), textRoom(b));
+    }
+    for (const Caption* c : window->findChildren<Caption*>()) {
+        if (!c->isVisibleTo(window) || c->caption().isEmpty() || c->DisplayVertikal())
+            continue;
+        const double twips = c->TextWidth(c->caption()) + 2.0 * c->frameMargin() + (c->CaptionShadowed() ? 45 : 0) +
+                             (c->CaptionPicture().hasImage() ? c->CaptionPicture().size().width() * ui::kTwipsPerPixel : 0);
+        check(c, c->caption(), int(std::ceil(twips / ui::kTwipsPerPixel)), c->width());
+    }
+    for (const ui::GridView* g : window->findChildren<ui::GridView*>()) {
+        const QHeaderView* h = g->horizontalHeader();
+        if (!g->isVisibleTo(window) || !g->headerVisible())
+            continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) == 0)
+                continue;
+            const QString text = g->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+            check(g, text, h->fontMetrics().horizontalAdvance(text) + 2 * margin, h->sectionSize(s));
+        }
+    }
+    return cuts;
+}
+
+// How far the indicator of a check box or an option button changes when it is checked: the
+// largest contrast between the same pixel of the indicator unchecked and checked, each drawn
+// as the window draws it.
+double checkedContrast(QAbstractButton* b)
+{
+    const QSignalBlocker quiet(b); // the windows' handlers stay out of it
+    const bool exclusive = b->autoExclusive();
+    const bool was = b->isChecked();
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    const QImage off = b->grab().toImage();
+    b->setChecked(true);
+    const QImage on = b->grab().toImage();
+    b->setChecked(was);
+    b->setAutoExclusive(exclusive);
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    const QRect indicator =
+        b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b) & b->rect();
+    double most = 1;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            most = std::max(most, ui::contrastRatio(on.pixelColor(x, y), off.pixelColor(x, y)));
+    return most;
+}
+
+class Readability : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        archive = testsupport::FixtureDb::copyOfArchive();
+        gConnection = archive->open();
+        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        archive.reset();
+    }
+    // Opens a window as its launch button does, shown and laid out as on a 1366x768 screen: a
+    // window that opens maximised fills it (the test screen is smaller).
+    QWidget* open(const char* name, const char* tag)
+    {
+        QWidget* w = FormFactory::openForm(QString::fromLatin1(name), QString::fromLatin1(tag));
+        if (!w)
+            return nullptr;
+        w->show();
+        if (w->isMaximized()) {
+            w->setWindowState(Qt::WindowNoState);
+            w->resize(1366, 768);
+        }
+        QApplication::processEvents();
+        return w;
+    }
+    void close(QWidget* w)
+    {
+        QPointer<QWidget> gone(w);
+        w->close();
+        waitFor([&] {
+            flushDeletes();
+            return gone.isNull();
+        });
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+};
+
+TEST_F(Readability, CheckedIndicatorsStandOutInEveryWindow)
+{
+    int seen[2] = {};
+    for (const auto& [name, tag] : kWindows) {
+        QWidget* w = open(name, tag);
+        ASSERT_TRUE(w) << name;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+            if ((!radio && !qobject_cast<QCheckBox*>(b)) || !b->isVisibleTo(w))
+                continue;
+            ++seen[radio];
+            EXPECT_GE(checkedContrast(b), ui::kMinContrast) << where(w, b);
+        }
+        close(w);
+    }
+    EXPECT_GT(seen[0], 10) << "check boxes";
+    EXPECT_GT(seen[1], 5) << "option buttons";
+}
+
+TEST_F(Readability, TheStatusLineShowsItsLongestMessagesWhole)
+{
+    loadMain();
+    auto* bar = part<Caption>(main, "capStatBar");
+    const QString design = bar->Font().family();
+    for (const QString text : {QStringLiteral("Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
+                               QStringLiteral("Elaborazione in corso...Attendere o preme STOP per interrompere..."),
+                               QStringLiteral("ATTENDERE: Aggiornamento archivio storico...")}) {
+        mFuncApp::StBarMessage(text, QStringLiteral("redsignal"));
+        EXPECT_EQ(bar->caption(), text);
+        for (const Cut& c : cutTexts(main))
+            if (c.where.ends_with(".capStatBar"))
+                ADD_FAILURE() << c;
+    }
+    // A short message takes the design's size again.
+    mFuncApp::StBarMessage(QStringLiteral("Pronto"), std::nullopt);
+    EXPECT_EQ(bar->Font().pointSizeF(), 9);
+    EXPECT_EQ(bar->Font().family(), design);
+}
+
+} // namespace
