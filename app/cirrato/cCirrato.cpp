@@ -213,6 +213,7 @@ bool cCirrato::CreaMatriceCirrato()
         if (!rs)
             return false;
         std::array<qint32, 5> diff{}, dpm{};
+        std::array<qint16, 5> withNumber{};
         std::vector<CirratoCell> cells;
         cEstrazionePtr draw;
         if (!rs->EOF_())
@@ -229,6 +230,8 @@ bool cCirrato::CreaMatriceCirrato()
             size_t i = 0;
             for (qint32 p = 1; p <= 5; ++p) {
                 qint64 S = 0;
+                for (const qint16 w : wheels)
+                    withNumber[size_t(p - 1)] += drawnNumber(*draw, w, p) != 0;
                 for (qsizetype j = 0; j + 1 < n; ++j) {
                     const qint16 N1 = drawnNumber(*draw, wheels[size_t(j)], p);
                     for (qsizetype k = j + 1; k < n; ++k) {
@@ -256,6 +259,7 @@ bool cCirrato::CreaMatriceCirrato()
         gConnection->rsClose(rs);
         m_diffEuclidea = diff;
         m_dpm = dpm;
+        m_wheelsWithNumber = withNumber;
         m_matrix = std::move(cells);
         return true;
     });
@@ -269,7 +273,7 @@ bool cCirrato::trovaConvergenze()
         for (size_t i = 0; i < m_matrix.size(); ++i) {
             CirratoCell& c = m_matrix[i];
             const qint16 p = qint16(i / pairs + 1);
-            if (c.N1 != 0 && c.N2 != 0 && c.DistR1R2 == m_dpm[size_t(p - 1)]) {
+            if (c.N1 != 0 && c.N2 != 0 && m_wheelsWithNumber[size_t(p - 1)] >= 3 && c.DistR1R2 == m_dpm[size_t(p - 1)]) {
                 ++c.ConvMark;
                 c.NumColPos = p;
                 m_convergenze.push_back(c);

@@ -33,6 +33,8 @@ struct CirratoCell {
 //
 // A wheel without a number on the analysed date takes no part in that date's pairs: its pairs
 // keep N 0 for it and distance 0, add nothing to the Euclidean difference and never converge.
+// A position where fewer than three chosen wheels have a number gives no convergence: one pair
+// left always equals its own Euclidean difference.
 //
 // Cells are stored position by position: index = (position - 1) x pairs + (pair - 1), pairs
 // taken (1,2), (1,3) .. (1,n), (2,3) .. (n-1,n). Reads the archive through its own cLotto on
@@ -100,6 +102,7 @@ private:
     qint16 m_cellCount = 0;
     std::array<qint32, 5> m_diffEuclidea{};
     std::array<qint32, 5> m_dpm{};
+    std::array<qint16, 5> m_wheelsWithNumber{}; // per position, in the last analysis
     std::vector<CirratoCell> m_matrix;
     std::vector<CirratoCell> m_convergenze;
     qint16 m_convergenzeCount = 0;

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <QHash>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -234,6 +236,58 @@ TEST_F(CirratoTest, TrainingExamplesOfTheWorkedPair)
 // Every date of the slice analysed against a plain computation from the archive text.
 using CirratoArchiveTest = enginetest::ArchiveSliceTest;
 
+// The Euclidean difference of each position over the pairs of the chosen wheels drawn that day,
+// and the converging pairs as "BA-CA 3 12-40" (pair, position, numbers), sorted.
+struct PlainCirrato {
+    std::array<int, 5> euclid{};
+    QStringList convergences;
+};
+PlainCirrato plainCirrato(const QHash<QString, const enginetest::ArchiveLine*>& drawn, const QStringList& chosen)
+{
+    PlainCirrato out;
+    for (int p = 1; p <= 5; ++p) {
+        qint64 S = 0;
+        std::vector<std::tuple<QString, int, int>> pairs;
+        int withNumber = 0;
+        for (int j = 0; j < chosen.size(); ++j) {
+            withNumber += drawn.contains(chosen[j]);
+            for (int k = j + 1; k < chosen.size(); ++k) {
+                const auto* a = drawn.value(chosen[j]);
+                const auto* b = drawn.value(chosen[k]);
+                if (!a || !b)
+                    continue;
+                const int n1 = a->n[p - 1], n2 = b->n[p - 1];
+                pairs.emplace_back(chosen[j] + u'-' + chosen[k], n1, n2);
+                S += qint64(n1 - n2) * (n1 - n2);
+            }
+        }
+        const int E = int(std::lround(std::sqrt(double(S))));
+        out.euclid[size_t(p - 1)] = E;
+        if (withNumber < 3)
+            continue; // a lone pair equals its own difference: no convergence
+        for (const auto& [name, n1, n2] : pairs)
+            if (std::abs(n1 - n2) == E % 90)
+                out.convergences << QStringLiteral("%1 %2 %3-%4").arg(name).arg(p).arg(n1).arg(n2);
+    }
+    out.convergences.sort();
+    return out;
+}
+
+QStringList convergencesOf(cCirrato& c)
+{
+    QStringList got;
+    for (int i = 0; i < c.ConvergenzeCount(); ++i)
+        got << QStringLiteral("%1-%2 %3 %4-%5")
+                   .arg(c.GetConvRuota1Str(qint16(i)), c.GetConvRuota2Str(qint16(i)))
+                   .arg(c.GetConvNumColPos(qint16(i)))
+                   .arg(c.GetConvN1(qint16(i)))
+                   .arg(c.GetConvN2(qint16(i)));
+    got.sort();
+    return got;
+}
+
+QString shownDate(const QString& iso) { return QDate::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")); }
+
 TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut)
 {
     ASSERT_GT(dates.size(), 30);
@@ -243,28 +297,14 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
     for (const QString& date : dates) {
         const auto& wheels = byDate[date];
         datesWithoutRN += !wheels.contains("RN");
-        c.setDataEstrazione(QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
+        c.setDataEstrazione(shownDate(date));
         c.Analize();
         ASSERT_EQ(c.RowsCount(), 55);
-        QStringList expected, got;
+        const PlainCirrato plain = plainCirrato(wheels, kWheels);
         for (int p = 1; p <= 5; ++p) {
-            qint64 S = 0;
-            std::vector<std::tuple<QString, int, int>> pairs;
-            for (int j = 0; j < 11; ++j)
-                for (int k = j + 1; k < 11; ++k) {
-                    const auto* a = wheels.value(kWheels[j]);
-                    const auto* b = wheels.value(kWheels[k]);
-                    const int n1 = a ? a->n[p - 1] : 0, n2 = b ? b->n[p - 1] : 0;
-                    pairs.emplace_back(kWheels[j] + u'-' + kWheels[k], n1, n2);
-                    if (a && b)
-                        S += qint64(n1 - n2) * (n1 - n2);
-                }
-            const int E = int(std::lround(std::sqrt(double(S))));
+            const int E = plain.euclid[size_t(p - 1)];
             EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), E) << date.toStdString() << " " << p;
             EXPECT_EQ(c.GetDPMfuori90(qint16(p - 1)), E % 90);
-            for (const auto& [name, n1, n2] : pairs)
-                if (n1 && n2 && std::abs(n1 - n2) == E % 90)
-                    expected << QStringLiteral("%1 %2 %3-%4").arg(name).arg(p).arg(n1).arg(n2);
             for (int r = 1; r <= 55; ++r) {
                 const bool present = c.GetCirratoValues(r, p, 2).toInt() && c.GetCirratoValues(r, p, 3).toInt();
                 if (!present) {
@@ -273,17 +313,71 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
                 }
             }
         }
-        for (int i = 0; i < c.ConvergenzeCount(); ++i)
-            got << QStringLiteral("%1-%2 %3 %4-%5")
-                       .arg(c.GetConvRuota1Str(qint16(i)), c.GetConvRuota2Str(qint16(i)))
-                       .arg(c.GetConvNumColPos(qint16(i)))
-                       .arg(c.GetConvN1(qint16(i)))
-                       .arg(c.GetConvN2(qint16(i)));
-        expected.sort();
-        got.sort();
-        EXPECT_EQ(got, expected) << date.toStdString();
+        EXPECT_EQ(convergencesOf(c), plain.convergences) << date.toStdString();
     }
     EXPECT_GT(datesWithoutRN, 10);
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+// 1943 and 1944, when only some wheels were drawn: CA and PA are missing on many dates.
+class CirratoWarYearsTest : public enginetest::ArchiveSliceTest {
+protected:
+    QString sliceFrom() const override { return QStringLiteral("1943-01-01"); }
+    QString sliceTo() const override { return QStringLiteral("1944-12-31"); }
+};
+
+TEST_F(CirratoWarYearsTest, DatesWithFewerThanThreeOfTheChosenWheelsGiveNoConvergence)
+{
+    const QStringList chosen = {"BA", "CA", "PA"};
+    cCirrato c;
+    c.setRuote(chosen.join(u','));
+    int fewerDates = 0, twoWheelDates = 0, threeWheelDates = 0, converging = 0;
+    for (const QString& date : dates) {
+        const auto& wheels = byDate[date];
+        c.setDataEstrazione(shownDate(date));
+        c.Analize();
+        ASSERT_EQ(c.RowsCount(), 3);
+        const PlainCirrato plain = plainCirrato(wheels, chosen);
+        EXPECT_EQ(convergencesOf(c), plain.convergences) << date.toStdString();
+        converging += c.ConvergenzeCount();
+        const int present = int(std::count_if(chosen.begin(), chosen.end(), [&](const QString& w) { return wheels.contains(w); }));
+        if (present == 3) {
+            ++threeWheelDates;
+            continue;
+        }
+        ++fewerDates;
+        EXPECT_EQ(c.ConvergenzeCount(), 0) << date.toStdString();
+        // The matrix still shows the numbers drawn and their differences, with no cell marked.
+        for (int p = 1; p <= 5; ++p) {
+            int lonePairDistance = 0;
+            for (int r = 1; r <= 3; ++r) {
+                const QStringList pair = c.GetCirratoValues(r, p, 1).toText().split(u'-');
+                ASSERT_EQ(pair.size(), 2);
+                const auto* a = wheels.value(pair[0]);
+                const auto* b = wheels.value(pair[1]);
+                EXPECT_EQ(c.GetCirratoValues(r, p, 2).toInt(), a ? a->n[p - 1] : 0);
+                EXPECT_EQ(c.GetCirratoValues(r, p, 3).toInt(), b ? b->n[p - 1] : 0);
+                if (a && b) {
+                    lonePairDistance = std::abs(a->n[p - 1] - b->n[p - 1]);
+                    EXPECT_EQ(c.GetCirratoValues(r, p, 4).toInt(), lonePairDistance);
+                }
+                EXPECT_EQ(c.GetCirratoValues(r, p, 5).toInt(), 0) << date.toStdString();
+            }
+            EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), lonePairDistance) << date.toStdString();
+        }
+        twoWheelDates += present == 2;
+    }
+    EXPECT_GT(twoWheelDates, 50);
+    EXPECT_GT(fewerDates, twoWheelDates);
+    EXPECT_GT(threeWheelDates, 10);
+    EXPECT_GT(converging, 0);
+
+    // The last draw of 1944, without CA: no convergence at any position.
+    ASSERT_FALSE(byDate["1944-12-30"].contains("CA"));
+    c.setDataEstrazione(QStringLiteral("30/12/1944"));
+    c.Analize();
+    EXPECT_EQ(c.ConvergenzeCount(), 0);
+    EXPECT_GT(c.GetDiffEuclidea(0), 0);
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
