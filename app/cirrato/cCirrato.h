@@ -77,6 +77,10 @@ public:
 
     // Analyses DataEstrazione; replaces the results of the previous analysis.
     void Analize();
+    // Reads the draws from DataDa to DataA in one statement: the analyses of dates in that period
+    // then work on them, as the archive was at this read, instead of reading it twice per date.
+    // A date whose rows the archive reads would not take as they are is still read from it.
+    void ReadPeriod(const Variant& DataDa, const Variant& DataA);
 
     // Training examples of wheels idRuota1, idRuota2 (1..11) at position iPosEstratto over the
     // draws from DataDa to DataA: each draw on which both wheels have a number, with the next
@@ -87,6 +91,7 @@ public:
                           qint32 iPosEstratto, QStringList& sIN, QStringList& sTG);
 
 private:
+    struct Period;
     void Class_Initialize();
     bool IsMatrixSet();
     bool CreaMatriceCirrato();
@@ -106,4 +111,5 @@ private:
     std::vector<CirratoCell> m_matrix;
     std::vector<CirratoCell> m_convergenze;
     qint16 m_convergenzeCount = 0;
+    std::unique_ptr<Period> m_period;
 };

@@ -381,6 +381,58 @@ TEST_F(CirratoWarYearsTest, DatesWithFewerThanThreeOfTheChosenWheelsGiveNoConver
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
+// Everything an analysis shows: the matrix, the per-position values and the convergences.
+QStringList shownAnalysis(cCirrato& c)
+{
+    QStringList out;
+    for (int r = 1; r <= c.RowsCount(); ++r)
+        for (int p = 1; p <= c.ColumnsCount(); ++p) {
+            QStringList cell;
+            for (int e = 1; e <= 5; ++e)
+                cell << c.GetCirratoValues(r, p, qint16(e)).toText();
+            out << cell.join(u' ');
+        }
+    for (int i = 0; i < 5; ++i)
+        out << QStringLiteral("%1/%2").arg(c.GetDiffEuclidea(qint16(i))).arg(c.GetDPMfuori90(qint16(i)));
+    out << convergencesOf(c);
+    return out;
+}
+
+TEST_F(CirratoWarYearsTest, APeriodReadOnceAnalysesAsTheArchiveReadsDidWhenItWasRead)
+{
+    const QString chosen = QStringLiteral("BA,CA,FI,PA,NA");
+    // A row the archive reads refuse (a wheel the table lacks): that date is read from the archive.
+    ASSERT_TRUE(gConnection->Execute(Variant(QStringLiteral("UPDATE storico SET ruota='XX' WHERE dtEstr='1943-06-05' AND ruota='FI'"))));
+    std::vector<QStringList> fromArchive;
+    {
+        cCirrato c;
+        c.setRuote(chosen);
+        for (const QString& date : dates) {
+            c.setDataEstrazione(shownDate(date));
+            c.Analize();
+            fromArchive.push_back(shownAnalysis(c));
+        }
+    }
+    cCirrato c;
+    c.setRuote(chosen);
+    c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("31/12/1944"));
+    // Written after the read: the analyses still see the period as it was read.
+    ASSERT_TRUE(gConnection->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE dtEstr='1944-12-30'"))));
+    testsupport::SqlCapture sql(*gConnection);
+    for (size_t i = 0; i < size_t(dates.size()); ++i) {
+        c.setDataEstrazione(shownDate(dates[qsizetype(i)]));
+        c.Analize();
+        EXPECT_EQ(shownAnalysis(c), fromArchive[i]) << dates[qsizetype(i)].toStdString();
+    }
+    EXPECT_GT(fromArchive.back().size(), 10) << "the last date had its draw when read";
+    EXPECT_EQ(sql.statements.size(), 2u) << "only the refused date reads the archive: " << sql.statements.join(u'\n').toStdString();
+    // Outside the period the archive is read as usual.
+    c.setDataEstrazione(QStringLiteral("30/12/1944"));
+    c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("29/12/1944"));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 0);
+}
+
 TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)
 {
     cCirrato c;
