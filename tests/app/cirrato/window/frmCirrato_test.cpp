@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "cirrato/window/fCirratoDetail.h"
 #include "cirrato/window/frmCirrato.h"
+#include "components/cLotto.h"
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 using windowtest::part;
@@ -301,6 +303,43 @@ TEST_F(CirratoWindow, DatesWithFewerThanThreeChosenWheelsGiveNoConvergence)
         for (int c = 2; c <= 7; ++c)
             EXPECT_NE(matrix->cell(r, c).backColor(), 65280) << r << " " << c;
     EXPECT_EQ(part<Caption>(detail, "capConvergenze")->caption(), QStringLiteral("0 convergenze trovate"));
+}
+
+TEST_F(CirratoWindow, ADrawDeletedByAnotherWindowDuringTheSearchIsDeletedAndTheSearchStaysWhole)
+{
+    ASSERT_TRUE(open());
+    const QDate from(1950, 1, 1), to(1950, 12, 31);
+    const std::vector<QDate> dates = datesBetween(from, to);
+    ASSERT_GT(dates.size(), 30u);
+    const QDate deleted = dates.front(); // the first one analysed
+    std::vector<Convergence> want;
+    for (const QDate& d : dates)
+        for (const Convergence& cv : convergencesOf(d, kWheels))
+            want.push_back(cv);
+    ASSERT_FALSE(convergencesOf(deleted, kWheels).empty());
+    selectWheels(kWheels);
+    setPeriod(from, to);
+    boxes.answer = rt::BoxAnswer::Yes;
+    cLotto other; // another window's archive object on the same connection
+    other.setActiveConnection(gConnection);
+    std::optional<bool> written;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                if (!written && window &&
+                    at<Caption>("capConvergenze")->caption() == QStringLiteral("Attendere elaborazione metodo cirrato in corso..."))
+                    written = other.DelEstrazione(Variant(deleted));
+            },
+            0);
+        search();
+    }
+    ASSERT_TRUE(written.has_value()) << "no yield while the search read the period";
+    EXPECT_TRUE(*written);
+    // The search shows the period wholly as it was before the write or wholly as after it.
+    const std::vector<Convergence> without(want.begin() + qsizetype(convergencesOf(deleted, kWheels).size()), want.end());
+    const std::vector<Convergence> shown = listed();
+    EXPECT_TRUE(shown == want || shown == without) << shown.size();
+    EXPECT_EQ(other.GetEstrazioneDaData(Variant(deleted)), nullptr);
 }
 
 TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
