@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         return 1;
 
     // The limit: per date, every pair of wheels drawn that day and every position; a cell whose
-    // distance equals the position's Euclidean difference reduced into 0..89 converges.
+    // distance equals the position's Euclidean difference reduced into 0..89 converges (none on
+    // a date with fewer than three wheels drawn).
     std::map<qint64, int> limitPerDate;
     size_t drawDates = 0;
     const double limit = bench::medianMs(runs, [&] {
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
             while (j < mem.rows.size() && mem.rows[j].day == mem.rows[i].day)
                 wheels.push_back(&mem.rows[j++]);
             int found = 0;
-            for (int p = 0; p < 5; ++p) {
+            for (int p = 0; p < 5 && wheels.size() >= 3; ++p) {
                 double sum = 0;
                 for (size_t a = 0; a < wheels.size(); ++a)
                     for (size_t b = a + 1; b < wheels.size(); ++b) {

@@ -103,6 +103,10 @@ private:
     // the outings load has read.
     int countDrawsOfOutings(const cDistanze& outings);
     cConnectionDB& connection() const;
+    // The kept draw dates of the whole archive from `from` to `to`, newest first, when they answer
+    // exactly as the search of every draw date would; `keep` holds them while the range is used.
+    std::optional<std::pair<std::vector<qint64>::const_iterator, std::vector<qint64>::const_iterator>>
+    keptDrawDates(const Variant& from, const Variant& to, std::shared_ptr<const void>& keep);
 
     short m_dbType = 2;
     std::shared_ptr<cConnectionDB> m_connection;
@@ -128,6 +132,9 @@ private:
     bool m_statisticsIsActive = false;
     // Rows of the last number search's hits, read by getEstrazioni for getEstrazioniDate.
     std::optional<std::vector<qint64>> m_hitIds;
+    // Set by getEstrazioni for a search of every draw date: the rows found are counted from the
+    // statement of getEstrazioniDate, which lists the same rows.
+    bool m_countDrawDates = false;
 };
 
 using cLottoPtr = std::shared_ptr<cLotto>;

@@ -1,13 +1,16 @@
 #include "cCirrato.h"
 #include "connector/cConnectionDB.h"
+#include "components/TessaroSql.h"
 #include "components/cLotto.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "runtime/SqlText.h"
 #include "runtime/Yield.h"
 
+#include <QHash>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,7 +30,91 @@ qint16 drawnNumber(const cEstrazione& draw, qint32 wheel, qint32 position)
     return text.isEmpty() ? qint16(0) : rt::toInt16(rt::strictNumber(text));
 }
 
+// The day a date value stands for in SQL as 'YYYY-MM-DD'; nothing for any other literal.
+std::optional<qint64> literalDay(const Variant& d)
+{
+    if (d.isEmpty() || d.isNull())
+        return std::nullopt;
+    QString literal;
+    try {
+        literal = rt::sqlDateTimeText(d, Variant());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (literal.size() != 12 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
+        return std::nullopt;
+    const QDate day = QDate::fromString(literal.mid(1, 10), Qt::ISODate);
+    if (!day.isValid() || day.year() < 1000)
+        return std::nullopt;
+    return day.toJulianDay();
+}
+
+// A stored number as the draw of a date gives it to the analysis: Null is no number (0), a whole
+// number is itself; anything else is left to the archive reads.
+std::optional<qint16> storedNumber(const Variant& v)
+{
+    if (v.isNull())
+        return qint16(0);
+    if (v.kind() != Variant::Kind::Int || v.toInt64() < -32768 || v.toInt64() > 32767)
+        return std::nullopt;
+    return qint16(v.toInt64());
+}
+
 } // namespace
+
+// The draws of a period read in one statement, by day. A day keeps its numbers only when every
+// row of it reads as the archive reads would (a known wheel once, whole numbers or Null, a
+// contest number of 16 bits); otherwise the analysis of that day reads the archive and meets
+// what it meets there.
+struct cCirrato::Period {
+    struct Day {
+        bool readAgain = false;
+        std::array<bool, 11> drawn{};
+        std::array<std::array<qint16, 5>, 11> n{}; // by wheel number - 1, 0 = no number
+    };
+    qint64 from = 0, to = 0; // Julian days, inclusive
+    QHash<qint64, Day> days;
+
+    // Takes the row into its day; false when the day must be read from the archive.
+    static bool take(const ado::Recordset& rs, Day& day)
+    {
+        const Variant wheel = rs.value(1), contest = rs.value(2);
+        if (!wheel.isText() || !storedNumber(contest))
+            return false;
+        int w = 0;
+        try {
+            w = tessaro::gRuoteIndex(wheel.toText());
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (w < 1 || w > 11 || day.drawn[size_t(w - 1)])
+            return false;
+        for (int p = 0; p < 5; ++p) {
+            const std::optional<qint16> n = storedNumber(rs.value(3 + p));
+            if (!n)
+                return false;
+            day.n[size_t(w - 1)][size_t(p)] = *n;
+        }
+        day.drawn[size_t(w - 1)] = true;
+        return true;
+    }
+    // True when the period answers for the date: `day` is its draw, or null when there is none.
+    bool answers(const Variant& date, const Day*& day) const
+    {
+        const std::optional<qint64> d = literalDay(date);
+        if (!d || *d < from || *d > to)
+            return false;
+        const auto it = days.constFind(*d);
+        if (it == days.constEnd()) {
+            day = nullptr;
+            return true;
+        }
+        if (it->readAgain)
+            return false;
+        day = &*it;
+        return true;
+    }
+};
 
 cCirrato::cCirrato() { Class_Initialize(); }
 
@@ -204,20 +291,60 @@ void cCirrato::Analize()
     });
 }
 
+void cCirrato::ReadPeriod(const Variant& DataDa, const Variant& DataA)
+{
+    m_period.reset();
+    const std::optional<qint64> from = literalDay(DataDa), to = literalDay(DataA);
+    const ado::ConnectionPtr cn = gConnection ? gConnection->activeConnection() : nullptr;
+    if (!from || !to || !cn || !cn->State())
+        return;
+    auto period = std::make_unique<Period>();
+    period->from = *from;
+    period->to = *to;
+    try {
+        ado::Recordset rs;
+        rs.setCursorLocation(3);
+        rs.Open(QStringLiteral("SELECT dtEstr,ruota,concorsoNumero,estr1,estr2,estr3,estr4,estr5,typeof(dtEstr)='text' AND "
+                               "dtEstr GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' FROM storico WHERE dtEstr>='%1' AND dtEstr<='%2'")
+                    .arg(QDate::fromJulianDay(*from).toString(Qt::ISODate), QDate::fromJulianDay(*to).toString(Qt::ISODate)),
+                *cn);
+        for (quint32 read = 1; !rs.EOF_(); rs.MoveNext(), ++read) {
+            // A write meanwhile waits for the rest of this read: the period stays as it was read.
+            if (read % 256 == 0)
+                rt::yieldToEventLoop();
+            const Variant date = rs.value(0);
+            // Any other stored form never equals the date an analysis asks for.
+            if (rs.value(8).toInt64() != 1 || !date.isDate())
+                continue;
+            Period::Day& day = period->days[date.toDate().toJulianDay()];
+            if (!day.readAgain && !Period::take(rs, day))
+                day.readAgain = true;
+        }
+    } catch (const std::exception&) {
+        return; // the analyses read the archive
+    }
+    m_period = std::move(period);
+}
+
 bool cCirrato::CreaMatriceCirrato()
 {
     return Trap(QStringLiteral("cCirrato.CreaMatriceCirrato()"), false, [&] {
-        bool allDraws = false;
-        ado::RecordsetPtr rs = m_lotto->LoadLottoEstr(QString(), 0, m_ruote, m_dataEstrazione, m_dataEstrazione, allDraws,
-                                                      m_ruote.isEmpty(), true);
-        if (!rs)
-            return false;
-        std::array<qint32, 5> diff{}, dpm{};
-        std::vector<CirratoCell> cells;
+        const Period::Day* day = nullptr;
         cEstrazionePtr draw;
-        if (!rs->EOF_())
-            draw = m_lotto->GetEstrazioneDaData(rs->value(QStringLiteral("dtEstr")));
-        if (draw) {
+        ado::RecordsetPtr rs;
+        if (!m_period || !m_period->answers(m_dataEstrazione, day)) {
+            bool allDraws = false;
+            rs = m_lotto->LoadLottoEstr(QString(), 0, m_ruote, m_dataEstrazione, m_dataEstrazione, allDraws,
+                                        m_ruote.isEmpty(), true);
+            if (!rs)
+                return false;
+            if (!rs->EOF_())
+                draw = m_lotto->GetEstrazioneDaData(rs->value(QStringLiteral("dtEstr")));
+        }
+        std::array<qint32, 5> diff{}, dpm{};
+        std::array<qint16, 5> withNumber{};
+        std::vector<CirratoCell> cells;
+        if (draw || day) {
             if (m_cellCount < 1)
                 throw outOfRange(); // fewer than two wheels: no pair to analyse
             const QStringList aliases = m_ruote.split(u',');
@@ -225,14 +352,25 @@ bool cCirrato::CreaMatriceCirrato()
             std::vector<qint16> wheels(size_t(n), 0);
             for (qsizetype j = 0; j < n; ++j)
                 wheels[size_t(j)] = wheelNumber(aliases[j]);
+            // The number of each chosen wheel at each position.
+            std::vector<std::array<qint16, 5>> drawn(static_cast<size_t>(n));
+            for (qsizetype j = 0; j < n; ++j)
+                for (qint32 p = 1; p <= 5; ++p) {
+                    const qint16 w = wheels[size_t(j)];
+                    if (day && (w < 1 || w > 11))
+                        throw outOfRange();
+                    drawn[size_t(j)][size_t(p - 1)] = day ? day->n[size_t(w - 1)][size_t(p - 1)] : drawnNumber(*draw, w, p);
+                }
             cells.resize(size_t(m_cellCount));
             size_t i = 0;
             for (qint32 p = 1; p <= 5; ++p) {
                 qint64 S = 0;
+                for (qsizetype j = 0; j < n; ++j)
+                    withNumber[size_t(p - 1)] += drawn[size_t(j)][size_t(p - 1)] != 0;
                 for (qsizetype j = 0; j + 1 < n; ++j) {
-                    const qint16 N1 = drawnNumber(*draw, wheels[size_t(j)], p);
+                    const qint16 N1 = drawn[size_t(j)][size_t(p - 1)];
                     for (qsizetype k = j + 1; k < n; ++k) {
-                        const qint16 N2 = drawnNumber(*draw, wheels[size_t(k)], p);
+                        const qint16 N2 = drawn[size_t(k)][size_t(p - 1)];
                         CirratoCell& c = cells.at(i);
                         c.Ruota1 = wheels[size_t(j)];
                         c.Ruota2 = wheels[size_t(k)];
@@ -253,9 +391,11 @@ bool cCirrato::CreaMatriceCirrato()
                 dpm[size_t(p - 1)] = E - 90 * (E / 90);
             }
         }
-        gConnection->rsClose(rs);
+        if (rs)
+            gConnection->rsClose(rs);
         m_diffEuclidea = diff;
         m_dpm = dpm;
+        m_wheelsWithNumber = withNumber;
         m_matrix = std::move(cells);
         return true;
     });
@@ -269,7 +409,7 @@ bool cCirrato::trovaConvergenze()
         for (size_t i = 0; i < m_matrix.size(); ++i) {
             CirratoCell& c = m_matrix[i];
             const qint16 p = qint16(i / pairs + 1);
-            if (c.N1 != 0 && c.N2 != 0 && c.DistR1R2 == m_dpm[size_t(p - 1)]) {
+            if (c.N1 != 0 && c.N2 != 0 && m_wheelsWithNumber[size_t(p - 1)] >= 3 && c.DistR1R2 == m_dpm[size_t(p - 1)]) {
                 ++c.ConvMark;
                 c.NumColPos = p;
                 m_convergenze.push_back(c);

@@ -33,6 +33,8 @@ struct CirratoCell {
 //
 // A wheel without a number on the analysed date takes no part in that date's pairs: its pairs
 // keep N 0 for it and distance 0, add nothing to the Euclidean difference and never converge.
+// A position where fewer than three chosen wheels have a number gives no convergence: one pair
+// left always equals its own Euclidean difference.
 //
 // Cells are stored position by position: index = (position - 1) x pairs + (pair - 1), pairs
 // taken (1,2), (1,3) .. (1,n), (2,3) .. (n-1,n). Reads the archive through its own cLotto on
@@ -75,6 +77,10 @@ public:
 
     // Analyses DataEstrazione; replaces the results of the previous analysis.
     void Analize();
+    // Reads the draws from DataDa to DataA in one statement: the analyses of dates in that period
+    // then work on them, as the archive was at this read, instead of reading it twice per date.
+    // A date whose rows the archive reads would not take as they are is still read from it.
+    void ReadPeriod(const Variant& DataDa, const Variant& DataA);
 
     // Training examples of wheels idRuota1, idRuota2 (1..11) at position iPosEstratto over the
     // draws from DataDa to DataA: each draw on which both wheels have a number, with the next
@@ -85,6 +91,7 @@ public:
                           qint32 iPosEstratto, QStringList& sIN, QStringList& sTG);
 
 private:
+    struct Period;
     void Class_Initialize();
     bool IsMatrixSet();
     bool CreaMatriceCirrato();
@@ -100,7 +107,9 @@ private:
     qint16 m_cellCount = 0;
     std::array<qint32, 5> m_diffEuclidea{};
     std::array<qint32, 5> m_dpm{};
+    std::array<qint16, 5> m_wheelsWithNumber{}; // per position, in the last analysis
     std::vector<CirratoCell> m_matrix;
     std::vector<CirratoCell> m_convergenze;
     qint16 m_convergenzeCount = 0;
+    std::unique_ptr<Period> m_period;
 };

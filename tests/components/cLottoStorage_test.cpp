@@ -90,6 +90,44 @@ TEST_F(Storage, ArchiveDatesAndTheNthPreviousDraw)
     EXPECT_TRUE(log().contains(QStringLiteral("- Procedura: cLotto.GetMaxDateStorico()\r\n")));
 }
 
+TEST_F(Storage, TheNthPreviousDrawReadsTheDrawDatesOnceWhileTheArchiveStaysAsItWas)
+{
+    SqlCapture sql(*cn);
+    const auto dateReads = [&] { return int(sql.statements.filter(QStringLiteral("SELECT DISTINCT")).size()); };
+    const Variant at(QStringLiteral("11/01/2020"));
+    EXPECT_EQ(lotto.GetDataEstrazioneDaConta(2, at), Variant(QDate(2020, 1, 9)));
+    EXPECT_EQ(dateReads(), 1);
+    // Another object on the same database: the same search state, no new read.
+    cLotto other;
+    other.setActiveConnection(cn);
+    EXPECT_EQ(other.GetDataEstrazioneDaConta(5, at), Variant(QDate(2019, 12, 31)));
+    EXPECT_EQ(other.ContaSortiteTrovate(), 5);
+    EXPECT_TRUE(other.GetDataEstrazioneDaConta(6, at).isEmpty());
+    EXPECT_EQ(dateReads(), 1);
+
+    // A write through this connection, then one through another connection.
+    ASSERT_TRUE(lotto.DelEstrazione(Variant(QStringLiteral("09/01/2020"))));
+    EXPECT_EQ(lotto.GetDataEstrazioneDaConta(2, at), Variant(QDate(2020, 1, 7)));
+    EXPECT_EQ(lotto.ContaSortiteTrovate(), 4);
+    EXPECT_EQ(dateReads(), 2);
+    sqlite3* second = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &second), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(second,
+                           "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                           "VALUES (9,'2020-01-10','BA',1,2,3,4,5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(second);
+    EXPECT_EQ(lotto.GetDataEstrazioneDaConta(2, at), Variant(QDate(2020, 1, 10)));
+    EXPECT_EQ(dateReads(), 3);
+
+    // A date stored in another form compares as text in the statement: beyond the end date.
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("UPDATE storico SET dtEstr='2020-1-11' WHERE dtEstr='2020-01-11'"))));
+    EXPECT_EQ(lotto.GetDataEstrazioneDaConta(1, at), Variant(QDate(2020, 1, 10)));
+    EXPECT_EQ(lotto.ContaSortiteTrovate(), 4);
+    EXPECT_EQ(recordCount(log()), 1) << "only the draw beyond the archive";
+}
+
 TEST_F(Storage, SaveReplacesTheElevenRowsOfADate)
 {
     cEstrazione e = drawOf(lotto, QStringLiteral("09/01/2020"));

@@ -120,14 +120,18 @@ inline std::string insertSql(const std::vector<ArchiveLine>& lines)
     return sql.toStdString();
 }
 
-// A test on a database made of the real archive from January to September 2005, around the
-// first draws of the national wheel (RN), which is missing on the earlier dates.
+// A test on a database made of a slice of the real archive: by default January to September
+// 2005, around the first draws of the national wheel (RN), which is missing on the earlier dates.
 class ArchiveSliceTest : public EngineTest {
 protected:
+    // The first and last day of the slice (ISO dates).
+    virtual QString sliceFrom() const { return QStringLiteral("2005-01-01"); }
+    virtual QString sliceTo() const { return QStringLiteral("2005-09-30"); }
+
     void SetUp() override
     {
         EngineTest::SetUp();
-        lines = archiveLines(QStringLiteral("2005-01-01"), QStringLiteral("2005-09-30"));
+        lines = archiveLines(sliceFrom(), sliceTo());
         db = std::make_unique<testsupport::FixtureDb>(insertSql(lines));
         useDb(*db);
         for (const auto& l : lines) {

@@ -500,6 +500,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
         const auto engine = std::make_shared<cCirrato>();
         run.keep(engine);
         engine->setRuote(selectedAliases());
+        engine->ReadPeriod(Variant(m_dtpDa->text()), Variant(m_dtpA->text()));
         int added = 0;
         QElapsedTimer progress;
         for (int r = 1; r <= dates->Rows(); ++r) {

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <QHash>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -234,6 +236,58 @@ TEST_F(CirratoTest, TrainingExamplesOfTheWorkedPair)
 // Every date of the slice analysed against a plain computation from the archive text.
 using CirratoArchiveTest = enginetest::ArchiveSliceTest;
 
+// The Euclidean difference of each position over the pairs of the chosen wheels drawn that day,
+// and the converging pairs as "BA-CA 3 12-40" (pair, position, numbers), sorted.
+struct PlainCirrato {
+    std::array<int, 5> euclid{};
+    QStringList convergences;
+};
+PlainCirrato plainCirrato(const QHash<QString, const enginetest::ArchiveLine*>& drawn, const QStringList& chosen)
+{
+    PlainCirrato out;
+    for (int p = 1; p <= 5; ++p) {
+        qint64 S = 0;
+        std::vector<std::tuple<QString, int, int>> pairs;
+        int withNumber = 0;
+        for (int j = 0; j < chosen.size(); ++j) {
+            withNumber += drawn.contains(chosen[j]);
+            for (int k = j + 1; k < chosen.size(); ++k) {
+                const auto* a = drawn.value(chosen[j]);
+                const auto* b = drawn.value(chosen[k]);
+                if (!a || !b)
+                    continue;
+                const int n1 = a->n[p - 1], n2 = b->n[p - 1];
+                pairs.emplace_back(chosen[j] + u'-' + chosen[k], n1, n2);
+                S += qint64(n1 - n2) * (n1 - n2);
+            }
+        }
+        const int E = int(std::lround(std::sqrt(double(S))));
+        out.euclid[size_t(p - 1)] = E;
+        if (withNumber < 3)
+            continue; // a lone pair equals its own difference: no convergence
+        for (const auto& [name, n1, n2] : pairs)
+            if (std::abs(n1 - n2) == E % 90)
+                out.convergences << QStringLiteral("%1 %2 %3-%4").arg(name).arg(p).arg(n1).arg(n2);
+    }
+    out.convergences.sort();
+    return out;
+}
+
+QStringList convergencesOf(cCirrato& c)
+{
+    QStringList got;
+    for (int i = 0; i < c.ConvergenzeCount(); ++i)
+        got << QStringLiteral("%1-%2 %3 %4-%5")
+                   .arg(c.GetConvRuota1Str(qint16(i)), c.GetConvRuota2Str(qint16(i)))
+                   .arg(c.GetConvNumColPos(qint16(i)))
+                   .arg(c.GetConvN1(qint16(i)))
+                   .arg(c.GetConvN2(qint16(i)));
+    got.sort();
+    return got;
+}
+
+QString shownDate(const QString& iso) { return QDate::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")); }
+
 TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut)
 {
     ASSERT_GT(dates.size(), 30);
@@ -243,28 +297,14 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
     for (const QString& date : dates) {
         const auto& wheels = byDate[date];
         datesWithoutRN += !wheels.contains("RN");
-        c.setDataEstrazione(QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
+        c.setDataEstrazione(shownDate(date));
         c.Analize();
         ASSERT_EQ(c.RowsCount(), 55);
-        QStringList expected, got;
+        const PlainCirrato plain = plainCirrato(wheels, kWheels);
         for (int p = 1; p <= 5; ++p) {
-            qint64 S = 0;
-            std::vector<std::tuple<QString, int, int>> pairs;
-            for (int j = 0; j < 11; ++j)
-                for (int k = j + 1; k < 11; ++k) {
-                    const auto* a = wheels.value(kWheels[j]);
-                    const auto* b = wheels.value(kWheels[k]);
-                    const int n1 = a ? a->n[p - 1] : 0, n2 = b ? b->n[p - 1] : 0;
-                    pairs.emplace_back(kWheels[j] + u'-' + kWheels[k], n1, n2);
-                    if (a && b)
-                        S += qint64(n1 - n2) * (n1 - n2);
-                }
-            const int E = int(std::lround(std::sqrt(double(S))));
+            const int E = plain.euclid[size_t(p - 1)];
             EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), E) << date.toStdString() << " " << p;
             EXPECT_EQ(c.GetDPMfuori90(qint16(p - 1)), E % 90);
-            for (const auto& [name, n1, n2] : pairs)
-                if (n1 && n2 && std::abs(n1 - n2) == E % 90)
-                    expected << QStringLiteral("%1 %2 %3-%4").arg(name).arg(p).arg(n1).arg(n2);
             for (int r = 1; r <= 55; ++r) {
                 const bool present = c.GetCirratoValues(r, p, 2).toInt() && c.GetCirratoValues(r, p, 3).toInt();
                 if (!present) {
@@ -273,18 +313,124 @@ TEST_F(CirratoArchiveTest, EveryDateAgainstAPlainComputationMissingWheelsLeftOut
                 }
             }
         }
-        for (int i = 0; i < c.ConvergenzeCount(); ++i)
-            got << QStringLiteral("%1-%2 %3 %4-%5")
-                       .arg(c.GetConvRuota1Str(qint16(i)), c.GetConvRuota2Str(qint16(i)))
-                       .arg(c.GetConvNumColPos(qint16(i)))
-                       .arg(c.GetConvN1(qint16(i)))
-                       .arg(c.GetConvN2(qint16(i)));
-        expected.sort();
-        got.sort();
-        EXPECT_EQ(got, expected) << date.toStdString();
+        EXPECT_EQ(convergencesOf(c), plain.convergences) << date.toStdString();
     }
     EXPECT_GT(datesWithoutRN, 10);
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+// 1943 and 1944, when only some wheels were drawn: CA and PA are missing on many dates.
+class CirratoWarYearsTest : public enginetest::ArchiveSliceTest {
+protected:
+    QString sliceFrom() const override { return QStringLiteral("1943-01-01"); }
+    QString sliceTo() const override { return QStringLiteral("1944-12-31"); }
+};
+
+TEST_F(CirratoWarYearsTest, DatesWithFewerThanThreeOfTheChosenWheelsGiveNoConvergence)
+{
+    const QStringList chosen = {"BA", "CA", "PA"};
+    cCirrato c;
+    c.setRuote(chosen.join(u','));
+    int fewerDates = 0, twoWheelDates = 0, threeWheelDates = 0, converging = 0;
+    for (const QString& date : dates) {
+        const auto& wheels = byDate[date];
+        c.setDataEstrazione(shownDate(date));
+        c.Analize();
+        ASSERT_EQ(c.RowsCount(), 3);
+        const PlainCirrato plain = plainCirrato(wheels, chosen);
+        EXPECT_EQ(convergencesOf(c), plain.convergences) << date.toStdString();
+        converging += c.ConvergenzeCount();
+        const int present = int(std::count_if(chosen.begin(), chosen.end(), [&](const QString& w) { return wheels.contains(w); }));
+        if (present == 3) {
+            ++threeWheelDates;
+            continue;
+        }
+        ++fewerDates;
+        EXPECT_EQ(c.ConvergenzeCount(), 0) << date.toStdString();
+        // The matrix still shows the numbers drawn and their differences, with no cell marked.
+        for (int p = 1; p <= 5; ++p) {
+            int lonePairDistance = 0;
+            for (int r = 1; r <= 3; ++r) {
+                const QStringList pair = c.GetCirratoValues(r, p, 1).toText().split(u'-');
+                ASSERT_EQ(pair.size(), 2);
+                const auto* a = wheels.value(pair[0]);
+                const auto* b = wheels.value(pair[1]);
+                EXPECT_EQ(c.GetCirratoValues(r, p, 2).toInt(), a ? a->n[p - 1] : 0);
+                EXPECT_EQ(c.GetCirratoValues(r, p, 3).toInt(), b ? b->n[p - 1] : 0);
+                if (a && b) {
+                    lonePairDistance = std::abs(a->n[p - 1] - b->n[p - 1]);
+                    EXPECT_EQ(c.GetCirratoValues(r, p, 4).toInt(), lonePairDistance);
+                }
+                EXPECT_EQ(c.GetCirratoValues(r, p, 5).toInt(), 0) << date.toStdString();
+            }
+            EXPECT_EQ(c.GetDiffEuclidea(qint16(p - 1)), lonePairDistance) << date.toStdString();
+        }
+        twoWheelDates += present == 2;
+    }
+    EXPECT_GT(twoWheelDates, 50);
+    EXPECT_GT(fewerDates, twoWheelDates);
+    EXPECT_GT(threeWheelDates, 10);
+    EXPECT_GT(converging, 0);
+
+    // The last draw of 1944, without CA: no convergence at any position.
+    ASSERT_FALSE(byDate["1944-12-30"].contains("CA"));
+    c.setDataEstrazione(QStringLiteral("30/12/1944"));
+    c.Analize();
+    EXPECT_EQ(c.ConvergenzeCount(), 0);
+    EXPECT_GT(c.GetDiffEuclidea(0), 0);
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
+}
+
+// Everything an analysis shows: the matrix, the per-position values and the convergences.
+QStringList shownAnalysis(cCirrato& c)
+{
+    QStringList out;
+    for (int r = 1; r <= c.RowsCount(); ++r)
+        for (int p = 1; p <= c.ColumnsCount(); ++p) {
+            QStringList cell;
+            for (int e = 1; e <= 5; ++e)
+                cell << c.GetCirratoValues(r, p, qint16(e)).toText();
+            out << cell.join(u' ');
+        }
+    for (int i = 0; i < 5; ++i)
+        out << QStringLiteral("%1/%2").arg(c.GetDiffEuclidea(qint16(i))).arg(c.GetDPMfuori90(qint16(i)));
+    out << convergencesOf(c);
+    return out;
+}
+
+TEST_F(CirratoWarYearsTest, APeriodReadOnceAnalysesAsTheArchiveReadsDidWhenItWasRead)
+{
+    const QString chosen = QStringLiteral("BA,CA,FI,PA,NA");
+    // A row the archive reads refuse (a wheel the table lacks): that date is read from the archive.
+    ASSERT_TRUE(gConnection->Execute(Variant(QStringLiteral("UPDATE storico SET ruota='XX' WHERE dtEstr='1943-06-05' AND ruota='FI'"))));
+    std::vector<QStringList> fromArchive;
+    {
+        cCirrato c;
+        c.setRuote(chosen);
+        for (const QString& date : dates) {
+            c.setDataEstrazione(shownDate(date));
+            c.Analize();
+            fromArchive.push_back(shownAnalysis(c));
+        }
+    }
+    cCirrato c;
+    c.setRuote(chosen);
+    c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("31/12/1944"));
+    // Written after the read: the analyses still see the period as it was read.
+    ASSERT_TRUE(gConnection->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE dtEstr='1944-12-30'"))));
+    testsupport::SqlCapture sql(*gConnection);
+    for (size_t i = 0; i < size_t(dates.size()); ++i) {
+        c.setDataEstrazione(shownDate(dates[qsizetype(i)]));
+        c.Analize();
+        EXPECT_EQ(shownAnalysis(c), fromArchive[i]) << dates[qsizetype(i)].toStdString();
+    }
+    EXPECT_GT(fromArchive.back().size(), 10) << "the last date had its draw when read";
+    EXPECT_EQ(sql.statements.size(), 2u) << "only the refused date reads the archive: " << sql.statements.join(u'\n').toStdString();
+    // Outside the period the archive is read as usual.
+    c.setDataEstrazione(QStringLiteral("30/12/1944"));
+    c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("29/12/1944"));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 0);
 }
 
 TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "cirrato/window/fCirratoDetail.h"
 #include "cirrato/window/frmCirrato.h"
+#include "components/cLotto.h"
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
@@ -18,8 +19,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 using windowtest::part;
@@ -54,6 +57,9 @@ std::vector<Convergence> convergencesOf(const QDate& date, const QStringList& wh
         for (int j = i + 1; j < wheels.size(); ++j)
             if (draw.count(wheels[i]) && draw.count(wheels[j]))
                 pairs.emplace_back(wheels[i], wheels[j]);
+    const auto drawn = std::count_if(wheels.begin(), wheels.end(), [&](const QString& w) { return draw.count(w) > 0; });
+    if (drawn < 3)
+        return out; // a lone pair equals its own difference: no convergence
     for (int p = 0; p < 5; ++p) {
         double sum = 0;
         for (const auto& [a, b] : pairs) {
@@ -244,6 +250,96 @@ TEST_F(CirratoWindow, SearchListsTheDrawsAndEveryConvergenceOfThePeriod)
     search();
     EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate 0 estrazioni"));
     EXPECT_EQ(at<Caption>("capConvergenze")->caption(), QStringLiteral("Trovate 0 estrazioni convergenti"));
+}
+
+TEST_F(CirratoWindow, DatesWithFewerThanThreeChosenWheelsGiveNoConvergence)
+{
+    // 1943 and 1944: CA and PA are missing on many dates, leaving BA with one other wheel or alone.
+    ASSERT_TRUE(open());
+    const QStringList chosen{QStringLiteral("BA"), QStringLiteral("CA"), QStringLiteral("PA")};
+    selectWheels(chosen);
+    setPeriod(QDate(1943, 1, 1), QDate(1944, 12, 31));
+    boxes.answer = rt::BoxAnswer::Yes;
+    search();
+    std::vector<Convergence> want;
+    int fewer = 0;
+    for (const QDate& d : datesBetween(QDate(1943, 1, 1), QDate(1944, 12, 31))) {
+        const auto draw = drawOf(d);
+        fewer += std::count_if(chosen.begin(), chosen.end(), [&](const QString& w) { return draw.count(w) > 0; }) < 3;
+        for (const Convergence& cv : convergencesOf(d, chosen))
+            want.push_back(cv);
+    }
+    EXPECT_GT(fewer, 50);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(listed(), want);
+    ctlList* conv = at<ctlList>("lstTrainingSet");
+    for (int r = 1; r <= conv->Rows(); ++r) {
+        const auto draw = drawOf(conv->cell(r, 3).value().toDate());
+        EXPECT_EQ(std::count_if(chosen.begin(), chosen.end(), [&](const QString& w) { return draw.count(w) > 0; }), 3) << r;
+    }
+
+    // The detail of the last draw of 1944 (no CA): the BA-PA pair and its difference, nothing green.
+    const QDate last(1944, 12, 30);
+    ctlList* dates = at<ctlList>("listDate");
+    int row = 0;
+    for (int r = 1; r <= dates->Rows() && !row; ++r)
+        if (dates->cell(r, 4).value().toDate() == last)
+            row = r;
+    ASSERT_GT(row, 0);
+    window->listDate_DblClick(row, 3);
+    fCirratoDetail* detail = nullptr;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (auto* d = qobject_cast<fCirratoDetail*>(w))
+            detail = d;
+    ASSERT_TRUE(detail);
+    ctlList* matrix = part<ctlList>(detail, "lstCirrato");
+    ASSERT_EQ(matrix->Rows(), 3);
+    const auto draw = drawOf(last);
+    ASSERT_EQ(draw.count(QStringLiteral("CA")), 0u);
+    const int ba = draw.at(QStringLiteral("BA"))[0], pa = draw.at(QStringLiteral("PA"))[0];
+    EXPECT_EQ(matrix->cell(2, 2).text(), QStringLiteral("BA-PA"));
+    EXPECT_EQ(matrix->cell(2, 3).text(), QStringLiteral("%1-%2=%3").arg(ba).arg(pa).arg(std::abs(ba - pa)));
+    for (int r = 1; r <= matrix->Rows(); ++r)
+        for (int c = 2; c <= 7; ++c)
+            EXPECT_NE(matrix->cell(r, c).backColor(), 65280) << r << " " << c;
+    EXPECT_EQ(part<Caption>(detail, "capConvergenze")->caption(), QStringLiteral("0 convergenze trovate"));
+}
+
+TEST_F(CirratoWindow, ADrawDeletedByAnotherWindowDuringTheSearchIsDeletedAndTheSearchStaysWhole)
+{
+    ASSERT_TRUE(open());
+    const QDate from(1950, 1, 1), to(1950, 12, 31);
+    const std::vector<QDate> dates = datesBetween(from, to);
+    ASSERT_GT(dates.size(), 30u);
+    const QDate deleted = dates.front(); // the first one analysed
+    std::vector<Convergence> want;
+    for (const QDate& d : dates)
+        for (const Convergence& cv : convergencesOf(d, kWheels))
+            want.push_back(cv);
+    ASSERT_FALSE(convergencesOf(deleted, kWheels).empty());
+    selectWheels(kWheels);
+    setPeriod(from, to);
+    boxes.answer = rt::BoxAnswer::Yes;
+    cLotto other; // another window's archive object on the same connection
+    other.setActiveConnection(gConnection);
+    std::optional<bool> written;
+    {
+        testsupport::YieldScope scope(
+            [&] {
+                if (!written && window &&
+                    at<Caption>("capConvergenze")->caption() == QStringLiteral("Attendere elaborazione metodo cirrato in corso..."))
+                    written = other.DelEstrazione(Variant(deleted));
+            },
+            0);
+        search();
+    }
+    ASSERT_TRUE(written.has_value()) << "no yield while the search read the period";
+    EXPECT_TRUE(*written);
+    // The search shows the period wholly as it was before the write or wholly as after it.
+    const std::vector<Convergence> without(want.begin() + qsizetype(convergencesOf(deleted, kWheels).size()), want.end());
+    const std::vector<Convergence> shown = listed();
+    EXPECT_TRUE(shown == want || shown == without) << shown.size();
+    EXPECT_EQ(other.GetEstrazioneDaData(Variant(deleted)), nullptr);
 }
 
 TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
