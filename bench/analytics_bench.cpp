@@ -12,6 +12,9 @@
 #include "components/cFrequenza.h"
 #include "components/cTabAnalytics.h"
 #include "runtime/Clock.h"
+#include "ado/Connection.h"
+
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -208,6 +211,26 @@ int main(int argc, char** argv)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), windowLimit(false), [&] { return sameGaps(false); });
+    // The floor of any load that reads the archive from the database: the period's statement
+    // stepped to its end, every value read in place.
+    auto oneRead = [&] {
+        sqlite3* db = cn->activeConnection()->handle();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico ORDER BY dtEstr DESC", -1, &st, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_value_bytes(sqlite3_column_value(st, 0)) + sqlite3_value_bytes(sqlite3_column_value(st, 6));
+            for (int i = 1; i <= 5; ++i)
+                sum += sqlite3_value_int64(sqlite3_column_value(st, i));
+        }
+        sqlite3_finalize(st);
+        sink += double(sum);
+    };
+    measure("distances window: 12 loads against one read of the archive", onNew<cDistanze2>([](cDistanze2& d) {
+        for (const char* w : kWheels)
+            d.LoadDistanze1(QString::fromLatin1(w));
+        d.LoadDistanze1Tutte();
+    }), oneRead);
     measure("distances window: 12 loads, read all", onNew<cDistanze2>([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
