@@ -1,11 +1,12 @@
 // Resident memory of the program with the nine analysis windows opened once from their launchers'
 // form names and tags, shown and painted offscreen, with no analysis run: the memory of the
-// process with the archive open, then what each window adds as it opens, in the order of the
-// main window's buttons. No window reads the archive here, so there is no in-memory limit.
+// process with the archive open, what the main window adds, then what each window adds as it
+// opens, in the order of the main window's buttons. No window reads the archive here, so there is no in-memory limit.
 // Build a Release tree with -DRUVELLO_BENCH=ON and run by hand:
 //   bin/bench_idle_windows [archive database, default the build's archive fixture]
 #include "BenchSupport.h"
 #include "forms/FormFactory.h"
+#include "mainwindow/mdiForm3.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -31,7 +32,16 @@ int main(int argc, char** argv)
         {"frmCirrato", "Cirrato numbers"}, {"fAI2", "Intelligenza Artificiale"}, {"fDistanze", "Distanze"},
         {"frmAmbiTerni", "AmbiTerni"}, {"fMarkov", "markovchain"}, {"fEstrattore", "Estrattore"},
     };
-    double before = start;
+    // The main window, with no program-update check.
+    mdiForm3::setHooks({.updateCheck = [](mdiForm3&) { return true; }});
+    auto* main = new mdiForm3;
+    if (!main->Form_Load())
+        return 1;
+    main->show();
+    main->repaint();
+    QApplication::processEvents();
+    double before = rssMiB();
+    std::printf("%-14s %+7.1f %7.1f MiB\n", "mdiForm3", before - start, before);
     for (const auto& w : windows) {
         QWidget* window = FormFactory::openForm(QString::fromLatin1(w[0]), QString::fromLatin1(w[1]));
         if (!window) {
