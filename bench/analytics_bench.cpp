@@ -12,6 +12,10 @@
 #include "components/cFrequenza.h"
 #include "components/cTabAnalytics.h"
 #include "runtime/Clock.h"
+#include "ado/Connection.h"
+
+#include <sqlite3.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,6 +71,40 @@ void measure(const char* name, const std::function<void()>& load, const std::fun
         bench::printRatio(name, ms[ms.size() / 2], bench::medianMs(std::max(runs, 5), limit), extra);
     else
         std::printf("%-58s %9.2f ms   %s\n", name, ms[ms.size() / 2], extra);
+    std::fflush(stdout);
+}
+
+// Times `load` and `limit` one after the other, run after run, so that a change of the machine's
+// speed touches both alike. On a shared machine the time the thread is given is steadier than
+// the clock: both are printed (medians), with the median of the runs' ratios of each.
+void measureAlternating(const char* name, const std::function<void()>& load, const std::function<void()>& limit)
+{
+    if (!only.empty() && std::string(name).find(only) == std::string::npos)
+        return;
+    load();
+    limit();
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    auto wallMs = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    std::vector<double> wall[3], cpu[3]; // load, limit, ratio
+    for (int i = 0; i < std::max(runs, 5); ++i) {
+        const double w0 = wallMs(), c0 = cpuMs();
+        load();
+        const double w1 = wallMs(), c1 = cpuMs();
+        limit();
+        const double w2 = wallMs(), c2 = cpuMs();
+        wall[0].push_back(w1 - w0), wall[1].push_back(w2 - w1), wall[2].push_back((w1 - w0) / (w2 - w1));
+        cpu[0].push_back(c1 - c0), cpu[1].push_back(c2 - c1), cpu[2].push_back((c1 - c0) / (c2 - c1));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("%-58s %9.2f ms   limit %8.3f ms   ratio %6.2f;  thread time %.2f / %.2f ms, ratio %.2f\n", name, median(wall[0]),
+                median(wall[1]), median(wall[2]), median(cpu[0]), median(cpu[1]), median(cpu[2]));
     std::fflush(stdout);
 }
 
@@ -208,6 +246,26 @@ int main(int argc, char** argv)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), windowLimit(false), [&] { return sameGaps(false); });
+    // The floor of any load that reads the archive from the database: the period's statement
+    // stepped to its end, every value read in place.
+    auto oneRead = [&] {
+        sqlite3* db = cn->activeConnection()->handle();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico ORDER BY dtEstr DESC", -1, &st, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_value_bytes(sqlite3_column_value(st, 0)) + sqlite3_value_bytes(sqlite3_column_value(st, 6));
+            for (int i = 1; i <= 5; ++i)
+                sum += sqlite3_value_int64(sqlite3_column_value(st, i));
+        }
+        sqlite3_finalize(st);
+        sink += double(sum);
+    };
+    measureAlternating("distances window: 12 loads against one read of the archive", onNew<cDistanze2>([](cDistanze2& d) {
+        for (const char* w : kWheels)
+            d.LoadDistanze1(QString::fromLatin1(w));
+        d.LoadDistanze1Tutte();
+    }), oneRead);
     measure("distances window: 12 loads, read all", onNew<cDistanze2>([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));

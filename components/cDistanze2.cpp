@@ -3,10 +3,14 @@
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
+#include "ado/RowReader.h"
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace tessaro;
 
@@ -310,11 +314,13 @@ constexpr quint32 kRowsPerYield = 256;
 
 // The archive of one period in the order of its date, as the loads read it. It is kept only when
 // every row is one the loads handle without a failure: a wheel code that is a text, five whole
-// numbers from 1 to 90 all different (or a Null among them: the row is no draw), a date that is
-// not Null, at most one row of a wheel at a date. Otherwise the loads run their own statements.
+// numbers from 1 to 90 all different (or a Null among them: the row is no draw), a date written
+// as a valid "YYYY-MM-DD" (so that equal dates are equal texts), at most one row of a wheel at a
+// date. Otherwise the loads run their own statements. The values are read in place from the
+// statement and only what the loads need is kept.
 struct cDistanze2::ArchiveRows {
     struct Row {
-        qint32 run; // which run of equal dates
+        qint32 run; // which run of equal dates; runs differ in their date
         quint8 wheel; // index in `wheels`
         std::array<quint8, 5> n;
     };
@@ -324,31 +330,33 @@ struct cDistanze2::ArchiveRows {
     std::vector<Row> rows;
     QStringList wheels;            // the wheel codes met
     std::vector<std::vector<qint32>> wheelRows; // the rows of each wheel code, by their index in `rows`
-    std::vector<Variant> runDates; // the date of each run
 
     void read(ado::Connection& cn, const QString& dateCondition, bool bSortASC)
     {
-        ado::Recordset rs;
-        rs.setCursorLocation(3);
-        rs.Open(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")
-                    + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition) + orderBy(bSortASC),
-                cn);
-        rows.reserve(size_t(rs.RecordCount()));
+        ado::RowReader rs(cn, QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")
+                                  + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition) + orderBy(bSortASC));
+        std::vector<std::string> codes; // the wheel codes as stored, each with its place in `wheels`
+        std::vector<qsizetype> codeWheel;
         std::vector<quint64> runWheels(4); // wheel codes met in the current run, one bit each
-        qsizetype w = -1;
-        for (quint32 read = 1; !rs.EOF_(); rs.MoveNext(), ++read) {
-            if (read % kRowsPerYield == 0)
+        char runDate[10] = {};
+        qint32 run = -1;
+        size_t c = 0; // code of the last row
+        for (quint32 read = 1; rs.atRow(); rs.next(), ++read) {
+            if (read % kRowsPerYield == 0) {
                 rt::yieldToEventLoop();
+                if (rs.cutShort()) // a write came in between: the rows would not be one reading
+                    return;
+            }
             Row r;
             bool draw = true;
             for (int i = 0; i < 5; ++i) {
-                const Variant v = rs.value(i + 1);
-                if (v.isNull()) {
+                qint64 n = 0;
+                const ado::RowReader::Type type = rs.integer(i + 1, n);
+                if (type == ado::RowReader::Null) {
                     draw = false;
                     break;
                 }
-                const qint64 n = v.toInt64();
-                if (v.kind() != Variant::Kind::Int || n < 1 || n > 90)
+                if (type != ado::RowReader::Integer || n < 1 || n > 90)
                     return;
                 r.n[size_t(i)] = quint8(n);
                 for (int j = 0; j < i; ++j)
@@ -357,34 +365,61 @@ struct cDistanze2::ArchiveRows {
             }
             if (!draw)
                 continue;
-            const Variant wheel = rs.value(0), date = rs.value(6);
-            if (!wheel.isText() || date.isNull())
+            std::string_view code, day;
+            if (rs.text(0, code) != ado::RowReader::Text || rs.text(6, day) != ado::RowReader::Text)
+                return;
+            const bool sameRun = run >= 0 && day.size() == sizeof runDate && std::memcmp(runDate, day.data(), sizeof runDate) == 0;
+            if (!sameRun && !isIsoDate(day))
                 return;
             // The wheels of a date mostly come in the same order: the one after the last first.
-            const QString code = wheel.toText();
-            if (w + 1 < wheels.size() && wheels[w + 1] == code)
-                ++w;
-            else if (w = wheels.indexOf(code); w < 0) {
-                if (wheels.size() == 256)
-                    return;
-                w = wheels.size();
-                wheels << code;
-                wheelRows.emplace_back();
+            if (c + 1 < codes.size() && codes[c + 1] == code)
+                ++c;
+            else if (c = size_t(std::find(codes.begin(), codes.end(), code) - codes.begin()); c == codes.size()) {
+                // Codes that read as the same text are one wheel, as the loads compare texts.
+                const QString text = QString::fromUtf8(code.data(), qsizetype(code.size()));
+                qsizetype w = wheels.indexOf(text);
+                if (w < 0) {
+                    if (wheels.size() == 256)
+                        return;
+                    w = wheels.size();
+                    wheels << text;
+                    wheelRows.emplace_back();
+                }
+                codes.emplace_back(code);
+                codeWheel.push_back(w);
             }
-            if (runDates.empty() || !(date == runDates.back())) {
-                runDates.push_back(date);
+            const qsizetype w = codeWheel[c];
+            if (!sameRun) {
+                std::memcpy(runDate, day.data(), sizeof runDate);
+                ++run;
                 std::fill(runWheels.begin(), runWheels.end(), 0);
             }
             quint64& bit = runWheels[size_t(w) / 64];
             if (bit & (quint64(1) << (w % 64)))
                 return;
             bit |= quint64(1) << (w % 64);
-            r.run = qint32(runDates.size() - 1);
+            r.run = run;
             r.wheel = quint8(w);
             wheelRows[size_t(w)].push_back(qint32(rows.size()));
             rows.push_back(r);
         }
-        usable = true;
+        usable = !rs.cutShort();
+    }
+
+    // A valid date written "YYYY-MM-DD": two such texts are equal exactly when their dates are.
+    static bool isIsoDate(std::string_view t)
+    {
+        if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+            return false;
+        int v[3] = {};
+        const int from[3] = {0, 5, 8}, count[3] = {4, 2, 2};
+        for (int k = 0; k < 3; ++k)
+            for (int i = from[k]; i < from[k] + count[k]; ++i) {
+                if (t[size_t(i)] < '0' || t[size_t(i)] > '9')
+                    return false;
+                v[k] = v[k] * 10 + (t[size_t(i)] - '0');
+            }
+        return QDate(v[0], v[1], v[2]).isValid();
     }
 };
 
@@ -421,7 +456,6 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
     if (!m_rows->usable) { // only the refusal is kept, for as long as the database stays as it is
         m_rows->rows = {};
         m_rows->wheelRows = {};
-        m_rows->runDates = {};
     }
     return m_rows->usable ? m_rows.get() : nullptr;
 }
@@ -495,20 +529,15 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
         if (const ArchiveRows* rows = archiveRows(dateCondition, bSortASC, false)) {
             const qsizetype left = bEscludiRN ? rows->wheels.indexOf(QStringLiteral("RN")) : -1; // as ruota <> 'RN'
             fillFromWalk(table, m_counts, last, [&](auto&& give) {
-                Variant previousDate{QString()};
                 qint32 d = 0; // draw dates met so far
                 qint32 run = -1;
                 for (const ArchiveRows::Row& r : rows->rows) {
                     if (r.wheel == left)
                         continue;
-                    // The rows of a run share their date: it is compared once, as the statement's
-                    // rows would compare it.
+                    // The rows of a run share their date, and runs differ in their date.
                     if (r.run != run) {
                         run = r.run;
-                        if (!(rows->runDates[size_t(run)] == previousDate)) {
-                            previousDate = rows->runDates[size_t(run)];
-                            ++d;
-                        }
+                        ++d;
                     }
                     forEachCell(pairs, [&r](int k) { return int(r.n[size_t(k)]); }, [&](int cell) { give(d - 1, cell); });
                 }

@@ -12,7 +12,7 @@ constexpr int kSingleVCenter = ui::TextFlag::SingleLine | ui::TextFlag::VCenter;
 const char* const kVersion = "3.6.2";
 } // namespace
 
-ButtonAboutPanel::ButtonAboutPanel(QWidget* button) : QWidget(button), m_canvas(ui::makeCanvas(kWidth, kHeight))
+ButtonAboutPanel::ButtonAboutPanel(QWidget* button) : QWidget(button)
 {
     setGeometry(496, 416, kWidth, kHeight); // 7440, 6240 twips: outside an ordinary button
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,6 +21,7 @@ ButtonAboutPanel::ButtonAboutPanel(QWidget* button) : QWidget(button), m_canvas(
 
 void ButtonAboutPanel::paintPanel()
 {
+    makeCanvas();
     ui::Raster r(m_canvas);
     r.clear(ui::sysColor(ui::SysColor::BtnFace));
     const ui::Color text = ui::sysColor(ui::SysColor::BtnText);
@@ -44,6 +45,7 @@ void ButtonAboutPanel::paintPanel()
 
 void ButtonAboutPanel::paintCloseFace(bool pressed)
 {
+    makeCanvas();
     ui::Raster r(m_canvas);
     const ui::Color F = ui::sysColor(ui::SysColor::BtnFace);
     const ui::Color S = ui::sysColor(ui::SysColor::BtnShadow);
@@ -69,6 +71,14 @@ void ButtonAboutPanel::paintCloseFace(bool pressed)
     ui::drawText(m_canvas, f, QStringLiteral("Close"), {290, 80, 360, 106},
                  kSingleVCenter | ui::TextFlag::Center | ui::TextFlag::NoPrefix, ui::rgb(0, 0, 255), true);
     update();
+}
+
+// Every button has a panel and most are never shown: the picture (about 210 KiB) is made when
+// it is first drawn.
+void ButtonAboutPanel::makeCanvas()
+{
+    if (m_canvas.isNull())
+        m_canvas = ui::makeCanvas(kWidth, kHeight);
 }
 
 void ButtonAboutPanel::paintEvent(QPaintEvent*)

@@ -10,7 +10,7 @@ class ButtonAboutPanel : public QWidget {
 public:
     explicit ButtonAboutPanel(QWidget* button);
 
-    // The panel's picture as last drawn.
+    // The panel's picture as last drawn (none before it is first drawn).
     const QImage& surface() const { return m_canvas; }
     // Draws the whole panel (texts and the raised Close face).
     void paintPanel();
@@ -27,5 +27,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void makeCanvas();
     QImage m_canvas;
 };

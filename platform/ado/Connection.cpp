@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "RowReader.h"
 #include "Fetch.h"
 
 #include <QFileInfo>
@@ -37,6 +38,8 @@ void Connection::finishReads() noexcept
 {
     while (!m_reading.empty())
         m_reading.back()->finishReading(); // takes itself off the list
+    while (!m_rowReaders.empty())
+        m_rowReaders.back()->end(true); // takes itself off the list
 }
 
 QString Connection::databasePath(const QString& connectionString)

@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace ado {
 
+class RowReader;
+
 // A reading of what can tell that the database changed: rows written through the connection,
 // commits made through other connections and changes of the schema. Two equal marks of one open
 // connection mean that nothing a reader sees changed in between.
@@ -74,7 +76,7 @@ public:
     ConnectionEvents* events() const { return m_events; }
 
     // Reads every row left to the recordsets whose statements are still open on this connection
-    // and closes those statements. Runs before any statement that may write, any transaction
+    // and closes those statements; ends the row readers (cut short). Runs before any statement that may write, any transaction
     // step and closing; a caller that writes through handle() calls it first.
     void finishReads() noexcept;
 
@@ -88,6 +90,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class RowReader;
     // Announces a statement to the listener (WillExecute); returns the text to run.
     QString willExecute(const QString& sql, int cursorType, int lockType, int options, Recordset* rs);
     void executeComplete(int affected, const RtError* err, Recordset* rs);
@@ -101,6 +104,7 @@ private:
     quint64 m_opening = 0;
     ConnectionEvents* m_events = nullptr;
     std::vector<Recordset*> m_reading; // recordsets with rows left to read
+    std::vector<RowReader*> m_rowReaders; // row readers not at their end
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -118,16 +118,25 @@ void GridModel::checkCol(int col) const
         throw RtError::standard(RtError::SubscriptOutOfRange);
 }
 
+const GridModel::Cell& GridModel::Row::cell(size_t col) const
+{
+    static const Cell untouched;
+    return col < cells.size() ? cells[col] : untouched;
+}
+
 const GridModel::Cell& GridModel::at(int row, int col) const
 {
     check(row, col);
-    return m_rows[size_t(row - 1)].cells[size_t(col - 1)];
+    return m_rows[size_t(row - 1)].cell(size_t(col - 1));
 }
 
 GridModel::Cell& GridModel::at(int row, int col)
 {
     check(row, col);
-    return m_rows[size_t(row - 1)].cells[size_t(col - 1)];
+    std::vector<Cell>& cells = m_rows[size_t(row - 1)].cells;
+    if (size_t(col) > cells.size())
+        cells.resize(size_t(col));
+    return cells[size_t(col - 1)];
 }
 
 void GridModel::cellChanged(int row, int col)
@@ -184,7 +193,8 @@ int GridModel::addColumn(const GridColumn& c, int before)
         beginInsertColumns({}, pos, pos);
     m_columns.insert(m_columns.begin() + pos, c);
     for (Row& r : m_rows)
-        r.cells.insert(r.cells.begin() + pos, Cell{});
+        if (size_t(pos) < r.cells.size())
+            r.cells.insert(r.cells.begin() + pos, Cell{});
     if (!deferred) {
         endInsertColumns();
         emit columnLookChanged(pos + 1);
@@ -201,7 +211,8 @@ void GridModel::removeColumn(int col)
         beginRemoveColumns({}, col - 1, col - 1);
     m_columns.erase(m_columns.begin() + (col - 1));
     for (Row& r : m_rows)
-        r.cells.erase(r.cells.begin() + (col - 1));
+        if (size_t(col - 1) < r.cells.size())
+            r.cells.erase(r.cells.begin() + (col - 1));
     if (!deferred)
         endRemoveColumns();
 }
@@ -236,8 +247,6 @@ void GridModel::setRows(int n)
         if (!deferred)
             beginInsertRows({}, old, n - 1);
         m_rows.resize(size_t(n));
-        for (int i = old; i < n; ++i)
-            m_rows[size_t(i)].cells.resize(m_columns.size());
         if (!deferred)
             endInsertRows();
     } else {
@@ -263,7 +272,6 @@ int GridModel::addRow(int position, qint32 itemData, bool visible, int height)
     r.itemData = itemData;
     r.visible = visible;
     r.height = height < 0 ? 0 : height;
-    r.cells.resize(m_columns.size());
     m_rows.insert(m_rows.begin() + (position - 1), std::move(r));
     if (!deferred) {
         endInsertRows();
@@ -535,7 +543,7 @@ void GridModel::sort()
         KeyColumn kc{type, k.order == SortDescending, {}};
         kc.vals.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
-            const Cell& c = m_rows[size_t(r)].cells[size_t(k.column - 1)];
+            const Cell& c = m_rows[size_t(r)].cell(size_t(k.column - 1));
             SortVal& s = kc.vals[size_t(r)];
             switch (type) {
             case SortNumeric: s = numericKey(c.value); break;
@@ -604,7 +612,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rows() || index.column() >= columns())
         return {};
     const Row& r = m_rows[size_t(index.row())];
-    const Cell& c = r.cells[size_t(index.column())];
+    const Cell& c = r.cell(size_t(index.column()));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return c.value.toText();

@@ -205,7 +205,10 @@ private:
         qint32 itemData = 0;
         int height = 0;
         bool visible = true;
+        // The cells up to the last one written; those after it are untouched (empty, no look of
+        // their own), so a tall grid that labels a few columns holds no room for the others.
         std::vector<Cell> cells;
+        const Cell& cell(size_t col) const; // 0-based
     };
 
     struct Busy {

@@ -408,3 +408,43 @@ TEST_F(AnalyticsOnArchive, TheArchiveReadOnceIsLeftWhenTheDatabaseChanges)
     }
     EXPECT_EQ(records(), 1) << "the refused row is logged once, by the load's own statement";
 }
+
+// A write that comes in while the period is being read (another window's, during a yield) ends
+// that read: the load takes its rows from its own statement, and the next load reads the period
+// again, so every list is the one of the database after the write.
+TEST_F(AnalyticsOnArchive, AWriteDuringTheReadOfThePeriodLeavesThatRead)
+{
+    const Period& p = kPeriods[0];
+    // The newest draw of CA: the first rows read, long before the first yield.
+    const QString newest = cn->rsGetSQL(QStringLiteral("SELECT max(dtEstr) FROM storico WHERE ruota='CA'"))->value(0).toText();
+    ASSERT_FALSE(newest.isEmpty());
+    const QString update = QStringLiteral("UPDATE storico SET estr1=11,estr2=22,estr3=33,estr4=44,estr5=55 WHERE ruota='CA' AND dtEstr='%1'").arg(newest);
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    ASSERT_TRUE(d.LoadDistanze1(QStringLiteral("BA"), p.dtDa, p.dtA));
+    int writes = 0;
+    rt::setYieldHandler([&] {
+        if (writes++ == 0)
+            cn->Execute(update);
+    });
+    const bool loaded = d.LoadDistanze1(QStringLiteral("CA"), p.dtDa, p.dtA); // reads the period
+    rt::setYieldHandler({});
+    ASSERT_TRUE(loaded);
+    ASSERT_GT(writes, 0);
+    ASSERT_EQ(cn->rsGetSQL(QStringLiteral("SELECT estr3 FROM storico WHERE ruota='CA' AND dtEstr='%1'").arg(newest))->value(0).toInt(), 33);
+    ASSERT_TRUE(d.LoadDistanze1(QStringLiteral("FI"), p.dtDa, p.dtA));
+    ASSERT_TRUE(d.LoadDistanze1Tutte(p.dtDa, p.dtA));
+    cDistanze2 apart;
+    apart.setActiveConnection(cn);
+    ASSERT_TRUE(apart.LoadDistanze1(QStringLiteral("CA"), p.dtDa, p.dtA));
+    ASSERT_TRUE(apart.LoadDistanze1(QStringLiteral("FI"), p.dtDa, p.dtA));
+    cDistanze2 all;
+    all.setActiveConnection(cn);
+    ASSERT_TRUE(all.LoadDistanze1Tutte(p.dtDa, p.dtA));
+    for (int n = 1; n <= 90; ++n) {
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 2)), v(apart.GetDistanzeSingleNumber(n, 2))) << n;
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 3)), v(apart.GetDistanzeSingleNumber(n, 3))) << n;
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n)), v(all.GetDistanzeSingleNumber(n))) << n;
+    }
+    EXPECT_EQ(records(), 0);
+}

@@ -149,6 +149,50 @@ TEST(GridModel, RedrawOffWithOnlyCellChangesReportsOneRange)
     EXPECT_EQ(changed.count(), 2) << "with redraw on every change is reported";
 }
 
+// Rows hold their cells only up to the last one written: rows written to different depths read,
+// move with inserted and removed columns, and sort as rows with every cell would.
+TEST(GridModel, RowsWrittenToDifferentDepthsBehaveAsFullRows)
+{
+    GridModel m;
+    addColumns(m, 4);
+    m.setRows(3);
+    m.setCellText(1, 3, QStringLiteral("c"));
+    m.setCellFont(1, 3, QFont(QStringLiteral("Verdana"), 10));
+    m.setCellText(2, 1, QStringLiteral("a"));
+    m.setCellBackColor(2, 1, 0x123456);
+    m.addRow(); // row 4, untouched
+    m.setCellIcon(3, 4, 2);
+    EXPECT_EQ(m.cellText(2, 4), QString());
+    EXPECT_EQ(m.cellBackColor(1, 4), ui::NoColor);
+    EXPECT_EQ(m.cellIcon(4, 2), -1);
+    EXPECT_FALSE(m.cellFont(2, 3));
+    EXPECT_EQ(m.index(3, 3).data(Qt::DisplayRole).toString(), QString());
+
+    ui::GridColumn k;
+    EXPECT_EQ(m.addColumn(k, 2), 2); // inside row 1's cells, past row 2's
+    EXPECT_EQ(m.addColumn(k), 6);
+    EXPECT_EQ(m.cellText(1, 4), QStringLiteral("c"));
+    EXPECT_TRUE(m.cellFont(1, 4));
+    EXPECT_EQ(m.cellText(1, 3), QString());
+    EXPECT_EQ(m.cellText(2, 1), QStringLiteral("a"));
+    EXPECT_EQ(m.cellIcon(3, 5), 2);
+    m.removeColumn(3); // past row 2's cells
+    m.removeColumn(1);
+    EXPECT_EQ(m.cellText(1, 2), QStringLiteral("c"));
+    EXPECT_EQ(m.cellBackColor(2, 1), ui::NoColor);
+    EXPECT_EQ(m.cellIcon(3, 3), 2);
+    EXPECT_EQ(m.columns(), 4);
+
+    for (int r = 1; r <= 4; ++r)
+        m.setRowItemData(r, r);
+    m.sortObject().AddColumn(2, ui::SortAscending, ui::SortText);
+    m.sort();
+    EXPECT_EQ(m.rowItemData(1), 2) << "the untouched cells first, in their order, then the one text";
+    EXPECT_EQ(m.rowItemData(3), 4);
+    EXPECT_EQ(m.rowItemData(4), 1);
+    EXPECT_EQ(m.cellText(4, 2), QStringLiteral("c"));
+}
+
 TEST(GridModel, SortIsStableOverSeveralKeys)
 {
     GridModel m;
