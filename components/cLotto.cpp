@@ -383,18 +383,10 @@ std::optional<std::optional<qint64>> boundDay(const Variant& d)
 {
     if (d.isEmpty() || d.isNull())
         return std::optional<qint64>();
-    QString literal;
-    try {
-        literal = rt::sqlDateTimeText(d, Variant());
-    } catch (const std::exception&) {
+    const std::optional<qint64> day = rt::sqlDateDay(d);
+    if (!day)
         return std::nullopt;
-    }
-    if (literal.size() != 12 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
-        return std::nullopt;
-    const QDate day = QDate::fromString(literal.mid(1, 10), Qt::ISODate);
-    if (!day.isValid() || day.year() < 1000)
-        return std::nullopt;
-    return std::optional<qint64>(day.toJulianDay());
+    return std::optional<qint64>(*day);
 }
 
 } // namespace

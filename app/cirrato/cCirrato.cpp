@@ -30,25 +30,6 @@ qint16 drawnNumber(const cEstrazione& draw, qint32 wheel, qint32 position)
     return text.isEmpty() ? qint16(0) : rt::toInt16(rt::strictNumber(text));
 }
 
-// The day a date value stands for in SQL as 'YYYY-MM-DD'; nothing for any other literal.
-std::optional<qint64> literalDay(const Variant& d)
-{
-    if (d.isEmpty() || d.isNull())
-        return std::nullopt;
-    QString literal;
-    try {
-        literal = rt::sqlDateTimeText(d, Variant());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (literal.size() != 12 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
-        return std::nullopt;
-    const QDate day = QDate::fromString(literal.mid(1, 10), Qt::ISODate);
-    if (!day.isValid() || day.year() < 1000)
-        return std::nullopt;
-    return day.toJulianDay();
-}
-
 // A stored number as the draw of a date gives it to the analysis: Null is no number (0), a whole
 // number is itself; anything else is left to the archive reads.
 std::optional<qint16> storedNumber(const Variant& v)
@@ -101,7 +82,7 @@ struct cCirrato::Period {
     // True when the period answers for the date: `day` is its draw, or null when there is none.
     bool answers(const Variant& date, const Day*& day) const
     {
-        const std::optional<qint64> d = literalDay(date);
+        const std::optional<qint64> d = rt::sqlDateDay(date);
         if (!d || *d < from || *d > to)
             return false;
         const auto it = days.constFind(*d);
@@ -294,7 +275,7 @@ void cCirrato::Analize()
 void cCirrato::ReadPeriod(const Variant& DataDa, const Variant& DataA)
 {
     m_period.reset();
-    const std::optional<qint64> from = literalDay(DataDa), to = literalDay(DataA);
+    const std::optional<qint64> from = rt::sqlDateDay(DataDa), to = rt::sqlDateDay(DataA);
     const ado::ConnectionPtr cn = gConnection ? gConnection->activeConnection() : nullptr;
     if (!from || !to || !cn || !cn->State())
         return;

@@ -66,6 +66,24 @@ QString sqlDateTimeText(const Variant& date, const Variant& time)
     return out;
 }
 
+std::optional<qint64> sqlDateDay(const Variant& date)
+{
+    if (date.isEmpty() || date.isNull())
+        return std::nullopt;
+    QString literal;
+    try {
+        literal = sqlDateTimeText(date, Variant());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (literal.size() != 12 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
+        return std::nullopt;
+    const QDate day = QDate::fromString(literal.mid(1, 10), Qt::ISODate);
+    if (!day.isValid() || day.year() < 1000)
+        return std::nullopt;
+    return day.toJulianDay();
+}
+
 QString dateTimeDisplayText(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)
 {
     const QString timeFormat = withSeconds ? QStringLiteral("HH.mm.ss") : QStringLiteral("HH.mm");

@@ -25,6 +25,11 @@ std::optional<QTime> timeOf(const Variant& value);
 // (times); "NULL" when neither is.
 QString sqlDateTimeText(const Variant& date, const Variant& time);
 
+// The day (as a Julian day) that a date value stands for in SQL as a plain 'YYYY-MM-DD', for
+// comparing with stored dates in memory; nothing for Empty, Null or any value that goes into SQL
+// some other way.
+std::optional<qint64> sqlDateDay(const Variant& date);
+
 // "DD/MM/YYYY", two blanks and "HH.nn" (or "HH.nn.ss"); the date alone when the time is Null or
 // Empty, the time alone when the date is; a value that is no date (time) shows as its text; a
 // blank result gives `defaultText` when that is not blank.
