@@ -439,10 +439,11 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
         return m_rows->usable ? m_rows.get() : nullptr;
     if (!mayRead)
         return nullptr;
-    // The first wheel's load reads only its rows: an object may serve just that one.
+    // Unless told otherwise, the first wheel's load reads only its rows: an object may serve just
+    // that one.
     const bool again = m_lastPeriod == period;
     m_lastPeriod = period;
-    if (!again)
+    if (!again && !m_everyWheel)
         return nullptr;
     m_rows = std::make_unique<ArchiveRows>();
     m_rows->period = period;
