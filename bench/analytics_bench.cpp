@@ -127,6 +127,16 @@ std::function<void()> onNew(Load load)
     };
 }
 
+// The gap loads of a window on one object told, as the window tells it, that it loads every wheel.
+template <class Load>
+std::function<void()> onWindow(Load load)
+{
+    return onNew<cDistanze2>([load](cDistanze2& d) {
+        d.setLoadsEveryWheel(true);
+        load(d);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,6 +223,7 @@ int main(int argc, char** argv)
     auto sameGaps = [&](bool pairs) {
         cDistanze2 d;
         d.setActiveConnection(cn);
+        d.setLoadsEveryWheel(true);
         for (const char* w : kWheels)
             pairs ? d.LoadDistanze2Ambi(QString::fromLatin1(w)) : d.LoadDistanze1(QString::fromLatin1(w));
         pairs ? d.LoadDistanze2AmbiTutte() : d.LoadDistanze1Tutte();
@@ -241,7 +252,7 @@ int main(int argc, char** argv)
     measure("cDistanze2 LoadDistanze1, one wheel (BA)", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1(QStringLiteral("BA")); }),
             gapLimit(false, 1));
     measure("cDistanze2 LoadDistanze1Tutte", onNew<cDistanze2>([](cDistanze2& d) { d.LoadDistanze1Tutte(); }), gapLimit(false, 0));
-    measure("distances window: 11 x LoadDistanze1 + Tutte (12 loads)", onNew<cDistanze2>([](cDistanze2& d) {
+    measure("distances window: 11 x LoadDistanze1 + Tutte (12 loads)", onWindow([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
@@ -261,12 +272,12 @@ int main(int argc, char** argv)
         sqlite3_finalize(st);
         sink += double(sum);
     };
-    measureAlternating("distances window: 12 loads against one read of the archive", onNew<cDistanze2>([](cDistanze2& d) {
+    measureAlternating("distances window: 12 loads against one read of the archive", onWindow([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), oneRead);
-    measure("distances window: 12 loads, read all", onNew<cDistanze2>([](cDistanze2& d) {
+    measure("distances window: 12 loads, read all", onWindow([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
@@ -285,9 +296,9 @@ int main(int argc, char** argv)
             d.LoadDistanze2Ambi(QString::fromLatin1(w));
         d.LoadDistanze2AmbiTutte();
     };
-    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", onNew<cDistanze2>(pairWindow), windowLimit(true),
+    measure("pair window: 11 x LoadDistanze2Ambi + Tutte (12 loads)", onWindow(pairWindow), windowLimit(true),
             [&] { return sameGaps(true); });
-    measure("pair window: 12 loads and every pair read with averages", onNew<cDistanze2>([&](cDistanze2& d) {
+    measure("pair window: 12 loads and every pair read with averages", onWindow([&](cDistanze2& d) {
         pairWindow(d);
         double lo, hi;
         for (int a = 1; a <= 89; ++a)

@@ -35,25 +35,19 @@ GapTable::Filler GapTable::fill(std::vector<qint32>& counts)
     if (!onlyEmptyCells)
         m_blocks.clear();
     m_blocks.push_back(std::move(block));
-    return Filler(*this, counts);
+    return Filler(*this, counts, m_blocks.back().data());
 }
 
-void GapTable::Filler::put(int cell, qint32 value)
+void GapTable::Filler::overflow()
 {
-    qint32& next = m_next[size_t(cell)];
-    const Run& run = m_table.m_runs[size_t(cell)];
-    qint32* const data = m_table.m_blocks.back().data();
-    if (next < 0 || data + next >= run.data + run.count)
-        throw RtError(RtError::SubscriptOutOfRange, QStringLiteral("A gap list got more values than were counted"));
-    data[next++] = value;
+    throw RtError(RtError::SubscriptOutOfRange, QStringLiteral("A gap list got more values than were counted"));
 }
 
 GapTable::Filler::~Filler()
 {
-    qint32* const data = m_table.m_blocks.back().data();
     for (size_t c = 0; c < m_next.size(); ++c)
         if (m_next[c] >= 0)
-            m_table.m_runs[c].count = qint32(data + m_next[c] - m_table.m_runs[c].data);
+            m_table.m_runs[c].count = qint32(m_data + m_next[c] - m_table.m_runs[c].data);
 }
 
 } // namespace tessaro

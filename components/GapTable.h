@@ -28,13 +28,23 @@ public:
         Filler& operator=(const Filler&) = delete;
         ~Filler();
         // Appends a value to a cell's list; throws when the cell gets more than was counted.
-        void put(int cell, qint32 value);
+        // Inline: a load gives hundreds of thousands of values.
+        void put(int cell, qint32 value)
+        {
+            qint32& next = m_next[size_t(cell)];
+            const Run& run = m_table.m_runs[size_t(cell)];
+            if (next < 0 || m_data + next >= run.data + run.count) [[unlikely]]
+                overflow();
+            m_data[next++] = value;
+        }
 
     private:
         friend class GapTable;
-        Filler(GapTable& table, std::vector<qint32>& next) : m_table(table), m_next(next) {}
+        Filler(GapTable& table, std::vector<qint32>& next, qint32* data) : m_table(table), m_next(next), m_data(data) {}
+        [[noreturn]] static void overflow();
         GapTable& m_table;
         std::vector<qint32>& m_next; // where each cell's next value goes in the block; -1: not filled
+        qint32* m_data;              // the block being filled
     };
     // Makes room for `counts[c]` more values in each cell c (one count per cell). `counts`
     // becomes the filler's write positions and must outlive it.

@@ -238,18 +238,17 @@ void forEachCell(bool pairs, NumberAt&& numberAt, Add&& add)
 
 // Fills `table` from a walk over the rows of a load kept in memory: walk(give) calls
 // give(index, cell) for every value, in order, where index is the row's place in the count of
-// gaps. The walk runs twice (it takes a millisecond or two), first to count the values of each
-// cell, then to give each value, its distance from the cell's last outing, to the table.
+// gaps. Unless `counted` (counts already holds the values of each cell), the walk runs twice (it
+// takes a millisecond or two), first to count the values of each cell, then to give each value,
+// its distance from the cell's last outing, to the table.
 template <class Walk>
-void fillFromWalk(GapTable& table, std::vector<qint32>& counts, std::vector<qint32>& last, Walk&& walk)
+void fillFromWalk(GapTable& table, std::vector<qint32>& counts, std::vector<qint32>& last, Walk&& walk, bool counted = false)
 {
-    counts.assign(size_t(table.cells()), 0);
-    size_t values = 0;
-    walk([&](qint32, int cell) {
-        ++counts[size_t(cell)];
-        ++values;
-    });
-    if (values == 0)
+    if (!counted) {
+        counts.assign(size_t(table.cells()), 0);
+        walk([&](qint32, int cell) { ++counts[size_t(cell)]; });
+    }
+    if (std::all_of(counts.begin(), counts.end(), [](qint32 n) { return n == 0; }))
         return;
     GapTable::Filler filler = table.fill(counts);
     walk([&](qint32 index, int cell) {
@@ -329,7 +328,8 @@ struct cDistanze2::ArchiveRows {
     bool usable = false;
     std::vector<Row> rows;
     QStringList wheels;            // the wheel codes met
-    std::vector<std::vector<qint32>> wheelRows; // the rows of each wheel code, by their index in `rows`
+    std::vector<std::vector<std::array<quint8, 5>>> wheelDraws; // the numbers of each wheel code's rows
+    std::vector<std::array<qint32, 90>> numberCounts;            // the outings of each number per wheel code
 
     void read(ado::Connection& cn, const QString& dateCondition, bool bSortASC)
     {
@@ -348,23 +348,24 @@ struct cDistanze2::ArchiveRows {
                     return;
             }
             Row r;
-            bool draw = true;
-            for (int i = 0; i < 5; ++i) {
-                qint64 n = 0;
-                const ado::RowReader::Type type = rs.integer(i + 1, n);
-                if (type == ado::RowReader::Null) {
-                    draw = false;
-                    break;
-                }
-                if (type != ado::RowReader::Integer || n < 1 || n > 90)
+            qint64 n[5];
+            int at = 0;
+            const ado::RowReader::Type type = rs.integers(1, 5, n, at);
+            // The numbers before the first that is no Integer are checked first, as the loads
+            // take them one by one.
+            const int integers = type == ado::RowReader::Integer ? 5 : at - 1;
+            for (int i = 0; i < integers; ++i) {
+                if (n[i] < 1 || n[i] > 90)
                     return;
-                r.n[size_t(i)] = quint8(n);
+                r.n[size_t(i)] = quint8(n[i]);
                 for (int j = 0; j < i; ++j)
                     if (r.n[size_t(j)] == r.n[size_t(i)])
                         return;
             }
-            if (!draw)
-                continue;
+            if (type == ado::RowReader::Null)
+                continue; // no draw
+            if (type != ado::RowReader::Integer)
+                return;
             std::string_view code, day;
             if (rs.text(0, code) != ado::RowReader::Text || rs.text(6, day) != ado::RowReader::Text)
                 return;
@@ -383,7 +384,8 @@ struct cDistanze2::ArchiveRows {
                         return;
                     w = wheels.size();
                     wheels << text;
-                    wheelRows.emplace_back();
+                    wheelDraws.emplace_back();
+                    numberCounts.emplace_back();
                 }
                 codes.emplace_back(code);
                 codeWheel.push_back(w);
@@ -400,7 +402,9 @@ struct cDistanze2::ArchiveRows {
             bit |= quint64(1) << (w % 64);
             r.run = run;
             r.wheel = quint8(w);
-            wheelRows[size_t(w)].push_back(qint32(rows.size()));
+            wheelDraws[size_t(w)].push_back(r.n);
+            for (const quint8 k : r.n)
+                ++numberCounts[size_t(w)][k - 1];
             rows.push_back(r);
         }
         usable = !rs.cutShort();
@@ -439,10 +443,11 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
         return m_rows->usable ? m_rows.get() : nullptr;
     if (!mayRead)
         return nullptr;
-    // The first wheel's load reads only its rows: an object may serve just that one.
+    // Unless told otherwise, the first wheel's load reads only its rows: an object may serve just
+    // that one.
     const bool again = m_lastPeriod == period;
     m_lastPeriod = period;
-    if (!again)
+    if (!again && !m_everyWheel)
         return nullptr;
     m_rows = std::make_unique<ArchiveRows>();
     m_rows->period = period;
@@ -455,7 +460,8 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
     }
     if (!m_rows->usable) { // only the refusal is kept, for as long as the database stays as it is
         m_rows->rows = {};
-        m_rows->wheelRows = {};
+        m_rows->wheelDraws = {};
+        m_rows->numberCounts = {};
     }
     return m_rows->usable ? m_rows.get() : nullptr;
 }
@@ -486,17 +492,22 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
                     baseOfCode[size_t(code)] = (gRuoteIndex(alias) - 1) * cellsPerWheel;
                     codes.push_back(code);
                 }
+            if (!pairs) { // the counts of the numbers were taken in the read
+                m_counts.assign(size_t(table.cells()), 0);
+                for (const qsizetype code : codes)
+                    for (int n = 0; n < 90; ++n)
+                        m_counts[size_t(baseOfCode[size_t(code)] + n)] += rows->numberCounts[size_t(code)][size_t(n)];
+            }
             fillFromWalk(table, m_counts, last, [&](auto&& give) {
                 for (const qsizetype code : codes) {
                     const int base = baseOfCode[size_t(code)];
                     qint32 k = 0;
-                    for (const qint32 i : rows->wheelRows[size_t(code)]) {
-                        const ArchiveRows::Row& r = rows->rows[size_t(i)];
-                        forEachCell(pairs, [&r](int j) { return int(r.n[size_t(j)]); }, [&](int cell) { give(k, base + cell); });
+                    for (const std::array<quint8, 5>& five : rows->wheelDraws[size_t(code)]) {
+                        forEachCell(pairs, [&five](int j) { return int(five[size_t(j)]); }, [&](int cell) { give(k, base + cell); });
                         ++k;
                     }
                 }
-            });
+            }, !pairs);
             return true;
         }
 
@@ -528,6 +539,13 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
         std::vector<qint32> last(size_t(table.cells()), 0); // lives for this load only
         if (const ArchiveRows* rows = archiveRows(dateCondition, bSortASC, false)) {
             const qsizetype left = bEscludiRN ? rows->wheels.indexOf(QStringLiteral("RN")) : -1; // as ruota <> 'RN'
+            if (!pairs) { // the counts of the numbers were taken in the read
+                m_counts.assign(size_t(table.cells()), 0);
+                for (qsizetype code = 0; code < rows->wheels.size(); ++code)
+                    if (code != left)
+                        for (int n = 0; n < 90; ++n)
+                            m_counts[size_t(n)] += rows->numberCounts[size_t(code)][size_t(n)];
+            }
             fillFromWalk(table, m_counts, last, [&](auto&& give) {
                 qint32 d = 0; // draw dates met so far
                 qint32 run = -1;
@@ -541,7 +559,7 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
                     }
                     forEachCell(pairs, [&r](int k) { return int(r.n[size_t(k)]); }, [&](int cell) { give(d - 1, cell); });
                 }
-            });
+            }, !pairs);
             return true;
         }
 

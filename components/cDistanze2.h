@@ -17,7 +17,8 @@ class cConnectionDB;
 // An object serves one computation: loads only append, each wheel is loaded into it at most once.
 // From the second wheel's load of one period and order on, an object reads the archive of that
 // period once and loads from memory (the other wheels, then all wheels, as a window does), as long
-// as the archive does not change.
+// as the archive does not change; an object told that it will load every wheel reads the period
+// from its first load.
 class cDistanze2 {
     struct ArchiveRows;
 
@@ -32,6 +33,11 @@ public:
 
     // Keeps the connector and reloads the library's wheel table from it, whatever its state.
     void setActiveConnection(std::shared_ptr<cConnectionDB> connection);
+
+    // Whether the object will serve the loads of every wheel of one period (a window filling a
+    // column per wheel): then the first wheel's load already reads the period. Off by default, so
+    // that an object used for one wheel reads only that wheel's rows.
+    void setLoadsEveryWheel(bool everyWheel) { m_everyWheel = everyWheel; }
 
     // Length of the list of a number on a wheel; throws 9 outside 1..90 / 1..11.
     qint32 ItemCount(qint16 iNum, qint16 ruotaEnum) const;
@@ -87,4 +93,5 @@ private:
     std::unique_ptr<ArchiveRows> m_rows;
     std::vector<qint32> m_counts; // values per cell of a load from memory, kept for the next one
     QString m_lastPeriod; // date condition and order of the last wheel's load
+    bool m_everyWheel = false;
 };

@@ -498,6 +498,7 @@ bool fDistanze::loadLists(rt::RunGuard::Run& run)
     m_lstRes->setRedraw(false);
     auto distanze = std::make_shared<cDistanze2>();
     distanze->setActiveConnection(gConnection);
+    distanze->setLoadsEveryWheel(true);
     run.keep(distanze);
     const bool goOn = LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
     if (goOn)
@@ -590,6 +591,7 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
     SetLstRes2();
     auto distanze = std::make_shared<cDistanze2>();
     distanze->setActiveConnection(gConnection);
+    distanze->setLoadsEveryWheel(true);
     run.keep(distanze);
     const Variant da(m_dtpDa->text()), a(m_dtpA->text());
     bool missing = false;

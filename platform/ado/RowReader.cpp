@@ -77,6 +77,20 @@ RowReader::Type RowReader::integer(int column, qint64& out) const
     return Type(type);
 }
 
+RowReader::Type RowReader::integers(int first, int count, qint64* out, int& at) const
+{
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value* v = sqlite3_column_value(m_st, first + i);
+        const int type = sqlite3_value_type(v);
+        if (type != SQLITE_INTEGER) {
+            at = first + i;
+            return Type(type);
+        }
+        out[i] = sqlite3_value_int64(v);
+    }
+    return Integer;
+}
+
 RowReader::Type RowReader::text(int column, std::string_view& out) const
 {
     sqlite3_value* v = sqlite3_column_value(m_st, column);

@@ -36,6 +36,10 @@ public:
     // of an Integer, or the UTF-8 bytes of a Text (valid until the next move).
     Type integer(int column, qint64& out) const;
     Type text(int column, std::string_view& out) const;
+    // The values of `count` columns from `first` on, as integer() reads them, up to the first that
+    // is not an Integer: Integer when all are, else the storage class of that one, whose column
+    // goes to `at` (out has the numbers before it).
+    Type integers(int first, int count, qint64* out, int& at) const;
 
 private:
     friend class Connection;

@@ -324,7 +324,8 @@ std::vector<std::vector<qint32>> listsLoadedApart(const std::shared_ptr<cConnect
 } // namespace
 
 // One object serving the twelve loads of a window reads the period's archive once after its
-// first load, and every list is the one its own statement gives.
+// first load (from its first load when told that it loads every wheel), and every list is the
+// one its own statement gives.
 TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
 {
     struct Case {
@@ -345,6 +346,17 @@ TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
         EXPECT_TRUE(reads[0].contains(QStringLiteral("(ruota='BA')")));
         EXPECT_TRUE(reads[1].startsWith(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")));
         EXPECT_TRUE(allLists(d, c.pairs) == want) << "pairs " << c.pairs << ", period " << c.period;
+        // Told that it loads every wheel, as the window tells it, an object reads the period from
+        // its first load.
+        const qsizetype windowFrom = sql.statements.size();
+        cDistanze2 window;
+        window.setActiveConnection(cn);
+        window.setLoadsEveryWheel(true);
+        loadLikeAWindow(window, c.pairs, p, c.ascending, c.withoutRN);
+        const QStringList windowReads = sql.statements.mid(windowFrom).filter(QStringLiteral("FROM storico"));
+        ASSERT_EQ(windowReads.size(), 1) << "the period once";
+        EXPECT_TRUE(windowReads[0].startsWith(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")));
+        EXPECT_TRUE(allLists(window, c.pairs) == want) << "every wheel, pairs " << c.pairs << ", period " << c.period;
         if (c.pairs)
             continue;
         // A list of wheels in one load takes the same rows as its statement.

@@ -365,7 +365,7 @@ TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
     {
         testsupport::YieldScope scope(
             [&] {
-                if (++yields == 300 && w) {
+                if (++yields == 10 && w) {
                     // Another load during this one starts nothing.
                     emit part<isButton>(w.data(), "cmdRefreshDistance")->Click();
                     w->close();
@@ -378,5 +378,5 @@ TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
             return w.isNull();
         }));
     }
-    EXPECT_GE(yields, 300);
+    EXPECT_GE(yields, 10);
 }
