@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <algorithm>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -34,18 +35,26 @@ inline void typeAndAccept(QFileDialog* d, const QString& name)
 
 inline void cancel(QFileDialog* d) { d->reject(); }
 
-// Selects exactly the named files in the dialog's folder view once they are listed.
+// Selects exactly the named files in the dialog's folder view once they are listed, in the order
+// named (the view may list them in the order the folder is read until it sorts them).
 inline void selectFiles(QFileDialog* d, const QStringList& names)
 {
     auto* view = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
     ASSERT_TRUE(view);
-    ASSERT_TRUE(windowtest::waitFor([&] { return view->model()->rowCount(view->rootIndex()) >= names.size(); }));
+    auto rowOf = [&](const QString& name) {
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+            if (i.data().toString() == name)
+                return i;
+        }
+        return QModelIndex();
+    };
+    ASSERT_TRUE(windowtest::waitFor([&] {
+        return std::all_of(names.begin(), names.end(), [&](const QString& n) { return rowOf(n).isValid(); });
+    }));
     view->selectionModel()->clearSelection();
-    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
-        const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
-        if (names.contains(i.data().toString()))
-            view->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    for (const QString& name : names)
+        view->selectionModel()->select(rowOf(name), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // An empty file, or one holding a few bytes.
