@@ -109,6 +109,7 @@ private:
     void applyRow(int row);
     void applyAll();
     void applyPalette();
+    void fitHeaderText(int section);
     bool requestAt(int row, int col, int key);
     void selectIndex(const QModelIndex& i);
     void flushSelectionChange();
