@@ -519,6 +519,11 @@ bool ctlList::eventFilter(QObject* o, QEvent* e)
 void ctlList::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (width() * kTwipsPerPixel >= 100 && height() * kTwipsPerPixel >= 100)
+    if (width() * kTwipsPerPixel >= 100 && height() * kTwipsPerPixel >= 100) {
         m_grd->setGeometry(rect());
+        // The column that fills the list follows its width (a list laid out before it is shown
+        // has its grid's size only now).
+        if (m_autoFitCol.isValid() && m_redraw)
+            ricalcolaColAutoFit();
+    }
 }

@@ -78,13 +78,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
             emit columnClick(logical + 1);
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        fitHeaderText(logical);
         // A width dragged by the user goes back into the model.
-        if (m_applying || horizontalHeader()->isSectionHidden(logical) || logical >= m_model->columns())
-            return;
-        m_applying = true;
-        auto done = qScopeGuard([this] { m_applying = false; });
-        m_model->setColumnWidth(logical + 1, size);
+        if (!m_applying && !horizontalHeader()->isSectionHidden(logical) && logical < m_model->columns()) {
+            m_applying = true;
+            auto done = qScopeGuard([this] { m_applying = false; });
+            m_model->setColumnWidth(logical + 1, size);
+        }
+        fitHeaderText(logical);
     });
 }
 
@@ -230,6 +230,9 @@ void GridView::fitHeaderText(int section)
     if (!c.header.isEmpty() && room > 0 && !fits(h->font()))
         font = fittedFont(h->font(), fits);
     m_model->setColumnHeaderFont(section + 1, font);
+    // Too narrow for its title even in the smallest font: the column takes the width it needs.
+    if (font && !fits(*font) && !h->isSectionHidden(section))
+        m_model->setColumnWidth(section + 1, h->sectionSize(section) + QFontMetrics(*font).horizontalAdvance(c.header) - room);
 }
 
 void GridView::applyRow(int row)
