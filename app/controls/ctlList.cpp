@@ -54,6 +54,7 @@ ctlList::ctlList(QWidget* parent) : QWidget(parent), m_grd(new ui::GridView(this
 {
     m_grd->setObjectName(QStringLiteral("grd"));
     m_grd->setBorderStyle(0);
+    m_grd->setTitlesWidenColumns(true);
     m_grd->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_iml->add(QStringLiteral("CHKHEADER"), boxIcon(true, QColor(40, 40, 40)));
     m_iml->add(QStringLiteral("UNCHKHEADER"), boxIcon(false, QColor(40, 40, 40)));

@@ -231,7 +231,7 @@ void GridView::fitHeaderText(int section)
         font = fittedFont(h->font(), fits);
     m_model->setColumnHeaderFont(section + 1, font);
     // Too narrow for its title even in the smallest font: the column takes the width it needs.
-    if (font && !fits(*font) && !h->isSectionHidden(section))
+    if (m_titlesWiden && font && !fits(*font) && !h->isSectionHidden(section))
         m_model->setColumnWidth(section + 1, h->sectionSize(section) + QFontMetrics(*font).horizontalAdvance(c.header) - room);
 }
 
