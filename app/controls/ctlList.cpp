@@ -54,6 +54,7 @@ ctlList::ctlList(QWidget* parent) : QWidget(parent), m_grd(new ui::GridView(this
 {
     m_grd->setObjectName(QStringLiteral("grd"));
     m_grd->setBorderStyle(0);
+    m_grd->setTitlesWidenColumns(true);
     m_grd->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_iml->add(QStringLiteral("CHKHEADER"), boxIcon(true, QColor(40, 40, 40)));
     m_iml->add(QStringLiteral("UNCHKHEADER"), boxIcon(false, QColor(40, 40, 40)));
@@ -519,6 +520,11 @@ bool ctlList::eventFilter(QObject* o, QEvent* e)
 void ctlList::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (width() * kTwipsPerPixel >= 100 && height() * kTwipsPerPixel >= 100)
+    if (width() * kTwipsPerPixel >= 100 && height() * kTwipsPerPixel >= 100) {
         m_grd->setGeometry(rect());
+        // The column that fills the list follows its width (a list laid out before it is shown
+        // has its grid's size only now).
+        if (m_autoFitCol.isValid() && m_redraw)
+            ricalcolaColAutoFit();
+    }
 }

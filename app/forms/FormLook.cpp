@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWidget>
 
 namespace FormLook {
@@ -110,9 +112,39 @@ QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QS
     return t;
 }
 
+namespace {
+// A check box whose text, too long for one line of its box, goes on over the lines the box has
+// room for.
+const char* const kWrapsText = "wrapsText";
+
+class WrappingCheckBox : public QCheckBox {
+public:
+    WrappingCheckBox(const QString& text, QWidget* host) : QCheckBox(text, host) { setProperty(kWrapsText, true); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+        if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
+            QCheckBox::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        opt.text.clear();
+        p.drawControl(QStyle::CE_CheckBox, opt);
+        p.drawItemText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, opt.palette,
+                       isEnabled(), text(), foregroundRole());
+    }
+};
+} // namespace
+
+bool wrapsText(const QWidget* control) { return control->property(kWrapsText).toBool(); }
+
 QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip)
 {
-    auto* c = new QCheckBox(text, host);
+    auto* c = new WrappingCheckBox(text, host);
     c->setObjectName(QString::fromLatin1(name));
     c->setGeometry(place);
     if (!tip.isEmpty())

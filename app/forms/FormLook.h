@@ -36,9 +36,12 @@ isButton* button(QWidget* host, const char* name, const QString& text, const QRe
 isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place, const QString& tip = {});
 // A panel of the windows' layouts, filled with one colour.
 QWidget* panel(QWidget* host, const char* name, ui::Color back);
-// The plain controls of the windows, placed at `place` (pixels); a tip only when given.
+// The plain controls of the windows, placed at `place` (pixels); a tip only when given. A check
+// box's text too long for one line wraps over the lines its box has room for.
 QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip = {});
 QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip = {});
+// Whether the control goes on with a text too long for one line on the lines below.
+bool wrapsText(const QWidget* control);
 // A drop-down list that takes no typing.
 QComboBox* dropDown(QWidget* host, const char* name, const QRect& place);
 // Writes `text` to a one-line label in the label's design font (its font at the first call),

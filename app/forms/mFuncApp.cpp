@@ -107,7 +107,33 @@ QFont fittedFor(const QWidget* w, const QFont& font)
     const std::optional<int> room = textRoom(w);
     if (text.isEmpty() || !room || (l && !l->pixmap().isNull()))
         return font;
-    return ui::fittedFont(font, [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text) <= *room; });
+    const QFont oneLine = ui::fittedFont(font, [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text) <= *room; });
+    if (QFontMetrics(oneLine).horizontalAdvance(text) <= *room || !FormLook::wrapsText(w))
+        return oneLine;
+    // Too long for one line at any size: over the lines the box has room for.
+    const int height = w->contentsRect().height();
+    return ui::fittedFont(font, [&](const QFont& f) {
+        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, *room, 10 * height), Qt::TextWordWrap, text);
+        return r.width() <= *room && r.height() <= height;
+    });
+}
+
+// The texts SetControls does not reach (those inside the program's own containers, the drawn
+// labels): fitted in the font they have.
+void fitTexts(QWidget* form)
+{
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->window() != form->window())
+            continue;
+        if (auto* c = qobject_cast<Caption*>(w)) {
+            if (!c->DisplayVertikal() && !c->caption().isEmpty())
+                FormLook::setFittedCaption(c, c->caption());
+        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            const QFont fitted = fittedFor(w, w->font());
+            if (fitted != w->font())
+                w->setFont(fitted);
+        }
+    }
 }
 
 // One control of SetControls; false for a kind it leaves alone.
@@ -215,6 +241,7 @@ void SetControls(QWidget* form)
             throw RtError::standard(RtError::ObjectNotSet);
         const QFont font = ui::programFont(QStringLiteral("Verdana"), 8);
         forEachControl(form, [&](QWidget* w) { return styleControl(w, font); });
+        fitTexts(form);
     });
 }
 

@@ -426,6 +426,16 @@ void GridModel::setColumnHeader(int col, const QString& h)
     headerChanged(col);
 }
 
+void GridModel::setColumnHeaderFont(int col, const std::optional<QFont>& font)
+{
+    checkCol(col);
+    std::optional<QFont>& own = m_columns[size_t(col - 1)].headerFont;
+    if (own == font)
+        return;
+    own = font;
+    headerChanged(col);
+}
+
 void GridModel::setColumnHeaderIcon(int col, int index)
 {
     checkCol(col);
@@ -652,6 +662,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
     const GridColumn& c = m_columns[size_t(section)];
     switch (role) {
     case Qt::DisplayRole: return c.header;
+    case Qt::FontRole:
+        if (c.headerFont)
+            return *c.headerFont;
+        return {};
     case Qt::DecorationRole:
         if (c.headerIcon >= 0 && m_headerImages)
             return m_headerImages->icon(c.headerIcon);

@@ -41,6 +41,8 @@ struct GridColumn {
     bool ownerDraw = false;
     QString tag;            // free text kept for the host
     int sortOrder = 0;      // last order the host gave the column
+    // The header's font for this column's title where the header's own would not fit it.
+    std::optional<QFont> headerFont;
 };
 
 // The list of sort keys a sort applies, first key first.
@@ -162,6 +164,7 @@ public:
     void setColumnVisible(int col, bool v);
     void setColumnFixedWidth(int col, bool f);
     void setColumnHeader(int col, const QString& h);
+    void setColumnHeaderFont(int col, const std::optional<QFont>& font);
     void setColumnHeaderIcon(int col, int index);
     void setColumnTag(int col, const QString& t);
     void setColumnSortType(int col, int type);

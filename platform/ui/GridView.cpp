@@ -1,4 +1,5 @@
 #include "GridView.h"
+#include "Fonts.h"
 #include "MouseCodes.h"
 
 #include "runtime/RtError.h"
@@ -67,17 +68,23 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
         if (wasEditing)
             emit editEnded();
     });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o == Qt::Horizontal)
+            for (int s = first; s <= last; ++s)
+                fitHeaderText(s);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         if (m_headerButtons)
             emit columnClick(logical + 1);
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // A width dragged by the user goes back into the model.
-        if (m_applying || horizontalHeader()->isSectionHidden(logical) || logical >= m_model->columns())
-            return;
-        m_applying = true;
-        auto done = qScopeGuard([this] { m_applying = false; });
-        m_model->setColumnWidth(logical + 1, size);
+        if (!m_applying && !horizontalHeader()->isSectionHidden(logical) && logical < m_model->columns()) {
+            m_applying = true;
+            auto done = qScopeGuard([this] { m_applying = false; });
+            m_model->setColumnWidth(logical + 1, size);
+        }
+        fitHeaderText(logical);
     });
 }
 
@@ -205,6 +212,27 @@ void GridView::applyColumn(int col)
     if (!hidden)
         horizontalHeader()->resizeSection(s, c.width);
     setColumnHidden(s, hidden);
+}
+
+// A title wider than its column is drawn in the header's font made smaller, as little as needed;
+// one that fits keeps the header's font.
+void GridView::fitHeaderText(int section)
+{
+    if (section < 0 || section >= m_model->columns())
+        return;
+    const QHeaderView* h = horizontalHeader();
+    const GridColumn& c = m_model->column(section + 1);
+    int room = h->sectionSize(section) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    if (c.headerIcon >= 0 && m_model->headerData(section, Qt::Horizontal, Qt::DecorationRole).isValid())
+        room -= h->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, h) + h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const auto fits = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(c.header) <= room; };
+    std::optional<QFont> font;
+    if (!c.header.isEmpty() && room > 0 && !fits(h->font()))
+        font = fittedFont(h->font(), fits);
+    m_model->setColumnHeaderFont(section + 1, font);
+    // Too narrow for its title even in the smallest font: the column takes the width it needs.
+    if (m_titlesWiden && font && !fits(*font) && !h->isSectionHidden(section))
+        m_model->setColumnWidth(section + 1, h->sectionSize(section) + QFontMetrics(*font).horizontalAdvance(c.header) - room);
 }
 
 void GridView::applyRow(int row)

@@ -51,6 +51,9 @@ public:
     bool rowMode() const { return m_rowMode; }
     void setMultiSelect(bool multi);
     int headerHeight() const;
+    // A column too narrow for its title even in the smallest font takes the width it needs (off:
+    // the title stays cut, for grids that size their cells themselves).
+    void setTitlesWidenColumns(bool on) { m_titlesWiden = on; }
 
     // Geometry of columns and rows (pixels).
     void autoWidthColumn(int col);
@@ -109,6 +112,7 @@ private:
     void applyRow(int row);
     void applyAll();
     void applyPalette();
+    void fitHeaderText(int section);
     bool requestAt(int row, int col, int key);
     void selectIndex(const QModelIndex& i);
     void flushSelectionChange();
@@ -137,6 +141,7 @@ private:
     int m_mouseSelecting = 0;
     QPersistentModelIndex m_pendingChange;
     bool m_applying = false;
+    bool m_titlesWiden = false;
 };
 
 } // namespace ui

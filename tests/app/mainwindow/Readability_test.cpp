@@ -1,5 +1,6 @@
-// What a user reads: check marks and option dots that stand out in the analysis windows, and the
-// status line whole in the font it is drawn in.
+// What a user reads: check marks and option dots that stand out in the analysis windows, and every
+// label, check box, option button, drawn label, column title and the status line whole in the font
+// it is drawn in.
 #include "WindowTestSupport.h"
 #include "controls/Caption.h"
 #include "forms/FormFactory.h"
@@ -28,6 +29,9 @@ const std::pair<const char*, const char*> kWindows[] = {
 
 std::string where(const QWidget* window, const QWidget* control)
 {
+    // A part of a control (a list's header) goes by the control's name.
+    while (control->objectName().isEmpty() && control->parentWidget() && control != window)
+        control = control->parentWidget();
     return (mFunctions::formName(const_cast<QWidget*>(window)) + u'.' + control->objectName()).toStdString();
 }
 
@@ -54,12 +58,36 @@ int textRoom(const QAbstractButton* b)
     return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b).width();
 }
 
+// Whether a check box or an option button draws its text over more than one line: the rows,
+// right of the indicator, holding pixels near its text colour (the text is smoothed) span more
+// than a line's height.
+bool drawnOverLines(QAbstractButton* b)
+{
+    const QImage image = b->grab().toImage();
+    const QColor ink = b->palette().color(b->foregroundRole());
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const bool radio = qobject_cast<const QRadioButton*>(b) != nullptr;
+    const QRect room = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b) & b->rect();
+    int first = -1, last = -1;
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(ink.rgb())) < 64) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first >= 0 && last - first + 1 > b->fontMetrics().height();
+}
+
 // Every label, check box, option button and visible column header of `window` whose text is
-// wider than its box in the font it is drawn in.
-std::vector<Cut> cutTexts(const QWidget* window)
+// wider than its box in the font it is drawn in; `seen` counts the texts looked at.
+std::vector<Cut> cutTexts(const QWidget* window, int* seen = nullptr)
 {
     std::vector<Cut> cuts;
     auto check = [&](const QWidget* control, const QString& text, int needed, int room) {
+        if (seen)
+            ++*seen;
         if (needed > room)
             cuts.push_back({where(window, control), text, needed, room});
     };
@@ -69,11 +97,20 @@ std::vector<Cut> cutTexts(const QWidget* window)
         const int margins = 2 * l->margin() + std::max(0, l->indent());
         check(l, l->text(), l->fontMetrics().horizontalAdvance(l->text()) + margins, l->contentsRect().width());
     }
-    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (!qobject_cast<const QCheckBox*>(b) && !qobject_cast<const QRadioButton*>(b))
             continue;
-        if (b->isVisibleTo(window) && !b->text().isEmpty())
-            check(b, b->text(), b->fontMetrics().horizontalAdvance(b->text()), textRoom(b));
+        if (!b->isVisibleTo(window) || b->text().isEmpty())
+            continue;
+        const int room = textRoom(b);
+        if (b->fontMetrics().horizontalAdvance(b->text()) <= room || !drawnOverLines(b)) {
+            check(b, b->text(), b->fontMetrics().horizontalAdvance(b->text()), room);
+        } else {
+            // Drawn over several lines: they fit the box's width and height.
+            const QRect lines = b->fontMetrics().boundingRect(QRect(0, 0, room, 10 * b->height()), Qt::TextWordWrap, b->text());
+            check(b, b->text(), lines.width(), room);
+            check(b, b->text() + QStringLiteral(" (height)"), lines.height(), b->contentsRect().height());
+        }
     }
     for (const Caption* c : window->findChildren<Caption*>()) {
         if (!c->isVisibleTo(window) || c->caption().isEmpty() || c->DisplayVertikal())
@@ -91,7 +128,12 @@ std::vector<Cut> cutTexts(const QWidget* window)
             if (h->isSectionHidden(s) || h->sectionSize(s) == 0)
                 continue;
             const QString text = g->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
-            check(g, text, h->fontMetrics().horizontalAdvance(text) + 2 * margin, h->sectionSize(s));
+            if (text.isEmpty())
+                continue;
+            // A section's own font, where the model gives one, is the one the header draws it in.
+            const QVariant own = g->model()->headerData(s, Qt::Horizontal, Qt::FontRole);
+            const QFontMetrics fm(own.canConvert<QFont>() ? own.value<QFont>() : h->font());
+            check(h, text, fm.horizontalAdvance(text) + 2 * margin, h->sectionSize(s));
         }
     }
     return cuts;
@@ -183,6 +225,19 @@ TEST_F(Readability, CheckedIndicatorsStandOutInEveryWindow)
     }
     EXPECT_GT(seen[0], 10) << "check boxes";
     EXPECT_GT(seen[1], 5) << "option buttons";
+}
+
+TEST_F(Readability, EveryTextFitsItsBoxAt1366x768)
+{
+    for (const auto& [name, tag] : kWindows) {
+        QWidget* w = open(name, tag);
+        ASSERT_TRUE(w) << name;
+        int seen = 0;
+        for (const Cut& c : cutTexts(w, &seen))
+            ADD_FAILURE() << c;
+        EXPECT_GT(seen, 5) << name;
+        close(w);
+    }
 }
 
 TEST_F(Readability, TheStatusLineShowsItsLongestMessagesWhole)
