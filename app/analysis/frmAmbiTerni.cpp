@@ -74,7 +74,7 @@ std::optional<double> cellNumber(const Variant& v)
     if (v.isNumber())
         return v.toDouble();
     if (v.isText())
-        return rt::readStrict(v.toText());
+        return rt::checkedNumber(v.toText());
     return std::nullopt;
 }
 
@@ -396,8 +396,11 @@ void frmAmbiTerni::filtraRicerche(rt::RunGuard::Run& run)
         std::optional<double> lower[6], upper[6];
         auto bound = [&](std::optional<double>& cache, const QLineEdit* box, int f) {
             if (!cache) {
-                const double v = rt::strictNumber(box->text());
-                cache = f == kDecimalFilter ? v : rt::roundHalfEven(v);
+                // A bound without a readable number ends the pass through its error handler.
+                const std::optional<double> v = rt::checkedNumber(box->text());
+                if (!v)
+                    throw RtError::standard(RtError::TypeMismatch);
+                cache = f == kDecimalFilter ? *v : rt::roundHalfEven(*v);
             }
             return *cache;
         };

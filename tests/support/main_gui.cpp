@@ -2,7 +2,27 @@
 #include "ui/DesktopServices.h"
 #include "ui/ProgramStyle.h"
 
+#include <QString>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Before every test: an error that escapes an event handler fails the running test. A test that
+// installs its own handler keeps it until the next test starts.
+class EscapedErrorsFail : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        ui::setEventErrorHandler([](QObject* receiver, const std::exception& error) {
+            const QString name = receiver->objectName().isEmpty()
+                                     ? QString::fromLatin1(receiver->metaObject()->className())
+                                     : receiver->objectName();
+            ADD_FAILURE() << "an error escaped the handler of an event sent to " << name.toStdString() << ": "
+                          << error.what();
+        });
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,5 +34,6 @@ int main(int argc, char** argv)
     // Boxes and the desktop's opener as the program has them; tests script them where they ask.
     ui::installDesktopServices();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EscapedErrorsFail);
     return RUN_ALL_TESTS();
 }

@@ -48,6 +48,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 using FormLook::twipRect;
@@ -91,11 +92,15 @@ QString sortedSide(const cAIFunctions& ai, const QString& side)
     return ai.ArrayToString(values, QStringLiteral("#"));
 }
 
-// Reads a number typed with "." or "," as the decimal separator.
+// Reads a number typed with "." or "," as the decimal separator; a text without one is a type
+// mismatch, which ends the set-up through its error handler.
 double typedNumber(const QString& text)
 {
     QString t = text;
-    return rt::strictNumber(t.replace(u'.', u','));
+    const std::optional<double> v = rt::checkedNumber(t.replace(u'.', u','));
+    if (!v)
+        throw RtError::standard(RtError::TypeMismatch);
+    return *v;
 }
 } // namespace
 
@@ -701,12 +706,24 @@ bool frmCirrato::ResetAILSTM()
         net.setValMax(dynamic ? 0 : 90);
         net.setElementSeparator(QStringLiteral("#"));
         net.setLearningRate(typedNumber(m_txtLearningRate->text()));
-        net.setMaxEpoch(m_chkMaxEpoch->isChecked() ? rt::toInt32(rt::leadingNumber(m_txtMaxEpoch->text())) : -1);
+        if (m_chkMaxEpoch->isChecked()) {
+            const std::optional<int> epochs =
+                rt::checkedWhole(m_txtMaxEpoch->text(), std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max(), rt::NumberForm::Leading);
+            if (!epochs)
+                throw RtError::standard(RtError::TypeMismatch);
+            net.setMaxEpoch(*epochs);
+        } else {
+            net.setMaxEpoch(-1);
+        }
         net.setMaxError(m_chkMaxError->isChecked() ? typedNumber(m_txtMaxError->text()) : -1);
         m_nInput = 3;
         m_nOutput = 2;
         if (m_chkAutoHidden->isChecked()) {
-            m_nHidden = rt::toInt16(rt::leadingNumber(m_txtHiddenNumber->text()));
+            // A count without a readable number is out of range like 0.
+            const double n =
+                rt::roundHalfEven(rt::checkedNumber(m_txtHiddenNumber->text(), rt::NumberForm::Leading).value_or(0));
+            m_nHidden = n < -32768 || n > 32767 ? qint16(0) : qint16(n);
         } else {
             m_nHidden = rt::toInt16(double(m_lQtaEstrazioni) / 10);
             if (m_nHidden <= 1)

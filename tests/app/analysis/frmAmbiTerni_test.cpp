@@ -484,6 +484,50 @@ TEST_F(PairFilter, AnUnreadableBoundEndsThePassWithTheErrorBox)
     EXPECT_TRUE(at<isButton>("cmdCercaConFiltro")->enabled());
 }
 
+// Texts no bound can take: too large for any number, an exponent beyond the range, a sign alone,
+// digits of another script, nothing. Each, in either box of any filter, ends the pass with the
+// error box and an empty pane; the defaults then filter again.
+TEST_F(PairFilter, EveryBoundWithoutAReadableNumberEndsThePassWithTheErrorBox)
+{
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    const char* bounds[][2] = {{"txtSortite1", "txtSortite2"}, {"txtDistAttuale1", "txtDistAttuale2"},
+                               {"txtDistMin1", "txtDistMin2"},  {"txtDistMax1", "txtDistMax2"},
+                               {"txtDistAvg1", "txtDistAvg2"},  {"txtDistPrev1", "txtDistPrev2"}};
+    const QString kept = QStringLiteral("AMBI: \r\nTUTTE: 1,2\r\n\r\nLUNGHETTE:\r\nTUTTE: 1,2\r\n\r\n");
+    for (int f = 1; f <= 6; ++f) {
+        set(1, 2, 15, f, Variant(f == 6 ? -1 : 300));
+        for (const char* box : bounds[f - 1]) {
+            for (const QString& text : hostile) {
+                const std::string why = std::string(box) + " <" + text.left(12).toStdString() + ">";
+                emit at<isButton>("cmdReimposta")->Click();
+                tickOnly({f});
+                at<QLineEdit>(box)->setText(text);
+                at<QPlainTextEdit>("txtResStat")->setPlainText(QStringLiteral("previous"));
+                boxes.shown.clear();
+                const int logged = errLog().count(QStringLiteral("frmAmbiTerni.filtraRicerche()"));
+                filter();
+                ASSERT_EQ(boxes.count(), 1u) << why;
+                EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << why;
+                EXPECT_EQ(errLog().count(QStringLiteral("frmAmbiTerni.filtraRicerche()")), logged + 1) << why;
+                EXPECT_EQ(report(), QString()) << why;
+                EXPECT_EQ(at<QPlainTextEdit>("txtResStat")->toPlainText(), QString()) << why;
+                EXPECT_TRUE(at<isButton>("cmdCercaConFiltro")->enabled()) << why;
+            }
+        }
+        // Readable bounds filter as before.
+        emit at<isButton>("cmdReimposta")->Click();
+        tickOnly({f});
+        at<QLineEdit>(bounds[f - 1][0])->setText(QStringLiteral("-300"));
+        at<QLineEdit>(bounds[f - 1][1])->setText(QStringLiteral("300"));
+        boxes.shown.clear();
+        filter();
+        EXPECT_TRUE(boxes.lines().isEmpty()) << f;
+        EXPECT_EQ(report(), kept) << f;
+        set(1, 2, 15, f, Variant());
+    }
+}
+
 TEST_F(PairFilter, BeforeAnyLoadItAsksForALoad)
 {
     window->ImpostaGrigliaAmbi();

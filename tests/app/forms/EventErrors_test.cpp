@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(EventErrors, AnErrorEscapingAClickHandlerIsLoggedAndShownAndTheProgramGoesOn)
@@ -40,4 +41,24 @@ TEST(EventErrors, AnErrorEscapingAClickHandlerIsLoggedAndShownAndTheProgramGoesO
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(capture.boxes.count(), 1u);
     EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+QPushButton* gThrower = nullptr; // the failure checks below take no local names
+}
+
+// In the tests an error escaping an event handler, with no handler of the test's own, fails the
+// running test and names the error.
+TEST(EventErrors, WithoutAHandlerOfTheTestsOwnAnEscapedErrorFailsTheTest)
+{
+    ErrLogCapture capture; // were the program's handler still installed, its box would be recorded here
+    QPushButton button(QStringLiteral("Prova"));
+    button.setObjectName(QStringLiteral("cmdProva"));
+    QObject::connect(&button, &QPushButton::clicked, [] { throw RtError::standard(RtError::Overflow); });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    gThrower = &button;
+    EXPECT_NONFATAL_FAILURE(QTest::mouseClick(gThrower, Qt::LeftButton), "cmdProva");
+    gThrower = nullptr;
+    EXPECT_EQ(capture.boxes.count(), 0u);
 }

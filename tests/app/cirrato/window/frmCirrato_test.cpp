@@ -520,6 +520,72 @@ TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
     }
 }
 
+// Texts no setting can take: too large for any number, an exponent beyond the range, a sign
+// alone, digits of another script, nothing. A learning rate, epoch limit or error limit without a
+// number ends the set-up with the error box; a hidden count without one is out of range and
+// warned with its focus. Nothing is trained, and readable settings then train.
+TEST_F(CirratoWindow, EverySettingWithoutAReadableNumberStopsTheRunBeforeTraining)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    selectConvergence(1);
+    boxes.typed = QStringList{QStringLiteral("10")};
+    emit at<isButton>("cmdGetTrainingset")->Click();
+    ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    auto readable = [&] {
+        at<QCheckBox>("chkLearningRate")->setChecked(true);
+        window->chkLearningRate_Click();
+        at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+        window->chkMaxEpoch_Click();
+        at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("2"));
+        at<QCheckBox>("chkMaxError")->setChecked(true);
+        at<QLineEdit>("txtMaxError")->setText(QStringLiteral("5"));
+        at<QCheckBox>("chkAutoHidden")->setChecked(true);
+        window->chkAutoHidden_Click();
+    };
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    const struct {
+        const char* field;
+        const char* warning; // none: the error box
+    } fields[] = {{"txtLearningRate", nullptr},
+                  {"txtMaxEpoch", nullptr},
+                  {"txtMaxError", nullptr},
+                  {"txtHiddenNumber", "Il numero di neuroni sullo strato nascosto deve essere compreso tra 1 e 50!"}};
+    for (const auto& f : fields) {
+        for (const QString& text : hostile) {
+            const std::string why = std::string(f.field) + " <" + text.left(12).toStdString() + ">";
+            readable();
+            at<QLineEdit>(f.field)->setText(text);
+            at<QPlainTextEdit>("txtInfoNNT")->clear();
+            boxes.shown.clear();
+            const int logged = errLog().count(QStringLiteral("frmCirrato.ResetAILSTM()"));
+            emit at<isButton>("cmdElaboraDati")->Click();
+            ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); })) << why;
+            if (f.warning) {
+                EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + QString::fromUtf8(f.warning)}) << why;
+                ASSERT_TRUE(window->focusWidget()) << why;
+                EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(f.field)) << why;
+            } else {
+                ASSERT_EQ(boxes.count(), 1u) << why;
+                EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << why;
+                EXPECT_EQ(errLog().count(QStringLiteral("frmCirrato.ResetAILSTM()")), logged + 1) << why;
+            }
+            EXPECT_TRUE(at<QPlainTextEdit>("txtInfoNNT")->toPlainText().isEmpty()) << why;
+            EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled()) << why;
+        }
+    }
+    readable();
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    EXPECT_TRUE(boxes.lines().isEmpty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(at<QPlainTextEdit>("txtInfoNNT")->toPlainText().startsWith(
+        QStringLiteral("N.INPUT: 3 => N.HIDDEN: 2 => N.OUTPUT: 2")));
+}
+
 TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
 {
     ASSERT_TRUE(open());

@@ -265,6 +265,56 @@ TEST_F(AIWindow, TheChecksGiveTheirWarningsAndStartNothing)
     EXPECT_EQ(at<QLineEdit>("txtLearningRate")->text(), QStringLiteral("0,03"));
 }
 
+// Texts no number field can take: too large for any number, an exponent beyond the range, a sign
+// alone, digits of another script, nothing. Each is warned on its field and nothing runs; readable
+// settings then run.
+TEST_F(AIWindow, ANumberFieldWithoutAReadableNumberIsWarnedAndNothingRuns)
+{
+    ASSERT_TRUE(open());
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    const struct {
+        const char* field;
+        const char* enabledBy; // the switch that puts the field in use, if any
+        const char* warning;
+    } fields[] = {
+        {"txtLearningRate", "chkLearningRate", "Il learning rate deve essere un numero maggiore di 0!"},
+        {"txtMaxEpoch", "chkMaxEpoch", "Il numero massimo di epoche deve essere -1 oppure maggiore di 0!"},
+        {"txtMaxError", "chkMaxError", "L'errore massimo deve essere un numero!"},
+        {"txtHiddenNumber", "chkAutoHidden", "Il numero di neuroni nascosti deve essere compreso tra 1 e 50!"},
+        {"txtNumTrainingSet", nullptr, "La quantità minima di esempi per l'addestramento è 2!"},
+        {"txtSortiti", "chkEscludiSortiti", "Digitare un numero di estrazioni > 0"},
+    };
+    for (const auto& f : fields) {
+        for (const QString& text : hostile) {
+            const std::string why = std::string(f.field) + " <" + text.left(12).toStdString() + ">";
+            at<QCheckBox>("chkLearningRate")->setChecked(false);
+            at<QCheckBox>("chkAutoHidden")->setChecked(false);
+            at<QCheckBox>("chkEscludiSortiti")->setChecked(false);
+            emit at<isButton>("cmdReimposta")->Click();
+            selectWheels({QStringLiteral("BA")});
+            if (f.enabledBy && !at<QCheckBox>(f.enabledBy)->isChecked())
+                click(at<QCheckBox>(f.enabledBy));
+            at<QLineEdit>(f.field)->setText(text);
+            boxes.shown.clear();
+            emit at<isButton>("cmdElaboraDati")->Click();
+            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + QString::fromUtf8(f.warning)}) << why;
+            ASSERT_TRUE(window->focusWidget()) << why;
+            EXPECT_EQ(window->focusWidget()->objectName(), QString::fromLatin1(f.field)) << why;
+            EXPECT_EQ(window->reportText(), QString()) << why;
+            EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled()) << why;
+        }
+    }
+    at<QCheckBox>("chkEscludiSortiti")->setChecked(false);
+    emit at<isButton>("cmdReimposta")->Click();
+    limitEpochs(2);
+    selectWheels({QStringLiteral("BA")});
+    boxes.shown.clear();
+    emit at<isButton>("cmdElaboraDati")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{});
+    EXPECT_FALSE(window->reportText().isEmpty());
+}
+
 TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
 {
     SysParam.txtForeColor = 0;

@@ -253,3 +253,52 @@ TEST(MarkovRuns, SplitChainRunsCutsBeforeEveryRepeat)
     EXPECT_EQ(fMarkov::SplitChainRuns(QStringLiteral("1;2;3")), QStringLiteral("1;2;3"));
     EXPECT_EQ(fMarkov::SplitChainRuns(QString()), QString());
 }
+
+// Texts no number field of the forecast can take: too large for any number, an exponent beyond the
+// range, a sign alone, digits of another script, nothing. Each ends its part of the forecast with
+// the error box (an empty seed is the seed 0); with readable settings again the forecast is the one
+// it was.
+TEST_F(MarkovForecast, ANumberFieldWithoutAReadableNumberGivesTheErrorBox)
+{
+    elabora();
+    const QString hostile[] = {QString(400, u'9'), QStringLiteral("1e400"), QStringLiteral("-"),
+                               QString::fromUtf8("\u0663\u0664"), QString()};
+    const struct {
+        const char* field;
+        const char* method;
+        bool removal;
+        const char* label;
+        const char* readable;
+    } fields[] = {{"txtPrecisione", "optMetodo1", false, "fMarkov.Previsione2()", "2"},
+                  {"txtSeed", "optMetodo0", false, "fMarkov.loadForecast()", "0"},
+                  {"txtSortiti", "optMetodo0", true, "fMarkov.Previsione3()", "1"}};
+    for (const auto& f : fields) {
+        click(at<QRadioButton>(f.method));
+        if (at<QCheckBox>("chkEscludiSortiti")->isChecked() != f.removal)
+            click(at<QCheckBox>("chkEscludiSortiti"));
+        at<QLineEdit>(f.field)->setText(QString::fromLatin1(f.readable));
+        boxes.shown.clear();
+        const QString expected = previsione();
+        ASSERT_TRUE(boxes.lines().isEmpty()) << f.field << ": " << boxes.lines().join(u'\n').toStdString();
+        for (const QString& text : hostile) {
+            const std::string why = std::string(f.field) + " <" + text.left(12).toStdString() + ">";
+            at<QLineEdit>(f.field)->setText(text);
+            boxes.shown.clear();
+            const int logged = errLog().count(QString::fromLatin1(f.label));
+            const QString output = previsione();
+            if (text.isEmpty() && f.field == std::string("txtSeed")) {
+                EXPECT_EQ(output, expected);
+                EXPECT_TRUE(boxes.lines().isEmpty());
+                continue;
+            }
+            ASSERT_GE(boxes.count(), 1u) << why;
+            for (const rt::BoxRequest& box : boxes.shown)
+                EXPECT_EQ(box.kind, rt::BoxKind::Error) << why;
+            EXPECT_GT(errLog().count(QString::fromLatin1(f.label)), logged) << why;
+        }
+        at<QLineEdit>(f.field)->setText(QString::fromLatin1(f.readable));
+        boxes.shown.clear();
+        EXPECT_EQ(previsione(), expected) << f.field;
+        EXPECT_TRUE(boxes.lines().isEmpty()) << f.field;
+    }
+}
