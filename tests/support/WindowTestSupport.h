@@ -111,10 +111,8 @@ inline QString saveToGallery(QWidget* window, const QString& name)
     return window->grab().toImage().save(file) ? file : QString();
 }
 
-// Tests of one window of class W on a copy of the whole archive; the window is closed and gone
-// before the next test.
-template <class W>
-class ArchiveCopyTest : public WindowTest {
+// Tests of windows on a copy of the whole archive.
+class WholeArchiveTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -126,14 +124,27 @@ protected:
     }
     void TearDown() override
     {
+        WindowTest::TearDown();
+        archive.reset();
+    }
+
+    std::unique_ptr<testsupport::FixtureDb> archive;
+};
+
+// Tests of one window of class W on a copy of the whole archive; the window is closed and gone
+// before the next test.
+template <class W>
+class ArchiveCopyTest : public WholeArchiveTest {
+protected:
+    void TearDown() override
+    {
         if (window)
             window->close();
         waitFor([this] {
             flushDeletes();
             return window.isNull();
         });
-        WindowTest::TearDown();
-        archive.reset();
+        WholeArchiveTest::TearDown();
     }
     // Opens the window as its launcher does.
     W* openForm(const QString& formName, const QString& tag)
@@ -147,7 +158,6 @@ protected:
         return part<T>(window.data(), name);
     }
 
-    std::unique_ptr<testsupport::FixtureDb> archive;
     QPointer<W> window;
 };
 

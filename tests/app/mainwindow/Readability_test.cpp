@@ -166,20 +166,8 @@ double checkedContrast(QAbstractButton* b)
     return most;
 }
 
-class Readability : public WindowTest {
+class Readability : public WholeArchiveTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        archive = testsupport::FixtureDb::copyOfArchive();
-        gConnection = archive->open();
-        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        archive.reset();
-    }
     // Opens a window as its launch button does, shown and laid out as on a 1366x768 screen: a
     // window that opens maximised fills it (the test screen is smaller).
     QWidget* open(const char* name, const char* tag)
@@ -205,7 +193,6 @@ protected:
         });
     }
 
-    std::unique_ptr<testsupport::FixtureDb> archive;
 };
 
 TEST_F(Readability, CheckedIndicatorsStandOutInEveryWindow)

@@ -82,22 +82,7 @@ std::vector<std::string> outOfReach(QWidget* window)
     return out;
 }
 
-class WindowLayout : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        archive = testsupport::FixtureDb::copyOfArchive();
-        gConnection = archive->open();
-        ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
-    }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        archive.reset();
-    }
-    std::unique_ptr<testsupport::FixtureDb> archive;
-};
+class WindowLayout : public WholeArchiveTest {};
 
 // Counts the resize events of a widget.
 class ResizeCount : public QObject {
