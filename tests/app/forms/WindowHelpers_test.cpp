@@ -266,19 +266,30 @@ TEST_F(WindowHelpers, ANormalSizeLargerThanTheScreenIsCutToItsWorkArea)
     EXPECT_TRUE(centredIn(w->frameGeometry(), area));
 }
 
-TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
+// A borderless registered window at 100,100, shown, as the main window is when it is dragged.
+QWidget* borderlessShown()
 {
     auto* w = new fMainStandIn;
     mFunctions::registerForm(w);
     w->setWindowFlag(Qt::FramelessWindowHint);
     w->setGeometry(100, 100, 200, 100);
     w->show();
+    return w;
+}
+
+// A mouse move to the screen point `global` with `buttons` held, sent to `w`.
+void sendMove(QWidget* w, const QPoint& global, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
+{
+    QWidget* w = borderlessShown();
     const QPoint start = w->pos();
     QCursor::setPos(start + QPoint(10, 10));
-    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) {
-        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
+    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) { sendMove(w, global, buttons); };
     mDB::DragForm(w, 2);
     move(start + QPoint(60, 40), Qt::RightButton);
     EXPECT_EQ(w->pos(), start);
@@ -297,17 +308,10 @@ TEST_F(WindowHelpers, DragFormFollowsTheLeftButtonOnly)
 // that reports the button again does not revive it.
 TEST_F(WindowHelpers, DragFormEndsWhenTheButtonIsNoLongerHeld)
 {
-    auto* w = new fMainStandIn;
-    mFunctions::registerForm(w);
-    w->setWindowFlag(Qt::FramelessWindowHint);
-    w->setGeometry(100, 100, 200, 100);
-    w->show();
+    QWidget* w = borderlessShown();
     const QPoint start = w->pos();
     QCursor::setPos(start + QPoint(10, 10));
-    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) {
-        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
+    auto move = [w](const QPoint& global, Qt::MouseButtons buttons) { sendMove(w, global, buttons); };
     mDB::DragForm(w, 1);
     move(start + QPoint(40, 20), Qt::LeftButton);
     ASSERT_EQ(w->pos(), start + QPoint(30, 10));
