@@ -24,9 +24,11 @@
 #include <span>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -259,10 +261,11 @@ int main(int argc, char** argv)
     }), windowLimit(false), [&] { return sameGaps(false); });
     // The floor of any load that reads the archive from the database: the period's statement
     // stepped to its end, every value read in place.
+    static const char* const kPeriod = "SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico ORDER BY dtEstr DESC";
     auto oneRead = [&] {
         sqlite3* db = cn->activeConnection()->handle();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico ORDER BY dtEstr DESC", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, kPeriod, -1, &st, nullptr);
         qint64 sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             sum += sqlite3_value_bytes(sqlite3_column_value(st, 0)) + sqlite3_value_bytes(sqlite3_column_value(st, 6));
@@ -277,6 +280,42 @@ int main(int argc, char** argv)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), oneRead);
+    // The same read keeping what a load counts from, each value's storage class checked first:
+    // what a load that refuses a value of the wrong class pays before it counts anything.
+    struct Kept {
+        qint64 n[5];
+        char code[8];
+        char day[10];
+    };
+    std::vector<Kept> kept;
+    kept.reserve(mem.rows.size());
+    auto keptRead = [&] {
+        sqlite3* db = cn->activeConnection()->handle();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, kPeriod, -1, &st, nullptr);
+        kept.clear();
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Kept r{};
+            bool ok = true;
+            for (int i = 1; i <= 5; ++i) {
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                ok = ok && sqlite3_value_type(v) == SQLITE_INTEGER;
+                r.n[i - 1] = sqlite3_value_int64(v);
+            }
+            for (const auto& [column, to, room] : {std::tuple{0, r.code, sizeof r.code}, std::tuple{6, r.day, sizeof r.day}}) {
+                sqlite3_value* v = sqlite3_column_value(st, column);
+                if (sqlite3_value_type(v) == SQLITE_TEXT)
+                    std::memcpy(to, sqlite3_value_text(v), std::min(room, size_t(sqlite3_value_bytes(v))));
+                else
+                    ok = false;
+            }
+            if (ok)
+                kept.push_back(r);
+        }
+        sqlite3_finalize(st);
+        sink += double(kept.size());
+    };
+    measureAlternating("the read keeping every value, its class checked, against it", keptRead, oneRead);
     measure("distances window: 12 loads, read all", onWindow([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));
