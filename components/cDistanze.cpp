@@ -1,4 +1,5 @@
 #include "cDistanze.h"
+#include "KeptDrawDates.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
@@ -101,12 +102,9 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
         const QString k = QString::number(combinazioneTipo);
 
         // The outings are the draw dates of the range (R1) left-joined on the date to the hit rows
-        // grouped by wheel (R2). Each side is read once in its own statement and the join is made
-        // here: one statement joining them costs several times the two reads.
-        QString r1 = QStringLiteral("SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
-        if (!dateCondition.trimmed().isEmpty())
-            r1 += QStringLiteral(" WHERE ") + dateCondition;
-        r1 += QStringLiteral(" ORDER BY sto.dtEstr ") + O;
+        // grouped by wheel (R2). Each side is read once in its own statement, R1 taken from the
+        // kept draw dates when they answer as it would, and the join is made here: one statement
+        // joining them costs several times the two reads.
         QString r2 = QStringLiteral("SELECT sto.ruota,sto.dtEstr,sto.concorsoNumero,s2.numeriTrovati FROM storico AS sto inner join(SELECT s1.id, s1.numeriTrovati ")
             + QStringLiteral("From (SELECT s.id, Count(*) AS numeriTrovati FROM ")
             + QStringLiteral("(SELECT id from storico where estr1 IN(") + *N
@@ -122,25 +120,40 @@ void cDistanze::loadDistanze(const QString& sNum, short combinazioneTipo, const 
 
         if (!m_connection)
             throw RtError::standard(RtError::ObjectNotSet);
-        if (!m_connection->rsOpen(rs, r1))
-            return;
-        if (rs->EOF_()) {
-            m_connection->rsClose(rs);
-            return;
-        }
         std::vector<std::optional<QDate>> draws; // R1: the date of each row, none when unreadable
-        draws.reserve(size_t(rs->RecordCount()));
         int dates = 0;
         bool readable = true;
-        for (std::optional<QDate> last; !rs->EOF_(); rs->MoveNext()) {
-            const std::optional<QDate> d = dateOf(rs->value(1));
+        auto take = [&](const std::optional<QDate>& d) {
             readable = readable && d;
-            if (draws.empty() || !(d && last && *d == *last))
+            if (draws.empty() || !(d && draws.back() && *d == *draws.back()))
                 ++dates;
-            last = d;
             draws.push_back(d);
+        };
+        if (const auto kept = KeptDrawDates::between(m_connection.get(), dtDa, dtA)) { // R1 without its statement
+            const auto days = kept->days();
+            if (days.empty())
+                return;
+            draws.reserve(days.size());
+            if (asc)
+                std::for_each(days.rbegin(), days.rend(), [&](qint64 day) { take(QDate::fromJulianDay(day)); });
+            else
+                std::for_each(days.begin(), days.end(), [&](qint64 day) { take(QDate::fromJulianDay(day)); });
+        } else {
+            QString r1 = QStringLiteral("SELECT DISTINCT sto.concorsoNumero,sto.dtEstr FROM storico as sto ");
+            if (!dateCondition.trimmed().isEmpty())
+                r1 += QStringLiteral(" WHERE ") + dateCondition;
+            r1 += QStringLiteral(" ORDER BY sto.dtEstr ") + O;
+            if (!m_connection->rsOpen(rs, r1))
+                return;
+            if (rs->EOF_()) {
+                m_connection->rsClose(rs);
+                return;
+            }
+            draws.reserve(size_t(rs->RecordCount()));
+            for (; !rs->EOF_(); rs->MoveNext())
+                take(dateOf(rs->value(1)));
+            m_connection->rsClose(rs);
         }
-        m_connection->rsClose(rs);
 
         struct Hit {
             QDate date;

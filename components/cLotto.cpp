@@ -1,5 +1,6 @@
 #include "cLotto.h"
 #include "FileRead.h"
+#include "KeptDrawDates.h"
 #include "StoricoIndexes.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
@@ -11,7 +12,6 @@
 #include "runtime/Yield.h"
 
 #include <algorithm>
-#include <mutex>
 
 
 using namespace tessaro;
@@ -337,110 +337,23 @@ int cLotto::ContaEstrazioniStorico(const Variant& dtDa, const Variant& dtA, shor
 
 // ---- draw storage and archive dates ----
 
-namespace {
-
-// The draw dates of the whole archive as the search of every draw date lists them (one per date
-// and contest number, newest first), read once and kept while the database stays as it was read.
-// Shared by every cLotto, since windows make one for each lookup. Kept only when every date is
-// stored as 'YYYY-MM-DD' text, where comparing texts is comparing dates.
-struct DrawDates {
-    ado::ChangeMark mark;
-    bool usable = false;
-    std::vector<qint64> days; // Julian days, newest first
-};
-
-std::mutex g_drawDatesLock;
-std::shared_ptr<const DrawDates> g_drawDates;
-
-std::shared_ptr<const DrawDates> readDrawDates(ado::Connection& cn, const ado::ChangeMark& mark)
-{
-    auto out = std::make_shared<DrawDates>();
-    out->mark = mark;
-    try {
-        ado::Recordset rs;
-        rs.setCursorLocation(3);
-        rs.Open(QStringLiteral("SELECT DISTINCT concorsoNumero,dtEstr,typeof(dtEstr)='text' AND dtEstr GLOB "
-                               "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' FROM storico ORDER BY dtEstr DESC"),
-                cn);
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            const Variant date = rs.value(1);
-            if (rs.value(2).toInt64() != 1 || !date.isDate())
-                return out;
-            out->days.push_back(date.toDate().toJulianDay());
-        }
-        out->usable = true;
-    } catch (const std::exception&) {
-        // The search's own statement runs instead and reports what fails.
-    }
-    if (!out->usable)
-        out->days = {};
-    return out;
-}
-
-// The day of a bound as the date range puts it into SQL: none for no bound, nothing when it is
-// not a plain 'YYYY-MM-DD' date.
-std::optional<std::optional<qint64>> boundDay(const Variant& d)
-{
-    if (d.isEmpty() || d.isNull())
-        return std::optional<qint64>();
-    const std::optional<qint64> day = rt::sqlDateDay(d);
-    if (!day)
-        return std::nullopt;
-    return std::optional<qint64>(*day);
-}
-
-} // namespace
-
-std::optional<std::pair<std::vector<qint64>::const_iterator, std::vector<qint64>::const_iterator>>
-cLotto::keptDrawDates(const Variant& from, const Variant& to, std::shared_ptr<const void>& keep)
-{
-    const ado::ConnectionPtr cn = m_connection ? m_connection->activeConnection() : nullptr;
-    if (!cn || !cn->State())
-        return std::nullopt;
-    const auto lo = boundDay(from), hi = boundDay(to);
-    if (!lo || !hi)
-        return std::nullopt;
-    const ado::ChangeMark mark = cn->changeMark();
-    std::shared_ptr<const DrawDates> dates;
-    {
-        const std::lock_guard<std::mutex> lock(g_drawDatesLock);
-        dates = g_drawDates;
-    }
-    if (!dates || !(dates->mark == mark)) {
-        dates = readDrawDates(*cn, mark);
-        const std::lock_guard<std::mutex> lock(g_drawDatesLock);
-        g_drawDates = dates;
-    }
-    if (!dates->usable)
-        return std::nullopt;
-    keep = dates;
-    // Newest first: the dates on or before `to`, down to `from`.
-    auto first = dates->days.cbegin(), last = dates->days.cend();
-    if (*hi)
-        first = std::partition_point(first, last, [&](qint64 day) { return day > **hi; });
-    if (*lo)
-        last = std::partition_point(first, last, [&](qint64 day) { return day >= **lo; });
-    return std::make_pair(first, last);
-}
-
 Variant cLotto::GetDataEstrazioneDaConta(int nEstrazioniPrec, const Variant& daDataNow)
 {
     try {
         const Variant to = daDataNow.isEmpty() ? Variant(rt::today()) : daDataNow;
         const Variant from = GetMinDateStorico();
         bool allDraws = false;
-        std::shared_ptr<const void> keep;
-        if (const auto range = keptDrawDates(from, to, keep)) {
+        if (const auto kept = KeptDrawDates::between(m_connection.get(), from, to)) {
             // The search of every draw date without its statement: the same state afterwards.
             getEstrazioni(QString(), 0, QString(), from, to, allDraws, false, false);
-            const int found = int(range->second - range->first);
+            const int found = int(kept->days().size());
             m_contaSortiteTrovate = m_estrazioniConVincite = found;
             if (m_statisticsIsActive)
                 CaricaStatistiche();
             if (nEstrazioniPrec < 1 || nEstrazioniPrec > found)
                 throw RtError(RtError::SubscriptOutOfRange,
                               QStringLiteral("Subscript out of range: no draw %1 back").arg(nEstrazioniPrec));
-            return Variant(QDate::fromJulianDay(*(range->first + (nEstrazioniPrec - 1))));
+            return Variant(QDate::fromJulianDay(kept->days()[size_t(nEstrazioniPrec - 1)]));
         }
         ado::RecordsetPtr rs = LoadLottoEstr(QString(), 0, QString(), from, to, allDraws, false, false);
         if (!rs)

@@ -103,10 +103,6 @@ private:
     // the outings load has read.
     int countDrawsOfOutings(const cDistanze& outings);
     cConnectionDB& connection() const;
-    // The kept draw dates of the whole archive from `from` to `to`, newest first, when they answer
-    // exactly as the search of every draw date would; `keep` holds them while the range is used.
-    std::optional<std::pair<std::vector<qint64>::const_iterator, std::vector<qint64>::const_iterator>>
-    keptDrawDates(const Variant& from, const Variant& to, std::shared_ptr<const void>& keep);
 
     short m_dbType = 2;
     std::shared_ptr<cConnectionDB> m_connection;
