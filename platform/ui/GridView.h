@@ -1,6 +1,7 @@
 #pragma once
 #include "GridModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 namespace ui {
@@ -119,7 +120,7 @@ private:
 
     GridModel* m_model;
     LineDelegate* m_delegate;
-    QWidget* m_editor = nullptr;
+    QPointer<QWidget> m_editor; // the host's editor, which may go before the grid
     bool m_headerVisible = true;
     bool m_headerButtons = true;
     bool m_vLines = true;
