@@ -214,7 +214,7 @@ std::string insertShippedSystems(sqlite3* db)
         ++id;
         std::string numbers;
         for (int i = 1; i <= s.numbers; ++i)
-            numbers += (i > 1 ? "," : "") + std::to_string(i);
+            numbers.append(i > 1 ? "," : "").append(std::to_string(i));
         const std::string description = "Ridotto di " + std::to_string(s.numbers) + " numeri in " +
                                         std::to_string(s.tickets.size()) + " colonne da " +
                                         std::to_string(s.perTicket) + " numeri, garanzia " + kGuarantee[s.guarantee];
@@ -233,7 +233,7 @@ std::string insertShippedSystems(sqlite3* db)
         for (const std::vector<int>& ticket : s.tickets) {
             std::string text;
             for (size_t i = 0; i < ticket.size(); ++i)
-                text += (i ? "," : "") + std::to_string(ticket[i]);
+                text.append(i ? "," : "").append(std::to_string(ticket[i]));
             sqlite3_bind_int(line, 1, id);
             sqlite3_bind_text(line, 2, text.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(line) != SQLITE_DONE) {

@@ -35,7 +35,7 @@ std::string insertSql(const std::vector<Row>& rows)
                std::to_string(contest++) + ",'" + r.date.toString(Qt::ISODate).toStdString() + "','" +
                r.wheel.toStdString() + "'";
         for (int n : r.numbers)
-            sql += "," + std::to_string(n);
+            sql.append(",").append(std::to_string(n));
         sql += ");\n";
     }
     return sql;

@@ -163,8 +163,9 @@ TEST_F(Startup, TwoProgramsStartedTogetherMakeOneCopyAndSayNothing)
         EXPECT_EQ(made, c.made) << c.why;
         EXPECT_EQ(testsupport::readAll(target), c.after) << c.why;
         EXPECT_EQ(said.empty(), !c.saysSo) << c.why << ": " << said;
-        if (c.saysSo)
+        if (c.saysSo) {
             EXPECT_EQ(said, "ruvello: cannot copy the database to " + target.toStdString() + "\n") << c.why;
+        }
         // No temporary copy is left beside it.
         EXPECT_EQ(QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden),
                   c.after.isEmpty() ? QStringList{} : QStringList{QStringLiteral("data.bin")})

@@ -176,8 +176,9 @@ TEST(CDialogExSaveAtHome, ANameInAFolderThatDoesNotExistIsToldAndTheDialogStays)
         ASSERT_EQ(boxes.count(), 1u) << typed.toStdString();
         EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Warning);
         EXPECT_TRUE(boxes.text(0).startsWith(missing + u'\n')) << boxes.text(0).toStdString();
-        if (italianInstalled())
+        if (italianInstalled()) {
             EXPECT_FALSE(boxes.text(0).contains(QStringLiteral("Directory not found"))) << boxes.text(0).toStdString();
+        }
         EXPECT_EQ(e.dlg.FileName(), QString());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));

@@ -232,7 +232,7 @@ TEST_F(Readability, TheStatusLineShowsItsLongestMessagesWhole)
     loadMain();
     auto* bar = part<Caption>(main, "capStatBar");
     const QString design = bar->Font().family();
-    for (const QString text : {QStringLiteral("Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
+    for (const QString& text : {QStringLiteral("Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
                                QStringLiteral("Elaborazione in corso...Attendere o preme STOP per interrompere..."),
                                QStringLiteral("ATTENDERE: Aggiornamento archivio storico...")}) {
         mFuncApp::StBarMessage(text, QStringLiteral("redsignal"));

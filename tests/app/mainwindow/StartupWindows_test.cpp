@@ -181,4 +181,3 @@ TEST_F(StartupWindows, ClosingWhileAnotherWindowsRunIsYielding)
 
 } // namespace
 
-#include "StartupWindows_test.moc"

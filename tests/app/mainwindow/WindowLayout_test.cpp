@@ -167,8 +167,9 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
             for (const std::string& s : lost)
                 list += "\n  " + s;
             EXPECT_TRUE(lost.empty()) << lost.size() << " controls out of reach:" << list;
-            if (size == QSize(1366, 768))
+            if (size == QSize(1366, 768)) {
                 EXPECT_FALSE(saveToGallery(window, QString::fromLatin1(window->metaObject()->className()) + QStringLiteral("-1366")).isEmpty());
+            }
         }
         window->close();
         flushDeletes();

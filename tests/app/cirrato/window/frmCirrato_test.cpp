@@ -673,13 +673,19 @@ TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
     selectWheels(kWheels);
     setPeriod(QDate(2000, 1, 1), QDate(2025, 1, 1));
     boxes.answer = rt::BoxAnswer::Yes;
-    int closes = 0;
-    QTimer::singleShot(50, window, [this, &closes] {
-        ++closes;
-        window->close();
-    });
-    emit at<isButton>("cmdCercaNumeri")->Click();
+    int closes = 0, yields = 0;
+    {
+        // Closed at the search's third yield, well before its end.
+        testsupport::YieldScope scope([&] {
+            if (++yields == 3) {
+                ++closes;
+                window->close();
+            }
+        });
+        emit at<isButton>("cmdCercaNumeri")->Click();
+    }
     EXPECT_EQ(closes, 1);
+    EXPECT_LT(yields, 10) << "the search stops at its next yield";
     ASSERT_TRUE(windowtest::waitFor([this] {
         windowtest::flushDeletes();
         return window.isNull();

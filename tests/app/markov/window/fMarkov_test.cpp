@@ -235,8 +235,9 @@ TEST_F(MarkovWindow, SuccessorsSearchAndSorting)
     statements().clear();
     QTest::keyClick(at<QLineEdit>("txtSeed"), Qt::Key_Return);
     EXPECT_TRUE(statements().isEmpty());
-    if (t.index.count(QStringLiteral("7")))
+    if (t.index.count(QStringLiteral("7"))) {
         EXPECT_EQ(at<ui::GridView>("grdRes")->selectedRow(), t.index.at(QStringLiteral("7")) + 1);
+    }
 
     // Column clicks on "PROB. %" sort ascending, then descending.
     ASSERT_GT(successors()->rows(), 1);
