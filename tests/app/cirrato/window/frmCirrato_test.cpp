@@ -659,8 +659,15 @@ TEST_F(CirratoWindow, StopEndsALongSearch)
     selectWheels(kWheels);
     setPeriod(QDate(1946, 1, 1), QDate(2025, 1, 1));
     boxes.answer = rt::BoxAnswer::Yes;
-    QTimer::singleShot(50, window, [this] { emit at<isButton>("cmdStop")->Click(); });
-    emit at<isButton>("cmdCercaNumeri")->Click();
+    int yields = 0;
+    {
+        testsupport::YieldScope scope([&] {
+            if (++yields == 3)
+                emit at<isButton>("cmdStop")->Click();
+        });
+        emit at<isButton>("cmdCercaNumeri")->Click();
+    }
+    EXPECT_LT(yields, 10) << "the search stops at its next yield";
     EXPECT_FALSE(window->running());
     EXPECT_LT(at<ctlList>("lstTrainingSet")->Rows(), 1000);
     EXPECT_EQ(at<isButton>("cmdCercaNumeri")->Caption(), QStringLiteral("Cerca"));
