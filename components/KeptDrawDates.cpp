@@ -38,7 +38,7 @@ std::shared_ptr<const DrawDates> readDrawDates(ado::Connection& cn, const ado::C
         }
         out->usable = true;
     } catch (const std::exception&) {
-        // The search's own statement runs instead and reports what fails.
+        // The caller's own statement runs instead and reports what fails.
     }
     if (!out->usable)
         out->days = {};
