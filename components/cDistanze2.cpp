@@ -333,20 +333,14 @@ struct cDistanze2::ArchiveRows {
 
     void read(ado::Connection& cn, const QString& dateCondition, bool bSortASC)
     {
-        ado::RowReader rs(cn, QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")
-                                  + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition) + orderBy(bSortASC));
         std::vector<std::string> codes; // the wheel codes as stored, each with its place in `wheels`
         std::vector<qsizetype> codeWheel;
         std::vector<quint64> runWheels(4); // wheel codes met in the current run, one bit each
         char runDate[10] = {};
         qint32 run = -1;
         size_t c = 0; // code of the last row
-        for (quint32 read = 1; rs.atRow(); rs.next(), ++read) {
-            if (read % kRowsPerYield == 0) {
-                rt::yieldToEventLoop();
-                if (rs.cutShort()) // a write came in between: the rows would not be one reading
-                    return;
-            }
+        // Keeps a row; false when it is one the loads would fail on.
+        auto keep = [&](const ado::RowReader::Row& rs) {
             Row r;
             qint64 n[5];
             int at = 0;
@@ -356,24 +350,24 @@ struct cDistanze2::ArchiveRows {
             const int integers = type == ado::RowReader::Integer ? 5 : at - 1;
             for (int i = 0; i < integers; ++i) {
                 if (n[i] < 1 || n[i] > 90)
-                    return;
+                    return false;
                 r.n[size_t(i)] = quint8(n[i]);
                 for (int j = 0; j < i; ++j)
                     if (r.n[size_t(j)] == r.n[size_t(i)])
-                        return;
+                        return false;
             }
             if (type == ado::RowReader::Null)
-                continue; // no draw
+                return true; // no draw
             if (type != ado::RowReader::Integer)
-                return;
+                return false;
             std::string_view code, day;
             if (rs.text(0, code) != ado::RowReader::Text || rs.text(6, day) != ado::RowReader::Text)
-                return;
-            const bool sameRun = run >= 0 && day.size() == sizeof runDate && std::memcmp(runDate, day.data(), sizeof runDate) == 0;
+                return false;
+            const bool sameRun = run >= 0 && sameText(std::string_view(runDate, sizeof runDate), day);
             if (!sameRun && !isIsoDate(day))
-                return;
+                return false;
             // The wheels of a date mostly come in the same order: the one after the last first.
-            if (c + 1 < codes.size() && codes[c + 1] == code)
+            if (c + 1 < codes.size() && sameText(codes[c + 1], code))
                 ++c;
             else if (c = size_t(std::find(codes.begin(), codes.end(), code) - codes.begin()); c == codes.size()) {
                 // Codes that read as the same text are one wheel, as the loads compare texts.
@@ -381,7 +375,7 @@ struct cDistanze2::ArchiveRows {
                 qsizetype w = wheels.indexOf(text);
                 if (w < 0) {
                     if (wheels.size() == 256)
-                        return;
+                        return false;
                     w = wheels.size();
                     wheels << text;
                     wheelDraws.emplace_back();
@@ -398,7 +392,7 @@ struct cDistanze2::ArchiveRows {
             }
             quint64& bit = runWheels[size_t(w) / 64];
             if (bit & (quint64(1) << (w % 64)))
-                return;
+                return false;
             bit |= quint64(1) << (w % 64);
             r.run = run;
             r.wheel = quint8(w);
@@ -406,8 +400,32 @@ struct cDistanze2::ArchiveRows {
             for (const quint8 k : r.n)
                 ++numberCounts[size_t(w)][k - 1];
             rows.push_back(r);
-        }
-        usable = !rs.cutShort();
+            return true;
+        };
+        bool refused = false;
+        ado::RowReader rs(cn, QStringLiteral("ruota,estr1,estr2,estr3,estr4,estr5,dtEstr"),
+                          QStringLiteral("FROM storico") + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition)
+                              + orderBy(bSortASC),
+                          [&](const ado::RowReader::Row& row) { refused = refused || !keep(row); });
+        for (quint32 read = 1; rs.atRow() && !refused; rs.next(), ++read)
+            if (read % kRowsPerYield == 0) {
+                rt::yieldToEventLoop();
+                if (rs.cutShort()) // a write came in between: the rows would not be one reading
+                    return;
+            }
+        usable = !refused && !rs.cutShort();
+    }
+
+    // Whether two texts of a few bytes (wheel codes, dates) are equal, compared in place: a
+    // call for each of a row's texts would cost a tenth of reading the row.
+    static bool sameText(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
 
     // A valid date written "YYYY-MM-DD": two such texts are equal exactly when their dates are.

@@ -102,7 +102,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     // its pages from the file anew.
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     // Check that the file really is a database before calling the connection open.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!RowReader::addRowFunction(db) || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Provider"));
         sqlite3_close_v2(db);
         complete(&err);

@@ -3,12 +3,51 @@
 
 #include <sqlite3.h>
 #include <algorithm>
+#include <utility>
 
 namespace ado {
 
-RowReader::RowReader(Connection& connection, const QString& sql) : m_connection(connection)
+namespace {
+// The function the engine calls on every row of a reader's statement, with the reader as its
+// first argument, bound as a pointer: a text of the statement cannot stand in for it, and the
+// function serves only statements run directly (no view or trigger calls it).
+constexpr char kRowFunction[] = "ado_row_reader";
+constexpr char kReaderType[] = "ado::RowReader";
+} // namespace
+
+bool RowReader::addRowFunction(sqlite3* db)
 {
-    const QString source = connection.willExecute(sql, 0, 1, -1, nullptr);
+    return sqlite3_create_function_v2(db, kRowFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, &RowReader::rowFunction,
+                                      nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+void RowReader::rowFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    // The reader is found once per statement: the engine keeps it beside the call while the
+    // bound argument stays the same.
+    auto* reader = static_cast<RowReader*>(sqlite3_get_auxdata(context, 0));
+    if (!reader) {
+        reader = count > 0 ? static_cast<RowReader*>(sqlite3_value_pointer(values[0], kReaderType)) : nullptr;
+        if (!reader) {
+            sqlite3_result_error(context, "ado_row_reader serves a row reader only", -1);
+            return;
+        }
+        sqlite3_set_auxdata(context, 0, reader, nullptr);
+    }
+    try {
+        reader->m_onRow(Row(values + 1, count - 1));
+    } catch (...) {
+        reader->m_failure = std::current_exception();
+        sqlite3_result_error(context, "the row reader's function failed", -1);
+    }
+}
+
+RowReader::RowReader(Connection& connection, const QString& columns, const QString& rest, OnRow onRow)
+    : m_connection(connection), m_onRow(std::move(onRow))
+{
+    const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3").arg(QLatin1String(kRowFunction), columns, rest),
+                                                  0, 1, -1, nullptr);
     try {
         sqlite3* db = connection.handle();
         if (!db)
@@ -17,13 +56,14 @@ RowReader::RowReader(Connection& connection, const QString& sql) : m_connection(
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail) != SQLITE_OK)
             connection.fail({});
-        if (!m_st || !sqlite3_stmt_readonly(m_st) || sqlite3_column_count(m_st) == 0
+        if (!m_st || !sqlite3_stmt_readonly(m_st) || sqlite3_bind_parameter_count(m_st) != 1
             || !nothingLeft(tail, utf8.constData() + utf8.size())) {
             sqlite3_finalize(m_st);
             m_st = nullptr;
             throw RtError(RtError::ProviderError, QStringLiteral("A row reader runs one statement that only reads."),
                           QStringLiteral("Provider"));
         }
+        sqlite3_bind_pointer(m_st, 1, this, kReaderType, nullptr);
         connection.m_rowReaders.push_back(this);
         next();
     } catch (const RtError& e) {
@@ -47,9 +87,12 @@ void RowReader::next()
         return;
     }
     if (rc != SQLITE_DONE) {
+        const std::exception_ptr thrown = std::exchange(m_failure, nullptr);
         const RtError failure(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_st))),
                               QStringLiteral("Provider"));
         end(false);
+        if (thrown)
+            std::rethrow_exception(thrown);
         throw failure;
     }
     end(false);
@@ -67,21 +110,11 @@ void RowReader::end(bool cutShort) noexcept
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-// One call finds the value; reading it through the value is cheaper than a call per reading.
-RowReader::Type RowReader::integer(int column, qint64& out) const
-{
-    sqlite3_value* v = sqlite3_column_value(m_st, column);
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER)
-        out = sqlite3_value_int64(v);
-    return Type(type);
-}
-
-RowReader::Type RowReader::integers(int first, int count, qint64* out, int& at) const
+RowReader::Type RowReader::Row::integers(int first, int count, qint64* out, int& at) const
 {
     for (int i = 0; i < count; ++i) {
-        sqlite3_value* v = sqlite3_column_value(m_st, first + i);
-        const int type = sqlite3_value_type(v);
+        sqlite3_value* v = value(first + i);
+        const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
         if (type != SQLITE_INTEGER) {
             at = first + i;
             return Type(type);
@@ -91,9 +124,11 @@ RowReader::Type RowReader::integers(int first, int count, qint64* out, int& at) 
     return Integer;
 }
 
-RowReader::Type RowReader::text(int column, std::string_view& out) const
+RowReader::Type RowReader::Row::text(int column, std::string_view& out) const
 {
-    sqlite3_value* v = sqlite3_column_value(m_st, column);
+    sqlite3_value* v = value(column);
+    if (!v)
+        return Null;
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_TEXT)
         out = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));

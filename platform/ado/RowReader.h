@@ -2,51 +2,76 @@
 #include "Connection.h"
 
 #include <QString>
+#include <exception>
+#include <functional>
 #include <string_view>
 
+struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_context;
 
 namespace ado {
 
-// A forward-only read of one statement that yields rows, each value read in place from the
-// database: nothing is kept, so a reader that keeps only what it needs pays for nothing else.
-// It is announced to the connection's listeners as a recordset's opening is. It shows the
-// database as it was when it started: anything that may write on the connection first ends it,
-// and the read then reports that it was cut short.
+// A forward-only read of one statement that yields rows. The engine hands each row's values,
+// read in place, to a function of the caller while it reads the row: nothing is kept, and no
+// value is fetched through a call on the statement (taking the seven values of a row that way
+// costs about a quarter of reading it). It is announced to the connection's listeners as a
+// recordset's opening is. It shows the database as it was when it started: anything that may
+// write on the connection first ends it, and the read then reports that it was cut short.
 class RowReader {
 public:
     // SQLite's storage classes of a value.
     enum Type { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
 
-    // Runs `sql`, exactly one statement that only reads, up to its first row. Throws RtError
-    // when it cannot run (the listeners hear of it as of a recordset's failure).
-    RowReader(Connection& connection, const QString& sql);
+    // The values of the row being read, as they are stored; valid during the call only.
+    class Row {
+    public:
+        // A value (columns from 0) and its storage class: `out` gets the UTF-8 bytes of a Text.
+        // A column past the last reads as Null.
+        Type text(int column, std::string_view& out) const;
+        // The values of `count` columns from `first` on, up to the first that is not an Integer:
+        // Integer when all are, else the storage class of that one, whose column goes to `at`.
+        // `out` gets the numbers before it.
+        Type integers(int first, int count, qint64* out, int& at) const;
+
+    private:
+        friend class RowReader;
+        Row(sqlite3_value** values, int count) : m_values(values), m_count(count) {}
+        sqlite3_value* value(int column) const { return column >= 0 && column < m_count ? m_values[column] : nullptr; }
+        sqlite3_value** m_values;
+        int m_count;
+    };
+    using OnRow = std::function<void(const Row&)>;
+
+    // Runs "SELECT <columns> <rest>", exactly one statement that only reads, up to its first row,
+    // which onRow has then been given. `columns` is a comma list of column expressions, `rest`
+    // the statement's FROM and what follows. Throws RtError when it cannot run (the listeners
+    // hear of it as of a recordset's failure) and what onRow throws.
+    RowReader(Connection& connection, const QString& columns, const QString& rest, OnRow onRow);
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
     // True while there is a current row.
     bool atRow() const { return m_atRow; }
-    // Moves to the next row; throws RtError when the database fails.
+    // Moves to the next row, giving it to onRow; throws RtError when the database fails and what
+    // onRow throws.
     void next();
     // True when a write on the connection ended the read before its last row.
     bool cutShort() const { return m_cutShort; }
 
-    // A value of the current row (columns from 0) and its storage class: `out` gets the number
-    // of an Integer, or the UTF-8 bytes of a Text (valid until the next move).
-    Type integer(int column, qint64& out) const;
-    Type text(int column, std::string_view& out) const;
-    // The values of `count` columns from `first` on, as integer() reads them, up to the first that
-    // is not an Integer: Integer when all are, else the storage class of that one, whose column
-    // goes to `at` (out has the numbers before it).
-    Type integers(int first, int count, qint64* out, int& at) const;
-
 private:
     friend class Connection;
+    // Makes the row function known to a connection's engine; false when it cannot.
+    static bool addRowFunction(sqlite3* db);
+    static void rowFunction(sqlite3_context* context, int count, sqlite3_value** values);
     void end(bool cutShort) noexcept;
 
     Connection& m_connection;
+    OnRow m_onRow;
     sqlite3_stmt* m_st = nullptr;
+    std::exception_ptr m_failure; // what onRow threw
     bool m_atRow = false;
     bool m_cutShort = false;
 };

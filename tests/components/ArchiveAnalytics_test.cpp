@@ -333,6 +333,8 @@ TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
         int period;
         bool ascending, withoutRN;
     };
+    // The period's read: every row's wheel, numbers and date, handed to the reader.
+    const QString kPeriodRead = QStringLiteral("ruota,estr1,estr2,estr3,estr4,estr5,dtEstr) FROM storico");
     lottotest::SqlCapture sql(*cn);
     for (const Case c : {Case{false, 0, false, false}, Case{false, 1, true, true}, Case{true, 0, false, true}, Case{true, 1, true, false}}) {
         const Period& p = kPeriods[c.period];
@@ -344,7 +346,7 @@ TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
         const QStringList reads = sql.statements.mid(before).filter(QStringLiteral("FROM storico"));
         ASSERT_EQ(reads.size(), 2) << "the first wheel's own statement, then the period once";
         EXPECT_TRUE(reads[0].contains(QStringLiteral("(ruota='BA')")));
-        EXPECT_TRUE(reads[1].startsWith(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")));
+        EXPECT_TRUE(reads[1].contains(kPeriodRead));
         EXPECT_TRUE(allLists(d, c.pairs) == want) << "pairs " << c.pairs << ", period " << c.period;
         // Told that it loads every wheel, as the window tells it, an object reads the period from
         // its first load.
@@ -355,7 +357,7 @@ TEST_F(AnalyticsOnArchive, TheLoadsOfAWindowReadTheArchiveOnceWithTheSameLists)
         loadLikeAWindow(window, c.pairs, p, c.ascending, c.withoutRN);
         const QStringList windowReads = sql.statements.mid(windowFrom).filter(QStringLiteral("FROM storico"));
         ASSERT_EQ(windowReads.size(), 1) << "the period once";
-        EXPECT_TRUE(windowReads[0].startsWith(QStringLiteral("SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico")));
+        EXPECT_TRUE(windowReads[0].contains(kPeriodRead));
         EXPECT_TRUE(allLists(window, c.pairs) == want) << "every wheel, pairs " << c.pairs << ", period " << c.period;
         if (c.pairs)
             continue;

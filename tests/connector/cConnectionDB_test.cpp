@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "connector/cConnectionDB.h"
+#include "ado/RowReader.h"
 #include "runtime/Clock.h"
 
 #include <QDir>
@@ -630,4 +631,82 @@ TEST_F(F1, PreparedWriteFailuresGiveNoneOrFalseWithOneRecordEach)
     cn->connectionClose();
     EXPECT_FALSE(cn->Execute(*st, {Variant(3)}));
     lastRecordHas(QStringLiteral("closed"));
+}
+
+// A row reader hands each row's values to its function as SQLite reads the row, with their
+// storage classes; its function serves no other statement, and what the function throws ends
+// the read and comes out where the walk meets it.
+TEST_F(F1, ARowReaderHandsEachRowToItsFunctionAndToNoOtherStatement)
+{
+    ado::Connection& connection = *cn->activeConnection();
+    struct Seen {
+        std::vector<qint64> numbers;
+        QStringList texts;
+        ado::RowReader::Type past;
+    };
+    std::vector<Seen> seen;
+    ado::RowReader rows(connection, QStringLiteral("estr1,estr2,ruota,dtEstr"), QStringLiteral("FROM storico WHERE id IN (1, 13) ORDER BY id"),
+                        [&](const ado::RowReader::Row& row) {
+                            Seen s;
+                            qint64 n[2];
+                            int at = -1;
+                            EXPECT_EQ(row.integers(0, 2, n, at), ado::RowReader::Integer);
+                            s.numbers.assign(n, n + 2);
+                            EXPECT_EQ(row.integers(1, 2, n, at), ado::RowReader::Text);
+                            EXPECT_EQ(at, 2);
+                            for (int column : {2, 3}) {
+                                std::string_view t;
+                                EXPECT_EQ(row.text(column, t), ado::RowReader::Text);
+                                s.texts << QString::fromUtf8(t.data(), qsizetype(t.size()));
+                            }
+                            std::string_view none;
+                            s.past = row.text(4, none);
+                            seen.push_back(s);
+                        });
+    ASSERT_TRUE(rows.atRow());
+    EXPECT_EQ(seen.size(), 1u) << "the first row is read on opening";
+    rows.next();
+    rows.next();
+    EXPECT_FALSE(rows.atRow());
+    EXPECT_FALSE(rows.cutShort());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].numbers, (std::vector<qint64>{12, 34}));
+    EXPECT_EQ(seen[0].texts, (QStringList{QStringLiteral("BA"), QStringLiteral("2019-12-31")}));
+    EXPECT_EQ(seen[1].numbers, (std::vector<qint64>{12, 21}));
+    EXPECT_EQ(seen[1].texts, (QStringList{QStringLiteral("CA"), QStringLiteral("2020-01-04")}));
+    EXPECT_EQ(seen[0].past, ado::RowReader::Null) << "a column past the last";
+
+    // Called from any other statement, even one that names a reader's argument, the function fails.
+    ado::RecordsetPtr rs;
+    for (const char* sql : {"SELECT ado_row_reader(1, estr1) FROM storico", "SELECT ado_row_reader(?1, estr1) FROM storico",
+                            "SELECT ado_row_reader()"})
+        EXPECT_FALSE(cn->rsOpen(rs, QString::fromLatin1(sql))) << sql;
+
+    // What the function throws ends the read, on opening or on a later row.
+    for (int failOn : {1, 3}) {
+        int calls = 0;
+        auto read = [&] {
+            ado::RowReader failing(connection, QStringLiteral("id"), QStringLiteral("FROM storico ORDER BY id"),
+                                   [&](const ado::RowReader::Row&) {
+                                       if (++calls == failOn)
+                                           throw RtError(RtError::InvalidCall, QStringLiteral("refused"));
+                                   });
+            while (failing.atRow())
+                failing.next();
+        };
+        try {
+            read();
+            ADD_FAILURE() << "no failure";
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("refused"));
+        }
+        EXPECT_EQ(calls, failOn);
+    }
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";
+
+    // A second statement after the read, or a parameter of its own, is refused.
+    for (const char* rest : {"FROM storico; DELETE FROM storico", "FROM storico WHERE id = ?2"})
+        EXPECT_THROW(ado::RowReader(connection, QStringLiteral("id"), QString::fromLatin1(rest), [](const ado::RowReader::Row&) {}),
+                     RtError)
+            << rest;
 }
