@@ -366,6 +366,10 @@ struct cDistanze2::ArchiveRows {
             const bool sameRun = run >= 0 && sameText(std::string_view(runDate, sizeof runDate), day);
             if (!sameRun && !isIsoDate(day))
                 return false;
+            // The rows come as the engine reads them: in the order asked only when an index gives
+            // it; sorted afterwards, they would reach the reader in the table's order.
+            if (!sameRun && run >= 0 && (std::memcmp(runDate, day.data(), sizeof runDate) < 0) != bSortASC)
+                return false;
             // The wheels of a date mostly come in the same order: the one after the last first.
             if (c + 1 < codes.size() && sameText(codes[c + 1], code))
                 ++c;

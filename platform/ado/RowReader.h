@@ -19,6 +19,8 @@ namespace ado {
 // costs about a quarter of reading it). It is announced to the connection's listeners as a
 // recordset's opening is. It shows the database as it was when it started: anything that may
 // write on the connection first ends it, and the read then reports that it was cut short.
+// The function gets the rows in the order the engine reads them: that of ORDER BY only when an
+// index gives it, else (sorting after reading) the order of the table.
 class RowReader {
 public:
     // SQLite's storage classes of a value.

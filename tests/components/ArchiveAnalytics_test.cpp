@@ -423,6 +423,25 @@ TEST_F(AnalyticsOnArchive, TheArchiveReadOnceIsLeftWhenTheDatabaseChanges)
     EXPECT_EQ(records(), 1) << "the refused row is logged once, by the load's own statement";
 }
 
+// Without an index that gives the rows in the order of their dates, the engine sorts them after
+// reading them: the period's read sees them in the table's order, leaves them, and every list
+// is still the one its own statement gives.
+TEST_F(AnalyticsOnArchive, WithoutAnIndexOnTheDatesTheListsStayTheSame)
+{
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP INDEX ux_storico_dtEstr_ruota; DROP INDEX ix_storico_dtEstr_estr; "
+                                                   "DROP INDEX ix_storico_dtEstr_concorso; DROP INDEX ix_storico_ruota_dtEstr"))));
+    for (const bool ascending : {false, true}) {
+        const Period& p = kPeriods[ascending ? 1 : 0];
+        const auto want = listsLoadedApart(cn, false, p, ascending, false);
+        cDistanze2 window;
+        window.setActiveConnection(cn);
+        window.setLoadsEveryWheel(true);
+        loadLikeAWindow(window, false, p, ascending, false);
+        EXPECT_TRUE(allLists(window, false) == want) << "ascending " << ascending;
+    }
+    EXPECT_EQ(records(), 0);
+}
+
 // A write that comes in while the period is being read (another window's, during a yield) ends
 // that read: the load takes its rows from its own statement, and the next load reads the period
 // again, so every list is the one of the database after the write.
