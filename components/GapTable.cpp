@@ -19,6 +19,7 @@ GapTable::Filler GapTable::fill(std::vector<qint32>& counts)
             total -= size_t(m_runs[c].count);
     // The new block: the filled cells only, or every cell with its old elements first.
     std::vector<qint32> block(total);
+    std::vector<qint32> end(n, 0);
     size_t at = 0;
     for (size_t c = 0; c < n; ++c) {
         Run& run = m_runs[c];
@@ -31,11 +32,12 @@ GapTable::Filler GapTable::fill(std::vector<qint32>& counts)
         counts[c] = qint32(at) + run.count;
         run = {block.data() + at, room};
         at += size_t(room);
+        end[c] = qint32(at);
     }
     if (!onlyEmptyCells)
         m_blocks.clear();
     m_blocks.push_back(std::move(block));
-    return Filler(*this, counts, m_blocks.back().data());
+    return Filler(*this, counts, std::move(end), m_blocks.back().data());
 }
 
 void GapTable::Filler::overflow()

@@ -32,18 +32,21 @@ public:
         void put(int cell, qint32 value)
         {
             qint32& next = m_next[size_t(cell)];
-            const Run& run = m_table.m_runs[size_t(cell)];
-            if (next < 0 || m_data + next >= run.data + run.count) [[unlikely]]
+            if (quint32(next) >= quint32(m_end[size_t(cell)])) [[unlikely]] // also a cell not filled
                 overflow();
             m_data[next++] = value;
         }
 
     private:
         friend class GapTable;
-        Filler(GapTable& table, std::vector<qint32>& next, qint32* data) : m_table(table), m_next(next), m_data(data) {}
+        Filler(GapTable& table, std::vector<qint32>& next, std::vector<qint32> end, qint32* data)
+            : m_table(table), m_next(next), m_end(std::move(end)), m_data(data)
+        {
+        }
         [[noreturn]] static void overflow();
         GapTable& m_table;
         std::vector<qint32>& m_next; // where each cell's next value goes in the block; -1: not filled
+        std::vector<qint32> m_end;   // where each cell's room in the block ends; 0: not filled
         qint32* m_data;              // the block being filled
     };
     // Makes room for `counts[c]` more values in each cell c (one count per cell). `counts`

@@ -236,6 +236,17 @@ void forEachCell(bool pairs, NumberAt&& numberAt, Add&& add)
     }
 }
 
+// forEachCell for a row kept in memory, whose numbers were checked when it was kept.
+template <class Add>
+void forEachKeptCell(bool pairs, const std::array<quint8, 5>& five, Add&& add)
+{
+    if (pairs)
+        forEachPair({five[0], five[1], five[2], five[3], five[4]}, add);
+    else
+        for (const quint8 n : five)
+            add(n - 1);
+}
+
 // Fills `table` from a walk over the rows of a load kept in memory: walk(give) calls
 // give(index, cell) for every value, in order, where index is the row's place in the count of
 // gaps. Unless `counted` (counts already holds the values of each cell), the walk runs twice (it
@@ -363,7 +374,7 @@ struct cDistanze2::ArchiveRows {
             std::string_view code, day;
             if (rs.text(0, code) != ado::RowReader::Text || rs.text(6, day) != ado::RowReader::Text)
                 return false;
-            const bool sameRun = run >= 0 && sameText(std::string_view(runDate, sizeof runDate), day);
+            const bool sameRun = run >= 0 && sameDate(runDate, day);
             if (!sameRun && !isIsoDate(day))
                 return false;
             // The rows come as the engine reads them: in the order asked only when an index gives
@@ -430,6 +441,18 @@ struct cDistanze2::ArchiveRows {
             if (a[i] != b[i])
                 return false;
         return true;
+    }
+    static bool sameDate(const char (&date)[10], std::string_view day)
+    {
+        if (day.size() != sizeof date)
+            return false;
+        quint64 a, b;
+        quint16 c, d;
+        std::memcpy(&a, date, 8);
+        std::memcpy(&b, day.data(), 8);
+        std::memcpy(&c, date + 8, 2);
+        std::memcpy(&d, day.data() + 8, 2);
+        return a == b && c == d;
     }
 
     // A valid date written "YYYY-MM-DD": two such texts are equal exactly when their dates are.
@@ -525,7 +548,7 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
                     const int base = baseOfCode[size_t(code)];
                     qint32 k = 0;
                     for (const std::array<quint8, 5>& five : rows->wheelDraws[size_t(code)]) {
-                        forEachCell(pairs, [&five](int j) { return int(five[size_t(j)]); }, [&](int cell) { give(k, base + cell); });
+                        forEachKeptCell(pairs, five, [&](int cell) { give(k, base + cell); });
                         ++k;
                     }
                 }
@@ -579,7 +602,7 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
                         run = r.run;
                         ++d;
                     }
-                    forEachCell(pairs, [&r](int k) { return int(r.n[size_t(k)]); }, [&](int cell) { give(d - 1, cell); });
+                    forEachKeptCell(pairs, r.n, [&](int cell) { give(d - 1, cell); });
                 }
             }, !pairs);
             return true;

@@ -110,29 +110,4 @@ void RowReader::end(bool cutShort) noexcept
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-RowReader::Type RowReader::Row::integers(int first, int count, qint64* out, int& at) const
-{
-    for (int i = 0; i < count; ++i) {
-        sqlite3_value* v = value(first + i);
-        const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
-        if (type != SQLITE_INTEGER) {
-            at = first + i;
-            return Type(type);
-        }
-        out[i] = sqlite3_value_int64(v);
-    }
-    return Integer;
-}
-
-RowReader::Type RowReader::Row::text(int column, std::string_view& out) const
-{
-    sqlite3_value* v = value(column);
-    if (!v)
-        return Null;
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_TEXT)
-        out = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
-    return Type(type);
-}
-
 } // namespace ado

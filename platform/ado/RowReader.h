@@ -2,14 +2,10 @@
 #include "Connection.h"
 
 #include <QString>
+#include <sqlite3.h>
 #include <exception>
 #include <functional>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
-struct sqlite3_value;
-struct sqlite3_context;
 
 namespace ado {
 
@@ -29,13 +25,35 @@ public:
     // The values of the row being read, as they are stored; valid during the call only.
     class Row {
     public:
+        // Inline, as every value of a long read passes here.
         // A value (columns from 0) and its storage class: `out` gets the UTF-8 bytes of a Text.
         // A column past the last reads as Null.
-        Type text(int column, std::string_view& out) const;
+        Type text(int column, std::string_view& out) const
+        {
+            sqlite3_value* v = value(column);
+            if (!v)
+                return Null;
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_TEXT)
+                out = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+            return Type(type);
+        }
         // The values of `count` columns from `first` on, up to the first that is not an Integer:
         // Integer when all are, else the storage class of that one, whose column goes to `at`.
         // `out` gets the numbers before it.
-        Type integers(int first, int count, qint64* out, int& at) const;
+        Type integers(int first, int count, qint64* out, int& at) const
+        {
+            for (int i = 0; i < count; ++i) {
+                sqlite3_value* v = value(first + i);
+                const int type = v ? sqlite3_value_type(v) : SQLITE_NULL;
+                if (type != SQLITE_INTEGER) {
+                    at = first + i;
+                    return Type(type);
+                }
+                out[i] = sqlite3_value_int64(v);
+            }
+            return Integer;
+        }
 
     private:
         friend class RowReader;
