@@ -13,6 +13,7 @@
 #include "components/cTabAnalytics.h"
 #include "runtime/Clock.h"
 #include "ado/Connection.h"
+#include "ado/RowReader.h"
 
 #include <sqlite3.h>
 #include <time.h>
@@ -280,8 +281,8 @@ int main(int argc, char** argv)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), oneRead);
-    // The same read keeping what a load counts from, each value's storage class checked first:
-    // what a load that refuses a value of the wrong class pays before it counts anything.
+    // The read the loads make, alone: the period's rows handed by the engine to a row function,
+    // each value's storage class checked and what a load counts from kept, nothing counted.
     struct Kept {
         qint64 n[5];
         char code[8];
@@ -290,32 +291,24 @@ int main(int argc, char** argv)
     std::vector<Kept> kept;
     kept.reserve(mem.rows.size());
     auto keptRead = [&] {
-        sqlite3* db = cn->activeConnection()->handle();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kPeriod, -1, &st, nullptr);
         kept.clear();
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            Kept r{};
-            bool ok = true;
-            for (int i = 1; i <= 5; ++i) {
-                sqlite3_value* v = sqlite3_column_value(st, i);
-                ok = ok && sqlite3_value_type(v) == SQLITE_INTEGER;
-                r.n[i - 1] = sqlite3_value_int64(v);
-            }
-            for (const auto& [column, to, room] : {std::tuple{0, r.code, sizeof r.code}, std::tuple{6, r.day, sizeof r.day}}) {
-                sqlite3_value* v = sqlite3_column_value(st, column);
-                if (sqlite3_value_type(v) == SQLITE_TEXT)
-                    std::memcpy(to, sqlite3_value_text(v), std::min(room, size_t(sqlite3_value_bytes(v))));
-                else
-                    ok = false;
-            }
-            if (ok)
-                kept.push_back(r);
-        }
-        sqlite3_finalize(st);
+        ado::RowReader rs(*cn->activeConnection(), QStringLiteral("ruota,estr1,estr2,estr3,estr4,estr5,dtEstr"),
+                          QString::fromLatin1(std::strstr(kPeriod, "FROM")), [&](const ado::RowReader::Row& row) {
+                              Kept r{};
+                              int at = 0;
+                              std::string_view code, day;
+                              if (row.integers(1, 5, r.n, at) == ado::RowReader::Integer && row.text(0, code) == ado::RowReader::Text
+                                  && row.text(6, day) == ado::RowReader::Text) {
+                                  std::memcpy(r.code, code.data(), std::min(sizeof r.code, code.size()));
+                                  std::memcpy(r.day, day.data(), std::min(sizeof r.day, day.size()));
+                                  kept.push_back(r);
+                              }
+                          });
+        while (rs.atRow())
+            rs.next();
         sink += double(kept.size());
     };
-    measureAlternating("the read keeping every value, its class checked, against it", keptRead, oneRead);
+    measureAlternating("the loads' read alone, values kept, against it", keptRead, oneRead);
     measure("distances window: 12 loads, read all", onWindow([](cDistanze2& d) {
         for (const char* w : kWheels)
             d.LoadDistanze1(QString::fromLatin1(w));

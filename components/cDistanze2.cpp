@@ -346,7 +346,7 @@ struct cDistanze2::ArchiveRows {
     {
         std::vector<std::string> codes; // the wheel codes as stored, each with its place in `wheels`
         std::vector<qsizetype> codeWheel;
-        std::vector<quint64> runWheels(4); // wheel codes met in the current run, one bit each
+        std::array<quint64, 4> runWheels{}; // wheel codes met in the current run, one bit each
         char runDate[10] = {};
         qint32 run = -1;
         size_t c = 0; // code of the last row
@@ -403,7 +403,7 @@ struct cDistanze2::ArchiveRows {
             if (!sameRun) {
                 std::memcpy(runDate, day.data(), sizeof runDate);
                 ++run;
-                std::fill(runWheels.begin(), runWheels.end(), 0);
+                runWheels = {};
             }
             quint64& bit = runWheels[size_t(w) / 64];
             if (bit & (quint64(1) << (w % 64)))
