@@ -260,8 +260,8 @@ int main(int argc, char** argv)
             d.LoadDistanze1(QString::fromLatin1(w));
         d.LoadDistanze1Tutte();
     }), windowLimit(false), [&] { return sameGaps(false); });
-    // The floor of any load that reads the archive from the database: the period's statement
-    // stepped to its end, every value read in place.
+    // One read of the archive: the period's statement stepped to its end, every value fetched
+    // from it in place.
     static const char* const kPeriod = "SELECT ruota,estr1,estr2,estr3,estr4,estr5,dtEstr FROM storico ORDER BY dtEstr DESC";
     auto oneRead = [&] {
         sqlite3* db = cn->activeConnection()->handle();
