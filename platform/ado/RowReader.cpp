@@ -70,6 +70,11 @@ RowReader::RowReader(Connection& connection, const QString& columns, const QStri
         end(false);
         connection.executeComplete(0, &e, nullptr);
         throw;
+    } catch (...) { // what the function threw on the first row
+        end(false);
+        const RtError failure(RtError::ProviderError, QStringLiteral("The row reader's function failed."), QStringLiteral("Provider"));
+        connection.executeComplete(0, &failure, nullptr);
+        throw;
     }
     connection.executeComplete(0, nullptr, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stdexcept>
 
 using testsupport::FixtureDb;
 
@@ -682,26 +683,33 @@ TEST_F(F1, ARowReaderHandsEachRowToItsFunctionAndToNoOtherStatement)
                             "SELECT ado_row_reader()"})
         EXPECT_FALSE(cn->rsOpen(rs, QString::fromLatin1(sql))) << sql;
 
-    // What the function throws ends the read, on opening or on a later row.
-    for (int failOn : {1, 3}) {
-        int calls = 0;
-        auto read = [&] {
-            ado::RowReader failing(connection, QStringLiteral("id"), QStringLiteral("FROM storico ORDER BY id"),
-                                   [&](const ado::RowReader::Row&) {
-                                       if (++calls == failOn)
+    // What the function throws ends the read, on opening or on a later row, and comes out as it was.
+    for (const bool runtimeError : {false, true})
+        for (const int failOn : {1, 3}) {
+            int calls = 0;
+            auto read = [&] {
+                ado::RowReader failing(connection, QStringLiteral("id"), QStringLiteral("FROM storico ORDER BY id"),
+                                       [&](const ado::RowReader::Row&) {
+                                           if (++calls < failOn)
+                                               return;
+                                           if (runtimeError)
+                                               throw std::runtime_error("refused");
                                            throw RtError(RtError::InvalidCall, QStringLiteral("refused"));
-                                   });
-            while (failing.atRow())
-                failing.next();
-        };
-        try {
-            read();
-            ADD_FAILURE() << "no failure";
-        } catch (const RtError& e) {
-            EXPECT_EQ(e.description(), QStringLiteral("refused"));
+                                       });
+                while (failing.atRow())
+                    failing.next();
+            };
+            if (runtimeError)
+                EXPECT_THROW(read(), std::runtime_error);
+            else
+                try {
+                    read();
+                    ADD_FAILURE() << "no failure";
+                } catch (const RtError& e) {
+                    EXPECT_EQ(e.description(), QStringLiteral("refused"));
+                }
+            EXPECT_EQ(calls, failOn);
         }
-        EXPECT_EQ(calls, failOn);
-    }
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";
 
     // A second statement after the read, or a parameter of its own, is refused.
