@@ -326,8 +326,8 @@ constexpr quint32 kRowsPerYield = 256;
 // every row is one the loads handle without a failure: a wheel code that is a text, five whole
 // numbers from 1 to 90 all different (or a Null among them: the row is no draw), a date written
 // as a valid "YYYY-MM-DD" (so that equal dates are equal texts), at most one row of a wheel at a
-// date. Otherwise the loads run their own statements. The values are read in place from the
-// statement and only what the loads need is kept.
+// date, the rows in the order of their dates. Otherwise the loads run their own statements. The
+// engine hands the values in place as it reads each row, and only what the loads need is kept.
 struct cDistanze2::ArchiveRows {
     struct Row {
         qint32 run; // which run of equal dates; runs differ in their date
@@ -431,8 +431,8 @@ struct cDistanze2::ArchiveRows {
         usable = !refused && !rs.cutShort();
     }
 
-    // Whether two texts of a few bytes (wheel codes, dates) are equal, compared in place: a
-    // call for each of a row's texts would cost a tenth of reading the row.
+    // Whether two wheel codes, texts of a few bytes, are equal, compared in place: a call for
+    // each of a row's texts would cost a tenth of reading the row.
     static bool sameText(std::string_view a, std::string_view b)
     {
         if (a.size() != b.size())
@@ -442,6 +442,7 @@ struct cDistanze2::ArchiveRows {
                 return false;
         return true;
     }
+    // The same for a date, ten bytes.
     static bool sameDate(const char (&date)[10], std::string_view day)
     {
         if (day.size() != sizeof date)

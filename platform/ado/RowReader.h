@@ -12,7 +12,7 @@ namespace ado {
 // A forward-only read of one statement that yields rows. The engine hands each row's values,
 // read in place, to a function of the caller while it reads the row: nothing is kept, and no
 // value is fetched through a call on the statement (taking the seven values of a row that way
-// costs about a quarter of reading it). It is announced to the connection's listeners as a
+// costs about a fifth of reading it). It is announced to the connection's listeners as a
 // recordset's opening is. It shows the database as it was when it started: anything that may
 // write on the connection first ends it, and the read then reports that it was cut short.
 // The function gets the rows in the order the engine reads them: that of ORDER BY only when an
@@ -25,9 +25,8 @@ public:
     // The values of the row being read, as they are stored; valid during the call only.
     class Row {
     public:
-        // Inline, as every value of a long read passes here.
         // A value (columns from 0) and its storage class: `out` gets the UTF-8 bytes of a Text.
-        // A column past the last reads as Null.
+        // A column past the last reads as Null. Inline, as every value of a long read passes here.
         Type text(int column, std::string_view& out) const
         {
             sqlite3_value* v = value(column);
