@@ -1,7 +1,9 @@
 #include "cLotto.h"
 #include "FileRead.h"
 #include "KeptDrawDates.h"
+#include "OwnTransaction.h"
 #include "StoricoIndexes.h"
+#include "TableKeys.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
@@ -508,16 +510,8 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
 {
     return LibTrap(QStringLiteral("cLotto.SaveRicerchePersonalizzate()"), false, [&] {
         cConnectionDB& cn = connection();
-        QString sql;
-        if (lIdRicerca == 0) {
-            const int key = cn.rsMaxID(QStringLiteral("tRicerche"), QStringLiteral("idRicerca")) + 1;
-            sql = QStringLiteral("INSERT INTO tRicerche (idRicerca,descRicerca,numeri,combinazione,ruote,dtSave,dtDa,DtA) VALUES (")
-                + QString::number(key) + QStringLiteral(",'") + SAPEX(sDescRicerca) + QStringLiteral("','")
-                + SAPEX(sNumeri) + QStringLiteral("',") + QString::number(iCombinazione) + QStringLiteral(",'")
-                + SAPEX(sRuote) + QStringLiteral("',") + sqlDateTime(dtSave) + u',' + sqlDateTime(dtDa) + u','
-                + sqlDateTime(dtA) + u')';
-        } else {
-            sql = QStringLiteral("UPDATE tRicerche SET descRicerca='") + SAPEX(sDescRicerca)
+        if (lIdRicerca != 0) {
+            const QString sql = QStringLiteral("UPDATE tRicerche SET descRicerca='") + SAPEX(sDescRicerca)
                 + QStringLiteral("',numeri='") + SAPEX(sNumeri) + QStringLiteral("',")
                 + QStringLiteral("combinazione=") + QString::number(iCombinazione)
                 + QStringLiteral(",ruote='") + SAPEX(sRuote)
@@ -525,8 +519,21 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
                 + QStringLiteral(",dtDa=") + sqlDateTime(dtDa)
                 + QStringLiteral(",dtA=") + sqlDateTime(dtA)
                 + QStringLiteral(" WHERE idRicerca=") + QString::number(lIdRicerca);
+            return cn.Execute(sql) && requireRowsChanged(cn, QStringLiteral("the saved search %1").arg(lIdRicerca));
         }
-        return cn.Execute(sql);
+        // The key and the row are taken in one transaction: another program saving meanwhile waits.
+        if (!cn.beginTransaction())
+            return false;
+        OwnTransaction tx(cn);
+        const qint32 key = takeNewKey(cn, QStringLiteral("tRicerche"), QStringLiteral("idRicerca"));
+        if (key == 0)
+            return false;
+        const QString sql = QStringLiteral("INSERT INTO tRicerche (idRicerca,descRicerca,numeri,combinazione,ruote,dtSave,dtDa,DtA) VALUES (")
+            + QString::number(key) + QStringLiteral(",'") + SAPEX(sDescRicerca) + QStringLiteral("','")
+            + SAPEX(sNumeri) + QStringLiteral("',") + QString::number(iCombinazione) + QStringLiteral(",'")
+            + SAPEX(sRuote) + QStringLiteral("',") + sqlDateTime(dtSave) + u',' + sqlDateTime(dtDa) + u','
+            + sqlDateTime(dtA) + u')';
+        return cn.Execute(sql) && tx.commit();
     });
 }
 

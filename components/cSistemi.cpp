@@ -1,5 +1,7 @@
 #include "cSistemi.h"
+#include "OwnTransaction.h"
 #include "RuoteNumeri.h"
+#include "TableKeys.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
@@ -35,31 +37,6 @@ QString joinNumbers(const QList<qint64>& v)
         out << QString::number(x);
     return out.join(u',');
 }
-
-// Rolls back a transaction this object began, unless it was finished.
-class OwnTransaction {
-public:
-    explicit OwnTransaction(cConnectionDB& cn) : m_cn(cn) {}
-    ~OwnTransaction()
-    {
-        if (!m_finished)
-            m_cn.rollbackTransaction();
-    }
-    bool commit()
-    {
-        m_finished = true;
-        return m_cn.commitTransaction();
-    }
-    void rollback()
-    {
-        m_finished = true;
-        m_cn.rollbackTransaction();
-    }
-
-private:
-    cConnectionDB& m_cn;
-    bool m_finished = false;
-};
 } // namespace
 
 cSistemi::cSistemi() { InitBitMasks(); }
@@ -247,12 +224,16 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
         if (!cn.beginTransaction())
             return false;
         OwnTransaction tx(cn);
+        // The first statement writes: the write lock is held from here to the commit.
         if (idSis != 0) {
             if (!cn.Execute(QStringLiteral("delete FROM tSistemi WHERE idSis=") + QString::number(idSis))
+                || !requireRowsChanged(cn, QStringLiteral("the system %1").arg(idSis))
                 || !cn.Execute(QStringLiteral("delete FROM tSistemaDetail WHERE idSis=") + QString::number(idSis)))
                 return false;
         }
-        const qint32 newId = cn.rsMaxID(QStringLiteral("tSistemi"), QStringLiteral("idSis")) + 1;
+        const qint32 newId = takeNewKey(cn, QStringLiteral("tSistemi"), QStringLiteral("idSis"));
+        if (newId == 0)
+            return false;
         const QString id = QString::number(newId);
         const QString insert = QStringLiteral("INSERT INTO tSistemi (idSis,titolo,descrizione,numeri,qtaNumeri,nGiocate,kColonne,garanzia,sisTipo)VALUES(")
             + id + QStringLiteral(",'") + SAPEX(titolo) + QStringLiteral("','") + SAPEX(descrizione) + QStringLiteral("','")

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -221,19 +222,28 @@ bool ctlRicerchePers::SaveRicercaPers()
     // A picked search deleted since would make the update touch no row and lose the user's
     // search without a word: it is stored as a new one instead.
     const qint32 id = m_idSelected != 0 && !searchExists(m_idSelected) ? 0 : m_idSelected;
-    // The library only answers yes or no; the connector tells why a statement failed.
+    // The library only answers yes or no; the connector tells why a statement or the save's
+    // transaction failed.
     QString reason;
-    QMetaObject::Connection watch;
-    if (m_connection)
-        watch = connect(m_connection.get(), &cConnectionDB::ExecuteComplete, this,
-                        [&reason](int, const RtError* err, int&, void*, ado::Recordset*, ado::Connection*) {
-                            if (err)
-                                reason = err->description();
-                        });
+    std::vector<QMetaObject::Connection> watches;
+    if (m_connection) {
+        const auto keep = [&reason](const RtError* err) {
+            if (err && reason.isEmpty())
+                reason = err->description();
+        };
+        cConnectionDB* cn = m_connection.get();
+        watches = {connect(cn, &cConnectionDB::ExecuteComplete, this,
+                           [keep](int, const RtError* err, int&, void*, ado::Recordset*, ado::Connection*) { keep(err); }),
+                   connect(cn, &cConnectionDB::BeginTransComplete, this,
+                           [keep](int, const RtError* err, int&, ado::Connection*) { keep(err); }),
+                   connect(cn, &cConnectionDB::CommitTransComplete, this,
+                           [keep](const RtError* err, int&, ado::Connection*) { keep(err); })};
+    }
     const bool stored = m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione,
                                                             m_ruote, Variant(m_dtpModifica->text()), Variant(m_dataDa),
                                                             Variant(m_dataA));
-    disconnect(watch);
+    for (const QMetaObject::Connection& watch : watches)
+        disconnect(watch);
     if (!stored) {
         // The user's search must not vanish unannounced; the panel keeps it for another try.
         QString text = QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!");

@@ -239,7 +239,7 @@ TEST_F(Storage, DeleteTheDrawOfADate)
     EXPECT_EQ(recordCount(log()), 0);
 }
 
-TEST_F(Storage, SavedSearchesKeyedMaxPlusOne)
+TEST_F(Storage, SavedSearchesKeyedOnce)
 {
     const auto ids = [&] { return column(lotto.GetRicerchePersonalizzate(), QStringLiteral("idRicerca")).join(u','); };
     QString desc = QStringLiteral("l'ambo");
@@ -266,22 +266,25 @@ TEST_F(Storage, SavedSearchesKeyedMaxPlusOne)
     ASSERT_NE(rs, nullptr) << "an empty recordset, not none";
     EXPECT_EQ(rs->RecordCount(), 0);
 
-    // Deleting the largest key gives it back to the next new search.
+    // A deleted key, even the largest, is not given again.
     EXPECT_TRUE(lotto.DeleteRicerchePersonalizzate(2));
     EXPECT_TRUE(lotto.DeleteRicerchePersonalizzate(2));
     ASSERT_TRUE(lotto.SaveRicerchePersonalizzate(0, QStringLiteral("again"), QString(), 1, QString(), QString(), QString(), QString()));
-    EXPECT_EQ(column(lotto.GetRicerchePersonalizzate(2), QStringLiteral("descRicerca")), QStringList{QStringLiteral("again")});
+    EXPECT_EQ(column(lotto.GetRicerchePersonalizzate(3), QStringLiteral("descRicerca")), QStringList{QStringLiteral("again")});
+    EXPECT_EQ(lotto.GetRicerchePersonalizzate(2)->RecordCount(), 0);
 
-    // Updating overwrites every column; a key that no row has changes nothing.
+    // Updating overwrites every column; a key that no row has changes nothing and fails.
     EXPECT_TRUE(lotto.SaveRicerchePersonalizzate(1, QStringLiteral("d'altro"), QStringLiteral("7"), 1, QStringLiteral("11"),
                                                  QStringLiteral("05/05/2020"), QString(), QStringLiteral("06/05/2020")));
     rs = lotto.GetRicerchePersonalizzate(1);
     EXPECT_EQ(rs->value(QStringLiteral("descRicerca")).toText(), QStringLiteral("d'altro"));
     EXPECT_TRUE(rs->value(QStringLiteral("dtDa")).isNull());
     EXPECT_EQ(rs->value(QStringLiteral("dtA")), Variant(QDate(2020, 5, 6)));
-    EXPECT_TRUE(lotto.SaveRicerchePersonalizzate(9, QStringLiteral("none"), QString(), 1, QString(), QString(), QString(), QString()));
-    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT count(*) FROM tRicerche")).toInt(), 2);
     EXPECT_EQ(recordCount(log()), 0);
+    EXPECT_FALSE(lotto.SaveRicerchePersonalizzate(9, QStringLiteral("none"), QString(), 1, QString(), QString(), QString(), QString()));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT count(*) FROM tRicerche")).toInt(), 2);
+    EXPECT_EQ(recordCount(log()), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("the saved search 9 is no longer stored")));
 }
 
 TEST_F(Storage, ASavedSearchNameHoldingANulIsRefused)

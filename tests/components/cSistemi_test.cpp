@@ -82,14 +82,15 @@ TEST_F(Sistemi, SaveExpandReSaveAndDelete)
     EXPECT_EQ(allRecords(), 0);
 }
 
-TEST_F(Sistemi, ReSavingTheLargestKeepsItsKeyAndEmptyLinesAreStored)
+TEST_F(Sistemi, ReSavingTheLargestMovesItToANewKeyAndEmptyLinesAreStored)
 {
     qint32 id = 0;
     ASSERT_TRUE(save(id, QStringLiteral("9,9")));
     ASSERT_EQ(id, 51);
     ASSERT_TRUE(save(id, QStringLiteral(" 1,2") + kCrLf + kCrLf + QStringLiteral("3,4 ")));
-    EXPECT_EQ(id, 51);
-    EXPECT_EQ(details(51), (QStringList{QStringLiteral("1,2"), QString(), QStringLiteral("3,4")}));
+    EXPECT_EQ(id, 52) << "the freed key is not given again";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=51")), 0);
+    EXPECT_EQ(details(52), (QStringList{QStringLiteral("1,2"), QString(), QStringLiteral("3,4")}));
 }
 
 TEST_F(Sistemi, AFailedSaveLeavesTheStoredSystemAndTheIdAlone)
@@ -108,8 +109,9 @@ TEST_F(Sistemi, AFailedSaveLeavesTheStoredSystemAndTheIdAlone)
     }
     // No transaction was left open: a later statement is committed on its own.
     EXPECT_TRUE(save(id, QStringLiteral("7,8,9")));
-    EXPECT_EQ(id, 51);
-    EXPECT_EQ(details(51), QStringList{QStringLiteral("7,8,9")});
+    EXPECT_EQ(id, 52);
+    EXPECT_EQ(details(51), QStringList{});
+    EXPECT_EQ(details(52), QStringList{QStringLiteral("7,8,9")});
 }
 
 TEST_F(Sistemi, SaveRefusesEmptyOrNumberlessTexts)

@@ -2,6 +2,7 @@
 #include "fSistemiTestSupport.h"
 #include "HookScopes.h"
 #include "archive/ctlSistemiDef.h"
+#include "components/cSistemi.h"
 #include "forms/FormLook.h"
 
 using namespace systemstest;
@@ -180,11 +181,12 @@ TEST_F(SystemsWindow, SavingALoadedSystemReplacesItAndSaveNewKeepsIt)
     boxes.shown.clear();
     emit at<isButton>("cmdSave")->Click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
-    // The replaced system goes first, so the largest id + 1 is its own id again.
-    EXPECT_EQ(window->currentId(), 6);
+    // Even the largest id, freed by the replaced system, is not given again.
+    EXPECT_EQ(window->currentId(), 7);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 5);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=6")), 3);
-    EXPECT_EQ(listedIds(), (QList<qint32>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=6")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=7")), 3);
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 3, 4, 5, 7}));
 }
 
 TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystem)
@@ -202,6 +204,43 @@ TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystem)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=2")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=2")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4);
+}
+
+// Another program on the same database deletes the system this window has loaded and saves one
+// of its own: saving the edit must touch neither, say so, and leave the editor for a new save.
+TEST_F(SystemsWindow, SavingASystemAnotherProgramDeletedIsRefused)
+{
+    ASSERT_TRUE(open());
+    load(3);
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Gamma"));
+    at<QLineEdit>("txtDescrizione")->setText(QStringLiteral("di A"));
+
+    const std::shared_ptr<cConnectionDB> other = fixture->open();
+    cSistemi theirs;
+    theirs.setActiveConnection(other);
+    ASSERT_TRUE(theirs.DelSistemaDetail(3) && theirs.DelSistema(3));
+    qint32 theirId = 0;
+    ASSERT_TRUE(theirs.SalvaSistema(theirId, QStringLiteral("7,8"), QStringLiteral("Delta"), QStringLiteral("di B"),
+                                    QStringLiteral("7,8"), 2, 2, 1, 2));
+    ASSERT_EQ(theirId, 5);
+
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!")});
+    EXPECT_EQ(window->currentId(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=5 AND descrizione='di B'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=5")), 1);
+    EXPECT_EQ(at<QLineEdit>("txtDescrizione")->text(), QStringLiteral("di A"));
+
+    // Saved as new, the edit gets a key of its own.
+    boxes.shown.clear();
+    emit at<isButton>("cmdSaveNew")->Click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(window->currentId(), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=6 AND descrizione='di A'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=5 AND descrizione='di B'")), 1);
 }
 
 TEST_F(SystemsWindow, EveryEditorWarningWithItsFocus)

@@ -2,6 +2,7 @@
 // the outcome counts and deleting.
 #include "ArchiveTestSupport.h"
 #include "archive/ctlRicerchePers.h"
+#include "components/cLotto.h"
 #include "controls/ctlNumSel.h"
 
 using namespace archivetest;
@@ -44,6 +45,16 @@ protected:
     }
     void describe(const QString& text) { windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->setText(text); }
     void press(const char* button) { emit windowtest::part<isButton>(saved(), button)->Click(); }
+    // Stores two searches as new: 1 "prima" (7,8 Ambo on FI) and 2 "seconda" (44 Estratto on TO).
+    void storeTwo()
+    {
+        setFilter(QStringLiteral("7,8"), 2, {QStringLiteral("FI")}, QStringLiteral("01/01/2024"));
+        describe(QStringLiteral("prima"));
+        press("cmdSaveNewRicercaPers");
+        setFilter(QStringLiteral("44"), 1, {QStringLiteral("TO")}, QStringLiteral("01/06/2024"));
+        describe(QStringLiteral("seconda"));
+        press("cmdSaveNewRicercaPers");
+    }
     void clickRow(int row, int col)
     {
         ctlList* list = savedList();
@@ -177,12 +188,7 @@ TEST_F(SavedSearches, TheWindowRefusesAFilterItCannotStore)
 TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
 {
     ASSERT_TRUE(open());
-    setFilter(QStringLiteral("7,8"), 2, {QStringLiteral("FI")}, QStringLiteral("01/01/2024"));
-    describe(QStringLiteral("prima"));
-    press("cmdSaveNewRicercaPers");
-    setFilter(QStringLiteral("44"), 1, {QStringLiteral("TO")}, QStringLiteral("01/06/2024"));
-    describe(QStringLiteral("seconda"));
-    press("cmdSaveNewRicercaPers");
+    storeTwo();
     ASSERT_EQ(stored().size(), 2);
 
     // Delete with nothing ticked asks nothing; No changes nothing.
@@ -206,11 +212,12 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     EXPECT_EQ(rowOf(2), 0);
     EXPECT_EQ(saved()->GetIdSelected(), 2);
 
-    // Storing over the deleted search stores it anew instead of updating nothing.
+    // Storing over the deleted search stores it anew, under a key never given before, instead of
+    // updating nothing.
     press("cmdSaveRicercaPers");
     const QStringList rows = stored();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2|seconda|44|1|9|01/06/2024|"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("3|seconda|44|1|9|01/06/2024|"))) << rows[1].toStdString();
     EXPECT_EQ(savedList()->Rows(), 2);
 
     // Store-as-new with a refused filter stores nothing, and the next store inserts.
@@ -232,7 +239,7 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     describe(QStringLiteral("senza data"));
     press("cmdSaveNewRicercaPers");
     ASSERT_EQ(stored().size(), 4);
-    const int undated = rowOf(4);
+    const int undated = rowOf(5);
     ASSERT_GT(undated, 0);
     EXPECT_EQ(saved()->cell(undated, 2).text(), QString());
     EXPECT_EQ(saved()->cell(undated, 3).text(), QStringLiteral("senza data"));
@@ -244,6 +251,34 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     EXPECT_EQ(saved()->GetIdSelected(), 0);
     EXPECT_EQ(saved()->Numbers(), QString());
     EXPECT_EQ(saved()->combinazione(), 0);
+}
+
+// Another program on the same database deletes the search picked here and saves one of its own:
+// storing over the picked search must leave the other program's search alone.
+TEST_F(SavedSearches, StoringOverASearchAnotherProgramDeletedKeepsTheirs)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    clickRow(rowOf(2), 3);
+    ASSERT_EQ(saved()->GetIdSelected(), 2);
+
+    const std::shared_ptr<cConnectionDB> other = archive->open();
+    cLotto theirs;
+    theirs.setActiveConnection(other);
+    ASSERT_TRUE(theirs.DeleteRicerchePersonalizzate(2));
+    ASSERT_TRUE(theirs.SaveRicerchePersonalizzate(0, QStringLiteral("di B"), QStringLiteral("90"), 1, QStringLiteral("8"),
+                                                  QStringLiteral("01/03/2024"), QStringLiteral("01/02/2024"), QString()));
+
+    setFilter(QStringLiteral("44,45"), 2, {QStringLiteral("TO")}, QStringLiteral("01/06/2024"));
+    describe(QStringLiteral("seconda cambiata"));
+    boxes.shown.clear();
+    press("cmdSaveRicercaPers");
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    const QStringList rows = stored();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|prima|7,8|2|3|01/01/2024|"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[1], QStringLiteral("3|di B|90|1|8|01/02/2024|")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("4|seconda cambiata|44,45|2|9|01/06/2024|"))) << rows[2].toStdString();
 }
 
 TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
