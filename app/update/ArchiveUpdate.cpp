@@ -9,6 +9,7 @@
 #include "connector/cConnectionDB.h"
 #include "components/StoricoIndexes.h"
 #include "components/TessaroSql.h"
+#include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
 #include "runtime/Yield.h"
@@ -139,8 +140,9 @@ void ArchiveUpdate::cmdUpdate_Click()
 
     const bool downloaded = download(run);
     qint32 n = -1;
+    QString why;
     if (downloaded && run.mayGoOn())
-        n = import(folder + QStringLiteral("/storico.txt"), 1, run);
+        n = import(folder + QStringLiteral("/storico.txt"), 1, run, &why);
     // A stopped update says nothing: the program is closing or the user asked for it.
     if (downloaded && run.mayGoOn()) {
         if (n > 0)
@@ -148,7 +150,7 @@ void ArchiveUpdate::cmdUpdate_Click()
         else if (n == 0)
             mFunctions::MsgInfo(nothingNewText());
         else
-            mFunctions::MsgError(notUpdatedText());
+            mFunctions::MsgError(why.isEmpty() ? notUpdatedText() : notUpdatedText() + QStringLiteral("\r\n") + why);
     }
     status(QString(), QString());
 }
@@ -163,6 +165,11 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
 {
     rt::RunGuard::Run run = m_guard.start();
     return run ? import(sFileStorico, numRecordsSwap, run) : -1;
+}
+
+QString ArchiveUpdate::futureDrawText(const QDate& date, int line)
+{
+    return QStringLiteral("La data %1 alla riga %2 del file è successiva alla data odierna!").arg(rt::dateText(date)).arg(line);
 }
 
 bool ArchiveUpdate::download(rt::RunGuard::Run& run)
@@ -208,7 +215,7 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
     }
 }
 
-qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run)
+qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run, QString* why)
 {
     if (!m_connection)
         return -1;
@@ -261,15 +268,24 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
 
         // Every line is read whole before its date counts: a damaged line anywhere refuses the
         // file, so that it can neither pass for an old line nor break the numbering.
+        // A draw dated after today is damaged too: stored, it would make every later update
+        // look older than the archive.
+        const QDate today = rt::today();
         std::vector<Draw> draws;
         draws.reserve(size_t(lines.size()));
-        for (const QString& raw : lines) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& raw = lines[i];
             // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line.
             if (raw.trimmed().isEmpty())
                 continue;
             const std::optional<Draw> d = readDraw(withoutBlanksAtTheEnds(raw).split(u'\t'), wheels);
             if (!d)
                 return -1;
+            if (d->date > today) {
+                if (why)
+                    *why = futureDrawText(d->date, int(i + 1));
+                return -1;
+            }
             draws.push_back(*d);
         }
 

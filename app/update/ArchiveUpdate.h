@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/RunGuard.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -40,10 +41,11 @@ public:
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
     // INSERT (0 or less: all in one). Blank lines are skipped; every other line, once the blanks
-    // at its ends and a trailing carriage return are gone, must hold a real "YYYY/MM/DD" date, a
-    // wheel of table ruote and five different whole numbers 1-90 (or five 0s, the archive's "no
-    // draw"), and the new lines must stand in date order. Contest numbers count the new draw
-    // dates of each year, going on from the last stored one.
+    // at its ends and a trailing carriage return are gone, must hold a real "YYYY/MM/DD" date no
+    // later than today (the run time's clock), a wheel of table ruote and five different whole
+    // numbers 1-90 (or five 0s, the archive's "no draw"), and the new lines must stand in date
+    // order. Contest numbers count the new draw dates of each year, going on from the last stored
+    // one.
     // Result: the lines handled from the first new one on; 0 when there is nothing new; -1 when
     // the database or the file failed, a line is not well formed or the import was stopped, and
     // then storico is exactly as before.
@@ -57,10 +59,13 @@ public:
     static QString nothingNewText() { return QStringLiteral("Non ci sono nuovi aggiornamenti!"); }
     static QString notUpdatedText() { return QStringLiteral("Errore: l'archivio storico non è stato aggiornato."); }
     static QString downloadErrorText() { return QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"); }
+    // Why a file was refused, under notUpdatedText(): a draw dated after today, at `line` (from 1).
+    static QString futureDrawText(const QDate& date, int line);
 
 private:
     bool download(rt::RunGuard::Run& run);
-    qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run);
+    // `why`, when given, receives the reason the user is shown for a refused file (else it stays).
+    qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run, QString* why = nullptr);
 
     rt::RunGuard m_guard;
     std::shared_ptr<cConnectionDB> m_connection;

@@ -1,5 +1,6 @@
 #include "LottoFixture.h"
 #include "components/TessaroSql.h"
+#include "runtime/Clock.h"
 #include "runtime/Yield.h"
 
 #include <QDate>
@@ -122,6 +123,7 @@ TEST_F(Reload, EveryFailureLeavesTheArchiveAsItWas)
         {"a number above 90", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4#91")), 2, QStringLiteral("start,end")},
         {"a repeated number", with(5, QStringLiteral("x#1#01/01/2000#BA#1#2#3#4#1")), 2, QStringLiteral("start,end")},
         {"an unknown wheel", with(5, QStringLiteral("x#1#01/01/2000#XX#1#2#3#4#5")), 2, QStringLiteral("start,end")},
+        {"a date after today", with(5, QStringLiteral("x#1#27/12/2062#BA#1#2#3#4#5")), 2, QStringLiteral("start,end")},
         {"SQL as the wheel", with(5, QStringLiteral("x#1#01/01/2000#BA',1,2,3,4,5);DELETE FROM storico;--#1#2#3#4#5")), 2,
          QStringLiteral("start,end")},
         {"an insert mode that does not exist", good.join(u'*').toUtf8(), 3, QStringLiteral("start,end")},
@@ -141,6 +143,21 @@ TEST_F(Reload, EveryFailureLeavesTheArchiveAsItWas)
         expectUntouched();
     }
     EXPECT_TRUE(log().contains(QStringLiteral("- Procedura: cLotto.UpdateTblStorico()\r\n")));
+}
+
+// Today's draws are stored, tomorrow's refuse the file.
+TEST_F(Reload, ADrawDatedAfterTodayRefusesTheFile)
+{
+    const rt::FixedClock clock(QDateTime(QDate(2000, 1, 3), QTime(23, 59)));
+    write(records(34)); // the last record is dated 04/01/2000
+    EXPECT_FALSE(lotto.UpdateTblStorico());
+    expectUntouched();
+    EXPECT_TRUE(log().contains(QStringLiteral("the date '04/01/2000' of record 33 is after today")));
+
+    write(records(33));
+    EXPECT_TRUE(lotto.UpdateTblStorico());
+    EXPECT_EQ(rows(), 33);
+    EXPECT_EQ(rows(QStringLiteral("WHERE dtEstr='2000-01-03'")), 11);
 }
 
 TEST_F(Reload, EmptyOrMissingFileOnlyStarts)

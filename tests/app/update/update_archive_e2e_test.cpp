@@ -4,6 +4,7 @@
 #include "UpdateTestSupport.h"
 #include "update/ArchiveUpdate.h"
 
+#include "runtime/Clock.h"
 #include "runtime/Yield.h"
 
 #include <QDir>
@@ -172,6 +173,33 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
         for (const QString& f : t.files())
             EXPECT_FALSE(f.startsWith('.')) << c.why << ": temporary file left: " << f.toStdString();
     }
+}
+
+// The operator's file holds a draw dated after today: nothing is stored and the box says why.
+TEST(ArchiveUpdateEndToEnd, ADrawDatedAfterTodayIsRefusedWithItsReason)
+{
+    const rt::FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(21, 0)));
+    EndToEnd t;
+    const QByteArray tomorrow = "2026/01/03\tBA\t1\t2\t3\t4\t5\n";
+    t.serve(zipOf(t.fullText + tomorrow));
+    const int count = storicoCount(*t.cn);
+    const QString checksum = updatetest::storicoChecksum(*t.cn);
+    ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+    u.cmdUpdate_Click();
+    const int lineOfTomorrow = int(t.fullText.count('\n')) + 1;
+    EXPECT_EQ(t.boxes.lines(), QStringList{QStringLiteral("error|Errore: l'archivio storico non è stato aggiornato.\r\n"
+                                                          "La data 03/01/2026 alla riga %1 del file è successiva alla data odierna!")
+                                               .arg(lineOfTomorrow)});
+    EXPECT_EQ(t.status.last(), "|");
+    EXPECT_EQ(storicoCount(*t.cn), count);
+    EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
+
+    // The same file without it brings the archive up to today.
+    t.boxes.shown.clear();
+    t.serve(zipOf(t.fullText));
+    u.cmdUpdate_Click();
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(storicoCount(*t.cn), count + 22);
 }
 
 // A server that sends a byte now and then: the window's events go on meanwhile, and the update

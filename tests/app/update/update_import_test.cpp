@@ -4,6 +4,7 @@
 #include "update/ArchiveUpdate.h"
 #include "UpdateTestSupport.h"
 
+#include "runtime/Clock.h"
 #include "runtime/Yield.h"
 
 #include <algorithm>
@@ -155,9 +156,11 @@ TEST(StoricoUpdate, ABadLineLeavesTheArchiveAsItWas)
     }
 }
 
-// Damaged lines in the operator's file, on a copy of the shipped archive (last draw 2025/12/30).
+// Damaged lines in the operator's file, on a copy of the shipped archive (last draw 2025/12/30),
+// on 03/01/2026: a line dated after today is damaged too, wherever it stands.
 TEST(StoricoUpdate, DamagedFilesAreRefusedWhole)
 {
+    const rt::FixedClock clock(QDateTime(QDate(2026, 1, 3), QTime(23, 59)));
     const QByteArray old = line("2025/12/30", "BA", "1\t2\t3\t4\t5");
     const QByteArray jan02 = line("2026/01/02", "BA") + line("2026/01/02", "CA");
     const QByteArray jan03 = line("2026/01/03", "BA");
@@ -169,6 +172,9 @@ TEST(StoricoUpdate, DamagedFilesAreRefusedWhole)
         {"a line without its date", old + jan02 + "\tCA\t1\t2\t3\t4\t5\n" + jan03},
         {"an old date with an unknown wheel and no numbers", old + jan02 + "2020/05/05\tZZ\tbad\n" + jan03},
         {"a damaged line before the new ones", "2020/05/05\tZZ\tbad\n" + old + jan02 + jan03},
+        {"tomorrow's draw after today's", old + jan02 + jan03 + line("2026/01/04", "BA")},
+        {"one line far ahead", old + line("2062/12/27", "BA")},
+        {"a line far ahead before the others", line("2062/12/27", "BA") + old + jan02},
     };
     const std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
     const std::shared_ptr<cConnectionDB> cn = db->open();
@@ -181,6 +187,10 @@ TEST(StoricoUpdate, DamagedFilesAreRefusedWhole)
         EXPECT_EQ(storicoCount(*cn), count) << c.why;
         EXPECT_EQ(storicoChecksum(*cn), checksum) << c.why;
     }
+    // Today's draw is no damage.
+    ArchiveUpdate u(cn, dir.path(), {});
+    EXPECT_EQ(u.StoricoUpdate(writeText(dir, old + jan02 + jan03), 1), 3);
+    EXPECT_EQ(storicoRows(*cn, "WHERE dtEstr = '2026-01-03'"), QStringList{"2 2026-01-03 BA 1 2 3 4 5"});
 }
 
 // Blanks around a line are no damage, and a well-formed old line between new ones neither
