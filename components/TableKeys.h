@@ -13,9 +13,9 @@ namespace tessaro {
 // is kept in the database's sqlite_sequence table, in the row the engine keeps for a table with
 // AUTOINCREMENT keys (every database made from the schema has that table; the first key taken
 // on a database goes on from its largest stored key, so the stored keys stay as they are).
-// Call it first in a transaction begun for the new row: its first statement writes, so the
-// write lock is held from before the mark is read until the row's commit, and another program
-// taking a key meanwhile waits.
+// Call it inside the transaction of the new row's insert, before that transaction reads
+// anything: its first statement writes, so the write lock is held from before the mark is read
+// until the commit, and another program taking a key meanwhile waits.
 // 0 when a statement failed (the connector has logged it); throws when the key would pass the
 // 32-bit range.
 qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField);
