@@ -25,6 +25,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Fonts.h"
+#include "ui/KeyCodes.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
 
@@ -972,12 +973,13 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
             close();
             return true;
         }
-        if (o == m_txtNumeri && !ke->text().isEmpty()) {
-            short code = short(ke->text().at(0).unicode());
+        const std::optional<short> ascii = ui::typedKeyAscii(ke);
+        if (o == m_txtNumeri && ascii) {
+            short code = *ascii;
             mFunctions::NumericKeyFilter(code);
             if (code == 0)
                 return true;
-            if (QChar(code) != ke->text().at(0)) {
+            if (code != *ascii) {
                 m_txtNumeri->insert(QString(QChar(code)));
                 return true;
             }
