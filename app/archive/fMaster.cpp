@@ -736,7 +736,8 @@ void fMaster::listDate_DblClick(int lRow, int /*lCol*/)
         detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
         mFunctions::registerForm(detail);
         mFunctions::setFormTag(detail, date);
-        detail->show();
+        // Opened by the user: in front and active, so that Esc closes it and not this window.
+        mFunctions::showInFront(detail);
     });
 }
 
