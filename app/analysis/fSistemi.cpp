@@ -23,6 +23,7 @@
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
+#include "ui/KeyCodes.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -79,13 +80,14 @@ int itemCount(const QString& list) { return list.isEmpty() ? 0 : int(list.split(
 // Filters the key of a key press through the numeric filter; true when the key is eaten.
 bool numericKey(QKeyEvent* ke, QWidget* target)
 {
-    if (ke->text().isEmpty())
+    const std::optional<short> ascii = ui::typedKeyAscii(ke);
+    if (!ascii)
         return false;
-    short code = short(ke->text().at(0).unicode());
+    short code = *ascii;
     mFunctions::NumericKeyFilter(code);
     if (code == 0)
         return true;
-    if (QChar(code) != ke->text().at(0)) {
+    if (code != *ascii) {
         if (auto* line = qobject_cast<QLineEdit*>(target))
             line->insert(QString(QChar(code)));
         else if (auto* text = qobject_cast<QPlainTextEdit*>(target))

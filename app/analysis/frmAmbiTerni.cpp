@@ -19,6 +19,7 @@
 #include "runtime/RtError.h"
 #include "ui/Fonts.h"
 #include "ui/GridView.h"
+#include "ui/KeyCodes.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -591,10 +592,10 @@ bool frmAmbiTerni::keyFiltered(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::KeyPress)
         return false;
-    const QString text = static_cast<QKeyEvent*>(e)->text();
-    if (text.isEmpty())
+    const std::optional<short> ascii = ui::typedKeyAscii(static_cast<QKeyEvent*>(e));
+    if (!ascii)
         return false; // moves, deletes and the like
-    const QChar ch = text.front();
+    const QChar ch(*ascii);
     const bool signAllowed = o == m_filters[5].lower || o == m_filters[5].upper;
     if (ch == u'-' && signAllowed)
         return false;

@@ -25,6 +25,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Fonts.h"
+#include "ui/KeyCodes.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
 
@@ -735,7 +736,8 @@ void fMaster::listDate_DblClick(int lRow, int /*lCol*/)
         detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
         mFunctions::registerForm(detail);
         mFunctions::setFormTag(detail, date);
-        detail->show();
+        // Opened by the user: in front and active, so that Esc closes it and not this window.
+        mFunctions::showInFront(detail);
     });
 }
 
@@ -972,12 +974,13 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
             close();
             return true;
         }
-        if (o == m_txtNumeri && !ke->text().isEmpty()) {
-            short code = short(ke->text().at(0).unicode());
+        const std::optional<short> ascii = ui::typedKeyAscii(ke);
+        if (o == m_txtNumeri && ascii) {
+            short code = *ascii;
             mFunctions::NumericKeyFilter(code);
             if (code == 0)
                 return true;
-            if (QChar(code) != ke->text().at(0)) {
+            if (code != *ascii) {
                 m_txtNumeri->insert(QString(QChar(code)));
                 return true;
             }

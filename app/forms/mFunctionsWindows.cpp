@@ -117,18 +117,23 @@ bool frmPopup(const QString& name, const QString& tag)
     return Trap(QStringLiteral("mFunctions.frmPopup()"), false, [&] {
         for (QWidget* w : loadedForms()) {
             if (formName(w) == name && formTag(w) == tag) {
-                w->show();
-                // Back from the task bar in the state it was left in: a maximised window stays so.
-                if (w->isMinimized())
-                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-                w->raise();
-                w->activateWindow();
-                w->setFocus(Qt::OtherFocusReason);
+                showInFront(w);
                 return true;
             }
         }
         return false;
     });
+}
+
+void showInFront(QWidget* form)
+{
+    form->show();
+    // Back from the task bar in the state it was left in: a maximised window stays so.
+    if (form->isMinimized())
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    form->raise();
+    form->activateWindow();
+    form->setFocus(Qt::OtherFocusReason);
 }
 
 bool FrmCloseALL(const QString& nameToClose, const QString& nameToKeep)

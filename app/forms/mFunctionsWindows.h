@@ -26,6 +26,9 @@ void setFormTag(QWidget* form, const QString& tag);
 // Shows and focuses the first loaded window whose form name and tag equal the arguments (exact
 // case); false when there is none. Label "mFunctions.frmPopup()".
 bool frmPopup(const QString& formName, const QString& tag);
+// Shows the window in front and active, with the keyboard, as a window the user opens or calls
+// back; a minimised one comes back in the state it was left in.
+void showInFront(QWidget* form);
 // Unloads every window named `nameToClose`, or, when that is empty, every window not named
 // `nameToKeep` (both empty: every window). A window that refuses to close stays.
 // Label "modFunction.FrmCloseALL()".

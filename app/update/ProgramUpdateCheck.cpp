@@ -1,5 +1,6 @@
 #include "ProgramUpdateCheck.h"
 
+#include "ArchiveUpdate.h"
 #include "UpdateSettings.h"
 #include "cClassWeb.h"
 #include "clsXMLWeb.h"
@@ -195,8 +196,11 @@ bool ProgramUpdateCheck::fetchAndVerify(const QString& url, const QString& targe
     web.setMaxDownloadBytes(s.maxInstallerBytes);
     QString source = url;
     QString file = target;
-    if (!web.Download(source, file))
+    if (!web.Download(source, file)) {
+        if (web.transferFailed())
+            mFunctions::MsgError(ArchiveUpdate::downloadErrorText());
         return false;
+    }
 
     http::HttpRequest request;
     request.setTimeouts(s.requestTimeouts);

@@ -71,11 +71,17 @@ bool clsXMLWeb::Download(QString& httpFileSource, QString& localFileNameAndPath)
     m_last = m_request.download(httpFileSource, localFileNameAndPath);
     if (m_last.ok())
         return true;
-    if (m_last.failure != http::Failure::NotOk && m_last.failure != http::Failure::Stopped) {
+    // The technical reason goes to the log only: the caller tells the user in Italian.
+    if (transferFailed()) {
         QString label = QStringLiteral("cDownload.Download");
-        mFunctions::LogError(label, failureOf(m_last));
+        mFunctions::LogError(label, failureOf(m_last), true);
     }
     return false;
+}
+
+bool clsXMLWeb::transferFailed() const
+{
+    return !m_last.ok() && m_last.failure != http::Failure::NotOk && m_last.failure != http::Failure::Stopped;
 }
 
 QString clsXMLWeb::URLEncode_UTF8(const QString& text) const

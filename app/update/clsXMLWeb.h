@@ -22,9 +22,12 @@ public:
     // logged with its box and gives "".
     QString SubmitDataAsString(QString& URLString, qint32& SubmitMethod, QString& sParam);
     // Saves the body of a 200 answer into the file (replacing it only when the whole body
-    // arrived); any other status writes nothing. A transfer failure is logged with its box; a
-    // transfer stopped by the progress hook is no failure to report.
+    // arrived); any other status writes nothing. A transfer failure is logged without a box (the
+    // caller tells the user); a transfer stopped by the progress hook is no failure to report.
     bool Download(QString& httpFileSource, QString& localFileNameAndPath);
+    // Whether the last request failed in the transfer itself (no answer, a broken or timed-out
+    // one), not by its status or by a stop.
+    bool transferFailed() const;
     // Percent-encoded UTF-8 of each 16-bit code unit; ASCII letters and digits stay as they are.
     QString URLEncode_UTF8(const QString& text) const;
 

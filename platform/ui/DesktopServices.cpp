@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui {
@@ -48,14 +49,34 @@ bool programHasTopmostWindow()
     });
 }
 
+// Every modal window the program opens (boxes, file dialogs, pickers) comes above a window of
+// the program that stays on top: below it, the user could not reach it. Set as the window is
+// shown, before the window system maps it.
+class ModalsAboveTopmost : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || !w->isModal() || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+            !programHasTopmostWindow())
+            return false;
+        // Changing the widget's flags would hide the window again: the flags go to its native
+        // window directly.
+        w->overrideWindowFlags(w->windowFlags() | Qt::WindowStaysOnTopHint);
+        if (QWindow* native = w->windowHandle())
+            native->setFlags(native->flags() | Qt::WindowStaysOnTopHint);
+        return false;
+    }
+};
+
 rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
 {
     // Owned by the window in use, so the window manager keeps it above that window; made on the
     // heap because the owner may be destroyed while the box is up (and the box with it).
     QPointer<QMessageBox> box = new QMessageBox(boxOwner());
     box->setWindowModality(Qt::ApplicationModal);
-    if (programHasTopmostWindow())
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setWindowTitle(r.title);
     box->setText(r.text);
     rt::BoxAnswer answer = rt::BoxAnswer::Ok;
@@ -83,8 +104,6 @@ QString askQtText(const rt::InputRequest& r)
 {
     QPointer<QInputDialog> box = new QInputDialog(boxOwner());
     box->setWindowModality(Qt::ApplicationModal);
-    if (programHasTopmostWindow())
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setWindowTitle(r.title);
     box->setLabelText(r.prompt);
     box->setTextValue(r.defaultText);
@@ -97,6 +116,12 @@ QString askQtText(const rt::InputRequest& r)
 
 void installDesktopServices()
 {
+    static QPointer<ModalsAboveTopmost> modals;
+    if (!modals) {
+        modals = new ModalsAboveTopmost;
+        modals->setParent(qApp); // lives as long as the application object
+        qApp->installEventFilter(modals);
+    }
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });

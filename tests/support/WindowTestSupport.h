@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QTest>
 #include <functional>
 
@@ -26,6 +27,22 @@ inline bool waitFor(const std::function<bool()>& done)
 }
 
 inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A window the user just opened from `host`: it is the active one, and Esc, typed as the user
+// types it (to the window that has the keyboard), closes it and leaves `host` shown.
+inline void expectInFrontAndClosedByEsc(const QPointer<QWidget>& opened, const QPointer<QWidget>& host)
+{
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(waitFor([&] { return opened->isActiveWindow(); })) << "the opened window has the keyboard";
+    QWindow* active = QGuiApplication::focusWindow();
+    ASSERT_TRUE(active) << "no window has the keyboard";
+    QTest::keyClick(active, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] {
+        flushDeletes();
+        return opened.isNull();
+    })) << "Esc closes the opened window";
+    EXPECT_TRUE(host && host->isVisible()) << "Esc leaves the window it was opened from";
+}
 
 // A mouse click as the user makes it: the pointer enters the widget first.
 inline void click(QWidget* w)

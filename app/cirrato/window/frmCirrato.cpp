@@ -592,7 +592,8 @@ void frmCirrato::openDetail(const QDate& date)
     detail->s_ruote = selectedAliases();
     mFunctions::registerForm(detail);
     mFunctions::setFormTag(detail, when);
-    detail->show();
+    // Opened by the user: in front and active, so that Esc closes it and not this window.
+    mFunctions::showInFront(detail);
 }
 
 void frmCirrato::listDate_DblClick(int lRow, int /*lCol*/)

@@ -21,6 +21,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/GridView.h"
+#include "ui/KeyCodes.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
 
@@ -762,11 +763,12 @@ bool fMarkov::eventFilter(QObject* o, QEvent* e)
             return true; // the search runs when the key comes up
         auto* edit = qobject_cast<QLineEdit*>(o);
         const bool numeric = o == m_txtNum || o == m_txtSeed || o == m_txtPrecisione || o == m_txtJumpColCombi;
-        if (edit && (numeric || o == m_txtNumTrainingSet) && !ke->text().isEmpty()) {
-            const QChar typed = ke->text().at(0);
+        const std::optional<short> ascii = ui::typedKeyAscii(ke);
+        if (edit && (numeric || o == m_txtNumTrainingSet) && ascii) {
+            const QChar typed(*ascii);
             if (o == m_txtNumTrainingSet && (typed == u'.' || typed == u','))
                 return true;
-            short code = short(typed.unicode());
+            short code = *ascii;
             mFunctions::NumericKeyFilter(code);
             if (code == 0)
                 return true;

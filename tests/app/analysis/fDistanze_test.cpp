@@ -3,6 +3,7 @@
 #include "analysis/NextDistance.h"
 #include "controls/Caption.h"
 #include "runtime/Numbers.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -226,6 +227,37 @@ TEST_F(ArchiveDistances, AShortPeriodShowsNPAndOneBoxPerLoad)
         }
     }
     EXPECT_GT(once, 0);
+}
+
+// A wheel's box is as wide as its numbers and a little more, but never wider than the legend:
+// a long list stays inside it and scrolls in its box, every number in reach.
+TEST_F(ArchiveDistances, LegendBoxesStayInsideTheLegend)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = at<ctlList>("lstRes");
+    auto* legend = at<QWidget>("picLegenda");
+    auto* box = at<QLineEdit>("txtBA");
+    const struct {
+        int inBand; // how many of BA's numbers lie in the band ">75"
+        bool fits;
+    } cases[] = {{2, true}, {90, false}};
+    for (const auto& c : cases) {
+        for (int k = 1; k <= 90; ++k)
+            list->cell(k, 3).setText(k <= c.inBand ? QStringLiteral("80") : QStringLiteral("1"));
+        click(at<QRadioButton>("optColor4"));
+        const int textWidth = box->fontMetrics().horizontalAdvance(box->text());
+        ASSERT_FALSE(box->isHidden()) << c.inBand;
+        EXPECT_LE(box->geometry().right(), legend->width() - 1) << c.inBand;
+        if (c.fits) {
+            EXPECT_EQ(box->width(), textWidth + ui::twipsToPixels(120)) << c.inBand;
+        } else {
+            EXPECT_GT(textWidth, legend->width()) << "the case needs a list wider than the legend";
+            EXPECT_EQ(box->geometry().right(), legend->width() - 1);
+            box->setCursorPosition(0);
+            box->end(false);
+            EXPECT_EQ(box->cursorPosition(), int(box->text().size())) << "the end of the list can be reached";
+        }
+    }
 }
 
 TEST_F(ArchiveDistances, ClassificationReadsTheListAsItStands)

@@ -71,7 +71,8 @@ inline std::vector<ArchiveRow> periodRows(QDate from, QDate to)
     return rows;
 }
 
-// Kind 1 (counts), 2 (percentages of the draw dates) or 3 (lateness) as the Parts define them.
+// What the board shows for kind 1 (counts), 2 (percentages of the draw dates) or 3 (lateness),
+// worked out afresh from the archive rows of the period.
 inline Expected expected(int kind, QDate from, QDate to)
 {
     const std::vector<ArchiveRow> rows = periodRows(from, to);

@@ -334,7 +334,7 @@ TEST_F(ExportWindow, TheExportFileForEachChoiceOfFieldsAndSeparator)
         ASSERT_EQ(shell.opened.size(), 1) << c.why;
         EXPECT_EQ(shell.opened.front().toLocalFile(), path) << c.why;
     }
-    // The Part's examples, line by line.
+    // Date, wheel and first number joined by ";": the first line of the file.
     tickFields({1, 2, 3});
     at<QLineEdit>("txtSep")->setText(QStringLiteral(";"));
     EXPECT_TRUE(window->exportText().startsWith(dateText(rows[0].date) + u';' + rows[0].wheel + u';' +

@@ -3,6 +3,7 @@
 #include "HookScopes.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlNumSel.h"
+#include "ui/GridView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -436,4 +437,27 @@ TEST_F(ArchiveSearch, OneDetailWindowPerDate)
     for (QWidget* w : mFunctions::loadedForms())
         EXPECT_NE(mFunctions::formName(w), QStringLiteral("frmRicercaDettaglio"));
     EXPECT_TRUE(window);
+}
+
+// A date double-clicked in the list opens its detail window in front, with the keyboard: Esc then
+// closes the detail window, and the search window stays with its results.
+TEST_F(ArchiveSearch, ADoubleClickedDateOpensItsDetailActiveAndEscClosesIt)
+{
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 1);
+    const int rows = list->Rows();
+    ui::GridView* grid = list->grid();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->grid()->index(0, 2)).center());
+    QPointer<QWidget> detail;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
+            detail = w;
+    windowtest::expectInFrontAndClosedByEsc(detail, window.data());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(list->Rows(), rows);
 }

@@ -50,6 +50,44 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
     EXPECT_TRUE(connector.expired());
 }
 
+// "Aggiorna estr." with the archive's host out of reach: one box, in Italian; the technical
+// reason is in the log.
+TEST_F(ProgramWiring, AggiornaEstrWithoutTheServerSpeaksItalian)
+{
+    quint16 deadPort;
+    {
+        testhttp::LocalHttpServer gone;
+        deadPort = gone.port();
+    }
+    const struct {
+        const char* why;
+        QString url;
+    } cases[] = {
+        {"a name that does not resolve", QStringLiteral("https://archivio.invalid/STORICO_ESTRAZIONI_LOTTO/storico.zip")},
+        {"a host that refuses the connection", QStringLiteral("http://127.0.0.1:%1/STORICO_ESTRAZIONI_LOTTO/storico.zip").arg(deadPort)},
+    };
+    for (const auto& c : cases) {
+        ProgramWindows::resetWindowState();
+        useDb(db);
+        boxes.shown.clear();
+        UpdateSettings settings = buildUpdateSettings();
+        settings.archiveUrl = c.url;
+        settings.downloadTimeouts = {5000, 5000, 5000, 5000, 10000};
+        setUpdateSettings(settings);
+        QTemporaryDir folder;
+        mMain::setProgramFolder(folder.path());
+        ProgramWindows::install();
+        loadMain();
+        const int logged = int(errLog().count(QStringLiteral("- Procedura: cDownload.Download\r\n")));
+        emit part<isButton>(main, "cmdUpdate")->Click(); // "Aggiorna estr."
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante lo scaricamento degli aggiornamenti")}) << c.why;
+        const QString log = errLog();
+        EXPECT_EQ(log.count(QStringLiteral("- Procedura: cDownload.Download\r\n")), logged + 1) << c.why;
+        const QString reason = log.mid(log.lastIndexOf(QStringLiteral("- Procedura: cDownload.Download"))).section(QStringLiteral("\r\n"), 1, 1);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Desc.: ")) && reason.size() > 7) << c.why << ": " << reason.toStdString();
+    }
+}
+
 TEST_F(ProgramWiring, TheProgramIsCalledRuvello)
 {
     ProgramWindows::install();

@@ -229,6 +229,29 @@ TEST(UpdateCheck, UnverifiedInstallersAreNeverOpened)
     EXPECT_TRUE(t.opened.isEmpty());
 }
 
+// The installer's host out of reach after the user said Yes: one box, in Italian, after the
+// question; the reason is in the log.
+TEST(UpdateCheck, AnUnreachableInstallerIsToldInItalian)
+{
+    quint16 deadPort;
+    {
+        LocalHttpServer gone;
+        deadPort = gone.port();
+    }
+    Check t;
+    t.settings.s.installerOverLoopbackHttp = true;
+    t.settings.apply();
+    t.reply("4.0.13#" + QStringLiteral("http://127.0.0.1:%1/dl/setup.bin").arg(deadPort).toUtf8());
+    t.boxes.answer = rt::BoxAnswer::Yes;
+    EXPECT_EQ(t.run(), Outcome::Failed);
+    ASSERT_EQ(t.boxes.count(), 2u);
+    EXPECT_EQ(t.boxes.shown[0].kind, rt::BoxKind::Question);
+    EXPECT_EQ(t.boxes.lines()[1], "error|Errore durante lo scaricamento degli aggiornamenti");
+    EXPECT_TRUE(t.log.text().contains("- Procedura: cDownload.Download\r\n"));
+    EXPECT_TRUE(t.opened.isEmpty());
+    EXPECT_EQ(t.status.last(), "|");
+}
+
 TEST(UpdateCheck, NoEndpointNoCheck)
 {
     Check t;

@@ -69,6 +69,7 @@ TEST(ClsXMLWeb, DownloadReplacesOnlyOn200)
     QString missing = server.url("/missing.bin");
     EXPECT_FALSE(web.Download(missing, target));
     EXPECT_TRUE(boxes.lines().isEmpty()) << "another status is no failure of the transfer";
+    EXPECT_FALSE(web.transferFailed());
     EXPECT_EQ(testsupport::readAll(target), "old");
 
     QString ok = server.url("/f.bin");
@@ -82,8 +83,8 @@ TEST(ClsXMLWeb, DownloadReplacesOnlyOn200)
     }
     QString dead = QStringLiteral("http://127.0.0.1:%1/f.bin").arg(deadPort);
     EXPECT_FALSE(web.Download(dead, target));
-    ASSERT_EQ(boxes.lines().size(), 1);
-    EXPECT_TRUE(boxes.lines()[0].startsWith("error|")) << boxes.lines()[0].toStdString();
+    EXPECT_TRUE(web.transferFailed());
+    EXPECT_TRUE(boxes.lines().isEmpty()) << "the reason is logged; the caller tells the user in Italian";
     EXPECT_TRUE(log.text().contains("- Procedura: cDownload.Download\r\n"));
     EXPECT_EQ(testsupport::readAll(target), QByteArray(100000, 'n'));
 }

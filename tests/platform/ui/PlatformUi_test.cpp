@@ -2,10 +2,12 @@
 #include "HookScopes.h"
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
+#include "ui/ItemDialog.h"
 
 #include <optional>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -75,6 +77,43 @@ TEST(MessageService, BoxesCarryTitleTextAndIcon)
     EXPECT_EQ(icon, QMessageBox::Warning);
 }
 
+// The windows a modal window may open over: the program's main window staying on top, a plain
+// window, a modal window over the topmost main window, or no window at all. Each case sets its
+// windows up, makes the one in use active and hands it (none for the last) to `open`.
+enum class Front { TopmostMain, PlainWindow, ModalOverTopmostMain, Nothing };
+struct FrontCase {
+    Front front;
+    bool onTop; // a window of the program stays on top
+};
+const FrontCase kFronts[] = {{Front::TopmostMain, true}, {Front::PlainWindow, false}, {Front::ModalOverTopmostMain, true}, {Front::Nothing, false}};
+
+void overEachFront(const std::function<void(const FrontCase&, QWidget* inUse)>& open)
+{
+    for (const FrontCase& c : kFronts) {
+        std::unique_ptr<QWidget> main, modal;
+        QWidget* inUse = nullptr;
+        if (c.front != Front::Nothing) {
+            const Qt::WindowFlags look = c.front == Front::PlainWindow ? Qt::Window : Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+            main = std::make_unique<QWidget>(nullptr, look);
+            main->resize(480, 370);
+            main->show();
+            inUse = main.get();
+        }
+        if (c.front == Front::ModalOverTopmostMain) {
+            modal = std::make_unique<QWidget>(main.get(), Qt::Dialog);
+            modal->setWindowModality(Qt::ApplicationModal);
+            modal->resize(300, 200);
+            modal->show();
+            inUse = modal.get();
+        }
+        if (inUse) {
+            inUse->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(inUse));
+        }
+        open(c, inUse);
+    }
+}
+
 // Where a box of each kind opens: owned by the window in use (the modal one in front first), modal
 // to the whole program, and above a window of the program that stays on top (a box below it
 // cannot be reached under a window manager). Each box after the first of a case opens while no
@@ -97,33 +136,8 @@ TEST(MessageService, EveryKindOfBoxBelongsToTheWindowInUseAndStaysAboveATopmostO
         rt::showBox({kind, QStringLiteral("Ruvello VIZU v4.0.0"), QStringLiteral("Si desidera uscire da Ruvello?")});
         return seen;
     };
-    enum class Front { TopmostMain, PlainWindow, ModalOverTopmostMain, Nothing };
-    const struct {
-        Front front;
-        bool onTop;
-    } cases[] = {{Front::TopmostMain, true}, {Front::PlainWindow, false}, {Front::ModalOverTopmostMain, true}, {Front::Nothing, false}};
     const rt::BoxKind kinds[] = {rt::BoxKind::Question, rt::BoxKind::Error, rt::BoxKind::Information, rt::BoxKind::Warning};
-    for (const auto& c : cases) {
-        std::unique_ptr<QWidget> main, modal;
-        QWidget* inUse = nullptr;
-        if (c.front != Front::Nothing) {
-            const Qt::WindowFlags look = c.front == Front::PlainWindow ? Qt::Window : Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-            main = std::make_unique<QWidget>(nullptr, look);
-            main->resize(480, 370);
-            main->show();
-            inUse = main.get();
-        }
-        if (c.front == Front::ModalOverTopmostMain) {
-            modal = std::make_unique<QWidget>(main.get(), Qt::Dialog);
-            modal->setWindowModality(Qt::ApplicationModal);
-            modal->resize(300, 200);
-            modal->show();
-            inUse = modal.get();
-        }
-        if (inUse) {
-            inUse->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(inUse));
-        }
+    overEachFront([&](const FrontCase& c, QWidget* inUse) {
         for (rt::BoxKind kind : kinds) {
             SCOPED_TRACE(testing::Message() << "case " << int(c.front) << ", kind " << int(kind));
             const Frame f = frameOf(kind);
@@ -133,7 +147,58 @@ TEST(MessageService, EveryKindOfBoxBelongsToTheWindowInUseAndStaysAboveATopmostO
             EXPECT_EQ(f.flags.testFlag(Qt::WindowStaysOnTopHint), c.onTop);
             EXPECT_EQ(f.modality, Qt::ApplicationModal);
         }
-    }
+    });
+}
+
+// The same for the other modal windows: the save dialog the export opens (owned by the window
+// in use) and a modal window of the program's own. Both the window and the window system's
+// window it is shown in stay on top exactly when a window of the program does.
+TEST(MessageService, EveryModalWindowStaysAboveATopmostOne)
+{
+    struct Seen {
+        bool up = false;
+        QWidget* parent = nullptr;
+        bool onTop = false;
+        bool nativeOnTop = false;
+    };
+    // Looks at the modal window once it is up, then closes it.
+    auto whenModalIsUp = [](Seen& seen) {
+        auto attempt = std::make_shared<std::function<void()>>();
+        *attempt = [&seen, attempt] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+                seen = {true, d->parentWidget(), d->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                        d->windowHandle() && d->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)};
+                d->reject();
+                return;
+            }
+            QTimer::singleShot(10, *attempt);
+        };
+        QTimer::singleShot(0, *attempt);
+    };
+    overEachFront([&](const FrontCase& c, QWidget* inUse) {
+        {
+            SCOPED_TRACE(testing::Message() << "save dialog, case " << int(c.front));
+            Seen seen;
+            whenModalIsUp(seen);
+            std::unique_ptr<ui::ItemDialog> save = ui::ItemDialog::create(ui::ItemDialog::Kind::Save);
+            ASSERT_TRUE(save);
+            save->show(inUse);
+            ASSERT_TRUE(seen.up);
+            EXPECT_EQ(seen.parent, inUse);
+            EXPECT_EQ(seen.onTop, c.onTop);
+            EXPECT_EQ(seen.nativeOnTop, c.onTop);
+        }
+        {
+            SCOPED_TRACE(testing::Message() << "modal window, case " << int(c.front));
+            Seen seen;
+            whenModalIsUp(seen);
+            QDialog picker(inUse);
+            picker.exec();
+            ASSERT_TRUE(seen.up);
+            EXPECT_EQ(seen.onTop, c.onTop);
+            EXPECT_EQ(seen.nativeOnTop, c.onTop);
+        }
+    });
 }
 
 TEST(Shell, TargetsBecomeOneUrlEach)

@@ -11,6 +11,7 @@
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 #include "forecast/cVIZU_B.h"
+#include "ui/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -717,3 +718,29 @@ TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
 }
 
 } // namespace
+
+// A convergence double-clicked opens the detail window of its date in front, with the keyboard:
+// Esc then closes the detail window, and the Cirrato window stays with its results.
+TEST_F(CirratoWindow, ADoubleClickedConvergenceOpensItsDetailActiveAndEscClosesIt)
+{
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    ctlList* conv = at<ctlList>("lstTrainingSet");
+    ASSERT_GT(conv->Rows(), 0);
+    const std::vector<Convergence> before = listed();
+    ui::GridView* grid = conv->grid();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->grid()->index(0, 2)).center());
+    QPointer<fCirratoDetail> detail;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (auto* d = qobject_cast<fCirratoDetail*>(w))
+            detail = d;
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(mFunctions::formTag(detail), dateText(conv->cell(1, 3).value().toDate()));
+    windowtest::expectInFrontAndClosedByEsc(detail.data(), window.data());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(listed(), before);
+}
