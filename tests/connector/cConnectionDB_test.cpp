@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -249,6 +250,60 @@ TEST_F(F1, RefusedBeginWhileAnotherWriterHoldsTheDatabase)
     // Once the other writer is gone the same statement goes through.
     EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
+}
+
+// The change mark moves with everything that changes what a read of the database sees, a
+// transaction rolled back included, however it ended; it stays while nothing does.
+TEST_F(F1, TheChangeMarkMovesWithEveryChangeAReadCouldSee)
+{
+    ado::Connection& connection = *cn->activeConnection();
+    const QString addDraw = QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                                           "VALUES (9,'2021-01-05','BA',1,2,3,4,5)");
+    auto run = [&](const QString& sql) { return cn->Execute(Variant(sql)); };
+    auto elsewhere = [&](const char* sql) {
+        cConnectionDB other;
+        other.setConnectionString(db.connectionString());
+        return other.connectionOpen() && other.Execute(Variant(QString::fromLatin1(sql)));
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> before; // runs before the mark is taken
+        std::function<bool()> change;
+        bool moves;
+    } cases[] = {
+        {"nothing", [] { return true; }, [] { return true; }, false},
+        {"a read", [] { return true; }, [&] { return countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")) == 77; }, false},
+        {"a write through the connection", [] { return true; }, [&] { return run(QStringLiteral("DELETE FROM storico WHERE id=1")); }, true},
+        {"a commit through another connection", [] { return true; }, [&] { return elsewhere("DELETE FROM storico WHERE id=2"); }, true},
+        {"a change of the schema", [] { return true; }, [&] { return elsewhere("CREATE TABLE other (x)"); }, true},
+        {"rolled back", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             cn->rollbackTransaction();
+             return !connection.inTransaction();
+         },
+         true},
+        {"rolled back by a failing statement", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             // The same wheel on the same date: the conflict clause rolls the whole transaction back.
+             return !run(QString(addDraw).replace(QStringLiteral("INSERT INTO"), QStringLiteral("INSERT OR ROLLBACK INTO")))
+                 && !connection.inTransaction();
+         },
+         true},
+        {"a failed commit, rolled back", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             testsupport::DbLock reader(db.path(), testsupport::DbLock::Kind::Read);
+             return reader.held() && !cn->commitTransaction() && !connection.inTransaction();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.before()) << c.what;
+        const ado::ChangeMark mark = connection.changeMark();
+        EXPECT_EQ(connection.changeMark(), mark) << c.what << ": read twice";
+        ASSERT_TRUE(c.change()) << c.what;
+        EXPECT_EQ(!(connection.changeMark() == mark), c.moves) << c.what;
+    }
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico WHERE dtEstr='2021-01-05'")), 0) << "every added draw was taken back";
 }
 
 TEST_F(F1, FilesMoveIntoAndOutOfABlobColumn)
