@@ -84,6 +84,14 @@ std::optional<qint64> sqlDateDay(const Variant& date)
     return day.toJulianDay();
 }
 
+std::optional<QDate> storedDate(const Variant& value)
+{
+    if (!value.isText())
+        return std::nullopt;
+    const QByteArray text = value.toText().toUtf8();
+    return storedDate(std::string_view(text.constData(), size_t(text.size())));
+}
+
 QString dateTimeDisplayText(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)
 {
     const QString timeFormat = withSeconds ? QStringLiteral("HH.mm.ss") : QStringLiteral("HH.mm");

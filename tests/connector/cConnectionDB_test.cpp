@@ -773,3 +773,38 @@ TEST_F(F1, ARowReaderHandsEachRowToItsFunctionAndToNoOtherStatement)
                      RtError)
             << rest;
 }
+
+// The function of a row reader sees exactly the rows its statement gives, each as it is given:
+// a statement that sorts, or leaves rows out after reading them, or carries a LIMIT, is refused.
+TEST_F(F1, ARowReaderRefusesStatementsThatWouldShowItOtherRows)
+{
+    ado::Connection& connection = *cn->activeConnection();
+    auto read = [&](const char* rest) {
+        std::vector<qint64> ids;
+        ado::RowReader rows(connection, QStringLiteral("id"), QString::fromLatin1(rest), [&](const ado::RowReader::Row& row) {
+            qint64 id = 0;
+            int at = 0;
+            row.integers(0, 1, &id, at);
+            ids.push_back(id);
+        });
+        while (rows.atRow())
+            rows.next();
+        return ids;
+    };
+    const char* refused[] = {
+        "FROM storico ORDER BY estr1 + estr2",                // a sort gives the order
+        "FROM storico WHERE id > 1000 ORDER BY estr1 + estr2", // also of no row
+        "FROM storico GROUP BY estr1 + estr2",                // a grouping sorts
+        "FROM storico ORDER BY id LIMIT 3",                   // a limit, even where an index gives the order
+        "FROM storico ORDER BY id LIMIT 3 OFFSET 2",
+        "FROM storico UNION SELECT 0",                        // rows read, then left out as equal
+    };
+    for (const char* rest : refused)
+        EXPECT_THROW(read(rest), RtError) << rest;
+    // An index gives the order; a LIMIT that is only a text is no limit.
+    const std::vector<qint64> ordered = read("FROM storico WHERE ruota <> 'LIMIT 3' ORDER BY dtEstr DESC, ruota DESC");
+    ASSERT_EQ(ordered.size(), 77u);
+    EXPECT_EQ(ordered.front(), 76) << "2021-01-02 on VE";
+    EXPECT_EQ(ordered.back(), 1) << "2019-12-31 on BA";
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";
+}
