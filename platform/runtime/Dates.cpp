@@ -26,6 +26,12 @@ std::optional<QDate> storedDate(std::string_view t)
     return date;
 }
 
+std::optional<QDate> storedDate(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return storedDate(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
 std::optional<QDate> readDate(const QString& text)
 {
     static const QRegularExpression dmy(QStringLiteral(R"(^\s*(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{4})(?:\s+\d{1,2}[:.]\d{2}(?:[:.]\d{2})?)?\s*$)"));

@@ -14,6 +14,7 @@ std::optional<QDate> readDate(const QString& text);
 // A date as the archive stores it: the text "YYYY-MM-DD" of a valid date, nothing else (no blank,
 // no time). Two such texts are equal exactly when their dates are, and sort as their dates.
 std::optional<QDate> storedDate(std::string_view text);
+std::optional<QDate> storedDate(const QString& text);
 // Reads a time "HH:MM[:SS]" or "HH.MM[.SS]".
 std::optional<QTime> readTime(const QString& text);
 
