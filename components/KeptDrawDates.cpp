@@ -27,14 +27,13 @@ std::shared_ptr<const DrawDates> readDrawDates(ado::Connection& cn, const ado::C
     try {
         ado::Recordset rs;
         rs.setCursorLocation(3);
-        rs.Open(QStringLiteral("SELECT DISTINCT concorsoNumero,dtEstr,typeof(dtEstr)='text' AND dtEstr GLOB "
-                               "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' FROM storico ORDER BY dtEstr DESC"),
-                cn);
+        // The dates as stored, so that only the stored form counts.
+        rs.Open(QStringLiteral("SELECT DISTINCT concorsoNumero,+dtEstr FROM storico ORDER BY dtEstr DESC"), cn);
         for (; !rs.EOF_(); rs.MoveNext()) {
-            const Variant date = rs.value(1);
-            if (rs.value(2).toInt64() != 1 || !date.isDate())
+            const std::optional<QDate> date = rt::storedDate(rs.value(1));
+            if (!date)
                 return out;
-            out->days.push_back(date.toDate().toJulianDay());
+            out->days.push_back(date->toJulianDay());
         }
         out->usable = true;
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "connector/cConnectionDB.h"
 #include "liblog/LibLogError.h"
 #include "ado/RowReader.h"
+#include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"
 
@@ -42,7 +43,8 @@ void forEachPair(std::array<int, 5> five, F&& f)
         }
 }
 
-int checkedNumber(int n)
+// A number of the draws, 1 to 90; error 9 for anything else.
+int number1To90(int n)
 {
     if (n < 1 || n > 90)
         throw RtError::standard(RtError::SubscriptOutOfRange);
@@ -137,7 +139,7 @@ double cDistanze2::GetDistanzeAVG1(qint32 num, const Variant& Ruota, double& val
 {
     return LibTrap(QStringLiteral("cDistance2.GetDistanzeAVG1()"), 0.0, [&] {
         const int w = averageWheel(Ruota);
-        return average(tabDistanze1, numberCell(checkedNumber(num), w), &valMin, &valMax);
+        return average(tabDistanze1, numberCell(number1To90(num), w), &valMin, &valMax);
     });
 }
 
@@ -168,7 +170,7 @@ double cDistanze2::GetDistanzeAVG1Tutte(qint32 num)
 double cDistanze2::GetDistanzeAVG1Tutte(qint32 num, double& valMin, double& valMax)
 {
     return LibTrap(QStringLiteral("cDistance2.GetDistanzeAVG1Tutte()"), 0.0,
-                   [&] { return average(tabDistanze1Tutte, checkedNumber(num) - 1, &valMin, &valMax); });
+                   [&] { return average(tabDistanze1Tutte, number1To90(num) - 1, &valMin, &valMax); });
 }
 
 double cDistanze2::GetDistanzeAVG2AmbiTutte(qint32 num1, qint32 num2)
@@ -232,7 +234,7 @@ void forEachCell(bool pairs, NumberAt&& numberAt, Add&& add)
         forEachPair(five, add);
     } else {
         for (int k = 0; k < 5; ++k)
-            add(checkedNumber(numberAt(k)) - 1);
+            add(number1To90(numberAt(k)) - 1);
     }
 }
 
@@ -317,9 +319,6 @@ bool fillFromStatement(cConnectionDB* cn, const QString& sql, bool pairs, GapTab
     cn->rsClose(rs);
     return true;
 }
-
-// Rows read between two yields: a few hundred take some microseconds.
-constexpr quint32 kRowsPerYield = 256;
 } // namespace
 
 // The archive of one period in the order of its date, as the loads read it. It is kept only when
@@ -374,12 +373,10 @@ struct cDistanze2::ArchiveRows {
             std::string_view code, day;
             if (rs.text(0, code) != ado::RowReader::Text || rs.text(6, day) != ado::RowReader::Text)
                 return false;
+            // The reader takes only rows that an index gives in the order asked: a run of one date
+            // ends for good where the next date begins.
             const bool sameRun = run >= 0 && sameDate(runDate, day);
-            if (!sameRun && !isIsoDate(day))
-                return false;
-            // The rows come as the engine reads them: in the order asked only when an index gives
-            // it; sorted afterwards, they would reach the reader in the table's order.
-            if (!sameRun && run >= 0 && (std::memcmp(runDate, day.data(), sizeof runDate) < 0) != bSortASC)
+            if (!sameRun && !rt::storedDate(day))
                 return false;
             // The wheels of a date mostly come in the same order: the one after the last first.
             if (c + 1 < codes.size() && sameText(codes[c + 1], code))
@@ -418,17 +415,19 @@ struct cDistanze2::ArchiveRows {
             return true;
         };
         bool refused = false;
-        ado::RowReader rs(cn, QStringLiteral("ruota,estr1,estr2,estr3,estr4,estr5,dtEstr"),
-                          QStringLiteral("FROM storico") + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition)
-                              + orderBy(bSortASC),
-                          [&](const ado::RowReader::Row& row) { refused = refused || !keep(row); });
-        for (quint32 read = 1; rs.atRow() && !refused; rs.next(), ++read)
-            if (read % kRowsPerYield == 0) {
-                rt::yieldToEventLoop();
-                if (rs.cutShort()) // a write came in between: the rows would not be one reading
-                    return;
-            }
-        usable = !refused && !rs.cutShort();
+        {
+            ado::RowReader rs(cn, QStringLiteral("ruota,estr1,estr2,estr3,estr4,estr5,dtEstr"),
+                              QStringLiteral("FROM storico") + (dateCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dateCondition)
+                                  + orderBy(bSortASC),
+                              [&](const ado::RowReader::Row& row) { refused = refused || !keep(row); });
+            while (rs.atRow() && !refused)
+                rs.next();
+        }
+        // The statement is ended before the event loop runs: open, it would hold the database's
+        // read lock, and another program's write would wait for it (the whole archive reads in
+        // some tens of milliseconds). A write in the yield leaves the rows as they were.
+        rt::yieldToEventLoop();
+        usable = !refused && cn.changeMark() == mark;
     }
 
     // Whether two wheel codes, texts of a few bytes, are equal, compared in place: a call for
@@ -455,27 +454,11 @@ struct cDistanze2::ArchiveRows {
         std::memcpy(&d, day.data() + 8, 2);
         return a == b && c == d;
     }
-
-    // A valid date written "YYYY-MM-DD": two such texts are equal exactly when their dates are.
-    static bool isIsoDate(std::string_view t)
-    {
-        if (t.size() != 10 || t[4] != '-' || t[7] != '-')
-            return false;
-        int v[3] = {};
-        const int from[3] = {0, 5, 8}, count[3] = {4, 2, 2};
-        for (int k = 0; k < 3; ++k)
-            for (int i = from[k]; i < from[k] + count[k]; ++i) {
-                if (t[size_t(i)] < '0' || t[size_t(i)] > '9')
-                    return false;
-                v[k] = v[k] * 10 + (t[size_t(i)] - '0');
-            }
-        return QDate(v[0], v[1], v[2]).isValid();
-    }
 };
 
 cDistanze2::~cDistanze2() = default;
 
-const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead)
+std::shared_ptr<const cDistanze2::ArchiveRows> cDistanze2::archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead)
 {
     const ado::ConnectionPtr cn = m_connection ? m_connection->activeConnection() : nullptr;
     if (!cn || !cn->State())
@@ -486,7 +469,7 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
         return nullptr;
     const ado::ChangeMark mark = cn->changeMark();
     if (kept && m_rows->mark == mark)
-        return m_rows->usable ? m_rows.get() : nullptr;
+        return m_rows->usable ? m_rows : nullptr;
     if (!mayRead)
         return nullptr;
     // Unless told otherwise, the first wheel's load reads only its rows: an object may serve just
@@ -495,21 +478,25 @@ const cDistanze2::ArchiveRows* cDistanze2::archiveRows(const QString& dateCondit
     m_lastPeriod = period;
     if (!again && !m_everyWheel)
         return nullptr;
-    m_rows = std::make_unique<ArchiveRows>();
-    m_rows->period = period;
-    m_rows->mark = mark;
+    // The read and its load hold these rows: a load run in the read's yield may put others in
+    // their place.
+    const auto rows = std::make_shared<ArchiveRows>();
+    rows->period = period;
+    rows->mark = mark;
+    m_rows = rows;
     try {
-        m_rows->read(*cn, dateCondition, bSortASC);
+        rows->read(*cn, dateCondition, bSortASC);
     } catch (const std::exception&) {
         // The load's own statement runs instead and reports what fails.
-        m_rows->usable = false;
+        rows->usable = false;
     }
-    if (!m_rows->usable) { // only the refusal is kept, for as long as the database stays as it is
-        m_rows->rows = {};
-        m_rows->wheelDraws = {};
-        m_rows->numberCounts = {};
+    if (!rows->usable) { // only the refusal is kept, for as long as the database stays as it is
+        rows->rows = {};
+        rows->wheelDraws = {};
+        rows->numberCounts = {};
+        return nullptr;
     }
-    return m_rows->usable ? m_rows.get() : nullptr;
+    return rows;
 }
 
 bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Variant& dtDa, const Variant& dtA, bool bSortASC)
@@ -526,7 +513,7 @@ bool cDistanze2::loadPerWheel(Kind kind, const QString& sRuoteAlias, const Varia
         const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
         const int cellsPerWheel = pairs ? kPairs : 90;
 
-        const ArchiveRows* rows = aliases->isEmpty() ? nullptr : archiveRows(dateCondition, bSortASC, true);
+        const std::shared_ptr<const ArchiveRows> rows = aliases->isEmpty() ? nullptr : archiveRows(dateCondition, bSortASC, true);
         if (rows) {
             // The codes of the list (a code is an alias, as the statement compares it) and where
             // their wheels' cells start. Each wheel's rows are taken apart: no list of a wheel
@@ -583,7 +570,7 @@ bool cDistanze2::loadAllWheels(Kind kind, const Variant& dtDa, const Variant& dt
     try {
         const QString dateCondition = sqlDateRange(QStringLiteral("dtEstr"), dtDa, dtA);
         std::vector<qint32> last(size_t(table.cells()), 0); // lives for this load only
-        if (const ArchiveRows* rows = archiveRows(dateCondition, bSortASC, false)) {
+        if (const std::shared_ptr<const ArchiveRows> rows = archiveRows(dateCondition, bSortASC, false)) {
             const qsizetype left = bEscludiRN ? rows->wheels.indexOf(QStringLiteral("RN")) : -1; // as ruota <> 'RN'
             if (!pairs) { // the counts of the numbers were taken in the read
                 m_counts.assign(size_t(table.cells()), 0);

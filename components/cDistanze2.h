@@ -18,7 +18,9 @@ class cConnectionDB;
 // From the second wheel's load of one period and order on, an object reads the archive of that
 // period once and loads from memory (the other wheels, then all wheels, as a window does), as long
 // as the archive does not change; an object told that it will load every wheel reads the period
-// from its first load.
+// from its first load. The period is read to its end before the event loop runs; a load made on
+// the object from an event handled then reads a period of its own, and the running load keeps
+// the rows it read.
 class cDistanze2 {
     struct ArchiveRows;
 
@@ -81,7 +83,7 @@ private:
     // The rows of the period kept in memory, when a load may use them; null when it runs its own
     // statement. The rows are read for the second wheel's load of a period (`mayRead`); the
     // all-wheel loads only use them.
-    const ArchiveRows* archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead);
+    std::shared_ptr<const ArchiveRows> archiveRows(const QString& dateCondition, bool bSortASC, bool mayRead);
 
     std::shared_ptr<cConnectionDB> m_connection;
     tessaro::GapTable tabDistanze1;           // number x wheel
@@ -90,7 +92,7 @@ private:
     tessaro::GapTable tabDistanze2AmbiTutte;  // pair
     std::vector<qint32> m_ultimaUscita1;      // last outing row of each number x wheel cell
     std::vector<qint32> m_ultimaUscita2;      // last outing row of each pair x wheel cell
-    std::unique_ptr<ArchiveRows> m_rows;
+    std::shared_ptr<ArchiveRows> m_rows;
     std::vector<qint32> m_counts; // values per cell of a load from memory, kept for the next one
     QString m_lastPeriod; // date condition and order of the last wheel's load
     bool m_everyWheel = false;

@@ -516,7 +516,8 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
         const Variant da(m_dtpDa->text()), a(m_dtpA->text());
         for (int w = 1; w <= kWheels; ++w) {
             distanze.LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false);
-            if (!run.mayGoOn())
+            // A wheel's load yields only once its read is over: the window stays alive between them.
+            if (!run.yield())
                 return false;
             for (int k = 1; k <= 90; ++k) {
                 const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, w);
@@ -633,7 +634,8 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
     };
     for (int w = 1; w <= kWheels; ++w) {
         step([&] { distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false); });
-        if (!run.mayGoOn())
+        // A wheel's load yields only once its read is over: the window stays alive between them.
+        if (!run.yield())
             return false;
         for (int k = 1; k <= 90; ++k)
             step([&] { fill(k, kCol2FirstWheel + w - 1, w, true); });

@@ -285,19 +285,21 @@ void cCirrato::ReadPeriod(const Variant& DataDa, const Variant& DataA)
     try {
         ado::Recordset rs;
         rs.setCursorLocation(3);
-        rs.Open(QStringLiteral("SELECT dtEstr,ruota,concorsoNumero,estr1,estr2,estr3,estr4,estr5,typeof(dtEstr)='text' AND "
-                               "dtEstr GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' FROM storico WHERE dtEstr>='%1' AND dtEstr<='%2'")
+        // The dates as stored ("+dtEstr" is read as it is, never as a date), so that only the
+        // stored form counts: any other never equals the date an analysis asks for.
+        rs.Open(QStringLiteral("SELECT +dtEstr,ruota,concorsoNumero,estr1,estr2,estr3,estr4,estr5 FROM storico WHERE dtEstr>='%1' AND dtEstr<='%2'")
                     .arg(QDate::fromJulianDay(*from).toString(Qt::ISODate), QDate::fromJulianDay(*to).toString(Qt::ISODate)),
                 *cn);
+        // Every row is read before the event loop runs: a statement left open would hold the
+        // database's read lock, and another program's write would wait for it.
+        rs.RecordCount();
         for (quint32 read = 1; !rs.EOF_(); rs.MoveNext(), ++read) {
-            // A write meanwhile waits for the rest of this read: the period stays as it was read.
             if (read % 256 == 0)
                 rt::yieldToEventLoop();
-            const Variant date = rs.value(0);
-            // Any other stored form never equals the date an analysis asks for.
-            if (rs.value(8).toInt64() != 1 || !date.isDate())
+            const std::optional<QDate> date = rt::storedDate(rs.value(0));
+            if (!date)
                 continue;
-            Period::Day& day = period->days[date.toDate().toJulianDay()];
+            Period::Day& day = period->days[date->toJulianDay()];
             if (!day.readAgain && !Period::take(rs, day))
                 day.readAgain = true;
         }

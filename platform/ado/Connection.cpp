@@ -109,6 +109,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
         throw err;
     }
     m_db = db;
+    // The engine calls this on every roll-back, whether asked for or made by a failing statement.
+    sqlite3_rollback_hook(db, [](void* rollbacks) { ++*static_cast<quint64*>(rollbacks); }, &m_rollbacks);
     static quint64 openings = 0;
     m_opening = ++openings;
     m_connectionString = cs;
@@ -175,6 +177,7 @@ ChangeMark Connection::changeMark() const
         return mark;
     mark.opening = m_opening;
     mark.ownChanges = sqlite3_total_changes64(m_db);
+    mark.rollbacks = m_rollbacks;
     auto pragma = [this](const char* sql) {
         sqlite3_stmt* st = nullptr;
         qint64 value = -1;

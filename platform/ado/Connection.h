@@ -13,11 +13,13 @@ namespace ado {
 class RowReader;
 
 // A reading of what can tell that the database changed: rows written through the connection,
+// transactions rolled back on it (a roll-back takes back rows the count of written rows keeps),
 // commits made through other connections and changes of the schema. Two equal marks of one open
 // connection mean that nothing a reader sees changed in between.
 struct ChangeMark {
     quint64 opening = 0; // which opening of a database, counted over the process
     qint64 ownChanges = -1;
+    quint64 rollbacks = 0;
     qint64 dataVersion = -1;
     qint64 schemaVersion = -1;
     bool operator==(const ChangeMark&) const = default;
@@ -102,6 +104,8 @@ private:
     int m_cursorLocation = 2;
     sqlite3* m_db = nullptr;
     quint64 m_opening = 0;
+    // Transactions rolled back, by ROLLBACK or by a failing statement: the engine counts them here.
+    quint64 m_rollbacks = 0;
     ConnectionEvents* m_events = nullptr;
     std::vector<Recordset*> m_reading; // recordsets with rows left to read
     std::vector<RowReader*> m_rowReaders; // row readers not at their end

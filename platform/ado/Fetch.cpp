@@ -14,29 +14,6 @@
 namespace ado {
 
 namespace {
-// 'YYYY-MM-DD', the form dates are stored in, read without the general parser (same result).
-std::optional<QDate> isoDate(const char* p, int n)
-{
-    auto digits = [p](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return -1;
-            v = v * 10 + (p[i] - '0');
-        }
-        return v;
-    };
-    if (n != 10 || p[4] != '-' || p[7] != '-')
-        return std::nullopt;
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return std::nullopt;
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 // Cell lists of finished results, kept for the next ones: a load of the whole archive would
 // otherwise take fresh pages from the system and hand them back every time.
 class CellPool {
@@ -194,7 +171,7 @@ void RowStore::Column::text(const char* p, int n, Kind& kind, qint32& cell)
         std::optional<QDate> d;
         QString t;
         if (isDate) {
-            d = isoDate(p, n);
+            d = rt::storedDate(std::string_view(p, size_t(n))); // the stored form, without the general parser
             if (!d) {
                 t = QString::fromUtf8(p, n);
                 d = rt::readDate(t);

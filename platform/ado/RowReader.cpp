@@ -35,6 +35,7 @@ void RowReader::rowFunction(sqlite3_context* context, int count, sqlite3_value**
         }
         sqlite3_set_auxdata(context, 0, reader, nullptr);
     }
+    ++reader->m_calls;
     try {
         reader->m_onRow(Row(values + 1, count - 1));
     } catch (...) {
@@ -46,7 +47,7 @@ void RowReader::rowFunction(sqlite3_context* context, int count, sqlite3_value**
 RowReader::RowReader(Connection& connection, const QString& columns, const QString& rest, OnRow onRow)
     : m_connection(connection), m_onRow(std::move(onRow))
 {
-    const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3").arg(QLatin1String(kRowFunction), columns, rest),
+    const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3\nLIMIT -1").arg(QLatin1String(kRowFunction), columns, rest),
                                                   0, 1, -1, nullptr);
     try {
         sqlite3* db = connection.handle();
@@ -86,7 +87,15 @@ void RowReader::next()
     m_atRow = false;
     if (!m_st)
         return;
+    m_calls = 0;
     const int rc = sqlite3_step(m_st);
+    if ((rc == SQLITE_ROW || rc == SQLITE_DONE)
+        && (m_calls != (rc == SQLITE_ROW ? 1u : 0u) || sqlite3_stmt_status(m_st, SQLITE_STMTSTATUS_SORT, 0) != 0)) {
+        end(false);
+        throw RtError(RtError::ProviderError,
+                      QStringLiteral("A row reader reads only statements that give each row as they read it, unsorted and none left out."),
+                      QStringLiteral("Provider"));
+    }
     if (rc == SQLITE_ROW) {
         m_atRow = true;
         return;

@@ -15,8 +15,12 @@ namespace ado {
 // costs about a fifth of reading it). It is announced to the connection's listeners as a
 // recordset's opening is. It shows the database as it was when it started: anything that may
 // write on the connection first ends it, and the read then reports that it was cut short.
-// The function gets the rows in the order the engine reads them: that of ORDER BY only when an
-// index gives it, else (sorting after reading) the order of the table.
+// The function sees exactly the rows the statement gives, in their order, each in the step that
+// gives it: a statement the engine sorts (an ORDER BY no index gives, a grouping) would hand it
+// the rows before the sort, and one that leaves out rows after reading them (a LIMIT, a compound)
+// rows outside the result, so the reader refuses them.
+// While the read is open the database's read lock is held, and another program's write waits for
+// it: a caller that lets the event loop run reads to the end (or ends the read) first.
 class RowReader {
 public:
     // SQLite's storage classes of a value.
@@ -63,10 +67,13 @@ public:
     };
     using OnRow = std::function<void(const Row&)>;
 
-    // Runs "SELECT <columns> <rest>", exactly one statement that only reads, up to its first row,
-    // which onRow has then been given. `columns` is a comma list of column expressions, `rest`
-    // the statement's FROM and what follows. Throws RtError when it cannot run (the listeners
-    // hear of it as of a recordset's failure) and what onRow throws.
+    // Prepares "SELECT ado_row_reader(?1,<columns>) <rest>\nLIMIT -1" (no limit: it makes a LIMIT
+    // in `rest` a syntax error), exactly one statement that only reads, with the reader bound to
+    // ?1, and runs it up to its first row, which onRow has then been given. `columns` is a comma
+    // list of column expressions, `rest` the statement's FROM and what follows. Throws RtError
+    // when it cannot run or is refused (the listeners hear of it as of a recordset's failure) and
+    // what onRow throws. A statement refused at a step may have handed onRow rows before: a caller
+    // keeps nothing of a read that throws.
     RowReader(Connection& connection, const QString& columns, const QString& rest, OnRow onRow);
     ~RowReader();
     RowReader(const RowReader&) = delete;
@@ -74,8 +81,8 @@ public:
 
     // True while there is a current row.
     bool atRow() const { return m_atRow; }
-    // Moves to the next row, giving it to onRow; throws RtError when the database fails and what
-    // onRow throws.
+    // Moves to the next row, giving it to onRow; throws RtError when the database fails or the
+    // statement is refused, and what onRow throws.
     void next();
     // True when a write on the connection ended the read before its last row.
     bool cutShort() const { return m_cutShort; }
@@ -91,6 +98,7 @@ private:
     OnRow m_onRow;
     sqlite3_stmt* m_st = nullptr;
     std::exception_ptr m_failure; // what onRow threw
+    quint32 m_calls = 0;          // calls of the function in the current step
     bool m_atRow = false;
     bool m_cutShort = false;
 };

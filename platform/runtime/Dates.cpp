@@ -4,6 +4,34 @@
 
 namespace rt {
 
+std::optional<QDate> storedDate(std::string_view t)
+{
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    auto digits = [t](size_t from, size_t count) {
+        int v = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QDate> storedDate(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return storedDate(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
 std::optional<QDate> readDate(const QString& text)
 {
     static const QRegularExpression dmy(QStringLiteral(R"(^\s*(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{4})(?:\s+\d{1,2}[:.]\d{2}(?:[:.]\d{2})?)?\s*$)"));

@@ -78,10 +78,17 @@ std::optional<qint64> sqlDateDay(const Variant& date)
     }
     if (literal.size() != 12 || !literal.startsWith(u'\'') || !literal.endsWith(u'\''))
         return std::nullopt;
-    const QDate day = QDate::fromString(literal.mid(1, 10), Qt::ISODate);
-    if (!day.isValid() || day.year() < 1000)
+    const std::optional<QDate> day = storedDate(literal.mid(1, 10));
+    if (!day || day->year() < 1000)
         return std::nullopt;
-    return day.toJulianDay();
+    return day->toJulianDay();
+}
+
+std::optional<QDate> storedDate(const Variant& value)
+{
+    if (!value.isText())
+        return std::nullopt;
+    return storedDate(value.toText());
 }
 
 QString dateTimeDisplayText(const Variant& date, const Variant& time, const QString& defaultText, bool withSeconds)

@@ -29,6 +29,9 @@ QString sqlDateTimeText(const Variant& date, const Variant& time);
 // comparing with stored dates in memory; nothing for Empty, Null or any value that goes into SQL
 // some other way.
 std::optional<qint64> sqlDateDay(const Variant& date);
+// The date of a value of a date column read as stored (selected as "+column": an expression has
+// no declared type that would turn a text into a date), when it is a text storedDate takes.
+std::optional<QDate> storedDate(const Variant& value);
 
 // "DD/MM/YYYY", two blanks and "HH.nn" (or "HH.nn.ss"); the date alone when the time is Null or
 // Empty, the time alone when the date is; a value that is no date (time) shows as its text; a

@@ -4,10 +4,13 @@
 #include "components/cDistanze2.h"
 #include "components/cFrequenza.h"
 
+#include "HookScopes.h"
+
 #include <QFile>
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace analytics_test;
@@ -478,6 +481,106 @@ TEST_F(AnalyticsOnArchive, AWriteDuringTheReadOfThePeriodLeavesThatRead)
         ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 2)), v(apart.GetDistanzeSingleNumber(n, 2))) << n;
         ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 3)), v(apart.GetDistanzeSingleNumber(n, 3))) << n;
         ASSERT_EQ(v(d.GetDistanzeSingleNumber(n)), v(all.GetDistanzeSingleNumber(n))) << n;
+    }
+    EXPECT_EQ(records(), 0);
+}
+
+// A draw written in a transaction and read with the period is forgotten when the transaction is
+// rolled back: the loads after the roll-back read the period again.
+TEST_F(AnalyticsOnArchive, ADrawRolledBackLeavesTheArchiveReadOnce)
+{
+    const Period& p = kPeriods[0];
+    const QDate newest = QDate::fromString(cn->rsGetSQL(QStringLiteral("SELECT max(dtEstr) FROM storico"))->value(0).toText(), Qt::ISODate);
+    ASSERT_TRUE(newest.isValid());
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    d.setLoadsEveryWheel(true);
+    ASSERT_TRUE(cn->beginTransaction());
+    for (const char* w : kWheels)
+        ASSERT_TRUE(cn->Execute(QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                                               "VALUES (99,'%1','%2',1,2,3,4,5)")
+                                    .arg(newest.addDays(2).toString(Qt::ISODate), QString::fromLatin1(w))));
+    ASSERT_TRUE(d.LoadDistanze1(QStringLiteral("BA"), p.dtDa, p.dtA)); // reads the period, the new draw in it
+    ASSERT_EQ(v(d.GetDistanzeSingleNumber(1, 1)).at(0), 0) << "number 1 came out in the newest draw";
+    cn->rollbackTransaction();
+    ASSERT_FALSE(cn->activeConnection()->inTransaction());
+    for (size_t w = 1; w < std::size(kWheels); ++w)
+        ASSERT_TRUE(d.LoadDistanze1(QString::fromLatin1(kWheels[w]), p.dtDa, p.dtA));
+    ASSERT_TRUE(d.LoadDistanze1Tutte(p.dtDa, p.dtA));
+    cDistanze2 after;
+    after.setActiveConnection(cn);
+    after.setLoadsEveryWheel(true);
+    loadLikeAWindow(after, false, p, false, false);
+    for (int n = 1; n <= 90; ++n)
+        for (int w = -1; w <= 11; ++w)
+            if (w != 0 && w != 1) {
+                ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, w)), v(after.GetDistanzeSingleNumber(n, w))) << n << ' ' << w;
+            }
+    EXPECT_EQ(records(), 0);
+}
+
+// The period is read to its end before the event loop runs: another program saving meanwhile
+// is not refused by a read lock left open, and the lists are those of the database.
+TEST_F(AnalyticsOnArchive, AnotherProgramSavesWhileALoadReadsThePeriod)
+{
+    const Period& p = kPeriods[0];
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &other), SQLITE_OK);
+    std::vector<int> saves; // the other program waits for no lock: a held one refuses it at once
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    d.setLoadsEveryWheel(true);
+    bool loaded = false;
+    {
+        testsupport::YieldScope hook([&] {
+            if (saves.size() < 3)
+                saves.push_back(sqlite3_exec(other, "INSERT OR REPLACE INTO tCfg (chiave,sezione,valore) VALUES ('k','s','v')", nullptr,
+                                             nullptr, nullptr));
+        });
+        loaded = d.LoadDistanze1(QStringLiteral("BA"), p.dtDa, p.dtA);
+    }
+    sqlite3_close(other);
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(saves.empty()) << "the load lets the event loop run";
+    EXPECT_EQ(saves, std::vector<int>(saves.size(), SQLITE_OK));
+    cDistanze2 apart;
+    apart.setActiveConnection(cn);
+    ASSERT_TRUE(apart.LoadDistanze1(QStringLiteral("BA"), p.dtDa, p.dtA));
+    for (int n = 1; n <= 90; ++n)
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 1)), v(apart.GetDistanzeSingleNumber(n, 1))) << n;
+    EXPECT_EQ(records(), 0);
+}
+
+// A load made on the object while another of its loads reads the period (from an event handled
+// in the read's yield) reads a period of its own: the running load keeps the rows it read, and
+// each list is the one its own statement gives.
+TEST_F(AnalyticsOnArchive, ALoadMadeWhileAnotherReadsThePeriodLeavesItItsRows)
+{
+    const Period& whole = kPeriods[0];
+    const Period& decade = kPeriods[1];
+    cDistanze2 d;
+    d.setActiveConnection(cn);
+    d.setLoadsEveryWheel(true);
+    int nested = 0;
+    bool nestedLoaded = false, loaded = false;
+    {
+        testsupport::YieldScope hook([&] {
+            if (nested++ == 0)
+                nestedLoaded = d.LoadDistanze1(QStringLiteral("CA"), decade.dtDa, decade.dtA);
+        });
+        loaded = d.LoadDistanze1(QStringLiteral("BA"), whole.dtDa, whole.dtA);
+    }
+    ASSERT_GT(nested, 0);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(nestedLoaded);
+    cDistanze2 ba, ca;
+    ba.setActiveConnection(cn);
+    ca.setActiveConnection(cn);
+    ASSERT_TRUE(ba.LoadDistanze1(QStringLiteral("BA"), whole.dtDa, whole.dtA));
+    ASSERT_TRUE(ca.LoadDistanze1(QStringLiteral("CA"), decade.dtDa, decade.dtA));
+    for (int n = 1; n <= 90; ++n) {
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 1)), v(ba.GetDistanzeSingleNumber(n, 1))) << n;
+        ASSERT_EQ(v(d.GetDistanzeSingleNumber(n, 2)), v(ca.GetDistanzeSingleNumber(n, 2))) << n;
     }
     EXPECT_EQ(records(), 0);
 }

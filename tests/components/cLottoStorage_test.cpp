@@ -3,6 +3,7 @@
 #include "runtime/Clock.h"
 
 #include <QDate>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace lottotest;
@@ -126,6 +127,35 @@ TEST_F(Storage, TheNthPreviousDrawReadsTheDrawDatesOnceWhileTheArchiveStaysAsItW
     EXPECT_EQ(lotto.GetDataEstrazioneDaConta(1, at), Variant(QDate(2020, 1, 10)));
     EXPECT_EQ(lotto.ContaSortiteTrovate(), 4);
     EXPECT_EQ(recordCount(log()), 1) << "only the draw beyond the archive";
+}
+
+// A draw written in a transaction and read there is forgotten when the transaction is rolled
+// back, by ROLLBACK or by a statement whose failure rolls it back.
+TEST_F(Storage, TheNthPreviousDrawForgetsADrawRolledBack)
+{
+    const Variant at(QDate(2030, 1, 1));
+    const QString addDraw = QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                                           "VALUES (1,'2021-01-05','BA',1,2,3,4,5)");
+    const struct {
+        const char* how;
+        std::function<void()> rollBack;
+    } cases[] = {
+        {"ROLLBACK", [&] { cn->rollbackTransaction(); }},
+        {"a failing statement",
+         [&] { EXPECT_FALSE(cn->Execute(QString(addDraw).replace(QStringLiteral("INSERT INTO"), QStringLiteral("INSERT OR ROLLBACK INTO")))); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cn->beginTransaction()) << c.how;
+        ASSERT_TRUE(cn->Execute(addDraw)) << c.how;
+        EXPECT_EQ(lotto.GetDataEstrazioneDaConta(1, at), Variant(QDate(2021, 1, 5))) << c.how;
+        EXPECT_EQ(lotto.ContaSortiteTrovate(), 8) << c.how;
+        c.rollBack();
+        ASSERT_FALSE(cn->activeConnection()->inTransaction()) << c.how;
+        EXPECT_EQ(rows(QStringLiteral("WHERE dtEstr='2021-01-05'")), 0) << c.how;
+        EXPECT_EQ(lotto.GetDataEstrazioneDaConta(1, at), Variant(QDate(2021, 1, 2))) << c.how;
+        EXPECT_EQ(lotto.ContaSortiteTrovate(), 7) << c.how;
+    }
+    EXPECT_EQ(recordCount(log()), 0);
 }
 
 TEST_F(Storage, SaveReplacesTheElevenRowsOfADate)

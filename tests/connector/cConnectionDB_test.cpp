@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -249,6 +250,60 @@ TEST_F(F1, RefusedBeginWhileAnotherWriterHoldsTheDatabase)
     // Once the other writer is gone the same statement goes through.
     EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
+}
+
+// The change mark moves with everything that changes what a read of the database sees, a
+// transaction rolled back included, however it ended; it stays while nothing does.
+TEST_F(F1, TheChangeMarkMovesWithEveryChangeAReadCouldSee)
+{
+    ado::Connection& connection = *cn->activeConnection();
+    const QString addDraw = QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                                           "VALUES (9,'2021-01-05','BA',1,2,3,4,5)");
+    auto run = [&](const QString& sql) { return cn->Execute(Variant(sql)); };
+    auto elsewhere = [&](const char* sql) {
+        cConnectionDB other;
+        other.setConnectionString(db.connectionString());
+        return other.connectionOpen() && other.Execute(Variant(QString::fromLatin1(sql)));
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> before; // runs before the mark is taken
+        std::function<bool()> change;
+        bool moves;
+    } cases[] = {
+        {"nothing", [] { return true; }, [] { return true; }, false},
+        {"a read", [] { return true; }, [&] { return countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")) == 77; }, false},
+        {"a write through the connection", [] { return true; }, [&] { return run(QStringLiteral("DELETE FROM storico WHERE id=1")); }, true},
+        {"a commit through another connection", [] { return true; }, [&] { return elsewhere("DELETE FROM storico WHERE id=2"); }, true},
+        {"a change of the schema", [] { return true; }, [&] { return elsewhere("CREATE TABLE other (x)"); }, true},
+        {"rolled back", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             cn->rollbackTransaction();
+             return !connection.inTransaction();
+         },
+         true},
+        {"rolled back by a failing statement", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             // The same wheel on the same date: the conflict clause rolls the whole transaction back.
+             return !run(QString(addDraw).replace(QStringLiteral("INSERT INTO"), QStringLiteral("INSERT OR ROLLBACK INTO")))
+                 && !connection.inTransaction();
+         },
+         true},
+        {"a failed commit, rolled back", [&] { return cn->beginTransaction() && run(addDraw); },
+         [&] {
+             testsupport::DbLock reader(db.path(), testsupport::DbLock::Kind::Read);
+             return reader.held() && !cn->commitTransaction() && !connection.inTransaction();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.before()) << c.what;
+        const ado::ChangeMark mark = connection.changeMark();
+        EXPECT_EQ(connection.changeMark(), mark) << c.what << ": read twice";
+        ASSERT_TRUE(c.change()) << c.what;
+        EXPECT_EQ(!(connection.changeMark() == mark), c.moves) << c.what;
+    }
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico WHERE dtEstr='2021-01-05'")), 0) << "every added draw was taken back";
 }
 
 TEST_F(F1, FilesMoveIntoAndOutOfABlobColumn)
@@ -717,4 +772,39 @@ TEST_F(F1, ARowReaderHandsEachRowToItsFunctionAndToNoOtherStatement)
         EXPECT_THROW(ado::RowReader(connection, QStringLiteral("id"), QString::fromLatin1(rest), [](const ado::RowReader::Row&) {}),
                      RtError)
             << rest;
+}
+
+// The function of a row reader sees exactly the rows its statement gives, each as it is given:
+// a statement that sorts, or leaves rows out after reading them, or carries a LIMIT, is refused.
+TEST_F(F1, ARowReaderRefusesStatementsThatWouldShowItOtherRows)
+{
+    ado::Connection& connection = *cn->activeConnection();
+    auto read = [&](const char* rest) {
+        std::vector<qint64> ids;
+        ado::RowReader rows(connection, QStringLiteral("id"), QString::fromLatin1(rest), [&](const ado::RowReader::Row& row) {
+            qint64 id = 0;
+            int at = 0;
+            row.integers(0, 1, &id, at);
+            ids.push_back(id);
+        });
+        while (rows.atRow())
+            rows.next();
+        return ids;
+    };
+    const char* refused[] = {
+        "FROM storico ORDER BY estr1 + estr2",                // a sort gives the order
+        "FROM storico WHERE id > 1000 ORDER BY estr1 + estr2", // also of no row
+        "FROM storico GROUP BY estr1 + estr2",                // a grouping sorts
+        "FROM storico ORDER BY id LIMIT 3",                   // a limit, even where an index gives the order
+        "FROM storico ORDER BY id LIMIT 3 OFFSET 2",
+        "FROM storico UNION SELECT 0",                        // rows read, then left out as equal
+    };
+    for (const char* rest : refused)
+        EXPECT_THROW(read(rest), RtError) << rest;
+    // An index gives the order; a LIMIT that is only a text is no limit.
+    const std::vector<qint64> ordered = read("FROM storico WHERE ruota <> 'LIMIT 3' ORDER BY dtEstr DESC, ruota DESC");
+    ASSERT_EQ(ordered.size(), 77u);
+    EXPECT_EQ(ordered.front(), 76) << "2021-01-02 on VE";
+    EXPECT_EQ(ordered.back(), 1) << "2019-12-31 on BA";
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";
 }

@@ -5,6 +5,7 @@
 #include "runtime/RtError.h"
 #include "runtime/RunGuard.h"
 #include "runtime/Shell.h"
+#include "runtime/SqlText.h"
 #include "runtime/Variant.h"
 
 #include <QScopeGuard>
@@ -124,6 +125,25 @@ TEST(Dates, ReadAndWriteWithoutTheLocale)
     EXPECT_EQ(rt::isoDateText(QDate(1939, 1, 7)), QStringLiteral("1939-01-07"));
     EXPECT_EQ(rt::generalDateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 1))), QStringLiteral("14/12/2026 00:00:01"));
     EXPECT_EQ(rt::generalDateTimeText(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0))), QStringLiteral("14/12/2026"));
+}
+
+// The stored form of a date is one text of one date: anything else is no stored date, even
+// where a reader of dates would take it.
+TEST(Dates, TheStoredFormIsTheTextOfAValidDateAlone)
+{
+    EXPECT_EQ(rt::storedDate(std::string_view("2019-12-31")), QDate(2019, 12, 31));
+    EXPECT_EQ(rt::storedDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_EQ(rt::storedDate(Variant(QStringLiteral("1939-01-07"))), QDate(1939, 1, 7));
+    for (const char* text : {"2023-02-29", "2019-13-01", "2019-1-07", "2019-01-7 ", " 2019-01-07", "2019-01-07 00:00", "2019/01/07",
+                             "07/01/2019", "20190107", "2019-01-0x", ""}) {
+        EXPECT_FALSE(rt::storedDate(std::string_view(text))) << text;
+        EXPECT_FALSE(rt::storedDate(Variant(QString::fromLatin1(text)))) << text;
+    }
+    EXPECT_TRUE(rt::readDate(QStringLiteral("07/01/2019"))) << "a date, but not in the stored form";
+    // Only a text is stored as a date.
+    EXPECT_FALSE(rt::storedDate(Variant(QDate(2019, 1, 7))));
+    EXPECT_FALSE(rt::storedDate(Variant(20190107)));
+    EXPECT_FALSE(rt::storedDate(Variant()));
 }
 
 TEST(Variant, EmptyAndNullStayApart)

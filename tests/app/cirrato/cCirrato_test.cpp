@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -431,6 +433,33 @@ TEST_F(CirratoWarYearsTest, APeriodReadOnceAnalysesAsTheArchiveReadsDidWhenItWas
     c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("29/12/1944"));
     c.Analize();
     EXPECT_EQ(c.RowsCount(), 0);
+}
+
+// The period's read holds no lock while the event loop runs: another program saving meanwhile
+// is not refused, and the period still answers the analyses.
+TEST_F(CirratoWarYearsTest, AnotherProgramSavesWhileThePeriodIsRead)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &other), SQLITE_OK);
+    std::vector<int> saves; // the other program waits for no lock: a held one refuses it at once
+    cCirrato c;
+    c.setRuote(QStringLiteral("BA,CA,FI"));
+    {
+        testsupport::YieldScope hook([&] {
+            if (saves.size() < 3)
+                saves.push_back(sqlite3_exec(other, "INSERT OR REPLACE INTO tCfg (chiave,sezione,valore) VALUES ('k','s','v')", nullptr,
+                                             nullptr, nullptr));
+        });
+        c.ReadPeriod(QStringLiteral("01/01/1943"), QStringLiteral("31/12/1944"));
+    }
+    sqlite3_close(other);
+    ASSERT_FALSE(saves.empty()) << "the read lets the event loop run";
+    EXPECT_EQ(saves, std::vector<int>(saves.size(), SQLITE_OK));
+    testsupport::SqlCapture sql(*gConnection);
+    c.setDataEstrazione(shownDate(dates.back()));
+    c.Analize();
+    EXPECT_EQ(c.RowsCount(), 3);
+    EXPECT_TRUE(sql.statements.isEmpty()) << "the period answers: " << sql.statements.join(u'\n').toStdString();
 }
 
 TEST_F(CirratoArchiveTest, ExampleLinesSkipDrawsWithoutEitherWheel)
