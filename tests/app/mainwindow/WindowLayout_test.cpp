@@ -1,11 +1,13 @@
 // The layout of the windows the launch buttons open: every control can be reached on a small
 // screen (inside the window, or brought into view by its scroll area, whose bars are on the
-// screen), and their panes follow a dragged splitter bar once, when it is released.
+// screen), a text box shows its text from the start, and their panes follow a dragged splitter
+// bar once, when it is released.
 #include "WindowTestSupport.h"
 #include "controls/Splitter.h"
 #include "controls/isButton.h"
 #include "forms/DesignArea.h"
 
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -180,6 +182,13 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
                         EXPECT_TRUE(window->screen()->availableGeometry().contains(place))
                             << "bar at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
                     }
+                }
+            }
+            // A text longer than its box shows from its start.
+            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+                if (box->isVisibleTo(window) && !box->text().isEmpty()) {
+                    EXPECT_EQ(box->cursorPositionAt(QPoint(box->contentsRect().left(), box->height() / 2)), 0)
+                        << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
                 }
             }
             if (size == QSize(1366, 768)) {
