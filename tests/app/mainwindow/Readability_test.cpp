@@ -1,8 +1,12 @@
 // What a user reads: check marks and option dots that stand out in the analysis windows, and every
-// label, check box, option button, drawn label, column title and the status line whole in the font
-// it is drawn in.
+// label, check box, option button, drawn label, column title, list value after a run and the
+// status line whole in the font it is drawn in.
 #include "WindowTestSupport.h"
+#include "archive/fMaster.h"
+#include "cirrato/window/frmCirrato.h"
 #include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
 #include "forms/FormFactory.h"
 #include "forms/mFuncApp.h"
 #include "ui/Colors.h"
@@ -12,8 +16,11 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +146,22 @@ std::vector<Cut> cutTexts(const QWidget* window, int* seen = nullptr)
     return cuts;
 }
 
+// The values of a list's shown columns wider than their column, as the list draws them (the rows
+// in view).
+std::vector<Cut> cutValues(const QWidget* window, ctlList* list)
+{
+    std::vector<Cut> cuts;
+    const ui::GridView* g = list->grid();
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c) || g->columnWidth(c) == 0)
+            continue;
+        const int needed = static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c);
+        if (needed > g->columnWidth(c))
+            cuts.push_back({where(window, list), g->model()->index(0, c).data().toString(), needed, g->columnWidth(c)});
+    }
+    return cuts;
+}
+
 // How far the indicator of a check box or an option button changes when it is checked: the
 // largest contrast between the same pixel of the indicator unchecked and checked, each drawn
 // as the window draws it.
@@ -245,6 +268,49 @@ TEST_F(Readability, TheStatusLineShowsItsLongestMessagesWhole)
     mFuncApp::StBarMessage(QStringLiteral("Pronto"), std::nullopt);
     EXPECT_EQ(bar->Font().pointSizeF(), 9);
     EXPECT_EQ(bar->Font().family(), design);
+}
+
+// After a run on the real archive, every value of the lists shows whole in its column.
+TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
+{
+    struct Case {
+        const char* name;
+        const char* tag;
+        std::function<void(QWidget*)> run;
+        std::vector<const char*> lists;
+    };
+    const Case cases[] = {
+        {"frmCirrato", "Cirrato numbers",
+         [](QWidget* w) {
+             auto* wheels = part<QListWidget>(w, "lstRuote");
+             for (int i = 0; i < 5; ++i)
+                 wheels->item(i)->setSelected(true);
+             part<QLineEdit>(w, "dtpDa")->setText(QStringLiteral("01/10/2025"));
+             emit part<isButton>(w, "cmdCercaNumeri")->Click();
+             ASSERT_TRUE(waitFor([w] { return !static_cast<frmCirrato*>(w)->running(); }));
+         },
+         {"listDate", "lstTrainingSet"}},
+        {"fMaster", "Storico",
+         [](QWidget* w) {
+             emit part<isButton>(w, "cmdCercaNumeri")->Click();
+             ASSERT_TRUE(waitFor([w] { return !static_cast<fMaster*>(w)->searchRunning(); }));
+         },
+         {"listDate"}},
+        {"fDistanze", "Distanze", [](QWidget*) {}, {"lstRes", "lstRes2"}}, // loaded when it opens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = open(c.name, c.tag);
+        ASSERT_TRUE(w);
+        c.run(w);
+        for (const char* name : c.lists) {
+            auto* list = part<ctlList>(w, name);
+            EXPECT_GT(list->Rows(), 0) << name;
+            for (const Cut& cut : cutValues(w, list))
+                ADD_FAILURE() << cut;
+        }
+        close(w);
+    }
 }
 
 } // namespace
