@@ -30,6 +30,9 @@ void openMaximised(QWidget* form, int widthTwips, int heightTwips);
 // The frame a window manager puts around a window: the window's own once shown, else that of a
 // shown window of the program of the same kind, else the style's title bar and border.
 QMargins frameMargins(const QWidget* window);
+// Widens a window, within the screen, so that its title bar shows its caption and the program's
+// name after it; on a screen too narrow for both, its caption whole: the name gives way.
+void fitTitle(QWidget* window);
 
 // A caption of the windows' strips and panels: bold "Verdana" 8, white on `back`.
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);

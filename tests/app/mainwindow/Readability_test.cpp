@@ -1,8 +1,11 @@
 // What a user reads: check marks and option dots that stand out in the analysis windows, and every
-// label, check box, option button, drawn label, column title, list value after a run and the
-// status line whole in the font it is drawn in.
+// label, check box, option button, drawn label, column title, list value after a run, the status
+// line and a detail window's title whole in the font it is drawn in.
+#include "ArchiveText.h"
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
+#include "archive/frmRicercaDettaglio.h"
+#include "cirrato/window/fCirratoDetail.h"
 #include "cirrato/window/frmCirrato.h"
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
@@ -14,12 +17,15 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +166,16 @@ std::vector<Cut> cutValues(const QWidget* window, ctlList* list)
             cuts.push_back({where(window, list), g->model()->index(0, c).data().toString(), needed, g->columnWidth(c)});
     }
     return cuts;
+}
+
+// The room a title bar of the style, as wide as the window's frame, leaves for the title.
+int titleRoom(const QWidget* w)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(w);
+    opt.titleBarFlags = w->windowFlags();
+    opt.rect = QRect(0, 0, w->frameGeometry().width(), w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w));
+    return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, w).width();
 }
 
 // How far the indicator of a check box or an option button changes when it is checked: the
@@ -309,6 +325,43 @@ TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
             for (const Cut& cut : cutValues(w, list))
                 ADD_FAILURE() << cut;
         }
+        close(w);
+    }
+}
+
+// A detail window's title bar shows its caption ("Concorso N° … del: …") and the program's name
+// after it whole.
+TEST_F(Readability, ADetailWindowsTitleShowsWhole)
+{
+    ProgramWindows::install(); // the program's name
+    const auto& rows = testsupport::archiveRows();
+    const QString newest = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date < b.date; })
+                               ->date.toString(QStringLiteral("dd/MM/yyyy"));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"frmRicercaDettaglio",
+         [&] {
+             auto* d = new frmRicercaDettaglio;
+             d->dtRicerca = newest;
+             return d;
+         }},
+        {"fCirratoDetail",
+         [&] {
+             auto* d = new fCirratoDetail;
+             d->dtRicerca = newest;
+             d->s_ruote = QStringLiteral("BA,CA,FI");
+             return d;
+         }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> w = make();
+        w->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->windowTitle().startsWith(QStringLiteral("Concorso N° "))) << w->windowTitle().toStdString();
+        const QString title = w->windowTitle() + QStringLiteral(" \u2014 Ruvello");
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
         close(w);
     }
 }
