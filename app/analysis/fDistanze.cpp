@@ -744,6 +744,8 @@ void fDistanze::ClassificaDistanze(int band)
         text.chop(text.isEmpty() ? 0 : 1);
         QLineEdit* box = m_txtRuota[size_t(w)];
         box->setText(text);
+        // A list longer than its box shows its first numbers; the rest read on inside the box.
+        box->setCursorPosition(0);
         if (text.isEmpty()) {
             box->hide();
         } else {

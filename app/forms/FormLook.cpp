@@ -12,11 +12,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionTitleBar>
 #include <QStylePainter>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
+#include <optional>
 
 namespace FormLook {
 
@@ -40,17 +44,130 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
     setBackground(form, background);
 }
 
+namespace {
+QScreen* screenOf(const QWidget* w)
+{
+    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+}
+
+// The frame of a shown window; none while the window manager has not framed it yet.
+std::optional<QMargins> shownFrame(const QWidget* w)
+{
+    if (!w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint))
+        return std::nullopt;
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return m.isNull() ? std::nullopt : std::optional(m);
+}
+
+// A title bar of the style for `window`, `width` pixels wide, showing `text`.
+QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int width)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(window);
+    opt.text = text;
+    opt.icon = window->windowIcon();
+    opt.titleBarFlags = window->windowFlags();
+    opt.titleBarState = window->windowState();
+    opt.rect = QRect(0, 0, width, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, window));
+    return opt;
+}
+} // namespace
+
+QMargins frameMargins(const QWidget* window)
+{
+    if (const auto own = shownFrame(window))
+        return *own;
+    // A maximised window may have lost its borders: a window in its normal state is asked first.
+    std::optional<QMargins> maximised;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || w->windowType() != window->windowType())
+            continue;
+        if (const auto m = shownFrame(w)) {
+            if (!w->isMaximized())
+                return *m;
+            maximised = maximised ? maximised : m;
+        }
+    }
+    if (maximised)
+        return *maximised;
+    const QStyle* style = window->style();
+    const QStyleOptionTitleBar opt = titleBar(window, window->windowTitle(), window->width());
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, &opt, window);
+    return QMargins(border, border + opt.rect.height(), border, border);
+}
+
+namespace {
+// The design's size within the screen's work area, frame included, centred on it.
+void placeNormal(QWidget* w, const QSize& design)
+{
+    QScreen* s = screenOf(w);
+    const QRect area = s ? s->availableGeometry() : QRect(QPoint(), design);
+    const QMargins frame = frameMargins(w);
+    w->resize(design.boundedTo(area.size().shrunkBy(frame)));
+    const QSize outer = w->size().grownBy(frame);
+    w->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+// The first restore of a window opened maximised places it again, now that its own frame is known
+// (before it was shown, the frame was taken from other windows or estimated).
+class FirstRestore : public QObject {
+public:
+    FirstRestore(QWidget* w, const QSize& design) : QObject(w), m_design(design) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::WindowStateChange &&
+            (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
+            w->windowState() == Qt::WindowNoState) {
+            placeNormal(w, m_design);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QSize m_design;
+};
+} // namespace
+
 void openMaximised(QWidget* form, int widthTwips, int heightTwips)
 {
     QWidget* w = form->window();
-    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, px(widthTwips), px(heightTwips));
+    const QSize design(px(widthTwips), px(heightTwips));
     // Set before the state: a window never shown normal would otherwise come back at the size
     // of its bare contents.
-    const QSize normal = QSize(px(widthTwips), px(heightTwips)).boundedTo(area.size());
-    w->resize(normal);
-    w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
+    placeNormal(w, design);
+    new FirstRestore(w, design);
     w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
+void fitTitle(QWidget* window)
+{
+    const QString caption = window->windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    // The title the window manager is given: Qt adds the program's name after the caption.
+    const QString whole = name.isEmpty() || caption.endsWith(name) ? caption : caption + QStringLiteral(" \u2014 ") + name;
+    // Window managers draw titles in the system's title font, in bold.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const QMargins frame = frameMargins(window);
+    const int sides = frame.left() + frame.right();
+    QScreen* s = screenOf(window);
+    const int widest = s ? s->availableGeometry().width() - sides : QWIDGETSIZE_MAX;
+    for (const QString& text : {whole, caption}) {
+        // The buttons and the icon take the same room whatever the bar's width.
+        const QStyleOptionTitleBar bar = titleBar(window, text, window->width() + sides);
+        const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
+        const int needed = window->width() + fm.horizontalAdvance(text) - label;
+        if (needed <= widest || text == caption) {
+            window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
+            return;
+        }
+    }
 }
 
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back)

@@ -2,6 +2,7 @@
 #include "ui/Colors.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStyle>
@@ -23,9 +24,15 @@ void setBackground(QWidget* w, const QColor& colour);
 // A window of fixed size (twips) with its caption, the program icon and a solid background.
 void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwips, const QColor& background);
 // A window that opens maximised: its normal size, the one its restore button brings back, is its
-// design's size (twips; no larger than the screen's work area), centred on the screen. Call it
-// before the window is first shown.
+// design's size (twips; no larger than its frame lets it be within the screen's work area), centred
+// on the screen. Call it before the window is first shown.
 void openMaximised(QWidget* form, int widthTwips, int heightTwips);
+// The frame a window manager puts around a window: the window's own once shown, else that of a
+// shown window of the program of the same kind, else the style's title bar and border.
+QMargins frameMargins(const QWidget* window);
+// Widens a window, within the screen, so that its title bar shows its caption and the program's
+// name after it; on a screen too narrow for both, its caption whole: the name gives way.
+void fitTitle(QWidget* window);
 
 // A caption of the windows' strips and panels: bold "Verdana" 8, white on `back`.
 Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);

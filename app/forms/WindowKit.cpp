@@ -77,6 +77,7 @@ void showDrawOf(const QString& date, ctlGridNum* grid, QWidget* window)
     if (const cEstrazionePtr draw = lotto.GetEstrazioneDaData(Variant(date))) {
         grid->setEstrazione(draw);
         window->setWindowTitle(QStringLiteral("Concorso N° ") + QString::number(draw->NumeroConcorso()) + QStringLiteral(" del: ") + date);
+        FormLook::fitTitle(window);
     }
 }
 

@@ -32,7 +32,8 @@ void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 QStringList selectedAliases(const QListWidget* wheels);
 
 // Shows the draw of `date` (a date text) in the grid and its contest in the window's title
-// ("Concorso N° n del: date"); the grid stays empty when there is no draw that day.
+// ("Concorso N° n del: date", the window widened for it where needed); the grid stays empty when
+// there is no draw that day.
 void showDrawOf(const QString& date, ctlGridNum* grid, QWidget* window);
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <QUrl>
 
 namespace ui {
@@ -233,6 +235,12 @@ ItemDialog::ItemDialog(Kind kind) : m_kind(kind), m_window(std::make_unique<Wind
     d->setWindowTitle(kind == Kind::Save ? QFileDialog::tr("Save As") : QFileDialog::tr("Open"));
     d->setLocale(italian());
     d->setProxyModel(new ItalianFileList(d));
+    // The list's columns are sized for English titles: each is made as wide as its title needs.
+    if (auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = list->header();
+        for (int i = 0; i < h->count(); ++i)
+            h->resizeSection(i, std::max(h->sectionSize(i), h->sectionSizeHint(i)));
+    }
     m_options = kind == Kind::Save ? DialogOpt::OverwritePrompt : DialogOpt::FileMustExist;
     applyMode();
 

@@ -102,6 +102,16 @@ double typedNumber(const QString& text)
         throw RtError::standard(RtError::TypeMismatch);
     return *v;
 }
+
+// The convergence list's date column: a seventh of the list can be narrower than a date, and the
+// column then takes what its dates need.
+void fitDateColumn(ctlList* list)
+{
+    const int given = list->ColumnWidth(3);
+    list->AutoWidthColumn(3);
+    if (list->ColumnWidth(3) < given)
+        list->setColumnWidth(3, given);
+}
 } // namespace
 
 frmCirrato::frmCirrato(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
@@ -539,6 +549,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
         }
         m_capConvergenze->setCaption(QStringLiteral("Trovate %1 estrazioni convergenti").arg(added));
         list->setRedraw(true);
+        fitDateColumn(list);
         mFuncApp::StBarMessage(QString());
     } catch (const std::exception&) {
         if (!run.mayGoOn())

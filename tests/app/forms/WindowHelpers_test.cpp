@@ -251,7 +251,7 @@ TEST_F(WindowHelpers, AMaximisedWindowComesBackMaximisedAndRestoresToItsDesignSi
     EXPECT_EQ(w->geometry(), normal);
 }
 
-// A design larger than the screen gets the screen's work area as its normal size.
+// A design larger than the screen gets the screen's work area as its normal size, frame included.
 TEST_F(WindowHelpers, ANormalSizeLargerThanTheScreenIsCutToItsWorkArea)
 {
     auto* w = mFunctions::popupForm<fStorico>(QStringLiteral("Storico"), [] {
@@ -262,7 +262,10 @@ TEST_F(WindowHelpers, ANormalSizeLargerThanTheScreenIsCutToItsWorkArea)
     const QRect area = w->screen()->availableGeometry();
     titleBar(w, Qt::WindowNoState);
     EXPECT_FALSE(w->isMaximized());
-    EXPECT_EQ(w->size(), QSize(2000, 1600).boundedTo(area.size()));
+    const QSize frame = w->frameGeometry().size() - w->size();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_EQ(w->size(), QSize(2000, 1600).boundedTo(area.size() - frame));
+    EXPECT_TRUE(area.contains(w->frameGeometry()));
     EXPECT_TRUE(centredIn(w->frameGeometry(), area));
 }
 

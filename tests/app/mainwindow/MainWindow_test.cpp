@@ -200,8 +200,8 @@ TEST_F(MainWindow, EachLaunchButtonOpensItsFormWithItsTag)
 }
 
 // Every window that opens maximised: minimised from its title bar and launched again, it comes
-// back maximised; its restore button then gives it its design's size (within the screen's work
-// area), centred.
+// back maximised; its restore button then gives it its design's size, centred, with its frame
+// within the screen's work area.
 TEST_F(MainWindow, EachMaximisedWindowComesBackAsItWasLeft)
 {
     struct Case {
@@ -239,7 +239,9 @@ TEST_F(MainWindow, EachMaximisedWindowComesBackAsItWasLeft)
 
         titleBar(w, Qt::WindowNoState);
         EXPECT_FALSE(w->isMaximized());
-        EXPECT_EQ(w->size(), QSize(FormLook::px(c.widthTwips), FormLook::px(c.heightTwips)).boundedTo(area.size()));
+        const QSize frame = w->frameGeometry().size() - w->size();
+        EXPECT_EQ(w->size(), QSize(FormLook::px(c.widthTwips), FormLook::px(c.heightTwips)).boundedTo(area.size() - frame));
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().bottom() << " against " << area.bottom();
         const QPoint off = w->frameGeometry().center() - area.center();
         EXPECT_LE(std::abs(off.x()), 2);
         EXPECT_LE(std::abs(off.y()), 2);

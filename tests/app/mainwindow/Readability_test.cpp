@@ -1,8 +1,15 @@
 // What a user reads: check marks and option dots that stand out in the analysis windows, and every
-// label, check box, option button, drawn label, column title and the status line whole in the font
-// it is drawn in.
+// label, check box, option button, drawn label, column title, list value after a run, the status
+// line and a detail window's title whole in the font it is drawn in.
+#include "ArchiveText.h"
 #include "WindowTestSupport.h"
+#include "archive/fMaster.h"
+#include "archive/frmRicercaDettaglio.h"
+#include "cirrato/window/fCirratoDetail.h"
+#include "cirrato/window/frmCirrato.h"
 #include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
 #include "forms/FormFactory.h"
 #include "forms/mFuncApp.h"
 #include "ui/Colors.h"
@@ -10,10 +17,16 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +152,32 @@ std::vector<Cut> cutTexts(const QWidget* window, int* seen = nullptr)
     return cuts;
 }
 
+// The values of a list's shown columns wider than their column, as the list draws them (the rows
+// in view).
+std::vector<Cut> cutValues(const QWidget* window, ctlList* list)
+{
+    std::vector<Cut> cuts;
+    const ui::GridView* g = list->grid();
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c) || g->columnWidth(c) == 0)
+            continue;
+        const int needed = static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c);
+        if (needed > g->columnWidth(c))
+            cuts.push_back({where(window, list), g->model()->index(0, c).data().toString(), needed, g->columnWidth(c)});
+    }
+    return cuts;
+}
+
+// The room a title bar of the style, as wide as the window's frame, leaves for the title.
+int titleRoom(const QWidget* w)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(w);
+    opt.titleBarFlags = w->windowFlags();
+    opt.rect = QRect(0, 0, w->frameGeometry().width(), w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w));
+    return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, w).width();
+}
+
 // How far the indicator of a check box or an option button changes when it is checked: the
 // largest contrast between the same pixel of the indicator unchecked and checked, each drawn
 // as the window draws it.
@@ -245,6 +284,86 @@ TEST_F(Readability, TheStatusLineShowsItsLongestMessagesWhole)
     mFuncApp::StBarMessage(QStringLiteral("Pronto"), std::nullopt);
     EXPECT_EQ(bar->Font().pointSizeF(), 9);
     EXPECT_EQ(bar->Font().family(), design);
+}
+
+// After a run on the real archive, every value of the lists shows whole in its column.
+TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
+{
+    struct Case {
+        const char* name;
+        const char* tag;
+        std::function<void(QWidget*)> run;
+        std::vector<const char*> lists;
+    };
+    const Case cases[] = {
+        {"frmCirrato", "Cirrato numbers",
+         [](QWidget* w) {
+             auto* wheels = part<QListWidget>(w, "lstRuote");
+             for (int i = 0; i < 5; ++i)
+                 wheels->item(i)->setSelected(true);
+             part<QLineEdit>(w, "dtpDa")->setText(QStringLiteral("01/10/2025"));
+             emit part<isButton>(w, "cmdCercaNumeri")->Click();
+             ASSERT_TRUE(waitFor([w] { return !static_cast<frmCirrato*>(w)->running(); }));
+         },
+         {"listDate", "lstTrainingSet"}},
+        {"fMaster", "Storico",
+         [](QWidget* w) {
+             emit part<isButton>(w, "cmdCercaNumeri")->Click();
+             ASSERT_TRUE(waitFor([w] { return !static_cast<fMaster*>(w)->searchRunning(); }));
+         },
+         {"listDate"}},
+        {"fDistanze", "Distanze", [](QWidget*) {}, {"lstRes", "lstRes2"}}, // loaded when it opens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = open(c.name, c.tag);
+        ASSERT_TRUE(w);
+        c.run(w);
+        for (const char* name : c.lists) {
+            auto* list = part<ctlList>(w, name);
+            EXPECT_GT(list->Rows(), 0) << name;
+            for (const Cut& cut : cutValues(w, list))
+                ADD_FAILURE() << cut;
+        }
+        close(w);
+    }
+}
+
+// A detail window's title bar shows its caption ("Concorso N° … del: …") and the program's name
+// after it whole.
+TEST_F(Readability, ADetailWindowsTitleShowsWhole)
+{
+    ProgramWindows::install(); // the program's name
+    const auto& rows = testsupport::archiveRows();
+    const QString newest = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date < b.date; })
+                               ->date.toString(QStringLiteral("dd/MM/yyyy"));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"frmRicercaDettaglio",
+         [&] {
+             auto* d = new frmRicercaDettaglio;
+             d->dtRicerca = newest;
+             return d;
+         }},
+        {"fCirratoDetail",
+         [&] {
+             auto* d = new fCirratoDetail;
+             d->dtRicerca = newest;
+             d->s_ruote = QStringLiteral("BA,CA,FI");
+             return d;
+         }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> w = make();
+        w->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->windowTitle().startsWith(QStringLiteral("Concorso N° "))) << w->windowTitle().toStdString();
+        const QString title = w->windowTitle() + QStringLiteral(" \u2014 Ruvello");
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
+        close(w);
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The layout of the windows the launch buttons open: every control can be reached on a small
-// screen (inside the window, or brought into view by its scroll area), and their panes follow a
-// dragged splitter bar once, when it is released.
+// screen (inside the window, or brought into view by its scroll area, whose bars are on the
+// screen), a text box shows its text from the start, and their panes follow a dragged splitter
+// bar once, when it is released.
 #include "WindowTestSupport.h"
 #include "controls/Splitter.h"
 #include "controls/isButton.h"
+#include "forms/DesignArea.h"
 
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -139,9 +143,10 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
         {"cmdCirratoSis", "frmCirrato"}, {"cmdAI", "fAI2"},           {"cmdStatistiche", "fDistanze"},
         {"cmdAmbiTerni", "frmAmbiTerni"}, {"cmdMarkov", "fMarkov"},    {"cmdEsportaEstr", "fEstrattore"},
     };
-    // Inner sizes: the common laptop screen, the smallest supported one, and the first maximised
+    // Inner sizes: the size the restore button gives the window on the test screen (smaller than
+    // the designs), the common laptop screen, the smallest supported one, and the first maximised
     // under a window manager's title bar and panel.
-    const QSize sizes[] = {{1366, 768}, {1024, 768}, {1366, 705}};
+    const QSize sizes[] = {{}, {1366, 768}, {1024, 768}, {1366, 705}};
 
     ProgramWindows::install();
     loadMain();
@@ -152,13 +157,14 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
         ASSERT_NE(window, nullptr);
         QTest::qWait(20);
         for (const QSize& size : sizes) {
-            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            SCOPED_TRACE(size.isValid() ? std::to_string(size.width()) + "x" + std::to_string(size.height()) : "restored");
             window->showNormal();
             if (window->minimumSize() == window->maximumSize()) {
                 // A window of fixed size must fit the screen whole.
-                EXPECT_LE(window->width(), size.width());
-                EXPECT_LE(window->height(), size.height());
-            } else {
+                const QSize screen = size.isValid() ? size : window->screen()->availableSize();
+                EXPECT_LE(window->width(), screen.width());
+                EXPECT_LE(window->height(), screen.height());
+            } else if (size.isValid()) {
                 window->resize(size);
             }
             QCoreApplication::processEvents();
@@ -167,6 +173,24 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
             for (const std::string& s : lost)
                 list += "\n  " + s;
             EXPECT_TRUE(lost.empty()) << lost.size() << " controls out of reach:" << list;
+            // The bars that scroll the window are on the screen, where the user can take them.
+            const auto* area = window->findChild<DesignArea*>();
+            if (area && !size.isValid()) {
+                for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+                    const QRect place(bar->mapToGlobal(QPoint()), bar->size());
+                    if (bar->isVisible()) {
+                        EXPECT_TRUE(window->screen()->availableGeometry().contains(place))
+                            << "bar at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+                    }
+                }
+            }
+            // A text longer than its box shows from its start.
+            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+                if (box->isVisibleTo(window) && !box->text().isEmpty()) {
+                    EXPECT_EQ(box->cursorPositionAt(QPoint(box->contentsRect().left(), box->height() / 2)), 0)
+                        << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
+                }
+            }
             if (size == QSize(1366, 768)) {
                 EXPECT_FALSE(saveToGallery(window, QString::fromLatin1(window->metaObject()->className()) + QStringLiteral("-1366")).isEmpty());
             }

@@ -8,12 +8,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
@@ -140,6 +145,37 @@ TEST(ItemDialog, CloseEndsTheShowWithTheGivenCode)
     EXPECT_FALSE(d->close(5));
     whenDialogIsUp([&](QFileDialog*) { d->close(1223); });
     EXPECT_EQ(d->show(nullptr), 1223);
+}
+
+// The list's column titles, in the language the dialog speaks ("Dimensione" is wider than the
+// English "Size" the columns are sized for), show whole in both kinds of dialog.
+TEST(ItemDialog, EveryColumnTitleOfTheListShowsWhole)
+{
+    // The dialog brings back the column widths it stored for the user: a store of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const auto back = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    for (const ItemDialog::Kind kind : {ItemDialog::Kind::Save, ItemDialog::Kind::Open}) {
+        QTemporaryDir dir;
+        auto d = ItemDialog::create(kind);
+        d->setFolder(ui::ShellItem::fromPath(dir.path()));
+        int titles = 0;
+        whenDialogIsUp([&](QFileDialog* w) {
+            const QHeaderView* h = w->findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+            const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int i = 0; i < h->count(); ++i) {
+                const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+                titles += title.isEmpty() ? 0 : 1;
+                EXPECT_LE(h->fontMetrics().horizontalAdvance(title) + 2 * margin, h->sectionSize(i)) << title.toStdString();
+            }
+            w->reject();
+        });
+        EXPECT_EQ(d->show(nullptr), ui::DialogResult::Cancelled);
+        EXPECT_EQ(titles, 4);
+    }
 }
 
 TEST(KnownFolders, TheUserFoldersResolveThroughTheUsersDirsFile)
