@@ -82,7 +82,7 @@ std::vector<std::string> outOfReach(QWidget* window)
     return out;
 }
 
-class WindowLayout : public WholeArchiveTest {};
+class WindowLayout : public ShippedSettingsTest {};
 
 // Counts the resize events of a widget.
 class ResizeCount : public QObject {
