@@ -279,6 +279,7 @@ void fMaster::setParam()
         mFuncApp::StyleButtons(this);
         mFuncApp::StyleButton(m_cmdSelectAllEstrazioni);
         mFuncApp::StyleButton(m_cmdDeSelectAllEstrazioni);
+        mFuncApp::StyleButton(m_cmdDelete);
         setColours(m_chkFilter, 0xC88520, 0xFFFFFF);
         setColours(m_chkPiu1Meno1, 0x69ECEF, 0x000000);
 

@@ -95,20 +95,7 @@ void ctlGridNum::gridSet(qint32 textColor)
         m_grdLotto->setNoFocusHighlightBackColor(kNoFocusSelection);
         // Whole rows are selected while not editing; edit mode selects single cells.
         m_grdLotto->setRowMode(true);
-        setSelectionText();
     });
-}
-
-void ctlGridNum::setSelectionText()
-{
-    // White as designed where it stands out on the selection's colour, with the focus and
-    // without; else the grid's other text colour: the last edited cell stays selected, without
-    // the focus, on the pale edit colour once the user moves on to save.
-    QPalette pal = m_grdLotto->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::HighlightedText,
-                     ui::readableOn(pal.color(group, QPalette::Highlight), ui::GridModel::colorOf(kWhite), ui::GridModel::colorOf(kBlack)));
-    m_grdLotto->setPalette(pal);
 }
 
 void ctlGridNum::setColumns()
@@ -209,7 +196,6 @@ void ctlGridNum::setEditMode(bool bEditMode)
         m_grdLotto->setEditable(false);
         m_grdLotto->setSingleClickEdit(false);
     }
-    setSelectionText();
 }
 
 void ctlGridNum::CaricaNumero(int Ruota, int Estratto, const QString& sNumero, int idStorico)

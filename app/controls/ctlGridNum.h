@@ -43,8 +43,6 @@ protected:
 private:
     void initControl();
     void gridSet(qint32 textColor);
-    // The text colour of selected cells, readable on the selection's colours of the mode.
-    void setSelectionText();
     void setColumns();
     void layoutGrid();
     void onRequestEdit(int row, int col, int key, bool& cancel);

@@ -1,4 +1,5 @@
 #include "mFuncApp.h"
+#include "DesignArea.h"
 #include "FormFactory.h"
 #include "FormLook.h"
 #include "core/SysParam.h"
@@ -9,6 +10,7 @@
 
 #include "connector/cConnectionDB.h"
 #include "controls/Caption.h"
+#include "controls/Splitter.h"
 #include "controls/isButton.h"
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
@@ -50,10 +52,17 @@ void appendPresets(QComboBox* combo, std::initializer_list<Preset> presets)
     combo->setCurrentIndex(selected);
 }
 
-// Visits the controls of a window: its children and, inside plain Qt containers (panels,
-// frames, group boxes), theirs. The program's own composite controls are visited but not
-// entered: they look after their parts. `visit` returns true when it took the control, which
-// is then not entered either.
+// Whether the controls inside `w` are the window's own: true for plain Qt containers (panels,
+// frames, group boxes) and for what holds the window's panes (its design area, its splitters);
+// false for the program's own composite controls, which look after their parts.
+bool holdsWindowControls(const QWidget* w)
+{
+    return w->metaObject()->className()[0] == 'Q' || qobject_cast<const Splitter*>(w) || qobject_cast<const DesignArea*>(w);
+}
+
+// Visits every control placed on a window, whatever pane holds it. The program's own composite
+// controls are visited but not entered. `visit` returns true when it took the control, which is
+// then not entered either.
 void forEachControl(QWidget* parent, const std::function<bool(QWidget*)>& visit)
 {
     for (QObject* o : parent->children()) {
@@ -62,7 +71,7 @@ void forEachControl(QWidget* parent, const std::function<bool(QWidget*)>& visit)
             continue;
         if (visit(w))
             continue;
-        if (w->metaObject()->className()[0] == 'Q')
+        if (holdsWindowControls(w))
             forEachControl(w, visit);
     }
 }
@@ -143,8 +152,11 @@ bool styleControl(QWidget* w, const QFont& font)
         paint(w, {QPalette::Text, QPalette::ButtonText}, ui::resolvedQColor(ui::Color(SysParam.txtForeColor)), {QPalette::Base, QPalette::Button},
               ui::resolvedQColor(ui::Color(SysParam.txtBgColor)));
     } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
-        paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, ui::toQColor(0xFFFFFF),
-              {QPalette::Window, w->backgroundRole()}, ui::toQColor(0xC88520));
+        // Filled from the window colour, as their text is drawn in the window text colour: a
+        // back colour a window gives one of them afterwards is the one it shows.
+        w->setBackgroundRole(QPalette::Window);
+        paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, ui::toQColor(0xFFFFFF), {QPalette::Window},
+              ui::toQColor(0xC88520));
         w->setAutoFillBackground(true);
     } else if (!qobject_cast<QListWidget*>(w)) {
         return false;

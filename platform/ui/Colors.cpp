@@ -119,4 +119,26 @@ QColor readableOn(const QColor& back, const QColor& text, const QColor& other)
     return contrastRatio(text, back) >= kMinContrast ? text : other;
 }
 
+QColor nearestReadable(const QColor& colour, const QColor& other)
+{
+    if (contrastRatio(colour, other) >= kMinContrast)
+        return colour;
+    // A little beyond the least: the smoothed strokes of a text never quite reach its colour.
+    constexpr double wanted = kMinContrast + 0.1;
+    float hue = 0, saturation = 0, lightness = 0;
+    colour.getHslF(&hue, &saturation, &lightness);
+    hue = std::max(hue, 0.0f); // none for a grey
+    // Lighter and darker by the same steps; black or white, at the ends, always stand out.
+    for (int step = 1; step <= 1000; ++step) {
+        for (const float l : {lightness - step / 1000.0f, lightness + step / 1000.0f}) {
+            if (l < 0 || l > 1)
+                continue;
+            const QColor candidate = QColor::fromHslF(hue, saturation, l).toRgb();
+            if (contrastRatio(candidate, other) >= wanted)
+                return candidate;
+        }
+    }
+    return readableOn(other, Qt::black, Qt::white);
+}
+
 } // namespace ui

@@ -94,5 +94,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 constexpr double kMinContrast = 3.0;
 // `text` when it stands out on `back`, else `other`.
 QColor readableOn(const QColor& back, const QColor& text, const QColor& other);
+// `colour` when it stands out from `other`; else the colour of its hue and saturation nearest
+// to it in lightness that does.
+QColor nearestReadable(const QColor& colour, const QColor& other);
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #include "GridView.h"
+#include "Colors.h"
 #include "Fonts.h"
 #include "MouseCodes.h"
 
 #include "runtime/RtError.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +21,17 @@ namespace ui {
 class GridView::LineDelegate : public QStyledItemDelegate {
 public:
     explicit LineDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view) {}
+    // A cell's text and its own back colour that would not stand out from each other: the back
+    // colour gives way, as little as needed; a text on the grid's background gives way itself.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor text = option->palette.color(QPalette::Text);
+        if (option->backgroundBrush.style() != Qt::NoBrush)
+            option->backgroundBrush.setColor(nearestReadable(option->backgroundBrush.color(), text));
+        else
+            option->palette.setColor(QPalette::Text, nearestReadable(text, option->palette.color(QPalette::Base)));
+    }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(p, option, index);
@@ -177,6 +190,11 @@ void GridView::applyPalette()
         pal.setColor(QPalette::Active, QPalette::Highlight, GridModel::colorOf(m_highlight));
     if (m_noFocusHighlight != NoColor)
         pal.setColor(QPalette::Inactive, QPalette::Highlight, GridModel::colorOf(m_noFocusHighlight));
+    // A selected row's text: the system's where it stands out on the selection's colour, with
+    // the focus and without; else black (the pale no-focus colours).
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::HighlightedText,
+                     readableOn(pal.color(group, QPalette::Highlight), QApplication::palette().color(group, QPalette::HighlightedText), Qt::black));
     setPalette(pal);
 }
 

@@ -1,14 +1,72 @@
 #include "ProgramStyle.h"
-#include "Colors.h"
 #include "Fonts.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleOption>
 
 namespace ui {
 
 namespace {
+
+// The indicator's colours. Disabled, face and mark are paler, and the mark still stands out
+// from the face by more than 3:1.
+struct IndicatorColours {
+    QColor face, edge, mark;
+};
+
+IndicatorColours indicatorColours(const QStyleOption& opt)
+{
+    if (!(opt.state & QStyle::State_Enabled))
+        return {QColor(0xE6, 0xE6, 0xE6), QColor(0x8C, 0x8C, 0x8C), QColor(0x6E, 0x6E, 0x6E)};
+    IndicatorColours c{Qt::white, QColor(0x40, 0x40, 0x40), QColor(0x1A, 0x1A, 0x1A)};
+    if (opt.state & QStyle::State_Sunken)
+        c.face = QColor(0xDC, 0xDC, 0xDC);
+    if ((opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_KeyboardFocusChange))
+        c.edge = opt.palette.color(QPalette::Active, QPalette::Highlight).darker(125);
+    return c;
+}
+
+// A square box; a tick when checked, a bar when partly checked.
+void drawCheckIndicator(const QStyleOption& opt, QPainter* p)
+{
+    const IndicatorColours c = indicatorColours(opt);
+    const qreal side = std::min(opt.rect.width(), opt.rect.height()) - 1;
+    const QRectF box(QPointF(opt.rect.x() + (opt.rect.width() - side) / 2.0, opt.rect.y() + (opt.rect.height() - side) / 2.0), QSizeF(side, side));
+    p->setPen(QPen(c.edge, 1));
+    p->setBrush(c.face);
+    p->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    QPen markPen(c.mark, std::max(1.5, side / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p->setPen(markPen);
+    p->setBrush(Qt::NoBrush);
+    auto at = [&](qreal x, qreal y) { return QPointF(box.x() + x * side, box.y() + y * side); };
+    if (opt.state & QStyle::State_NoChange) {
+        p->drawLine(at(0.25, 0.5), at(0.75, 0.5));
+    } else if (opt.state & QStyle::State_On) {
+        QPainterPath tick(at(0.22, 0.52));
+        tick.lineTo(at(0.42, 0.72));
+        tick.lineTo(at(0.78, 0.28));
+        p->drawPath(tick);
+    }
+}
+
+// A round face; a dot when selected.
+void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
+{
+    const IndicatorColours c = indicatorColours(opt);
+    const qreal diameter = std::min(opt.rect.width(), opt.rect.height()) - 1;
+    const QPointF centre = QRectF(opt.rect).center();
+    p->setPen(QPen(c.edge, 1));
+    p->setBrush(c.face);
+    p->drawEllipse(centre, diameter / 2.0 - 0.5, diameter / 2.0 - 0.5);
+    if (opt.state & QStyle::State_On) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(c.mark);
+        p->drawEllipse(centre, diameter * 0.24, diameter * 0.24);
+    }
+}
 
 class ProgramStyle : public QProxyStyle {
 public:
@@ -18,32 +76,13 @@ public:
             QProxyStyle::drawPrimitive(pe, opt, p, w);
             return;
         }
-        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(opt)) {
-            QStyleOptionViewItem legible(*item);
-            makeMarkLegible(legible.palette);
-            QProxyStyle::drawPrimitive(pe, &legible, p, w);
-        } else if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(opt)) {
-            QStyleOptionButton legible(*button);
-            makeMarkLegible(legible.palette);
-            QProxyStyle::drawPrimitive(pe, &legible, p, w);
-        } else {
-            QStyleOption legible(*opt);
-            makeMarkLegible(legible.palette);
-            QProxyStyle::drawPrimitive(pe, &legible, p, w);
-        }
-    }
-
-private:
-    // The mark is drawn from the text colour, a shade darker, on the base colour: a text colour
-    // whose mark would not stand out gives way to black or white, whichever stands out more.
-    static void makeMarkLegible(QPalette& palette)
-    {
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor face = palette.color(group, QPalette::Base);
-            const QColor text = palette.color(group, QPalette::Text);
-            const QColor other = contrastRatio(Qt::black, face) >= contrastRatio(Qt::white, face) ? QColor(Qt::black) : QColor(Qt::white);
-            palette.setColor(group, QPalette::Text, contrastRatio(text.darker(120), face) >= kMinContrast ? text : other);
-        }
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        if (pe == PE_IndicatorRadioButton)
+            drawRadioIndicator(*opt, p);
+        else
+            drawCheckIndicator(*opt, p);
+        p->restore();
     }
 };
 

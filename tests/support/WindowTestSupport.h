@@ -148,6 +148,17 @@ protected:
     std::unique_ptr<testsupport::FixtureDb> archive;
 };
 
+// Tests of the windows as the program shows them: on a copy of the whole archive, with the
+// settings start-up reads from it (the text boxes' colours among them).
+class ShippedSettingsTest : public WholeArchiveTest {
+protected:
+    void SetUp() override
+    {
+        WholeArchiveTest::SetUp();
+        ASSERT_TRUE(mMain::loadSysParam());
+    }
+};
+
 // Tests of one window of class W on a copy of the whole archive; the window is closed and gone
 // before the next test.
 template <class W>

@@ -1,6 +1,7 @@
-// What a user reads: check marks and option dots that stand out in the analysis windows, and every
-// label, check box, option button, drawn label, column title, list value after a run, the status
-// line and a detail window's title whole in the font it is drawn in.
+// What a user reads: the windows' shared look on every control placed on them, check marks and
+// option dots that stand out in the analysis windows, every text reading on what it is drawn on,
+// and every label, check box, option button, drawn label, column title, list value after a run,
+// the status line and a detail window's title whole in the font it is drawn in.
 #include "ArchiveText.h"
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
@@ -27,6 +28,7 @@
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,10 +180,15 @@ int titleRoom(const QWidget* w)
     return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, w).width();
 }
 
-// How far the indicator of a check box or an option button changes when it is checked: the
-// largest contrast between the same pixel of the indicator unchecked and checked, each drawn
-// as the window draws it.
-double checkedContrast(QAbstractButton* b)
+// How the indicator of a check box or an option button changes when it is checked: the largest
+// contrast between the same pixel of the indicator unchecked and checked, each drawn as the
+// window draws it, and whether that pixel is the darker one checked (a dark mark on a light face).
+struct Change {
+    double contrast = 1;
+    bool darkMark = false;
+};
+
+Change checkedChange(QAbstractButton* b)
 {
     const QSignalBlocker quiet(b); // the windows' handlers stay out of it
     const bool exclusive = b->autoExclusive();
@@ -198,14 +205,194 @@ double checkedContrast(QAbstractButton* b)
     const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
     const QRect indicator =
         b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b) & b->rect();
-    double most = 1;
+    Change most;
     for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-        for (int x = indicator.left(); x <= indicator.right(); ++x)
-            most = std::max(most, ui::contrastRatio(on.pixelColor(x, y), off.pixelColor(x, y)));
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            const double c = ui::contrastRatio(on.pixelColor(x, y), off.pixelColor(x, y));
+            if (c > most.contrast) {
+                most.contrast = c;
+                most.darkMark = ui::relativeLuminance(on.pixelColor(x, y)) < ui::relativeLuminance(off.pixelColor(x, y));
+            }
+        }
     return most;
 }
 
-class Readability : public WholeArchiveTest {
+// The part of `w` the user sees, in the window's coordinates: its rectangle cut by every
+// ancestor's (a scroll area's viewport among them).
+QRect seenPart(const QWidget* w, const QWidget* window, QRect r)
+{
+    r.translate(w->mapTo(window, QPoint(0, 0)));
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r & window->rect();
+}
+
+// The colour most pixels of `r` have: what a text there is drawn on.
+QColor mostCommon(const QImage& image, const QRect& r)
+{
+    std::map<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int n = -1;
+    for (const auto& [rgb, count] : counts)
+        if (count > n)
+            std::tie(most, n) = std::tie(rgb, count);
+    return QColor::fromRgba(most);
+}
+
+// The colour of middle lightness among the pixels of `r`: what a text there is drawn on, also
+// where the face is shaded.
+QColor middleColour(const QImage& image, const QRect& r)
+{
+    std::vector<QColor> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colours.push_back(image.pixelColor(x, y));
+    const auto middle = colours.begin() + std::ptrdiff_t(colours.size() / 2);
+    std::nth_element(colours.begin(), middle, colours.end(),
+                     [](const QColor& a, const QColor& b) { return ui::relativeLuminance(a) < ui::relativeLuminance(b); });
+    return *middle;
+}
+
+// Whether the window shows `w` at its centre, not a control in front of it.
+bool inFront(const QWidget* w, const QWidget* window)
+{
+    const QWidget* top = window->childAt(w->mapTo(window, w->rect().center()));
+    return top && (top == w || w->isAncestorOf(top));
+}
+
+// The pixel of `r` that stands out most from `back`: the core of the text drawn there.
+QColor inkOn(const QImage& image, const QRect& r, const QColor& back)
+{
+    std::map<QRgb, double> contrast; // a text holds few colours
+    QRgb ink = back.rgb();
+    double most = 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            auto [at, added] = contrast.try_emplace(p, 0.0);
+            if (added)
+                at->second = ui::contrastRatio(QColor::fromRgb(p), back);
+            if (at->second > most)
+                std::tie(ink, most) = std::tie(p, at->second);
+        }
+    return QColor::fromRgb(ink);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string hex(const QColor& c) { return c.name().toStdString(); }
+
+// The text area of a check box or an option button (its box less the indicator).
+QRect textArea(const QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const bool radio = qobject_cast<const QRadioButton*>(b) != nullptr;
+    return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b) & b->rect();
+}
+
+// Whether `w` is a part of one of the program's composite controls (a list, a board, a saved
+// searches panel) rather than a control placed on the window.
+bool insideCompositeControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (QByteArray(p->metaObject()->className()).startsWith("ctl"))
+            return true;
+    return false;
+}
+
+// A text that does not read on its background: where it is, what, and the two colours.
+struct Faint {
+    std::string where;
+    QString what;
+    QColor text, back;
+};
+
+std::ostream& operator<<(std::ostream& out, const Faint& f)
+{
+    return out << f.where << " \"" << f.what.toStdString() << "\" " << hex(f.text) << " on " << hex(f.back) << " ("
+               << ui::contrastRatio(f.text, f.back) << ":1)";
+}
+
+// Every text of `window` that reads below 3:1 on what it is drawn on: the labels, check boxes,
+// option buttons, drawn labels, buttons and text boxes as the window's picture shows them; the
+// rows of its lists (plain, selected with and without the focus, and each cell's own colours)
+// and their column titles as the lists draw them. `seen` counts the texts looked at.
+std::vector<Faint> faintTexts(QWidget* window, int* seen = nullptr)
+{
+    std::vector<Faint> faint;
+    auto check = [&](const QWidget* control, const QString& what, const QColor& text, const QColor& back) {
+        if (seen)
+            ++*seen;
+        if (ui::contrastRatio(text, back) < ui::kMinContrast)
+            faint.push_back({where(window, control), what, text, back});
+    };
+    const QImage drawn = window->grab().toImage();
+    auto checkDrawn = [&](const QWidget* control, const QString& what, const QRect& area) {
+        const QRect part = seenPart(control, window, area);
+        if (part.isEmpty() || !inFront(control, window))
+            return;
+        const QColor back = middleColour(drawn, part);
+        check(control, what, inkOn(drawn, part, back), back);
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || w->window() != window)
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull())
+            checkDrawn(l, l->text(), l->contentsRect());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && !b->text().isEmpty())
+            checkDrawn(b, b->text(), textArea(b));
+        else if (auto* c = qobject_cast<Caption*>(w); c && !c->caption().isEmpty())
+            checkDrawn(c, c->caption(), c->rect());
+        else if (auto* ib = qobject_cast<isButton*>(w); ib && !ib->Caption().isEmpty())
+            checkDrawn(ib, ib->Caption(), ib->rect().adjusted(3, 3, -3, -3));
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty())
+            checkDrawn(e, e->text(), e->rect().adjusted(2, 2, -2, -2));
+    }
+    for (const ui::GridView* g : window->findChildren<ui::GridView*>()) {
+        if (!g->isVisibleTo(window))
+            continue;
+        const QPalette pal = g->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const char* state = group == QPalette::Active ? " (row)" : " (row without focus)";
+            check(g, QStringLiteral("rows") + QString::fromLatin1(state), pal.color(group, QPalette::Text), pal.color(group, QPalette::Base));
+            check(g, QStringLiteral("selected") + QString::fromLatin1(state), pal.color(group, QPalette::HighlightedText),
+                  pal.color(group, QPalette::Highlight));
+        }
+        // The cells in view, as drawn; the selected row is read from the palette above.
+        const QAbstractItemModel* m = g->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int col = 0; col < m->columnCount(); ++col) {
+                const QModelIndex i = m->index(r, col);
+                const QString text = i.data(Qt::DisplayRole).toString();
+                const QRect cell = g->visualRect(i).adjusted(1, 1, -2, -2);
+                if (text.isEmpty() || g->isColumnHidden(col) || g->selectionModel()->isSelected(i) || cell.width() < 4 ||
+                    !g->viewport()->rect().contains(cell))
+                    continue;
+                checkDrawn(g->viewport(), text, cell);
+            }
+        const QHeaderView* h = g->horizontalHeader();
+        if (!g->headerVisible())
+            continue;
+        for (int col = 0; col < h->count(); ++col) {
+            const QString text = m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty() || h->isSectionHidden(col) || h->sectionSize(col) < 8)
+                continue;
+            checkDrawn(h, text, QRect(h->sectionViewportPosition(col) + 2, 2, h->sectionSize(col) - 4, h->height() - 4));
+        }
+    }
+    return faint;
+}
+
+class Readability : public ShippedSettingsTest {
 protected:
     // Opens a window as its launch button does, shown and laid out as on a 1366x768 screen: a
     // window that opens maximised fills it (the test screen is smaller).
@@ -245,12 +432,126 @@ TEST_F(Readability, CheckedIndicatorsStandOutInEveryWindow)
             if ((!radio && !qobject_cast<QCheckBox*>(b)) || !b->isVisibleTo(w))
                 continue;
             ++seen[radio];
-            EXPECT_GE(checkedContrast(b), ui::kMinContrast) << where(w, b);
+            EXPECT_GE(checkedChange(b).contrast, ui::kMinContrast) << where(w, b);
+            // A dark mark on a light face, enabled or not.
+            const bool enabled = b->isEnabled();
+            for (const bool state : {true, false}) {
+                b->setEnabled(state);
+                const Change change = checkedChange(b);
+                EXPECT_GE(change.contrast, ui::kMinContrast) << where(w, b) << (state ? " enabled" : " disabled");
+                EXPECT_TRUE(change.darkMark) << where(w, b) << (state ? " enabled" : " disabled");
+            }
+            b->setEnabled(enabled);
         }
         close(w);
     }
     EXPECT_GT(seen[0], 10) << "check boxes";
     EXPECT_GT(seen[1], 5) << "option buttons";
+}
+
+// The windows' shared look reaches every check box, option button and button placed on them,
+// whatever pane holds it: each check box and option button is drawn white on 0xC88520 unless the
+// window's set-up colours it otherwise afterwards, and each button has the dark look unless the
+// set-up gives it the light one.
+TEST_F(Readability, EveryControlOfTheNineWindowsHasTheSharedLook)
+{
+    struct Colours {
+        ui::Color back, text;
+    };
+    struct Case {
+        const char* form;
+        const char* tag;
+        int indicators; // check boxes and option buttons on the window
+        std::map<std::string, Colours> own;
+        std::vector<std::string> light;
+    };
+    const Case cases[] = {
+        {"fMaster", "Storico", 8, {{"chkPiu1Meno1", {0x69ECEF, 0x000000}}}, {"cmdSelectAllEstrazioni", "cmdDeSelectAllEstrazioni", "cmdDelete"}},
+        {"fFrequenza", "Frequenze", 4, {}, {}},
+        {"fSistemi", "Sistemi", 0, {}, {"cmdCheckAll", "cmdUncheck", "cmdDelete2"}},
+        {"frmAmbiTerni", "AmbiTerni", 8, {}, {}},
+        {"fDistanze", "Distanze", 12,
+         {{"optColor0", {8454016, 0x000000}}, {"optColor1", {65280, 0x000000}}, {"optColor2", {49152, 0x000000}},
+          {"optColor3", {65535, 0x000000}}, {"optColor4", {255, 0xFFFFFF}}},
+         {}},
+        {"fAI2", "Intelligenza Artificiale", 25, {}, {}},
+        {"frmCirrato", "Cirrato numbers", 11, {}, {}},
+        {"fMarkov", "markovchain", 9, {}, {}},
+        {"fEstrattore", "Estrattore", 10, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        QWidget* w = open(c.form, c.tag);
+        ASSERT_TRUE(w);
+        const QImage drawn = w->grab().toImage();
+        int indicators = 0;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b))
+                continue;
+            ++indicators;
+            const auto own = c.own.find(b->objectName().toStdString());
+            const Colours want = own != c.own.end() ? own->second : Colours{0xC88520, 0xFFFFFF};
+            // A box without a text (its label stands beside it) shows its colour around the
+            // indicator.
+            const QRect seen = seenPart(b, w, b->text().isEmpty() ? b->rect() : textArea(b));
+            ASSERT_FALSE(seen.isEmpty()) << where(w, b);
+            const QColor back = mostCommon(drawn, seen);
+            EXPECT_EQ(hex(back), hex(ui::toQColor(want.back))) << where(w, b);
+            if (!b->text().isEmpty()) {
+                const QColor ink = inkOn(drawn, seen, back);
+                EXPECT_TRUE(near(ink, ui::toQColor(want.text), 40)) << where(w, b) << " text " << hex(ink);
+            }
+        }
+        EXPECT_EQ(indicators, c.indicators);
+
+        int buttons = 0;
+        for (isButton* b : w->findChildren<isButton*>()) {
+            if (insideCompositeControl(b, w))
+                continue;
+            ++buttons;
+            const bool light = std::find(c.light.begin(), c.light.end(), b->objectName().toStdString()) != c.light.end();
+            EXPECT_TRUE(b->UseCustomColors()) << where(w, b);
+            EXPECT_EQ(b->BackColor(), light ? 0xFFFFFFu : 0x404040u) << where(w, b);
+            EXPECT_EQ(b->HighlightColor(), 0x80C0FFu) << where(w, b);
+            EXPECT_EQ(b->Style(), light ? 1 : 8) << where(w, b);
+            EXPECT_EQ(b->NonThemeStyle(), light ? 1 : 8) << where(w, b);
+            EXPECT_EQ(b->MaskColor(), light ? 0u : 0x0080FFu) << where(w, b);
+            if (!light) {
+                EXPECT_EQ(b->FontColor(), 0xC0C0C0u) << where(w, b);
+                EXPECT_EQ(b->FontHighlightColor(), 0xFFFFFFu) << where(w, b);
+            }
+            // An enabled button with a caption is drawn dark, or light, as its look says.
+            const QRect seen = seenPart(b, w, b->rect());
+            if (b->isVisibleTo(w) && b->isEnabled() && !seen.isEmpty() && !b->Caption().isEmpty()) {
+                const QColor face = middleColour(drawn, seen);
+                EXPECT_TRUE(light ? ui::relativeLuminance(face) > 0.5 : ui::relativeLuminance(face) < 0.1) << where(w, b) << " face " << hex(face);
+            }
+        }
+        EXPECT_GT(buttons, 0);
+        close(w);
+    }
+}
+
+TEST_F(Readability, EveryTextReadsOnItsBackground)
+{
+    for (const auto& [name, tag] : kWindows) {
+        QWidget* w = open(name, tag);
+        ASSERT_TRUE(w) << name;
+        int seen = 0;
+        for (const Faint& f : faintTexts(w, &seen))
+            ADD_FAILURE() << f;
+        EXPECT_GT(seen, 10) << name;
+        close(w);
+    }
+    // The main window: its panel, title and status lines.
+    loadMain();
+    main->show();
+    mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere o preme STOP per interrompere..."), QStringLiteral("redsignal"));
+    QApplication::processEvents();
+    int seen = 0;
+    for (const Faint& f : faintTexts(main, &seen))
+        ADD_FAILURE() << f;
+    EXPECT_GT(seen, 5);
 }
 
 TEST_F(Readability, EveryTextFitsItsBoxAt1366x768)

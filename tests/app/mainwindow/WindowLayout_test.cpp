@@ -86,7 +86,7 @@ std::vector<std::string> outOfReach(QWidget* window)
     return out;
 }
 
-class WindowLayout : public WholeArchiveTest {};
+class WindowLayout : public ShippedSettingsTest {};
 
 // Counts the resize events of a widget.
 class ResizeCount : public QObject {

@@ -108,3 +108,37 @@ TEST(Fonts, MissingFamiliesUseTheInstalledSubstitute)
     EXPECT_TRUE(programFont(QStringLiteral("Verdana"), 9, true).bold());
     EXPECT_EQ(rasterFont(QFont()).styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
 }
+
+// A colour that stands out from the other is kept; one that does not moves, in lightness alone
+// and as little as needed, until it does.
+TEST(Legibility, NearestReadableMovesAColourAsLittleAsNeeded)
+{
+    struct Case {
+        QColor colour, other;
+        bool kept;
+    };
+    const Case cases[] = {
+        {QColor(0x69, 0xA9, 0xD3), Qt::white, false}, // a pale blue behind white
+        {QColor(0x00, 0xC0, 0x00), Qt::white, false}, // a green behind white
+        {QColor(0xE9, 0xBB, 0x1F), Qt::white, false}, // a gold behind white
+        {QColor(Qt::white), QColor(0xCC, 0xD1, 0xF2), false}, // white on lavender
+        {QColor(0x80, 0x80, 0x80), Qt::white, true},
+        {QColor(0x20, 0x85, 0xC8), Qt::white, true},
+    };
+    for (const Case& c : cases) {
+        const QColor got = nearestReadable(c.colour, c.other);
+        SCOPED_TRACE(c.colour.name().toStdString() + " / " + c.other.name().toStdString() + " -> " + got.name().toStdString());
+        EXPECT_GE(contrastRatio(got, c.other), kMinContrast);
+        if (c.kept) {
+            EXPECT_EQ(got, c.colour);
+            continue;
+        }
+        EXPECT_NE(got, c.colour);
+        EXPECT_NEAR(got.hslHueF(), c.colour.hslHueF(), 0.01);
+        EXPECT_NEAR(got.hslSaturationF(), c.colour.hslSaturationF(), 0.02);
+        // Nearest: a little less of a change does not stand out.
+        const float step = got.lightnessF() < c.colour.lightnessF() ? 0.02f : -0.02f;
+        const QColor less = QColor::fromHslF(std::max(got.hslHueF(), 0.0f), got.hslSaturationF(), got.lightnessF() + step);
+        EXPECT_LT(contrastRatio(less, c.other), kMinContrast);
+    }
+}

@@ -1,5 +1,6 @@
 #include "TestPalette.h"
 #include "runtime/RtError.h"
+#include "ui/Colors.h"
 #include "ui/GridView.h"
 
 #include <QApplication>
@@ -255,6 +256,44 @@ TEST(GridView, ColumnLookFollowsTheModel)
     // A width dragged by the user goes back to the model.
     v.horizontalHeader()->resizeSection(0, 77);
     EXPECT_EQ(m.column(1).width, 77);
+}
+
+// A cell whose text would not stand out from its own back colour shows a back colour of the
+// same hue on which it does; the model keeps the colours it was given, and a pair that reads is
+// drawn as given. A selected row's text reads on the selection's colours, with the focus and
+// without.
+TEST(GridView, EveryCellsTextReadsOnWhatItIsDrawnOn)
+{
+    GridView v;
+    GridModel& m = *v.grid();
+    addColumns(m, 2);
+    m.addRow();
+    m.addRow();
+    m.setCellText(2, 2, QStringLiteral("BA"));
+    m.setCellBackColor(2, 2, 0xD3A969); // white on a pale blue
+    m.setCellForeColor(2, 2, 0xFFFFFF);
+    m.setCellText(2, 1, QStringLiteral("17"));
+    m.setCellBackColor(2, 1, 0xB46115); // white on a dark blue, which reads
+    m.setCellForeColor(2, 1, 0xFFFFFF);
+    v.setHighlightBackColor(0xF9A400);
+    v.setNoFocusHighlightBackColor(0xF2D1CC);
+    v.resize(200, 100);
+    v.show();
+    QTest::mouseMove(&v, QPoint(190, 90)); // away from the cells read below
+    QApplication::processEvents();
+
+    EXPECT_EQ(m.cellBackColor(2, 2), 0xD3A969);
+    const QImage shown = v.viewport()->grab().toImage();
+    const QColor pale = shown.pixelColor(v.visualRect(m.index(1, 1)).topLeft() + QPoint(2, 2));
+    EXPECT_NE(pale, QColor(0x69, 0xA9, 0xD3));
+    EXPECT_NEAR(pale.hslHueF(), QColor(0x69, 0xA9, 0xD3).hslHueF(), 0.01);
+    EXPECT_GE(ui::contrastRatio(pale, Qt::white), ui::kMinContrast) << pale.name().toStdString();
+    EXPECT_EQ(shown.pixelColor(v.visualRect(m.index(1, 0)).topLeft() + QPoint(2, 2)), QColor(0x15, 0x61, 0xB4));
+
+    const QPalette pal = v.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        EXPECT_GE(ui::contrastRatio(pal.color(group, QPalette::HighlightedText), pal.color(group, QPalette::Highlight)), ui::kMinContrast)
+            << group;
 }
 
 TEST(GridView, RedrawSwitchStopsPainting)

@@ -589,6 +589,9 @@ TEST_F(CirratoWindow, EverySettingWithoutAReadableNumberStopsTheRunBeforeTrainin
 
 TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
 {
+    // The shipped text-box colours, for the picture below.
+    SysParam.txtForeColor = 0;
+    SysParam.txtBgColor = 16777215;
     ASSERT_TRUE(open());
     boxes.shown.clear();
     at<QPlainTextEdit>("txtTrainingset")->setPlainText(QStringLiteral("1#2#1/3#4"));
