@@ -264,6 +264,156 @@ bool cZipArchive::loadFileInfo(VirtualFile& vfs, const DirHeader& h, ZipEntry& e
     return true;
 }
 
+// Where the central directory lies and the archive's comment, as the end record tells.
+struct cZipArchive::Directory {
+    bool found = false;
+    quint64 offset = 0, count = 0;
+    QString comment;
+};
+
+cZipArchive::Directory cZipArchive::findDirectory(VirtualFile& vfs, qint64 size) const
+{
+    Directory d;
+    if (size < 22)
+        return d;
+    // The end record, nearest the end first; only one whose comment reaches the end counts.
+    const qint64 window = std::min<qint64>(size - 22, 10000);
+    vfs.seek(size - 22 - window, 0);
+    const QByteArray tail = readBytes(vfs, window + 22);
+    for (qint64 k = 0; k <= window; ++k) {
+        const qsizetype at = qsizetype(window - k);
+        const uchar* r = bytes(tail, at);
+        if (u32(r) != kSigEnd || u16(r + 20) != k)
+            continue;
+        const qint64 endPos = size - 22 - k;
+        if (k > 0)
+            d.comment = decodeText(tail.mid(at + 22, qsizetype(k)), m_codePage);
+        const quint16 disk = u16(r + 4);
+        if (u32(r + 16) != kNoValue32) {
+            d.found = true;
+            d.offset = u32(r + 16);
+            d.count = u16(r + 8);
+        } else if (endPos > 76) {
+            vfs.seek(endPos - 20, 0);
+            const QByteArray locator = readBytes(vfs, 20);
+            if (u32(bytes(locator)) == kSigZip64Locator && u32(bytes(locator, 4)) == disk) {
+                vfs.seek(capped(u64(bytes(locator, 8)), size), 0);
+                const QByteArray end64 = readBytes(vfs, 56);
+                if (u32(bytes(end64)) == kSigZip64End) {
+                    d.found = true;
+                    d.count = u64(bytes(end64, 24));
+                    d.offset = u64(bytes(end64, 48));
+                }
+            }
+        }
+        break;
+    }
+    return d;
+}
+
+bool cZipArchive::readDirectory(VirtualFile& vfs, qint64 size, const Directory& d, std::vector<ZipEntry>& entries)
+{
+    // A count larger than the directory's bytes can hold is damage: the loop below stops at the
+    // first missing header, and nothing is allocated for the rest.
+    const qint64 start = capped(d.offset, size);
+    entries.reserve(size_t(std::min<quint64>(d.count, quint64(size - start) / 46 + 1)));
+    vfs.seek(start, 0);
+    for (quint64 i = 0; i < d.count; ++i) {
+        m_currentIndex = i < quint64(std::numeric_limits<qint32>::max()) ? qint32(i) : std::numeric_limits<qint32>::max();
+        const QByteArray r = readBytes(vfs, 46);
+        if (u32(bytes(r)) != kSigCentral || i >= quint64(std::numeric_limits<qint32>::max())) {
+            vfs.close();
+            reportError(QStringLiteral("cZipArchive.OpenArchive"),
+                        entryText(QStringLiteral("Invalid archive. Entry %1 has invalid signature"), qint64(i) + 1), false);
+            return false;
+        }
+        DirHeader h;
+        const uchar* p = bytes(r);
+        h.flags = u16(p + 8);
+        h.method = u16(p + 10);
+        h.dosTime = u16(p + 12);
+        h.dosDate = u16(p + 14);
+        h.crc = u32(p + 16);
+        h.compressed32 = u32(p + 20);
+        h.size32 = u32(p + 24);
+        h.nameLength = u16(p + 28);
+        h.extraLength = u16(p + 30);
+        h.commentLength = u16(p + 32);
+        h.attributes = u32(p + 38);
+        h.offset32 = u32(p + 42);
+        entries.emplace_back();
+        if (!loadFileInfo(vfs, h, entries.back(), qint64(i) + 1)) {
+            vfs.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+// The sizes of a streamed entry, which follow its data in a descriptor; the file stands at the
+// data, and stands there again after a find. The search window never reaches beyond the end of
+// the archive.
+bool readStreamedSizes(VirtualFile& vfs, qint64 size, ZipEntry& e)
+{
+    const qint64 dataStart = vfs.seek(0, 1);
+    bool found = false;
+    if (e.Size > 15) {
+        const qint64 window = std::min<qint64>(capped(e.Size - 15, size), std::max<qint64>(size - dataStart, 0));
+        const qint64 last = e.Size >= 32 ? std::min<qint64>(capped(e.Size - 32, size), window - 12) : -1;
+        found = findDescriptor(vfs, window, last, e);
+    }
+    if (found)
+        vfs.seek(dataStart, 0);
+    return found;
+}
+} // namespace
+
+bool cZipArchive::walkLocalHeaders(VirtualFile& vfs, qint64 size, std::vector<ZipEntry>& entries)
+{
+    vfs.seek(0, 0);
+    qint64 count = 0;
+    for (;;) {
+        const qint64 noted = vfs.seek(0, 1);
+        uchar sig[4];
+        if (vfs.read(sig, 4) < 4)
+            break;
+        const quint32 s = u32(sig);
+        if (s == kSigLocal) {
+            const QByteArray r = readBytes(vfs, 26);
+            const uchar* p = bytes(r);
+            DirHeader h;
+            h.flags = u16(p + 2);
+            h.method = u16(p + 4);
+            h.dosTime = u16(p + 6);
+            h.dosDate = u16(p + 8);
+            h.crc = u32(p + 10);
+            h.compressed32 = u32(p + 14);
+            h.size32 = u32(p + 18);
+            h.nameLength = u16(p + 22);
+            h.extraLength = u16(p + 24);
+            ++count;
+            entries.emplace_back();
+            ZipEntry& e = entries.back();
+            if (!loadFileInfo(vfs, h, e, count)) {
+                vfs.close();
+                return false;
+            }
+            e.Offset = quint64(noted);
+            if (e.Size != 0 && e.CompressedSize == 0 && !readStreamedSizes(vfs, size, e))
+                break;
+            const qint64 here = vfs.seek(0, 1);
+            vfs.seek(capped(e.CompressedSize, std::max<qint64>(size - here, 0)), 1);
+        } else if (s == kSigDescriptor) {
+            if (count > 0)
+                vfs.seek(12, 1);
+        } else {
+            break;
+        }
+    }
+    return true;
+}
+
 bool cZipArchive::OpenArchive(const ZipSource& ArchiveFile)
 {
     reportError({}, {}, false);
@@ -272,142 +422,16 @@ bool cZipArchive::OpenArchive(const ZipSource& ArchiveFile)
     try {
         vfs.open(ArchiveFile);
         const qint64 size = vfs.seek(0, 2);
+        const Directory directory = findDirectory(vfs, size);
         std::vector<ZipEntry> entries;
-        QString comment;
-        bool haveDirectory = false;
-        quint64 directoryOffset = 0, directoryCount = 0;
-
-        // The end record, nearest the end first; only one whose comment reaches the end counts.
-        if (size >= 22) {
-            const qint64 window = std::min<qint64>(size - 22, 10000);
-            vfs.seek(size - 22 - window, 0);
-            const QByteArray tail = readBytes(vfs, window + 22);
-            for (qint64 k = 0; k <= window; ++k) {
-                const qsizetype at = qsizetype(window - k);
-                const uchar* r = bytes(tail, at);
-                if (u32(r) != kSigEnd || u16(r + 20) != k)
-                    continue;
-                const qint64 endPos = size - 22 - k;
-                if (k > 0)
-                    comment = decodeText(tail.mid(at + 22, qsizetype(k)), m_codePage);
-                const quint16 disk = u16(r + 4);
-                if (u32(r + 16) != kNoValue32) {
-                    haveDirectory = true;
-                    directoryOffset = u32(r + 16);
-                    directoryCount = u16(r + 8);
-                } else if (endPos > 76) {
-                    vfs.seek(endPos - 20, 0);
-                    const QByteArray locator = readBytes(vfs, 20);
-                    if (u32(bytes(locator)) == kSigZip64Locator && u32(bytes(locator, 4)) == disk) {
-                        vfs.seek(capped(u64(bytes(locator, 8)), size), 0);
-                        const QByteArray end64 = readBytes(vfs, 56);
-                        if (u32(bytes(end64)) == kSigZip64End) {
-                            haveDirectory = true;
-                            directoryCount = u64(bytes(end64, 24));
-                            directoryOffset = u64(bytes(end64, 48));
-                        }
-                    }
-                }
-                break;
-            }
-        }
-
-        if (haveDirectory) {
-            // A count larger than the directory's bytes can hold is damage: the loop below stops
-            // at the first missing header, and nothing is allocated for the rest.
-            const qint64 start = capped(directoryOffset, size);
-            entries.reserve(size_t(std::min<quint64>(directoryCount, quint64(size - start) / 46 + 1)));
-            vfs.seek(start, 0);
-            for (quint64 i = 0; i < directoryCount; ++i) {
-                m_currentIndex = i < quint64(std::numeric_limits<qint32>::max()) ? qint32(i) : std::numeric_limits<qint32>::max();
-                const QByteArray r = readBytes(vfs, 46);
-                if (u32(bytes(r)) != kSigCentral || i >= quint64(std::numeric_limits<qint32>::max())) {
-                    vfs.close();
-                    reportError(QStringLiteral("cZipArchive.OpenArchive"),
-                                entryText(QStringLiteral("Invalid archive. Entry %1 has invalid signature"), qint64(i) + 1), false);
-                    return false;
-                }
-                DirHeader h;
-                const uchar* p = bytes(r);
-                h.flags = u16(p + 8);
-                h.method = u16(p + 10);
-                h.dosTime = u16(p + 12);
-                h.dosDate = u16(p + 14);
-                h.crc = u32(p + 16);
-                h.compressed32 = u32(p + 20);
-                h.size32 = u32(p + 24);
-                h.nameLength = u16(p + 28);
-                h.extraLength = u16(p + 30);
-                h.commentLength = u16(p + 32);
-                h.attributes = u32(p + 38);
-                h.offset32 = u32(p + 42);
-                entries.emplace_back();
-                if (!loadFileInfo(vfs, h, entries.back(), qint64(i) + 1)) {
-                    vfs.close();
-                    return false;
-                }
-            }
-        } else {
-            // No usable end record: walk the local headers from the start.
-            vfs.seek(0, 0);
-            qint64 count = 0;
-            for (;;) {
-                const qint64 noted = vfs.seek(0, 1);
-                uchar sig[4];
-                if (vfs.read(sig, 4) < 4)
-                    break;
-                const quint32 s = u32(sig);
-                if (s == kSigLocal) {
-                    const QByteArray r = readBytes(vfs, 26);
-                    const uchar* p = bytes(r);
-                    DirHeader h;
-                    h.flags = u16(p + 2);
-                    h.method = u16(p + 4);
-                    h.dosTime = u16(p + 6);
-                    h.dosDate = u16(p + 8);
-                    h.crc = u32(p + 10);
-                    h.compressed32 = u32(p + 14);
-                    h.size32 = u32(p + 18);
-                    h.nameLength = u16(p + 22);
-                    h.extraLength = u16(p + 24);
-                    ++count;
-                    entries.emplace_back();
-                    ZipEntry& e = entries.back();
-                    if (!loadFileInfo(vfs, h, e, count)) {
-                        vfs.close();
-                        return false;
-                    }
-                    e.Offset = quint64(noted);
-                    if (e.Size != 0 && e.CompressedSize == 0) {
-                        // Streamed entry: its sizes follow the data in a descriptor. The search
-                        // window never reaches beyond the end of the archive.
-                        const qint64 dataStart = vfs.seek(0, 1);
-                        bool found = false;
-                        if (e.Size > 15) {
-                            const qint64 window = std::min<qint64>(capped(e.Size - 15, size), std::max<qint64>(size - dataStart, 0));
-                            const qint64 last = e.Size >= 32 ? std::min<qint64>(capped(e.Size - 32, size), window - 12) : -1;
-                            found = findDescriptor(vfs, window, last, e);
-                        }
-                        if (!found)
-                            break;
-                        vfs.seek(dataStart, 0);
-                    }
-                    const qint64 here = vfs.seek(0, 1);
-                    vfs.seek(capped(e.CompressedSize, std::max<qint64>(size - here, 0)), 1);
-                } else if (s == kSigDescriptor) {
-                    if (count > 0)
-                        vfs.seek(12, 1);
-                } else {
-                    break;
-                }
-            }
-        }
-
+        // Without a usable end record the local headers are walked from the start.
+        if (!(directory.found ? readDirectory(vfs, size, directory, entries) : walkLocalHeaders(vfs, size, entries)))
+            return false;
         vfs.close();
         entries.shrink_to_fit();
         m_entries = std::move(entries);
         m_fileCount = qint32(m_entries.size());
-        m_comment = comment;
+        m_comment = directory.comment;
         m_archiveSource = ArchiveFile;
         return true;
     } catch (const std::exception& ex) {
@@ -443,49 +467,248 @@ bool cZipArchive::Extract(const std::shared_ptr<ZipStream>& OutputTarget, const 
     return extract(t, Filter);
 }
 
+// One extraction: the archive read, the target and what a text filter and a text target say.
+struct cZipArchive::ExtractRun {
+    explicit ExtractRun(Target& t) : target(t) {}
+    Target& target;
+    VirtualFile archive;
+    qint64 archiveSize = 0;
+    QByteArray buffer;
+    QString folderPattern, namePattern, targetFolder, nameTemplate;
+};
+
+bool cZipArchive::cancelled()
+{
+    if (!m_bCancel)
+        return false;
+    m_lastError = kUserCancelled;
+    return true;
+}
+
+void cZipArchive::planExtract(ExtractRun& run, const QVariant& filter)
+{
+    if (filter.typeId() == QMetaType::QString) {
+        const QString f = filter.toString().replace(u'/', u'\\');
+        const qsizetype slash = f.lastIndexOf(u'\\');
+        if (slash >= 0) {
+            run.folderPattern = f.left(slash + 1) + u'*';
+            run.namePattern = f.mid(slash + 1);
+        } else {
+            run.namePattern = f;
+        }
+    }
+    const Target& target = run.target;
+    if (target.kind == Target::Text && !target.text.isEmpty()) {
+        if (fileAttributes(target.text) & AttrFolder) {
+            run.targetFolder = target.text;
+        } else {
+            const auto [folder, last] = splitFolder(target.text);
+            if (!folder.isEmpty() && (fileAttributes(folder) & AttrFolder)) {
+                run.targetFolder = folder;
+                run.nameTemplate = last;
+            } else {
+                run.targetFolder = target.text;
+            }
+        }
+    }
+}
+
+bool cZipArchive::selects(const ExtractRun& run, const QVariant& filter, qint32 i, const ZipEntry& e)
+{
+    if (filter.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = filter.toList();
+        return i < list.size() && list[i].typeId() == QMetaType::Bool && list[i].toBool();
+    }
+    if (filter.typeId() == QMetaType::QString) {
+        const QString lastPart = e.FileName.mid(e.FileName.lastIndexOf(u'\\') + 1);
+        return (run.folderPattern.isEmpty() || matchLike(e.FileName, run.folderPattern))
+            && (run.namePattern.isEmpty() || matchFileSpec(lastPart, run.namePattern));
+    }
+    bool ok = false;
+    const double v = filter.toDouble(&ok);
+    return ok && v == double(i);
+}
+
+QString cZipArchive::outputName(const ExtractRun& run, const ZipEntry& e)
+{
+    if (run.target.kind == Target::Bytes)
+        return QStringLiteral("[buffer]");
+    if (run.target.kind == Target::Stream)
+        return QStringLiteral("[stream]");
+    // Empty, "." and ".." parts never reach the file system: an entry cannot climb out of the
+    // target folder, nor name an absolute path.
+    QStringList parts;
+    for (const QString& p : e.FileName.split(u'\\'))
+        if (!p.isEmpty() && p != QLatin1String(".") && p != QLatin1String(".."))
+            parts << p;
+    QString clean = parts.join(u'/');
+    if (e.FileName.endsWith(u'\\') && !clean.isEmpty())
+        clean += u'/';
+    QString n = run.nameTemplate;
+    if (n.contains(QLatin1String("*.*")))
+        n.replace(QLatin1String("*.*"), clean);
+    else if (n.contains(u'*'))
+        n.replace(u'*', stripExtension(clean));
+    else if (n.isEmpty())
+        n = clean;
+    QString name = joinPath(run.targetFolder, n);
+    // A folder entry that names nothing below the target ("./") is the target folder itself:
+    // only folders are made, no file takes its name.
+    if (e.FileName.endsWith(u'\\') && n.isEmpty() && !name.isEmpty() && !name.endsWith(u'/'))
+        name += u'/';
+    return name;
+}
+
+void cZipArchive::openOutput(ExtractRun& run, const ZipEntry& e, const QString& name, VirtualFile& out)
+{
+    Target& target = run.target;
+    if (target.kind == Target::Text) {
+        out.create(name);
+    } else if (target.kind == Target::Bytes) {
+        if (e.Size > 0) {
+            // Presized to the entry, but never beyond what its stored bytes can give.
+            const quint64 stored = std::min<quint64>(e.CompressedSize, quint64(std::max<qint64>(run.archiveSize, 0)));
+            const quint64 possible = e.Method == 8 ? stored * 1032 + 64 : stored;
+            target.bytes->resize(qsizetype(std::min<quint64>({e.Size, possible, 0x7FFFFFFF})));
+        }
+        out.create(*target.bytes);
+    } else {
+        out.create(target.stream);
+    }
+}
+
+bool cZipArchive::copyEntryData(ExtractRun& run, qint32 i, const ZipEntry& e, VirtualFile& out,
+                                std::unique_ptr<InflateStream>& inflater)
+{
+    if (e.CompressedSize == 0) {
+        if (!e.FileName.endsWith(u'\\') && !(e.Attributes & (AttrFolder | AttrVolume)))
+            out.setEof(e.FileName);
+        emit Progress(i, 1, 1, m_bCancel);
+        return cancelled();
+    }
+    const qint64 total = capped(e.CompressedSize, std::numeric_limits<qint64>::max());
+    quint32 crc = kCrcStart;
+    qint64 done = 0;
+    quint64 written = 0;
+    if (e.Flags & 1) {
+        emit Progress(i, 0, total, m_bCancel);
+        if (cancelled())
+            return true;
+        raise({}, QStringLiteral("Crypto not compiled (ZIP_CRYPTO = 1)"));
+    }
+    if (e.Method == 8) {
+        inflater = InflateStream::begin();
+        if (!inflater)
+            raise({}, QStringLiteral("Cannot init inflate decompressor"));
+    }
+    QByteArray& buffer = run.buffer;
+    for (;;) {
+        emit Progress(i, done, total, m_bCancel);
+        if (cancelled())
+            return true;
+        if (done >= total)
+            break;
+        const qint32 want = qint32(std::min<qint64>(kChunk, total - done));
+        const qint32 got = run.archive.read(buffer.data(), want);
+        if (got <= 0)
+            raise({}, QStringLiteral("Error reading archive"));
+        done += got;
+        if (e.Method == 8) {
+            QByteArray inflated;
+            // Output beyond the declared size is damage or a bomb: stop at once.
+            if (!inflater->chunk(buffer.constData(), got, inflated, &crc, e.Size))
+                raise({}, QStringLiteral("Error decompressing"));
+            for (qsizetype at = 0; at < inflated.size(); at += 0x40000000)
+                out.write(inflated.constData() + at, qint32(std::min<qsizetype>(inflated.size() - at, 0x40000000)));
+        } else {
+            written += quint64(got);
+            if (written > e.Size)
+                raise({}, QStringLiteral("Error decompressing"));
+            crc32Update(crc, buffer.constData(), got);
+            out.write(buffer.constData(), got);
+        }
+    }
+    out.setEof(e.FileName);
+    if (e.Crc32 != ~crc)
+        raise({}, QStringLiteral("CRC check failed"));
+    return false;
+}
+
+bool cZipArchive::unpackEntry(ExtractRun& run, qint32 i, VirtualFile& out, std::unique_ptr<InflateStream>& inflater,
+                              bool& extracted)
+{
+    ZipEntry& e = m_entries[size_t(i)];
+    VirtualFile& archive = run.archive;
+    archive.seek(capped(e.Offset, run.archiveSize), 0);
+    uchar local[30] = {};
+    archive.read(local, 14);
+    archive.read(local + 14, 16);
+    readBytes(archive, u16(local + 26));
+    readBytes(archive, u16(local + 28));
+    if (u32(local) != kSigLocal)
+        raise({}, entryText(QStringLiteral("Invalid local header. Entry %1 has invalid signature"), qint64(i) + 1));
+    if (e.Method != 0 && e.Method != 8) {
+        if (reportError(QStringLiteral("cZipArchive.Extract"), QStringLiteral("Unsupported compression method %1").arg(e.Method),
+                        true))
+            return true;
+        e.Method = 0;
+    }
+
+    QString name = outputName(run, e);
+    bool skip = false;
+    QString announced = name;
+    emit BeforeExtract(i, announced, skip, m_bCancel);
+    if (run.target.kind == Target::Text)
+        name = announced;
+    if (cancelled())
+        return true;
+    if (skip)
+        return false;
+
+    openOutput(run, e, name, out);
+    if (copyEntryData(run, i, e, out, inflater))
+        return true;
+    emit ExtractComplete(i, name);
+    extracted = true;
+    return false;
+}
+
+bool cZipArchive::extractEntry(ExtractRun& run, qint32 i, bool& extracted)
+{
+    VirtualFile out;
+    std::unique_ptr<InflateStream> inflater;
+    bool stop = false;
+    try {
+        stop = unpackEntry(run, i, out, inflater, extracted);
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        out.close();
+        inflater.reset();
+        stop = reportError(QStringLiteral("cZipArchive.Extract") + kCrLf + sourceOf(err), err.description(), true);
+    }
+    out.close();
+    inflater.reset();
+    return stop;
+}
+
 bool cZipArchive::extract(Target& target, const QVariant& filter)
 {
     reportError({}, {}, false);
     m_currentIndex = -1;
-    bool result = false;
-    VirtualFile archive;
-    QByteArray buffer;
-    QString folderPattern, namePattern, targetFolder, nameTemplate;
+    ExtractRun run(target);
     try {
         if (!m_archiveSource)
             raise({}, QStringLiteral("Archive not opened"));
-        buffer.resize(kChunk);
-        archive.open(*m_archiveSource);
-        if (filter.typeId() == QMetaType::QString) {
-            const QString f = filter.toString().replace(u'/', u'\\');
-            const qsizetype slash = f.lastIndexOf(u'\\');
-            if (slash >= 0) {
-                folderPattern = f.left(slash + 1) + u'*';
-                namePattern = f.mid(slash + 1);
-            } else {
-                namePattern = f;
-            }
-        }
-        if (target.kind == Target::Text && !target.text.isEmpty()) {
-            if (fileAttributes(target.text) & AttrFolder) {
-                targetFolder = target.text;
-            } else {
-                const auto [folder, last] = splitFolder(target.text);
-                if (!folder.isEmpty() && (fileAttributes(folder) & AttrFolder)) {
-                    targetFolder = folder;
-                    nameTemplate = last;
-                } else {
-                    targetFolder = target.text;
-                }
-            }
-        }
-        archive.read(buffer.data(), 0);
+        run.buffer.resize(kChunk);
+        run.archive.open(*m_archiveSource);
+        planExtract(run, filter);
+        run.archive.read(run.buffer.data(), 0);
     } catch (const std::exception& ex) {
         const RtError err = toRtError(ex);
         reportError(QStringLiteral("cZipArchive.Extract") + kCrLf + sourceOf(err), err.description(), false);
-        return result;
+        return false;
     }
-    const qint64 archiveSize = [&archive] {
+    run.archiveSize = [&archive = run.archive] {
         try {
             const qint64 end = archive.seek(0, 2);
             archive.seek(0, 0);
@@ -495,181 +718,18 @@ bool cZipArchive::extract(Target& target, const QVariant& filter)
         }
     }();
 
+    bool result = false;
     for (qint32 i = 0; i < m_fileCount; ++i) {
         m_currentIndex = i;
-        ZipEntry& e = m_entries[size_t(i)];
-
-        if (filter.isValid()) {
-            bool selected = false;
-            if (filter.typeId() == QMetaType::QVariantList) {
-                const QVariantList list = filter.toList();
-                selected = i < list.size() && list[i].typeId() == QMetaType::Bool && list[i].toBool();
-            } else if (filter.typeId() == QMetaType::QString) {
-                const QString lastPart = e.FileName.mid(e.FileName.lastIndexOf(u'\\') + 1);
-                selected = (folderPattern.isEmpty() || matchLike(e.FileName, folderPattern))
-                    && (namePattern.isEmpty() || matchFileSpec(lastPart, namePattern));
-            } else {
-                bool ok = false;
-                const double v = filter.toDouble(&ok);
-                selected = ok && v == double(i);
-            }
-            if (!selected)
-                continue;
-        }
-
-        VirtualFile out;
-        std::unique_ptr<InflateStream> inflater;
-        bool stop = false;
-        try {
-            archive.seek(capped(e.Offset, archiveSize), 0);
-            uchar local[30] = {};
-            archive.read(local, 14);
-            archive.read(local + 14, 16);
-            readBytes(archive, u16(local + 26));
-            readBytes(archive, u16(local + 28));
-            if (u32(local) != kSigLocal)
-                raise({}, entryText(QStringLiteral("Invalid local header. Entry %1 has invalid signature"), qint64(i) + 1));
-            if (e.Method != 0 && e.Method != 8) {
-                if (reportError(QStringLiteral("cZipArchive.Extract"),
-                                QStringLiteral("Unsupported compression method %1").arg(e.Method), true))
-                    stop = true;
-                else
-                    e.Method = 0;
-            }
-
-            QString name;
-            bool skip = false;
-            if (!stop) {
-                if (target.kind == Target::Text) {
-                    // Empty, "." and ".." parts never reach the file system: an entry cannot
-                    // climb out of the target folder, nor name an absolute path.
-                    QStringList parts;
-                    for (const QString& p : e.FileName.split(u'\\'))
-                        if (!p.isEmpty() && p != QLatin1String(".") && p != QLatin1String(".."))
-                            parts << p;
-                    QString clean = parts.join(u'/');
-                    if (e.FileName.endsWith(u'\\') && !clean.isEmpty())
-                        clean += u'/';
-                    QString n = nameTemplate;
-                    if (n.contains(QLatin1String("*.*")))
-                        n.replace(QLatin1String("*.*"), clean);
-                    else if (n.contains(u'*'))
-                        n.replace(u'*', stripExtension(clean));
-                    else if (n.isEmpty())
-                        n = clean;
-                    name = joinPath(targetFolder, n);
-                    // A folder entry that names nothing below the target ("./") is the target
-                    // folder itself: only folders are made, no file takes its name.
-                    if (e.FileName.endsWith(u'\\') && n.isEmpty() && !name.isEmpty() && !name.endsWith(u'/'))
-                        name += u'/';
-                } else {
-                    name = target.kind == Target::Bytes ? QStringLiteral("[buffer]") : QStringLiteral("[stream]");
-                }
-                QString announced = name;
-                emit BeforeExtract(i, announced, skip, m_bCancel);
-                if (target.kind == Target::Text)
-                    name = announced;
-                if (m_bCancel) {
-                    m_lastError = QStringLiteral("User cancelled");
-                    stop = true;
-                }
-            }
-
-            if (!stop && !skip) {
-                if (target.kind == Target::Text) {
-                    out.create(name);
-                } else if (target.kind == Target::Bytes) {
-                    if (e.Size > 0) {
-                        // Presized to the entry, but never beyond what its stored bytes can give.
-                        const quint64 stored = std::min<quint64>(e.CompressedSize, quint64(std::max<qint64>(archiveSize, 0)));
-                        const quint64 possible = e.Method == 8 ? stored * 1032 + 64 : stored;
-                        target.bytes->resize(qsizetype(std::min<quint64>({e.Size, possible, 0x7FFFFFFF})));
-                    }
-                    out.create(*target.bytes);
-                } else {
-                    out.create(target.stream);
-                }
-
-                if (e.CompressedSize == 0) {
-                    if (!e.FileName.endsWith(u'\\') && !(e.Attributes & (AttrFolder | AttrVolume)))
-                        out.setEof(e.FileName);
-                    emit Progress(i, 1, 1, m_bCancel);
-                    if (m_bCancel) {
-                        m_lastError = QStringLiteral("User cancelled");
-                        stop = true;
-                    }
-                } else {
-                    const qint64 total = capped(e.CompressedSize, std::numeric_limits<qint64>::max());
-                    quint32 crc = kCrcStart;
-                    qint64 done = 0;
-                    quint64 written = 0;
-                    if (e.Flags & 1) {
-                        emit Progress(i, 0, total, m_bCancel);
-                        if (m_bCancel) {
-                            m_lastError = QStringLiteral("User cancelled");
-                            stop = true;
-                        } else {
-                            raise({}, QStringLiteral("Crypto not compiled (ZIP_CRYPTO = 1)"));
-                        }
-                    }
-                    if (!stop && e.Method == 8) {
-                        inflater = InflateStream::begin();
-                        if (!inflater)
-                            raise({}, QStringLiteral("Cannot init inflate decompressor"));
-                    }
-                    while (!stop) {
-                        emit Progress(i, done, total, m_bCancel);
-                        if (m_bCancel) {
-                            m_lastError = QStringLiteral("User cancelled");
-                            stop = true;
-                            break;
-                        }
-                        if (done >= total)
-                            break;
-                        const qint32 want = qint32(std::min<qint64>(kChunk, total - done));
-                        const qint32 got = archive.read(buffer.data(), want);
-                        if (got <= 0)
-                            raise({}, QStringLiteral("Error reading archive"));
-                        done += got;
-                        if (e.Method == 8) {
-                            QByteArray inflated;
-                            // Output beyond the declared size is damage or a bomb: stop at once.
-                            if (!inflater->chunk(buffer.constData(), got, inflated, &crc, e.Size))
-                                raise({}, QStringLiteral("Error decompressing"));
-                            for (qsizetype at = 0; at < inflated.size(); at += 0x40000000)
-                                out.write(inflated.constData() + at, qint32(std::min<qsizetype>(inflated.size() - at, 0x40000000)));
-                        } else {
-                            written += quint64(got);
-                            if (written > e.Size)
-                                raise({}, QStringLiteral("Error decompressing"));
-                            crc32Update(crc, buffer.constData(), got);
-                            out.write(buffer.constData(), got);
-                        }
-                    }
-                    if (!stop) {
-                        out.setEof(e.FileName);
-                        if (e.Crc32 != ~crc)
-                            raise({}, QStringLiteral("CRC check failed"));
-                    }
-                }
-                if (!stop) {
-                    emit ExtractComplete(i, name);
-                    result = true;
-                }
-            }
-        } catch (const std::exception& ex) {
-            const RtError err = toRtError(ex);
-            out.close();
-            inflater.reset();
-            if (reportError(QStringLiteral("cZipArchive.Extract") + kCrLf + sourceOf(err), err.description(), true))
-                stop = true;
-        }
-        out.close();
-        inflater.reset();
+        if (filter.isValid() && !selects(run, filter, i, m_entries[size_t(i)]))
+            continue;
+        bool extracted = false;
+        const bool stop = extractEntry(run, i, extracted);
+        result = result || extracted;
         if (stop)
             break;
     }
-    archive.close();
+    run.archive.close();
     return result;
 }
 
@@ -977,188 +1037,215 @@ bool cZipArchive::CompressArchive(const std::shared_ptr<ZipStream>& ArchiveFile,
     return compress([&ArchiveFile](VirtualFile& out) { out.create(ArchiveFile); }, Comment, Level, UseUtf8, UseZip64);
 }
 
+// One compression: the output, the source being read and what every entry shares.
+struct cZipArchive::CompressRun {
+    VirtualFile out;
+    VirtualFile source;
+    std::unique_ptr<DeflateStream> deflater;
+    QByteArray readBuffer, chunkBuffer;
+    qint32 useUtf8 = -2, useZip64 = -2;
+    quint16 highestVersion = 10;
+};
+
+// What an entry's data came to as written.
+struct cZipArchive::DataSums {
+    quint32 crc = kCrcStart;
+    quint64 size = 0, compressed = 0;
+};
+
+bool cZipArchive::deflateData(CompressRun& run, qint32 i, ZipEntry& e, qint32 level, qint64 total, HeaderValues& h,
+                              DataSums& sums)
+{
+    run.deflater = DeflateStream::begin(level);
+    if (!run.deflater)
+        raise({}, QStringLiteral("Cannot init deflate compressor"));
+    qint32 got = run.source.read(run.readBuffer.data(), kChunk);
+    for (;;) {
+        // One block is read ahead, so the compressor knows the last chunk.
+        const qint32 count = got;
+        std::memcpy(run.chunkBuffer.data(), run.readBuffer.constData(), size_t(count));
+        got = run.source.read(run.readBuffer.data(), kChunk);
+        const bool last = got == 0;
+        QByteArray packed;
+        if (!run.deflater->chunk(run.chunkBuffer.constData(), count, last, packed, &sums.crc))
+            raise({}, QStringLiteral("Error compressing"));
+        writeAll(run.out, packed);
+        sums.size += quint64(count);
+        sums.compressed += quint64(packed.size());
+        e.CompressedSize = sums.compressed;
+        emit Progress(i, qint64(sums.size), total, m_bCancel);
+        if (cancelled())
+            return true;
+        if (last) {
+            run.deflater.reset();
+            break;
+        }
+    }
+    if (sums.size == 0 && sums.compressed == 0) {
+        h.method = 0;
+        h.version = 10;
+    }
+    return false;
+}
+
+bool cZipArchive::storeData(CompressRun& run, qint32 i, qint64 total, qint64 dataStart, HeaderValues& h, DataSums& sums)
+{
+    run.source.seek(0, 0);
+    run.out.seek(dataStart, 0);
+    h.method = 0;
+    h.version = 10;
+    sums = DataSums{};
+    for (;;) {
+        emit Progress(i, qint64(sums.size), total, m_bCancel);
+        if (cancelled())
+            return true;
+        const qint32 got = run.source.read(run.readBuffer.data(), kChunk);
+        if (got <= 0)
+            break;
+        crc32Update(sums.crc, run.readBuffer.constData(), got);
+        run.out.write(run.readBuffer.constData(), got);
+        sums.size += quint64(got);
+        sums.compressed += quint64(got);
+    }
+    return false;
+}
+
+bool cZipArchive::writeEntry(CompressRun& run, qint32 i, ZipEntry& e, qint32 level)
+{
+    const qint64 total = qint64(std::min<quint64>(e.Size, quint64(std::numeric_limits<qint64>::max())));
+    VirtualFile& out = run.out;
+    e.Offset = quint64(out.seek(0, 1));
+    run.source.open(e.DataSource);
+    // The size the source had when it was added decides the header's form, before and after the
+    // data alike, so that the final header fits its placeholder.
+    const quint64 recordedSize = e.Size;
+    HeaderValues h;
+    toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
+    const bool utf8 = run.useUtf8 == -1
+        || (run.useUtf8 == -2 && decodeText(encodeText(e.FileName, m_codePage), m_codePage) != e.FileName);
+    h.flags = utf8 ? kUtf8Flag : 0;
+    h.crc = kCrcStart;
+    HeaderValues placeholderValues = h;
+    const QByteArray placeholder = localHeader(placeholderValues, e, recordedSize, run.useZip64);
+    writeAll(out, placeholder);
+    const qint64 dataStart = qint64(e.Offset) + placeholder.size();
+
+    DataSums sums;
+    if (e.Attributes & (AttrFolder | AttrVolume)) {
+        // No data. Deflate with no deflate stream at all is damage to a reader, so a folder is
+        // stored, as an empty file is.
+        h.method = 0;
+        h.version = 10;
+    } else {
+        if (level > 0 && deflateData(run, i, e, level, total, h, sums))
+            return true;
+        // Stored instead when deflate would make it larger.
+        if ((level == 0 || sums.compressed > sums.size) && storeData(run, i, total, dataStart, h, sums))
+            return true;
+    }
+    run.source.close();
+    h.crc = ~sums.crc;
+    h.size = sums.size;
+    h.compressed = sums.compressed;
+    e.Crc32 = h.crc;
+    e.Size = sums.size;
+    e.CompressedSize = sums.compressed;
+    e.Method = h.method;
+    e.Flags = h.flags;
+
+    const qint64 end = out.seek(0, 1);
+    const QByteArray final = localHeader(h, e, recordedSize, run.useZip64);
+    // A source that grew past 4 GiB after it was added would need a Zip64 block that its
+    // placeholder lacks: rewriting it would overwrite the entry's data.
+    if (final.size() != placeholder.size())
+        raise({}, QStringLiteral("Local header size changed: the source grew beyond 4 GB while it was read"));
+    out.seek(qint64(e.Offset), 0);
+    writeAll(out, final);
+    out.seek(end, 0);
+    run.highestVersion = std::max(run.highestVersion, h.version);
+    return false;
+}
+
+bool cZipArchive::compressEntry(CompressRun& run, qint32 i, qint32 level)
+{
+    ZipEntry& e = m_entries[size_t(i)];
+    qint32 entryLevel = e.Level >= 0 ? e.Level : level;
+    bool skip = false;
+    emit BeforeCompress(i, entryLevel, skip, m_bCancel);
+    if (cancelled())
+        return true;
+    e.Offset = ZipEntry::kNotWritten;
+    if (skip)
+        return false;
+    try {
+        return writeEntry(run, i, e, qint32(clamp(entryLevel, 0, 9)));
+    } catch (const std::exception& ex) {
+        const RtError err = toRtError(ex);
+        run.source.close();
+        run.deflater.reset();
+        if (reportError(QStringLiteral("cZipArchive.CompressArchive") + kCrLf + sourceOf(err), err.description(), true))
+            return true;
+        // The next entry overwrites what was written for this one.
+        if (e.Offset != ZipEntry::kNotWritten)
+            run.out.seek(qint64(e.Offset), 0);
+        e.Offset = ZipEntry::kNotWritten;
+        return false;
+    }
+}
+
+void cZipArchive::writeDirectory(CompressRun& run, const QString& comment)
+{
+    m_currentIndex = -1;
+    VirtualFile& out = run.out;
+    const quint64 directoryOffset = quint64(out.seek(0, 1));
+    quint64 count = 0;
+    bool zip64Seen = false;
+    for (qint32 i = 0; i < m_fileCount; ++i) {
+        const ZipEntry& e = m_entries[size_t(i)];
+        if (e.Offset == ZipEntry::kNotWritten)
+            continue;
+        m_currentIndex = i;
+        HeaderValues h;
+        h.version = run.highestVersion;
+        toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
+        writeAll(out, centralHeader(h, e, run.useZip64, zip64Seen));
+        ++count;
+    }
+    if (count == 0)
+        raise({}, QStringLiteral("Empty archive"));
+    const quint64 directorySize = quint64(out.seek(0, 1)) - directoryOffset;
+    writeAll(out, endRecords(count, directorySize, directoryOffset, comment, run.useZip64));
+    out.setEof(QStringLiteral("[output_archive]"));
+}
+
 bool cZipArchive::compress(const std::function<void(VirtualFile&)>& create, const QString& comment, qint32 level,
                            qint32 useUtf8, qint32 useZip64)
 {
     reportError({}, {}, false);
     m_currentIndex = -1;
-    VirtualFile out;
-    VirtualFile source;
-    std::unique_ptr<DeflateStream> deflater;
+    CompressRun run;
+    run.useUtf8 = useUtf8;
+    run.useZip64 = useZip64;
     bool result = false;
     try {
-        QByteArray readBuffer(kChunk, '\0');
-        QByteArray chunkBuffer(kChunk, '\0');
-        create(out);
-        quint16 highestVersion = 10;
+        run.readBuffer = QByteArray(kChunk, '\0');
+        run.chunkBuffer = QByteArray(kChunk, '\0');
+        create(run.out);
         bool stop = false;
         for (qint32 i = 0; i < m_fileCount && !stop; ++i) {
             m_currentIndex = i;
-            ZipEntry& e = m_entries[size_t(i)];
-            qint32 entryLevel = e.Level >= 0 ? e.Level : level;
-            bool skip = false;
-            emit BeforeCompress(i, entryLevel, skip, m_bCancel);
-            if (m_bCancel) {
-                m_lastError = kUserCancelled;
-                stop = true;
-                break;
-            }
-            e.Offset = ZipEntry::kNotWritten;
-            if (skip)
-                continue;
-            entryLevel = qint32(clamp(entryLevel, 0, 9));
-            const qint64 total = qint64(std::min<quint64>(e.Size, quint64(std::numeric_limits<qint64>::max())));
-            auto cancelled = [this, &stop] {
-                if (!m_bCancel)
-                    return false;
-                m_lastError = kUserCancelled;
-                stop = true;
-                return true;
-            };
-            try {
-                e.Offset = quint64(out.seek(0, 1));
-                source.open(e.DataSource);
-                // The size the source had when it was added decides the header's form, before and
-                // after the data alike, so that the final header fits its placeholder.
-                const quint64 recordedSize = e.Size;
-                HeaderValues h;
-                toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
-                const bool utf8 = useUtf8 == -1
-                    || (useUtf8 == -2 && decodeText(encodeText(e.FileName, m_codePage), m_codePage) != e.FileName);
-                h.flags = utf8 ? kUtf8Flag : 0;
-                h.crc = kCrcStart;
-                HeaderValues placeholderValues = h;
-                const QByteArray placeholder = localHeader(placeholderValues, e, recordedSize, useZip64);
-                writeAll(out, placeholder);
-                const qint64 dataStart = qint64(e.Offset) + placeholder.size();
-
-                quint32 crc = kCrcStart;
-                quint64 size = 0, compressed = 0;
-                if (e.Attributes & (AttrFolder | AttrVolume)) {
-                    // No data. Deflate with no deflate stream at all is damage to a reader, so a
-                    // folder is stored, as an empty file is.
-                    h.method = 0;
-                    h.version = 10;
-                } else {
-                    if (entryLevel > 0) {
-                        deflater = DeflateStream::begin(entryLevel);
-                        if (!deflater)
-                            raise({}, QStringLiteral("Cannot init deflate compressor"));
-                        qint32 got = source.read(readBuffer.data(), kChunk);
-                        for (;;) {
-                            // One block is read ahead, so the compressor knows the last chunk.
-                            const qint32 count = got;
-                            std::memcpy(chunkBuffer.data(), readBuffer.constData(), size_t(count));
-                            got = source.read(readBuffer.data(), kChunk);
-                            const bool last = got == 0;
-                            QByteArray packed;
-                            if (!deflater->chunk(chunkBuffer.constData(), count, last, packed, &crc))
-                                raise({}, QStringLiteral("Error compressing"));
-                            writeAll(out, packed);
-                            size += quint64(count);
-                            compressed += quint64(packed.size());
-                            e.CompressedSize = compressed;
-                            emit Progress(i, qint64(size), total, m_bCancel);
-                            if (cancelled())
-                                break;
-                            if (last) {
-                                deflater.reset();
-                                break;
-                            }
-                        }
-                        if (size == 0 && compressed == 0) {
-                            h.method = 0;
-                            h.version = 10;
-                        }
-                    }
-                    // Stored instead when deflate would make it larger.
-                    if (!stop && (entryLevel == 0 || compressed > size)) {
-                        source.seek(0, 0);
-                        out.seek(dataStart, 0);
-                        h.method = 0;
-                        h.version = 10;
-                        crc = kCrcStart;
-                        size = compressed = 0;
-                        for (;;) {
-                            emit Progress(i, qint64(size), total, m_bCancel);
-                            if (cancelled())
-                                break;
-                            const qint32 got = source.read(readBuffer.data(), kChunk);
-                            if (got <= 0)
-                                break;
-                            crc32Update(crc, readBuffer.constData(), got);
-                            out.write(readBuffer.constData(), got);
-                            size += quint64(got);
-                            compressed += quint64(got);
-                        }
-                    }
-                }
-                if (stop)
-                    break;
-                source.close();
-                h.crc = ~crc;
-                h.size = size;
-                h.compressed = compressed;
-                e.Crc32 = h.crc;
-                e.Size = size;
-                e.CompressedSize = compressed;
-                e.Method = h.method;
-                e.Flags = h.flags;
-
-                const qint64 end = out.seek(0, 1);
-                const QByteArray final = localHeader(h, e, recordedSize, useZip64);
-                // A source that grew past 4 GiB after it was added would need a Zip64 block that
-                // its placeholder lacks: rewriting it would overwrite the entry's data.
-                if (final.size() != placeholder.size())
-                    raise({}, QStringLiteral("Local header size changed: the source grew beyond 4 GB while it was read"));
-                out.seek(qint64(e.Offset), 0);
-                writeAll(out, final);
-                out.seek(end, 0);
-                highestVersion = std::max(highestVersion, h.version);
-            } catch (const std::exception& ex) {
-                const RtError err = toRtError(ex);
-                source.close();
-                deflater.reset();
-                if (reportError(QStringLiteral("cZipArchive.CompressArchive") + kCrLf + sourceOf(err), err.description(), true)) {
-                    stop = true;
-                    break;
-                }
-                // The next entry overwrites what was written for this one.
-                if (e.Offset != ZipEntry::kNotWritten)
-                    out.seek(qint64(e.Offset), 0);
-                e.Offset = ZipEntry::kNotWritten;
-            }
+            stop = compressEntry(run, i, level);
         }
-
         if (!stop) {
-            m_currentIndex = -1;
-            const quint64 directoryOffset = quint64(out.seek(0, 1));
-            quint64 count = 0;
-            bool zip64Seen = false;
-            for (qint32 i = 0; i < m_fileCount; ++i) {
-                const ZipEntry& e = m_entries[size_t(i)];
-                if (e.Offset == ZipEntry::kNotWritten)
-                    continue;
-                m_currentIndex = i;
-                HeaderValues h;
-                h.version = highestVersion;
-                toDosDateTime(e.LastModified, h.dosDate, h.dosTime);
-                writeAll(out, centralHeader(h, e, useZip64, zip64Seen));
-                ++count;
-            }
-            if (count == 0)
-                raise({}, QStringLiteral("Empty archive"));
-            const quint64 directorySize = quint64(out.seek(0, 1)) - directoryOffset;
-            writeAll(out, endRecords(count, directorySize, directoryOffset, comment, useZip64));
-            out.setEof(QStringLiteral("[output_archive]"));
+            writeDirectory(run, comment);
             result = true;
         }
     } catch (const std::exception& ex) {
         const RtError err = toRtError(ex);
         reportError(QStringLiteral("cZipArchive.CompressArchive") + kCrLf + sourceOf(err), err.description(), false);
     }
-    deflater.reset();
-    source.close();
-    out.close();
+    run.deflater.reset();
+    run.source.close();
+    run.out.close();
     return result;
 }

@@ -118,14 +118,50 @@ signals:
 
 private:
     struct DirHeader;
+    struct Directory;
     struct Target;
+    struct ExtractRun;
+    struct HeaderValues;
+    struct CompressRun;
+    struct DataSums;
     bool reportError(const QString& source, const QString& description, bool canContinue);
+    // True, with LastError "User cancelled", when a handler asked to cancel.
+    bool cancelled();
+
+    // Opening: the end record, then the central directory it points to or, without one, the
+    // local headers from the start. False when a damaged entry stopped the reading (reported).
+    Directory findDirectory(zip::VirtualFile& vfs, qint64 size) const;
+    bool readDirectory(zip::VirtualFile& vfs, qint64 size, const Directory& d, std::vector<ZipEntry>& entries);
+    bool walkLocalHeaders(zip::VirtualFile& vfs, qint64 size, std::vector<ZipEntry>& entries);
     bool loadFileInfo(zip::VirtualFile& vfs, const DirHeader& h, ZipEntry& entry, qint64 number);
     QString decodeEntryName(const QByteArray& bytes, int codePage) const;
+
+    // Extracting. The entry steps return true when the run stops: cancelled, or an error its
+    // handler does not go on from.
     bool extract(Target& target, const QVariant& filter);
-    struct HeaderValues;
+    static void planExtract(ExtractRun& run, const QVariant& filter);
+    static bool selects(const ExtractRun& run, const QVariant& filter, qint32 i, const ZipEntry& e);
+    // The file an entry goes to for a text target; "[buffer]" or "[stream]" otherwise.
+    static QString outputName(const ExtractRun& run, const ZipEntry& e);
+    static void openOutput(ExtractRun& run, const ZipEntry& e, const QString& name, zip::VirtualFile& out);
+    bool extractEntry(ExtractRun& run, qint32 i, bool& extracted);
+    bool unpackEntry(ExtractRun& run, qint32 i, zip::VirtualFile& out, std::unique_ptr<zip::InflateStream>& inflater,
+                     bool& extracted);
+    // The entry's data into `out`, inflated or as stored, checked against its CRC.
+    bool copyEntryData(ExtractRun& run, qint32 i, const ZipEntry& e, zip::VirtualFile& out,
+                       std::unique_ptr<zip::InflateStream>& inflater);
+
+    // Compressing. The entry steps return true when the run stops, as above.
     bool compress(const std::function<void(zip::VirtualFile&)>& create, const QString& comment, qint32 level,
                   qint32 useUtf8, qint32 useZip64);
+    bool compressEntry(CompressRun& run, qint32 i, qint32 level);
+    // The entry at the output's position: its local header as a placeholder, its data, its
+    // header again with the values found.
+    bool writeEntry(CompressRun& run, qint32 i, ZipEntry& e, qint32 level);
+    bool deflateData(CompressRun& run, qint32 i, ZipEntry& e, qint32 level, qint64 total, HeaderValues& h, DataSums& sums);
+    // The data again as stored, from the start of the entry's data.
+    bool storeData(CompressRun& run, qint32 i, qint64 total, qint64 dataStart, HeaderValues& h, DataSums& sums);
+    void writeDirectory(CompressRun& run, const QString& comment);
     QByteArray localHeader(HeaderValues& h, const ZipEntry& entry, quint64 recordedSize, qint32 useZip64) const;
     QByteArray centralHeader(const HeaderValues& h, const ZipEntry& entry, qint32 useZip64, bool& zip64) const;
     QByteArray endRecords(quint64 count, quint64 directorySize, quint64 directoryOffset, const QString& comment,
