@@ -360,7 +360,7 @@ void fAI2::layoutPanes()
 
 QString fAI2::automaticLearningRate() const
 {
-    const double n = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading).value_or(0);
+    const double n = examplesField().value_or(0);
     const double rate = mFuncApp::GetLearningRate(Variant(double(GetInputCount())), Variant(2.0),
                                                   Variant(double(GetTargetCount())), Variant(n));
     // "#.0000" and back to a number.
@@ -544,7 +544,7 @@ bool fAI2::setTraininingParam()
             m_dtpA->setFocus();
             return false;
         }
-        const std::optional<double> n = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading);
+        const std::optional<double> n = examplesField();
         if (!n || *n < 2) {
             mFunctions::MsgWarning(QStringLiteral("La quantità minima di esempi per l'addestramento è 2!"));
             m_txtNumTrainingSet->setFocus();
@@ -568,7 +568,26 @@ bool fAI2::setTraininingParam()
     });
 }
 
-void fAI2::ResetAILSTM()
+std::optional<double> fAI2::examplesField() const
+{
+    return rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading);
+}
+
+AINetworkSettings fAI2::networkFields() const
+{
+    const auto settled = [](std::optional<double> v) {
+        if (!v)
+            throw RtError::standard(RtError::TypeMismatch);
+        return *v;
+    };
+    return {.learningRate = settled(fieldNumber(m_txtLearningRate->text())),
+            .maxEpoch = m_chkMaxEpoch->isChecked()
+                            ? settledWhole(rt::checkedNumber(m_txtMaxEpoch->text(), rt::NumberForm::Leading))
+                            : -1,
+            .maxError = m_chkMaxError->isChecked() ? settled(fieldNumber(m_txtMaxError->text())) : -1.0};
+}
+
+void fAI2::ResetAILSTM(const std::optional<AINetworkSettings>& settings)
 {
     mFunctions::TrapVoid(QStringLiteral("fAI2.ResetAILSTM()"), [&] {
         gActType = 1;
@@ -580,14 +599,10 @@ void fAI2::ResetAILSTM()
         NNTLSTM->setValMin(dynamic ? 0 : 1);
         NNTLSTM->setValMax(dynamic ? 0 : 90);
         NNTLSTM->setElementSeparator(kSep);
-        const auto settled = [](std::optional<double> v) {
-            if (!v)
-                throw RtError::standard(RtError::TypeMismatch);
-            return *v;
-        };
-        NNTLSTM->setLearningRate(settled(fieldNumber(m_txtLearningRate->text())));
-        NNTLSTM->setMaxEpoch(m_chkMaxEpoch->isChecked() ? settledWhole(m_txtMaxEpoch->text()) : -1);
-        NNTLSTM->setMaxError(m_chkMaxError->isChecked() ? settled(fieldNumber(m_txtMaxError->text())) : -1.0);
+        const AINetworkSettings n = settings ? *settings : networkFields();
+        NNTLSTM->setLearningRate(n.learningRate);
+        NNTLSTM->setMaxEpoch(n.maxEpoch);
+        NNTLSTM->setMaxError(n.maxError);
     });
 }
 
@@ -618,23 +633,24 @@ bool fAI2::vrfSearchFilter()
     });
 }
 
-qint32 fAI2::settledWhole(const QString& text, rt::NumberForm form)
+qint32 fAI2::settledWhole(std::optional<double> v)
 {
-    if (const std::optional<int> v = rt::checkedWhole(text, std::numeric_limits<qint32>::min(),
-                                                      std::numeric_limits<qint32>::max(), form))
-        return *v;
-    throw RtError::standard(RtError::TypeMismatch);
+    const double r = v ? rt::roundHalfEven(*v) : 0;
+    if (!v || !(r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()))
+        throw RtError::standard(RtError::TypeMismatch);
+    return qint32(r);
 }
 
 // Every value the network will be given is read before anything is handed over, so that a run
 // never trains with settings other than those on the screen.
-bool fAI2::vrfRunSettings()
+std::optional<AIRunSettings> fAI2::readRunSettings()
 {
-    auto refuse = [](QWidget* field, const QString& text) {
+    auto refuse = [](QWidget* field, const QString& text) -> std::optional<AIRunSettings> {
         mFunctions::MsgWarning(text);
         field->setFocus();
-        return false;
+        return std::nullopt;
     };
+    AIRunSettings s;
     if (GetInputCount() == 0)
         return refuse(m_chkInput[0], QStringLiteral("Selezionare almeno un Input!"));
     if (GetTargetCount() == 0)
@@ -642,35 +658,41 @@ bool fAI2::vrfRunSettings()
     const std::optional<double> rate = fieldNumber(m_txtLearningRate->text());
     if (!rate || !std::isfinite(*rate) || *rate <= 0)
         return refuse(m_txtLearningRate, QStringLiteral("Il learning rate deve essere un numero maggiore di 0!"));
-    const std::optional<double> examples = rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading);
+    s.network.learningRate = *rate;
+    const std::optional<double> examples = examplesField();
     if (!examples || *examples < 2)
         return refuse(m_txtNumTrainingSet, QStringLiteral("La quantità minima di esempi per l'addestramento è 2!"));
     if (*examples > 1073741823)
         return refuse(m_txtNumTrainingSet,
                       QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!"));
+    s.examples = qint32(rt::roundHalfEven(*examples));
     if (m_chkMaxEpoch->isChecked()) {
         const std::optional<double> read = rt::checkedNumber(m_txtMaxEpoch->text(), rt::NumberForm::Leading);
         const double e = read ? rt::roundHalfEven(*read) : 0;
         if (e != -1 && (e < 1 || e > cVIZU_B::kMaxEpochLimit))
             return refuse(m_txtMaxEpoch, QStringLiteral("Il numero massimo di epoche deve essere -1 oppure maggiore di 0!"));
+        s.network.maxEpoch = qint32(e);
     }
     if (m_chkMaxError->isChecked()) {
         const std::optional<double> err = fieldNumber(m_txtMaxError->text());
         if (!err || !std::isfinite(*err))
             return refuse(m_txtMaxError, QStringLiteral("L'errore massimo deve essere un numero!"));
+        s.network.maxError = *err;
     }
     if (m_chkAutoHidden->isChecked()) {
         const std::optional<double> read = rt::checkedNumber(m_txtHiddenNumber->text(), rt::NumberForm::Leading);
         const double h = read ? rt::roundHalfEven(*read) : 0;
         if (h < 1 || h > cVIZU_B::kMaxHidden)
             return refuse(m_txtHiddenNumber, QStringLiteral("Il numero di neuroni nascosti deve essere compreso tra 1 e 50!"));
+        s.hidden = qint32(h);
     }
     if (m_chkEscludiSortiti->isChecked()) {
         const std::optional<double> n = rt::checkedNumber(m_txtSortiti->text());
         if (!n || *n != std::floor(*n) || *n < 1 || *n > 100000)
             return refuse(m_txtSortiti, QStringLiteral("Digitare un numero di estrazioni > 0"));
+        s.drawnBack = qint32(*n);
     }
-    return true;
+    return s;
 }
 
 void fAI2::DisablePanel(bool flag)
@@ -821,8 +843,7 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
                 setTraininingParam();
             }
             mFuncApp::StBarMessage(QString());
-        } else if (leaving && o == m_txtNumTrainingSet
-                   && rt::checkedNumber(m_txtNumTrainingSet->text(), rt::NumberForm::Leading).value_or(0) <= 0) {
+        } else if (leaving && o == m_txtNumTrainingSet && examplesField().value_or(0) <= 0) {
             mFunctions::MsgWarning(QStringLiteral("Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"));
             keepFocus(m_txtNumTrainingSet);
         }

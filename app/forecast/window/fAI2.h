@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Caption;
@@ -28,6 +29,19 @@ struct BestSelAIItem {
     QString sRuota;
     bool bSelected = false;
     double dConv = 0;
+};
+
+// What a run trains with, read from the fields once before it starts.
+struct AINetworkSettings {
+    double learningRate = 0;
+    qint32 maxEpoch = -1; // -1: no limit
+    double maxError = -1; // -1: no limit
+};
+struct AIRunSettings {
+    AINetworkSettings network;
+    qint32 examples = 0;         // training examples per wheel
+    std::optional<qint32> hidden; // none: from the example count
+    qint32 drawnBack = 0;         // numbers drawn in that many draws leave the forecast; 0: none
 };
 
 // The "Intelligenza Artificiale" window: the settings of a network forecast, the run that trains
@@ -77,7 +91,8 @@ public:
     // Period and automatic learning rate from the end date and the example count; false (after
     // its warning) when either is unusable.
     bool setTraininingParam();
-    void ResetAILSTM();
+    // The network reset and given its settings; without them, from the fields as they stand.
+    void ResetAILSTM(const std::optional<AINetworkSettings>& settings = std::nullopt);
     bool vrfSearchFilter();
     void DisablePanel(bool flag);
     short GetNormalizationType();
@@ -112,13 +127,20 @@ private:
     void setParam();
     void InitSplitter();
     void layoutPanes();
-    bool vrfRunSettings();
-    // The whole number of a field that the checks before a run have passed; a field that holds
-    // none fails the caller (type mismatch), whose trap reports it.
-    static qint32 settledWhole(const QString& text, rt::NumberForm form = rt::NumberForm::Leading);
+    // Every setting of a run, checked; none (after its warning, the field focused) when one is
+    // unusable.
+    std::optional<AIRunSettings> readRunSettings();
+    // The network's fields as they stand; a field that holds no number fails the caller (type
+    // mismatch), whose trap reports it.
+    AINetworkSettings networkFields() const;
+    // The example count the field reads (its leading number); none when it holds none.
+    std::optional<double> examplesField() const;
+    // A number read from a field, rounded half to even; none, or one beyond 32 bits, fails the
+    // caller (type mismatch), whose trap reports it.
+    static qint32 settledWhole(std::optional<double> v);
     bool PrevisioneTotale(rt::RunGuard::Run& run);
-    DynArray<double> Previsione(rt::RunGuard::Run& run, const QString& alias, bool sortAsc, QString& endDate,
-                                bool& loaded);
+    DynArray<double> Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias, bool sortAsc,
+                                QString& endDate, bool& loaded);
     QString BuildReportHeader() const;
     QString convergenceLine(int wheel, const QStringList& selected);
     void msgDebug(const QString& text, bool clear = false);

@@ -227,8 +227,8 @@ DynArray<double> fAI2::RemoveRecentlyDrawn(const QString& endDate, const DynArra
 
 // ---- the run ----
 
-DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const QString& alias, bool sortAsc, QString& endDate,
-                                  bool& loaded)
+DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias,
+                                  bool sortAsc, QString& endDate, bool& loaded)
 {
     loaded = true;
     const DynArray<double> none = DynArray<double>::bounds(0, -1);
@@ -241,14 +241,13 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const QString& alias, 
         examples->setTrainingType(eTrainingType);
         if (endDate.isEmpty())
             endDate = m_dtpA->text();
-        const qint32 count = settledWhole(m_txtNumTrainingSet->text());
-        if (!examples->LoadTrainingSetsByTSetsQt(count, alias, posIn, posTg, 0, endDate, sortAsc)) {
+        if (!examples->LoadTrainingSetsByTSetsQt(settings.examples, alias, posIn, posTg, 0, endDate, sortAsc)) {
             loaded = false; // the builder has said why
             return none;
         }
         if (!run.mayGoOn())
             return none;
-        ResetAILSTM();
+        ResetAILSTM(settings.network);
         // A stop asked while the examples were loading ends the run before the training.
         if (bStop)
             return none;
@@ -278,7 +277,8 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const QString& alias, 
 bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
 {
     CurrentRun current(m_run, run);
-    if (!vrfRunSettings()) {
+    const std::optional<AIRunSettings> settings = readRunSettings();
+    if (!settings) {
         DisablePanel(false);
         return false;
     }
@@ -293,10 +293,10 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             return false;
         nInput = GetInputCount();
         nOutput = GetTargetCount();
-        if (m_chkAutoHidden->isChecked()) {
-            nHidden = settledWhole(m_txtHiddenNumber->text());
+        if (settings->hidden) {
+            nHidden = *settings->hidden;
         } else {
-            const double n = settledWhole(m_txtNumTrainingSet->text());
+            const double n = settings->examples;
             const double s = nInput + nOutput;
             nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
         }
@@ -318,7 +318,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
         }
 
         const QString endDate = endDateText();
-        const qint32 drawnBack = m_chkEscludiSortiti->isChecked() ? settledWhole(m_txtSortiti->text(), rt::NumberForm::Whole) : 0;
+        const qint32 drawnBack = settings->drawnBack;
         int counter = 0;
         for (const QString& alias : wheels) {
             mFuncApp::StBarMessage(
@@ -328,7 +328,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 return false;
             QString wheelEnd = endDate;
             bool loaded = true;
-            const DynArray<double> outputs = Previsione(run, alias, bSortAsc, wheelEnd, loaded);
+            const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded);
             if (!run.mayGoOn() || bStop)
                 return false;
             if (!loaded) {
@@ -413,7 +413,7 @@ void fAI2::cmdAutomatic_Click()
     CurrentRun current(m_run, run);
     run.keep(m_lotto);
     try {
-        if (!vrfRunSettings())
+        if (!readRunSettings())
             return;
         bStop = false;
         DisablePanel(true);
@@ -515,7 +515,7 @@ void fAI2::cmdStat_Click()
             double sdIn = 0, sdTg = 0, avgIn = 0, avgTg = 0, varIn = 0, varTg = 0, zIn = 0, zTg = 0;
             double ciMin = 0, ciMax = 0, ctMin = 0, ctMax = 0;
             DynArray<double> tg, in;
-            mFuncApp::SelfTest(m_dtpA->text(), settledWhole(m_txtNumTrainingSet->text()), eTrainingType,
+            mFuncApp::SelfTest(m_dtpA->text(), settledWhole(examplesField()), eTrainingType,
                                alias, GetInputPosFlags(), GetTargetPosFlags(), sdIn, sdTg, avgIn, avgTg, varIn, varTg, zIn,
                                zTg, ciMin, ciMax, ctMin, ctMax, tg, in);
             msgDebug(alias);
