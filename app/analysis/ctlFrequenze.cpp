@@ -5,6 +5,7 @@
 #include "core/mPrecarica.h"
 #include "core/SysParam.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 
 #include "runtime/Numbers.h"
 #include "runtime/Variant.h"
@@ -232,79 +233,77 @@ bool ctlFrequenze::loadRanked(const QString& dtDa, const QString& dtA, rt::RunGu
                         : kind == frqMedia   ? "ctlFrequenze.caricaFrequenzaMedia()"
                                              : "ctlFrequenze.caricaRitardi()";
     FormLook::WaitCursor hourglass;
-    try {
-        if (kind == frqRitardi && !run.yield())
-            return false;
-        if (!ClearGrid(&run))
-            return false;
-        m_grd->setRedraw(false);
-        if (kind != frqRitardi && !run.yield())
-            return false;
-
-        const auto frq = std::make_shared<cFrequenza>();
-        run.keep(frq);
-        frq->setActiveConnection(m_connection);
-        const Variant da(dtDa), a(dtA);
-        if (kind == frqFrequenti)
-            frq->LoadFrequenti(da, a, QString());
-        else if (kind == frqMedia)
-            frq->LoadFrequenzaMedia(da, a, QString());
-        else
-            frq->LoadRitardi(da, a, QString());
-        if (!run.mayGoOn())
-            return false;
-
-        m_topTenList = QStringList();
-        // The ten ranked values, read once: the ranked list does not change during the fill.
-        std::array<qint16, 10> top{};
-        std::array<float, 10> topAvg{};
-        for (qint16 d = 0; d < 10; ++d) {
-            if (kind == frqFrequenti)
-                top[size_t(d)] = frq->GetFrqTopTen(d);
-            else if (kind == frqMedia)
-                topAvg[size_t(d)] = frq->GetFrqTopTenAVG(d);
-            else
-                top[size_t(d)] = frq->GetRitTopTen(d);
-        }
-        for (qint16 n = 1; n <= 90; ++n) {
-            for (qint16 w = 1; w <= 11; ++w) {
-                const Variant wheel = Variant(int(w));
-                int rank = 0;
-                QString text;
-                if (kind == frqMedia) {
-                    const float v = frq->GetFrqNumAVG(n, wheel);
-                    text = percentText(v);
-                    // Places past the end of the ranking hold 0, which no drawn pair reaches.
-                    for (int d = 0; d < 10 && !rank && v > 0; ++d)
-                        if (v == topAvg[size_t(d)])
-                            rank = d + 1;
-                } else {
-                    const qint16 v = rt::toInt16(kind == frqFrequenti ? frq->GetFrqNum(n, wheel) : frq->GetRitNum(n, wheel));
-                    text = QString::number(v);
-                    for (int d = 0; d < 10 && !rank; ++d)
-                        if (v == top[size_t(d)] && (kind == frqFrequenti || v > 0))
-                            rank = d + 1;
-                }
-                if (rank) {
-                    AddNumero(w, QString::number(n), text, SysParam.BgFavorevole[size_t(rank)],
-                              SysParam.FntFavorevole[size_t(rank)]);
-                    m_topTenList->append(topTenEntry(rank, n, text, w));
-                } else {
-                    AddNumero(w, QString::number(n), text, -1, -1);
-                }
-            }
+    WindowKit::trapRun(run, QString::fromLatin1(label),
+        [&] {
             if (kind == frqRitardi && !run.yield())
-                return false;
-        }
-        m_grd->setRedraw(m_redraw);
-        return true;
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return false;
-        logError(label);
-        m_grd->setRedraw(m_redraw);
-        return true;
-    }
+                return;
+            if (!ClearGrid(&run))
+                return;
+            m_grd->setRedraw(false);
+            if (kind != frqRitardi && !run.yield())
+                return;
+
+            const auto frq = std::make_shared<cFrequenza>();
+            run.keep(frq);
+            frq->setActiveConnection(m_connection);
+            const Variant da(dtDa), a(dtA);
+            if (kind == frqFrequenti)
+                frq->LoadFrequenti(da, a, QString());
+            else if (kind == frqMedia)
+                frq->LoadFrequenzaMedia(da, a, QString());
+            else
+                frq->LoadRitardi(da, a, QString());
+            if (!run.mayGoOn())
+                return;
+
+            m_topTenList = QStringList();
+            // The ten ranked values, read once: the ranked list does not change during the fill.
+            std::array<qint16, 10> top{};
+            std::array<float, 10> topAvg{};
+            for (qint16 d = 0; d < 10; ++d) {
+                if (kind == frqFrequenti)
+                    top[size_t(d)] = frq->GetFrqTopTen(d);
+                else if (kind == frqMedia)
+                    topAvg[size_t(d)] = frq->GetFrqTopTenAVG(d);
+                else
+                    top[size_t(d)] = frq->GetRitTopTen(d);
+            }
+            for (qint16 n = 1; n <= 90; ++n) {
+                for (qint16 w = 1; w <= 11; ++w) {
+                    const Variant wheel = Variant(int(w));
+                    int rank = 0;
+                    QString text;
+                    if (kind == frqMedia) {
+                        const float v = frq->GetFrqNumAVG(n, wheel);
+                        text = percentText(v);
+                        // Places past the end of the ranking hold 0, which no drawn pair reaches.
+                        for (int d = 0; d < 10 && !rank && v > 0; ++d)
+                            if (v == topAvg[size_t(d)])
+                                rank = d + 1;
+                    } else {
+                        const qint16 v =
+                            rt::toInt16(kind == frqFrequenti ? frq->GetFrqNum(n, wheel) : frq->GetRitNum(n, wheel));
+                        text = QString::number(v);
+                        for (int d = 0; d < 10 && !rank; ++d)
+                            if (v == top[size_t(d)] && (kind == frqFrequenti || v > 0))
+                                rank = d + 1;
+                    }
+                    if (rank) {
+                        AddNumero(w, QString::number(n), text, SysParam.BgFavorevole[size_t(rank)],
+                                  SysParam.FntFavorevole[size_t(rank)]);
+                        m_topTenList->append(topTenEntry(rank, n, text, w));
+                    } else {
+                        AddNumero(w, QString::number(n), text, -1, -1);
+                    }
+                }
+                if (kind == frqRitardi && !run.yield())
+                    return;
+            }
+            m_grd->setRedraw(m_redraw);
+        },
+        [&] { m_grd->setRedraw(m_redraw); });
+    // Every stop above is a run that may not go on.
+    return run.mayGoOn();
 }
 
 bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
@@ -312,9 +311,9 @@ bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
     m_topTenList.reset();
     if (!m_connection)
         return true;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("ctlFrequenze.caricaTabellone()"), [&] {
         if (!ClearGrid(&run))
-            return false;
+            return;
         ui::GridModel* g = m_grd->grid();
         m_grd->setRedraw(false);
         g->setRows(0);
@@ -324,7 +323,7 @@ bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
         tab->setActiveConnection(m_connection);
         tab->LoadTabelloneAnalitico();
         if (!run.mayGoOn())
-            return false;
+            return;
         // Newest records first: walked from the last, the lateness falls and each value opens a row.
         int row = 0;
         qint16 previous = 0;
@@ -339,14 +338,9 @@ bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
             g->setCellText(row, tab->GetERuotaByIndex(i) + 1, tab->GetNumeriByIndex(i));
         }
         m_grd->setRedraw(true);
-        return true;
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return false;
-        logError("ctlFrequenze.caricaTabellone()");
-        m_grd->setRedraw(true);
-        return true;
-    }
+    }, [&] { m_grd->setRedraw(true); });
+    // Every stop above is a run that may not go on.
+    return run.mayGoOn();
 }
 
 void ctlFrequenze::grd2Sort2(int lCol, int sortType)

@@ -61,11 +61,10 @@ constexpr Band kBands[5] = {{"9-17", 9, 17, 8454016},
                             {"55-74", 55, 74, 65535},
                             {">75", 75, 3000, 255}};
 
-using WindowKit::bgr;
 using FormLook::button;
+using FormLook::caption;
 using FormLook::panel;
-using WindowKit::label;
-using WindowKit::setColours;
+using FormLook::setColours;
 using FormLook::WaitCursor;
 
 QPlainTextEdit* outputBox(QWidget* host, const char* name)
@@ -105,6 +104,7 @@ qint32 fDistanze::bandColour(int band) { return band < 0 || band > 4 ? ui::NoCol
 fDistanze::fDistanze(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fDistanze"));
+    FormLook::showTitleWhenActive(this, kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     resize(1400, 900);
@@ -129,25 +129,25 @@ void fDistanze::buildControls()
 {
     m_Splitter2 = new Splitter(this);
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    m_picTop = panel(m_Splitter2, "picTop", 0x404040);
+    m_picTop = panel(m_Splitter2, "picTop", FormLook::kDarkColour);
     m_Splitter1 = new Splitter(m_Splitter2);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_picDettaglio = panel(m_Splitter1, "picDettaglio", 0x404040);
-    m_picIA = panel(m_Splitter1, "picIA", 0x404040);
+    m_picDettaglio = panel(m_Splitter1, "picDettaglio", FormLook::kDarkColour);
+    m_picIA = panel(m_Splitter1, "picIA", FormLook::kDarkColour);
 
     // Upper pane: period strip, the list, the legend and the classification.
     QWidget* p = m_picTop;
-    m_picPeriodo = panel(p, "picPeriodo", 0xC88520);
-    label(m_picPeriodo, QStringLiteral("lblPeriodo"), QStringLiteral("Cerca distanze nel periodo"))
+    m_picPeriodo = panel(p, "picPeriodo", FormLook::kStripColour);
+    caption(m_picPeriodo, QStringLiteral("lblPeriodo"), QStringLiteral("Cerca distanze nel periodo"))
         ->setGeometry(8, 4, 190, 22);
     m_cmbElapsedTime = new QComboBox(m_picPeriodo);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setGeometry(200, 4, 140, 22);
-    label(m_picPeriodo, QStringLiteral("lblDal"), QStringLiteral("Dal"))->setGeometry(348, 4, 30, 22);
+    caption(m_picPeriodo, QStringLiteral("lblDal"), QStringLiteral("Dal"))->setGeometry(348, 4, 30, 22);
     m_dtpDa = new QLineEdit(m_picPeriodo);
     m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
     m_dtpDa->setGeometry(380, 4, 90, 22);
-    label(m_picPeriodo, QStringLiteral("lblAl"), QStringLiteral("al"))->setGeometry(476, 4, 22, 22);
+    caption(m_picPeriodo, QStringLiteral("lblAl"), QStringLiteral("al"))->setGeometry(476, 4, 22, 22);
     m_dtpA = new QLineEdit(m_picPeriodo);
     m_dtpA->setObjectName(QStringLiteral("dtpA"));
     m_dtpA->setGeometry(500, 4, 90, 22);
@@ -159,14 +159,15 @@ void fDistanze::buildControls()
     m_cmdRefreshDistance = button(m_picPeriodo, "cmdRefreshDistance", QStringLiteral("Ricarica distanze"));
     m_cmdRefreshDistance->setGeometry(940, 2, 150, 26);
 
-    m_capDistanze = label(p, QStringLiteral("lblDistanze"), QStringLiteral("Distanze"));
-    m_capClassifica = label(p, QStringLiteral("lblClassificazione"), QStringLiteral("Classificazione distanze"));
-    m_lblcaricamento2 = label(p, QStringLiteral("lblcaricamento2"), QStringLiteral("CARICAMENTO IN CORSO..."), 0x404040, 16);
+    m_capDistanze = caption(p, QStringLiteral("lblDistanze"), QStringLiteral("Distanze"));
+    m_capClassifica = caption(p, QStringLiteral("lblClassificazione"), QStringLiteral("Classificazione distanze"));
+    m_lblcaricamento2 = caption(p, QStringLiteral("lblcaricamento2"), QStringLiteral("CARICAMENTO IN CORSO..."),
+                                FormLook::kDarkColour, 16);
     m_lstRes = new ctlList(p);
     m_lstRes->setObjectName(QStringLiteral("lstRes"));
     m_lstRes->setToolTip(QStringLiteral("Premere sull'intestazione delle colonne per ordinare i numeri"));
 
-    m_picLegenda = panel(p, "picLegenda", 0x404040);
+    m_picLegenda = panel(p, "picLegenda", FormLook::kDarkColour);
     for (int i = 0; i < 5; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(kBands[i].caption), m_picLegenda);
         o->setObjectName(QStringLiteral("optColor%1").arg(i));
@@ -174,13 +175,13 @@ void fDistanze::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { optColor_Click(i); });
         m_optColor[size_t(i)] = o;
     }
-    m_lblNP = label(m_picLegenda, QStringLiteral("lblNP"), QStringLiteral("N.P."), 0x000000);
+    m_lblNP = caption(m_picLegenda, QStringLiteral("lblNP"), QStringLiteral("N.P."), 0x000000);
     m_lblNP->setToolTip(QStringLiteral("Non pervenuto: mai sortito nel periodo selezionato"));
     m_lblNP->setGeometry(5 * 72, 0, 50, 22);
     for (int w = 0; w < kWheels; ++w) {
         const QString alias = QString::fromLatin1(
             std::array{"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"}[size_t(w)]);
-        m_capRuota[size_t(w)] = label(m_picLegenda, QStringLiteral("lbl") + alias, alias);
+        m_capRuota[size_t(w)] = caption(m_picLegenda, QStringLiteral("lbl") + alias, alias);
         m_capRuota[size_t(w)]->setGeometry(0, 28 + w * 25, 32, 22);
         auto* box = new QLineEdit(m_picLegenda);
         box->setObjectName(QStringLiteral("txt") + alias);
@@ -191,19 +192,21 @@ void fDistanze::buildControls()
 
     // Lower left: the detail.
     QWidget* d = m_picDettaglio;
-    m_capDettaglio = label(d, QStringLiteral("lblDettaglio"), QStringLiteral("Dettagli distanze / Previsione statistica"));
-    m_lblcaricamento1 = label(d, QStringLiteral("lblcaricamento1"), QStringLiteral("CARICAMENTO IN CORSO..."), 0x404040, 16);
+    m_capDettaglio =
+        caption(d, QStringLiteral("lblDettaglio"), QStringLiteral("Dettagli distanze / Previsione statistica"));
+    m_lblcaricamento1 = caption(d, QStringLiteral("lblcaricamento1"), QStringLiteral("CARICAMENTO IN CORSO..."),
+                                FormLook::kDarkColour, 16);
     m_lstRes2 = new ctlList(d);
     m_lstRes2->setObjectName(QStringLiteral("lstRes2"));
-    m_picButtons1 = panel(d, "picButtons1", 0x404040);
+    m_picButtons1 = panel(d, "picButtons1", FormLook::kDarkColour);
     m_cmdElaboraDati = button(m_picButtons1, "cmdElaboraDati",
                               QStringLiteral("Carica dettaglio distanze / previsione statistica"));
     m_cmdElaboraDati->setGeometry(4, 4, 380, 28);
 
     // Lower right: the network panel.
     QWidget* a = m_picIA;
-    m_capIA = label(a, QStringLiteral("lblIA"), QStringLiteral("Previsione distanze I.A."));
-    m_picRuote = panel(a, "picRuote", 0x404040);
+    m_capIA = caption(a, QStringLiteral("lblIA"), QStringLiteral("Previsione distanze I.A."));
+    m_picRuote = panel(a, "picRuote", FormLook::kDarkColour);
     m_cmdZozuz = button(m_picRuote, "cmdZozuz", QStringLiteral("ZOZUZ"));
     m_cmdZozuz->setGeometry(0, 0, 150, 24);
     m_chkTutte = new QCheckBox(QStringLiteral("Tutte le ruote"), m_picRuote);
@@ -215,8 +218,9 @@ void fDistanze::buildControls()
     m_lstRuote->setGeometry(0, 48, 150, 170);
     m_ctlPlotVIZU = new ctlPlot(a);
     m_ctlPlotVIZU->setObjectName(QStringLiteral("ctlPlotVIZU"));
-    m_fraCombination = panel(a, "fraCombination", 0xC88520);
-    label(m_fraCombination, QStringLiteral("lblTrova"), QStringLiteral("Trova numeri per:"))->setGeometry(4, 2, 122, 20);
+    m_fraCombination = panel(a, "fraCombination", FormLook::kStripColour);
+    caption(m_fraCombination, QStringLiteral("lblTrova"), QStringLiteral("Trova numeri per:"))
+        ->setGeometry(4, 2, 122, 20);
     const char* bets[5] = {"Estratto", "Ambo", "Terno", "Quaterna", "Cinquina"};
     for (int i = 0; i < 5; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(bets[i]), m_fraCombination);
@@ -227,7 +231,7 @@ void fDistanze::buildControls()
     }
     m_txtResStat = outputBox(a, "txtResStat");
     m_txtResIA = outputBox(a, "txtResIA");
-    m_picButtons2 = panel(a, "picButtons2", 0x404040);
+    m_picButtons2 = panel(a, "picButtons2", FormLook::kDarkColour);
     m_cmdElaboraPrevIA = button(m_picButtons2, "cmdElaboraPrevIA", QStringLiteral("Elabora previsioni I.A."));
     m_cmdElaboraPrevIA->setGeometry(4, 4, 200, 28);
     m_cmdAvanzamento = button(m_picButtons2, "cmdAvanzamento", QStringLiteral("Successiva"));
@@ -255,15 +259,11 @@ void fDistanze::buildControls()
         QWidget::setTabOrder(order[i - 1], order[i]);
 
     // The bars stay at half the height and half the width.
-    DesignArea::setUpSplitter(m_Splitter2,
-                              {{QStringLiteral("Orientation"), 1},
-                               {QStringLiteral("Child1"), QStringLiteral("picTop")},
-                               {QStringLiteral("Child2"), QStringLiteral("Splitter1")}},
-                              std::nullopt);
-    DesignArea::setUpSplitter(m_Splitter1,
-                              {{QStringLiteral("Child1"), QStringLiteral("picDettaglio")},
-                               {QStringLiteral("Child2"), QStringLiteral("picIA")}},
-                              std::nullopt);
+    DesignArea::setUpSplitter(
+        m_Splitter2, {.Orientation = 1, .Child1 = QStringLiteral("picTop"), .Child2 = QStringLiteral("Splitter1")},
+        std::nullopt);
+    DesignArea::setUpSplitter(
+        m_Splitter1, {.Child1 = QStringLiteral("picDettaglio"), .Child2 = QStringLiteral("picIA")}, std::nullopt);
     connect(m_Splitter2, &Splitter::Resize, this, &fDistanze::layoutUpper);
     connect(m_Splitter1, &Splitter::Resize, this, [this] {
         layoutDetail();
@@ -327,7 +327,7 @@ void fDistanze::setUp()
     mFunctions::TrapVoid(QStringLiteral("fDistanze.Form_Load()"), [&] {
         mFuncApp::SetControls(this);
         mFuncApp::StyleButtons(this);
-        setColours(m_chkEscludiRN, 0xC88520, 0xFFFFFF);
+        setColours(m_chkEscludiRN, FormLook::kStripColour, 0xFFFFFF);
         mFuncApp::FillLongPeriodCombo(m_cmbElapsedTime, false);
         m_cmbElapsedTime->setCurrentIndex(m_cmbElapsedTime->findData(730));
         m_chkEscludiRN->setChecked(true);
@@ -377,13 +377,6 @@ void fDistanze::connectNetwork()
     connect(n, &DistanceNetwork::ErrorNet, this, &fDistanze::onErrorNet);
     connect(n, &DistanceNetwork::momentum, this, &fDistanze::onMomentum);
     connect(n, &DistanceNetwork::StopTraining, this, &fDistanze::onStopTraining);
-}
-
-void fDistanze::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(kTitle);
 }
 
 void fDistanze::cmbElapsedTime_Click()
@@ -510,7 +503,7 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
 {
     WaitCursor hourglass;
     bool missing = false;
-    try {
+    const bool done = WindowKit::trapRun(run, QStringLiteral("fDistanze.LoadDistanze1()"), [&] {
         SetLstRes();
         m_lstRes->setRedraw(false);
         const Variant da(m_dtpDa->text()), a(m_dtpA->text());
@@ -518,7 +511,7 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
             distanze.LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false);
             // A wheel's load yields only once its read is over: the window stays alive between them.
             if (!run.yield())
-                return false;
+                return;
             for (int k = 1; k <= 90; ++k) {
                 const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, w);
                 const ui::GridCell cell = m_lstRes->cell(k, kColFirstWheel + w - 1);
@@ -531,14 +524,10 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
                 }
             }
         }
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return false;
-        m_lstRes->setRedraw(true);
-        QString l = QStringLiteral("fDistanze.LoadDistanze1()");
-        mFunctions::LogError(l);
-        return true;
-    }
+    }, [&] { m_lstRes->setRedraw(true); });
+    // After a failure: true when it was reported, false when the run was stopped.
+    if (!done || !run.mayGoOn())
+        return run.mayGoOn();
     if (missing) {
         m_lstRes->setRedraw(true);
         mFunctions::MsgInfo(QStringLiteral("Attenzione: Il periodo selezionato è troppo breve.") + kCrLf +
@@ -551,22 +540,17 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
 bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& distanze)
 {
     WaitCursor hourglass;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("fDistanze.LoadDistanze1TutteLeRuote()"), [&] {
         distanze.LoadDistanze1Tutte(Variant(m_dtpDa->text()), Variant(m_dtpA->text()), m_chkEscludiRN->isChecked(),
                                      false);
         if (!run.mayGoOn())
-            return false;
+            return;
         for (int k = 1; k <= 90; ++k) {
             const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, -1);
             m_lstRes->cell(k, kColTutte).setText(series.empty() ? QStringLiteral("N.P.") : QString::number(series[0]));
         }
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return false;
-        QString l = QStringLiteral("fDistanze.LoadDistanze1TutteLeRuote()");
-        mFunctions::LogError(l);
-    }
-    return true;
+    });
+    return run.mayGoOn();
 }
 
 void fDistanze::cmdRefreshDistance_Click()
@@ -656,22 +640,13 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
 
 void fDistanze::cmdElaboraDati_Click()
 {
-    rt::RunGuard::Run run = m_guard.start();
-    if (!run)
-        return;
-    try {
+    WindowKit::runAction(m_guard, QStringLiteral("fDistanze.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
         AbilitaComandi(false);
         if (!LoadDistanze1Stat(run) || !run.yield())
             return;
         PrevisioneStatistica();
         AbilitaComandi(true);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        AbilitaComandi(true);
-        QString l = QStringLiteral("fDistanze.cmdElaboraDati_Click()");
-        mFunctions::LogError(l);
-    }
+    }, [&] { AbilitaComandi(true); });
 }
 
 // ---- Read-outs ----
@@ -778,7 +753,8 @@ void fDistanze::ResetAILSTMDist()
 std::vector<double> fDistanze::PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, const QString& alias,
                                                       const QString& numbers, bool orderAsc)
 {
-    try {
+    std::vector<double> outputs;
+    WindowKit::trapRun(run, QStringLiteral("fAI2.fDistanze()"), [&] {
         const int n = int(numbers.split(u',').size());
         auto builder = std::make_shared<cTrainingSet2>();
         run.keep(builder);
@@ -787,7 +763,7 @@ std::vector<double> fDistanze::PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, co
         builder->LoadTrainingSetsByTSetsQtDistance(45, numbers, alias, QStringLiteral("01/01/1943"), m_dtpA->text(),
                                                    orderAsc);
         if (!run.mayGoOn())
-            return {};
+            return;
         ResetAILSTMDist();
         m_ctlPlotVIZU->SetPlotter(qint16(builder->CountTSetTarget()), 0, 100);
         const QStringList inputs = builder->GetDataInput();
@@ -806,22 +782,17 @@ std::vector<double> fDistanze::PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, co
         }
         // One example short of a value and the period is too short: no training at all.
         if (added == 0 || added != countInput)
-            return {};
+            return;
         NNTLSTM->TrainStart();
         if (!run.mayGoOn())
-            return {};
+            return;
         const DynArray<double> values = m_ai->StrToDblArray(inputNums, sep, 0);
         std::vector<double> in;
         for (qint32 i = values.lbound(); values.count() > 0 && i <= values.ubound(); ++i)
             in.push_back(values(i));
-        return NNTLSTM->GetOutputs(in);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return {};
-        QString l = QStringLiteral("fAI2.fDistanze()");
-        mFunctions::LogError(l);
-        return {};
-    }
+        outputs = NNTLSTM->GetOutputs(in);
+    });
+    return outputs;
 }
 
 void fDistanze::cmdElaboraPrevIA_Click()
@@ -840,7 +811,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
         if (alive)
             m_networkRun = nullptr;
     });
-    try {
+    WindowKit::trapRun(run, QStringLiteral("fDistanze.cmdElaboraPrevIA_Click()"), [&] {
         AbilitaComandi(false);
         m_stop = false;
         const std::shared_ptr<DistanceNetwork> network = NNTLSTM;
@@ -905,13 +876,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
                 return;
         }
         AbilitaComandi(true);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        AbilitaComandi(true);
-        QString l = QStringLiteral("fDistanze.cmdElaboraPrevIA_Click()");
-        mFunctions::LogError(l);
-    }
+    }, [&] { AbilitaComandi(true); });
 }
 
 void fDistanze::cmdStop_Click()

@@ -59,9 +59,6 @@ public:
     void setNetwork(std::unique_ptr<DistanceNetwork> network);
     bool running() const { return m_guard.isRunning(); }
 
-protected:
-    void changeEvent(QEvent* e) override;
-
 private:
     void buildControls();
     void setUp();

@@ -10,6 +10,7 @@
 #include "core/mMain.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
 
@@ -37,22 +38,9 @@ using FormLook::px;
 using FormLook::panel;
 using FormLook::twipRect;
 
-constexpr ui::Color kPanelColour = 0xC88520;
 constexpr ui::Color kLabelColour = 11967557; // &HB69C45
-constexpr ui::Color kStripColour = 0x54B3EB;
+constexpr ui::Color kCommandStripColour = 0x54B3EB;
 constexpr int kStripHeight = 660;            // twips
-
-Caption* label(QWidget* host, const char* name, const QString& text)
-{
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = kLabelColour,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
-}
 
 // A single-precision value as the system writes it: up to 7 significant digits, decimal comma.
 QString singleText(float v) { return QString::number(double(v), 'g', 7).replace(u'.', u','); }
@@ -62,6 +50,7 @@ QString singleText(float v) { return QString::number(double(v), 'g', 7).replace(
 fFrequenza::fFrequenza(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fFrequenza"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Frequenza"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Frequenza"));
     buildControls();
@@ -101,28 +90,28 @@ void fFrequenza::buildControls()
     m_ctlFrequenze = new ctlFrequenze(m_picFrequenza);
     m_ctlFrequenze->setObjectName(QStringLiteral("ctlFrequenze"));
 
-    m_picFilter = panel(m_picCmd, "picFilter", kPanelColour);
+    m_picFilter = panel(m_picCmd, "picFilter", FormLook::kStripColour);
     m_picFilter->setGeometry(twipRect(0, 0, 2500, 1590));
-    m_capDal = label(m_picFilter, "capDal", QStringLiteral("Dal"));
+    m_capDal = FormLook::caption(m_picFilter, "capDal", QStringLiteral("Dal"), kLabelColour);
     m_capDal->setGeometry(twipRect(60, 60, 660, 315));
     m_dtpDa = new QLineEdit(m_picFilter);
     m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
     m_dtpDa->setGeometry(twipRect(780, 60, 1380, 315));
-    m_capAl = label(m_picFilter, "capAl", QStringLiteral("Al"));
+    m_capAl = FormLook::caption(m_picFilter, "capAl", QStringLiteral("Al"), kLabelColour);
     m_capAl->setGeometry(twipRect(60, 435, 660, 315));
     m_dtpA = new QLineEdit(m_picFilter);
     m_dtpA->setObjectName(QStringLiteral("dtpA"));
     m_dtpA->setGeometry(twipRect(780, 435, 1380, 315));
-    m_capPeriodo = label(m_picFilter, "capPeriodo", QStringLiteral("Nel periodo"));
+    m_capPeriodo = FormLook::caption(m_picFilter, "capPeriodo", QStringLiteral("Nel periodo"), kLabelColour);
     m_capPeriodo->setGeometry(twipRect(60, 810, 2100, 315));
     m_cmbElapsedTime = new QComboBox(m_picFilter);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setEditable(false);
     m_cmbElapsedTime->setGeometry(twipRect(60, 1185, 2100, 345));
 
-    m_PicFrq = panel(m_picCmd, "PicFrq", kPanelColour);
+    m_PicFrq = panel(m_picCmd, "PicFrq", FormLook::kStripColour);
     m_PicFrq->setGeometry(twipRect(0, 1650, 2500, 1740));
-    m_Caption1 = label(m_PicFrq, "Caption1", QStringLiteral("Ricerca"));
+    m_Caption1 = FormLook::caption(m_PicFrq, "Caption1", QStringLiteral("Ricerca"), kLabelColour);
     m_Caption1->setGeometry(twipRect(60, 60, 2100, 315));
     const char* options[4] = {"I più frequenti", "Frequenza media", "I più ritardatari", "Tabellone analitico"};
     for (int i = 0; i < 4; ++i) {
@@ -137,7 +126,7 @@ void fFrequenza::buildControls()
     m_lstTopTen->setObjectName(QStringLiteral("lstTopTen"));
     m_lstTopTen->setGeometry(twipRect(60, 3450, 2380, 3000));
 
-    m_piccmd1 = panel(m_picCmd, "piccmd1", kStripColour);
+    m_piccmd1 = panel(m_picCmd, "piccmd1", kCommandStripColour);
     m_piccmd1->setGeometry(twipRect(0, 6600, 2500, kStripHeight));
     isButton::Design run;
     run.Caption = QStringLiteral("Elabora");
@@ -171,11 +160,12 @@ void fFrequenza::buildControls()
 void fFrequenza::setSplitter()
 {
     // The design's stored settings, then the settings of creation (each one that fails is skipped).
-    m_Splitter1->readProperties({{QStringLiteral("SplitterColor"), 5551083},
-                                 {QStringLiteral("Maintain"), 0},
-                                 {QStringLiteral("LiveUpdate"), false},
-                                 {QStringLiteral("Child1"), QStringLiteral("picCmd")},
-                                 {QStringLiteral("Child2"), QStringLiteral("picFrequenza")}});
+    m_Splitter1->readProperties(Splitter::Design{.SplitterColor = qint32(FormLook::kBarColour),
+                                                 .Maintain = 0,
+                                                 .Child1 = QStringLiteral("picCmd"),
+                                                 .Child2 = QStringLiteral("picFrequenza"),
+                                                 .LiveUpdate = false}
+                                    .stored());
     const std::function<void()> steps[] = {
         [this] { m_Splitter1->setMaxSizeAppliesTo(0); }, [this] { m_Splitter1->setMinSize1(0); },
         [this] { m_Splitter1->setMinSize2(0); },         [this] { m_Splitter1->setSplitterSize(100); },
@@ -265,7 +255,7 @@ void fFrequenza::caricaDati()
     struct StatusClear {
         ~StatusClear() { mFuncApp::StBarMessage(QString()); }
     } statusClear;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("frmFrequenza.caricaDati()"), [&] {
         mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
         m_ctlFrequenze->setRedraw(false);
         m_ctlFrequenze->setfiltroRicerca(m_kind);
@@ -276,12 +266,7 @@ void fFrequenza::caricaDati()
             return;
         m_lstTopTen->Clear(true);
         caricaTopTen();
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString label = QStringLiteral("frmFrequenza.caricaDati()");
-        mFunctions::LogError(label);
-    }
+    });
 }
 
 void fFrequenza::caricaTopTen()
@@ -377,13 +362,6 @@ bool fFrequenza::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-void fFrequenza::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Frequenza"));
 }
 
 void fFrequenza::closeEvent(QCloseEvent* e)

@@ -23,27 +23,27 @@
 #include <QListWidget>
 
 namespace {
+using FormLook::caption;
 using FormLook::twipRect;
 using SystemsLook::button;
-using SystemsLook::label;
 } // namespace
 
 fRuoteSelection::fRuoteSelection(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("fRuoteSelection"));
-    FormLook::setUp(this, QStringLiteral("Seleziona le ruote"), 4500, 5325, ui::toQColor(0xC88520));
+    FormLook::setUp(this, QStringLiteral("Seleziona le ruote"), 4500, 5325, ui::toQColor(FormLook::kStripColour));
 
-    label(this, "lblPeriodo", QStringLiteral("Periodo"))->setGeometry(twipRect(120, 120, 840, 315));
+    caption(this, "lblPeriodo", QStringLiteral("Periodo"))->setGeometry(twipRect(120, 120, 840, 315));
     m_cmbElapsedTime = new QComboBox(this);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setEditable(false);
     m_cmbElapsedTime->setGeometry(twipRect(1020, 120, 3240, 315));
-    label(this, "lblDal", QStringLiteral("Dal"))->setGeometry(twipRect(120, 540, 420, 315));
+    caption(this, "lblDal", QStringLiteral("Dal"))->setGeometry(twipRect(120, 540, 420, 315));
     m_dtpDa = new QLineEdit(this);
     m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
     m_dtpDa->setGeometry(twipRect(1020, 540, 1380, 315));
-    label(this, "lblAl", QStringLiteral("al"))->setGeometry(twipRect(2520, 540, 300, 315));
+    caption(this, "lblAl", QStringLiteral("al"))->setGeometry(twipRect(2520, 540, 300, 315));
     m_dtpA = new QLineEdit(this);
     m_dtpA->setObjectName(QStringLiteral("dtpA"));
     m_dtpA->setGeometry(twipRect(2880, 540, 1380, 315));
@@ -57,7 +57,7 @@ fRuoteSelection::fRuoteSelection(QWidget* parent)
     m_picCmd1 = new QWidget(this);
     m_picCmd1->setObjectName(QStringLiteral("picCmd1"));
     m_picCmd1->setGeometry(twipRect(0, 4560, 4500, 765));
-    FormLook::setBackground(m_picCmd1, ui::toQColor(0x404040));
+    FormLook::setBackground(m_picCmd1, ui::toQColor(FormLook::kDarkColour));
     m_cmdOK = button(m_picCmd1, "cmdOK", QStringLiteral("OK"), twipRect(840, 180, 1275, 405));
     m_cmdCancel = button(m_picCmd1, "cmdCancel", QStringLiteral("Annulla"), twipRect(2385, 180, 1275, 405));
 

@@ -16,6 +16,7 @@
 #include "core/mMain.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
 
@@ -40,12 +41,12 @@
 
 namespace {
 
+using FormLook::caption;
 using FormLook::dropDown;
 using FormLook::iconButton;
 using FormLook::textBox;
 using FormLook::twipRect;
 using SystemsLook::button;
-using SystemsLook::label;
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSelected = QStringLiteral("Numeri Selezionati: ");
@@ -102,6 +103,7 @@ bool numericKey(QKeyEvent* ke, QWidget* target)
 fSistemi::fSistemi(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fSistemi"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Sistemi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Sistemi"));
     buildControls();
@@ -128,21 +130,21 @@ void fSistemi::buildControls()
         return w;
     };
     m_splitterBase = splitter(this, "splitterBase");
-    m_picCmdLeft = pane(m_splitterBase, "picCmdLeft", 0x404040);
+    m_picCmdLeft = pane(m_splitterBase, "picCmdLeft", FormLook::kDarkColour);
     m_splitterRight = splitter(m_splitterBase, "splitterRight");
-    m_picRightTop = pane(m_splitterRight, "picRightTop", 0xC88520);
-    m_picRight = pane(m_splitterRight, "picRight", 0x404040);
+    m_picRightTop = pane(m_splitterRight, "picRightTop", FormLook::kStripColour);
+    m_picRight = pane(m_splitterRight, "picRight", FormLook::kDarkColour);
 
     // Left pane: filters, the list, the command strip.
     m_picHeader1 = new QWidget(m_picCmdLeft);
     m_picHeader1->setObjectName(QStringLiteral("picHeader1"));
     m_picHeader1->setGeometry(twipRect(0, 0, 6970, 900));
-    FormLook::setBackground(m_picHeader1, ui::toQColor(0xC88520));
+    FormLook::setBackground(m_picHeader1, ui::toQColor(FormLook::kStripColour));
     QWidget* h = m_picHeader1;
-    label(h, "lblQtaNums", QStringLiteral("QTA Num."))->setGeometry(twipRect(120, 60, 1260, 285));
-    label(h, "lblNumGiocate", QStringLiteral("N. Schedine"))->setGeometry(twipRect(1440, 60, 1260, 285));
-    label(h, "lblColonne", QStringLiteral("Colonne"))->setGeometry(twipRect(2760, 60, 1260, 285));
-    label(h, "lblGaranzia", QStringLiteral("Garanzia"))->setGeometry(twipRect(4080, 60, 1260, 285));
+    caption(h, "lblQtaNums", QStringLiteral("QTA Num."))->setGeometry(twipRect(120, 60, 1260, 285));
+    caption(h, "lblNumGiocate", QStringLiteral("N. Schedine"))->setGeometry(twipRect(1440, 60, 1260, 285));
+    caption(h, "lblColonne", QStringLiteral("Colonne"))->setGeometry(twipRect(2760, 60, 1260, 285));
+    caption(h, "lblGaranzia", QStringLiteral("Garanzia"))->setGeometry(twipRect(4080, 60, 1260, 285));
     m_cmbQtaNums = dropDown(h, "cmbQtaNums", twipRect(120, 390, 1260, 315));
     m_cmbNumGiocate = dropDown(h, "cmbNumGiocate", twipRect(1440, 390, 1260, 315));
     m_cmbColonne = dropDown(h, "cmbColonne", twipRect(2760, 390, 1260, 315));
@@ -159,29 +161,29 @@ void fSistemi::buildControls()
     m_picCmd1 = new QWidget(m_picCmdLeft);
     m_picCmd1->setObjectName(QStringLiteral("picCmd1"));
     m_picCmd1->setGeometry(twipRect(0, 9500, 6970, 645));
-    FormLook::setBackground(m_picCmd1, ui::toQColor(0x404040));
+    FormLook::setBackground(m_picCmd1, ui::toQColor(FormLook::kDarkColour));
     m_cmdCerca = button(m_picCmd1, "cmdCerca", QStringLiteral("Cerca"), twipRect(120, 120, 1800, 405));
     m_cmdHelp = iconButton(m_picCmd1, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(2040, 120, 405, 405));
 
     // Editor pane.
     QWidget* e = m_picRightTop;
-    label(e, "lblSistema", QStringLiteral("Sistema"))->setGeometry(twipRect(120, 120, 1200, 315));
+    caption(e, "lblSistema", QStringLiteral("Sistema"))->setGeometry(twipRect(120, 120, 1200, 315));
     m_cmbSisTipo2 = new QComboBox(e);
     m_cmbSisTipo2->setObjectName(QStringLiteral("cmbSisTipo2"));
     m_cmbSisTipo2->setEditable(true);
     m_cmbSisTipo2->setInsertPolicy(QComboBox::NoInsert);
     m_cmbSisTipo2->setGeometry(twipRect(1380, 120, 2700, 315));
-    label(e, "lblQtaNumeri", QStringLiteral("QTA numeri"))->setGeometry(twipRect(120, 540, 1200, 315));
+    caption(e, "lblQtaNumeri", QStringLiteral("QTA numeri"))->setGeometry(twipRect(120, 540, 1200, 315));
     m_txtQtaNums = textBox(e, "txtQtaNums", twipRect(1380, 540, 720, 315), QStringLiteral("Quantità di numeri in gioco"));
-    label(e, "lblNGiocate", QStringLiteral("N. giocate"))->setGeometry(twipRect(2280, 540, 1080, 315));
+    caption(e, "lblNGiocate", QStringLiteral("N. giocate"))->setGeometry(twipRect(2280, 540, 1080, 315));
     m_txtNGiocate = textBox(e, "txtNGiocate", twipRect(3360, 540, 720, 315), QStringLiteral("Numero di giocate o schedine"));
-    label(e, "lblNColonne", QStringLiteral("N. colonne"))->setGeometry(twipRect(120, 960, 1200, 315));
+    caption(e, "lblNColonne", QStringLiteral("N. colonne"))->setGeometry(twipRect(120, 960, 1200, 315));
     m_txtNColonne = textBox(e, "txtNColonne", twipRect(1380, 960, 720, 315),
                             QStringLiteral("Numero di colonne (ambo,terno, ecc...)"));
-    label(e, "lblGaranzia2", QStringLiteral("Garanzia"))->setGeometry(twipRect(2280, 960, 1080, 315));
+    caption(e, "lblGaranzia2", QStringLiteral("Garanzia"))->setGeometry(twipRect(2280, 960, 1080, 315));
     m_txtGaranzia = textBox(e, "txtGaranzia", twipRect(3360, 960, 720, 315),
                             QStringLiteral("Garanzia (ambo=2, terno=3, ecc...)"));
-    label(e, "lblDescrizione", QStringLiteral("Descrizione"))->setGeometry(twipRect(120, 1380, 1200, 315));
+    caption(e, "lblDescrizione", QStringLiteral("Descrizione"))->setGeometry(twipRect(120, 1380, 1200, 315));
     m_txtDescrizione = textBox(e, "txtDescrizione", twipRect(1380, 1380, 6240, 315));
     m_cmdNew = iconButton(e, "cmdNew", QStyle::SP_FileIcon, twipRect(4320, 120, 405, 405));
     m_cmdSave = iconButton(e, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(4800, 120, 405, 405),
@@ -189,7 +191,7 @@ void fSistemi::buildControls()
     m_cmdSaveNew = iconButton(e, "cmdSaveNew", QStyle::SP_FileDialogNewFolder, twipRect(5280, 120, 405, 405),
                               QStringLiteral("Salva come nuovo sistema personalizzato"));
 
-    label(e, "lblSeleziona", QStringLiteral("Seleziona i numeri per modificare il sistema"))
+    caption(e, "lblSeleziona", QStringLiteral("Seleziona i numeri per modificare il sistema"))
         ->setGeometry(twipRect(120, 1800, 5850, 315));
     m_txtNumeri = textBox(e, "txtNumeri", twipRect(120, 2160, 5430, 315), QStringLiteral("Inserire i numeri separati da virgola"));
     m_cmdResettaFormNumeriDaCercare =
@@ -197,7 +199,7 @@ void fSistemi::buildControls()
     m_ctlNumbers = new ctlNumSel(e);
     m_ctlNumbers->setObjectName(QStringLiteral("ctlNumbers"));
     m_ctlNumbers->setGeometry(twipRect(120, 2580, 5850, 3150));
-    m_lblNumSel = label(e, "lblNumSel", kSelected + QStringLiteral("0"));
+    m_lblNumSel = caption(e, "lblNumSel", kSelected + QStringLiteral("0"));
     m_lblNumSel->setGeometry(twipRect(120, 5790, 2700, 315));
     // The preset groups stand between the board and the generators; the control keeps its own size.
     m_ctlSistemiDef1 = new ctlSistemiDef(e);
@@ -216,7 +218,7 @@ void fSistemi::buildControls()
     m_txtStatistiche->setGeometry(twipRect(120, 6240, 7560, 2400));
 
     // Combinations pane.
-    m_capNCombiFound = label(m_picRight, "capNCombiFound", QString(), 12);
+    m_capNCombiFound = caption(m_picRight, "capNCombiFound", QString(), FormLook::kStripColour, 12);
     m_capNCombiFound->setGeometry(twipRect(120, 120, 4500, 375));
     m_txtCombiRes = new QPlainTextEdit(m_picRight);
     m_txtCombiRes->setObjectName(QStringLiteral("txtCombiRes"));
@@ -251,16 +253,16 @@ void fSistemi::buildControls()
 
     // Bars at 6970 and 7802 twips of the design, kept in proportion.
     DesignArea::setUpSplitter(m_splitterBase,
-                              {{QStringLiteral("SplitterPos"), 6970},
-                               {QStringLiteral("RatioFromTop"), 0.383f},
-                               {QStringLiteral("Child1"), QStringLiteral("picCmdLeft")},
-                               {QStringLiteral("Child2"), QStringLiteral("splitterRight")}},
+                              {.SplitterPos = 6970,
+                               .RatioFromTop = 0.383f,
+                               .Child1 = QStringLiteral("picCmdLeft"),
+                               .Child2 = QStringLiteral("splitterRight")},
                               std::nullopt);
     DesignArea::setUpSplitter(m_splitterRight,
-                              {{QStringLiteral("SplitterPos"), 7802},
-                               {QStringLiteral("RatioFromTop"), 0.697f},
-                               {QStringLiteral("Child1"), QStringLiteral("picRightTop")},
-                               {QStringLiteral("Child2"), QStringLiteral("picRight")}},
+                              {.SplitterPos = 7802,
+                               .RatioFromTop = 0.697f,
+                               .Child1 = QStringLiteral("picRightTop"),
+                               .Child2 = QStringLiteral("picRight")},
                               std::nullopt);
     connect(m_splitterBase, &Splitter::Resize, this, &fSistemi::layoutLeft);
     connect(m_splitterRight, &Splitter::Resize, this, &fSistemi::layoutRight);
@@ -277,7 +279,7 @@ void fSistemi::setUp()
         mFuncApp::StyleButton(m_cmdCheckAll);
         mFuncApp::StyleButton(m_cmdUncheck);
         mFuncApp::StyleButton(m_cmdDelete2);
-        m_ctlNumbers->setBackColor(qint32(0xC88520));
+        m_ctlNumbers->setBackColor(qint32(FormLook::kStripColour));
 
         m_lstSistemi->setCheckList(true);
         const int w = m_lstSistemi->width() / 7;
@@ -636,12 +638,9 @@ void fSistemi::cmdDelete2_Click()
 
 void fSistemi::cmdSisIntegrale_Click()
 {
-    rt::RunGuard::Run run = m_guard.start();
-    if (!run)
-        return;
-    run.keep(m_sistemi);
-    const std::shared_ptr<cSistemi> sistemi = m_sistemi;
-    try {
+    WindowKit::runAction(m_guard, QStringLiteral("fSistemi.cmdSisIntegrale_Click()"), [&](rt::RunGuard::Run& run) {
+        run.keep(m_sistemi);
+        const std::shared_ptr<cSistemi> sistemi = m_sistemi;
         const int n = m_ctlNumbers->NumbersSelectedCount().toInt();
         if (n == 0) {
             mFunctions::MsgWarning(QStringLiteral("Per poter creare il sistema è necessario selezionare i numeri."));
@@ -677,12 +676,7 @@ void fSistemi::cmdSisIntegrale_Click()
                                kCrLf + QStringLiteral("E' altamente improbabile giocare ") + QString::number(c) +
                                QStringLiteral(" schedine!") + kCrLf + kCrLf + QStringLiteral("La ricerca non è applicabile."));
         m_capNCombiFound->setCaption(QStringLiteral("Ricerca non applicabile!"));
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString l = QStringLiteral("fSistemi.cmdSisIntegrale_Click()");
-        mFunctions::LogError(l);
-    }
+    });
 }
 
 void fSistemi::cmdSisFrequenti_Click() { fromRanking(true); }
@@ -698,7 +692,9 @@ void fSistemi::fromRanking(bool frequent)
     // However the generator ends (picker cancelled, shortage, error), the main window's topmost
     // state follows its "On Top" switch again.
     const auto restore = qScopeGuard([] { restoreTopmost(); });
-    try {
+    const QString label = frequent ? QStringLiteral("fSistemi.cmdSisFrequenti_Click()")
+                                   : QStringLiteral("fSistemi.cmdSisRitardatari_Click()");
+    WindowKit::trapRun(run, label, [&] {
         const QString used = m_sistemi->GetCombiNumbers(combiText());
         if (used.isEmpty()) {
             mFunctions::MsgWarning(
@@ -763,13 +759,7 @@ void fSistemi::fromRanking(bool frequent)
         m_sistemi->GetSisNumsConvert(combiText(), m_ctlNumbers->NumbersToString(), result);
         if (!result.isEmpty())
             setCombiText(result);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString l = frequent ? QStringLiteral("fSistemi.cmdSisFrequenti_Click()")
-                             : QStringLiteral("fSistemi.cmdSisRitardatari_Click()");
-        mFunctions::LogError(l);
-    }
+    });
 }
 
 void fSistemi::cmdConvertiNumeriSis_Click()
@@ -855,13 +845,6 @@ bool fSistemi::eventFilter(QObject* o, QEvent* e)
         txtCombiRes_Validate();
     }
     return QWidget::eventFilter(o, e);
-}
-
-void fSistemi::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Sistemi"));
 }
 
 void fSistemi::closeEvent(QCloseEvent* e)

@@ -65,7 +65,7 @@ const FilterDesign kFilters[6] = {
 };
 constexpr int kDecimalFilter = 4; // D.AVG compares as a decimal number
 
-Caption* label(QWidget* host, const char* name, const QString& text) { return FormLook::caption(host, name, text); }
+using FormLook::caption;
 
 QString meanText(double v) { return rt::numberText(rt::roundHalfEven(v * 100) / 100); }
 
@@ -84,6 +84,7 @@ std::optional<double> cellNumber(const Variant& v)
 frmAmbiTerni::frmAmbiTerni(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("frmAmbiTerni"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Distanze e statistiche AMBI"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Distanze e statistiche AMBI"));
     buildControls();
@@ -98,25 +99,26 @@ void frmAmbiTerni::buildControls()
 {
     m_Splitter2 = new Splitter(this);
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    m_picBase1 = panel(m_Splitter2, "picBase1", 0x404040);
+    m_picBase1 = panel(m_Splitter2, "picBase1", FormLook::kDarkColour);
     m_Splitter1 = new Splitter(m_Splitter2);
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_picFiltri = panel(m_Splitter1, "picFiltri", 0x404040);
-    m_picRes = panel(m_Splitter1, "picRes", 0x404040);
+    m_picFiltri = panel(m_Splitter1, "picFiltri", FormLook::kDarkColour);
+    m_picRes = panel(m_Splitter1, "picRes", FormLook::kDarkColour);
 
     // Left pane: period strip, grid, command strip.
-    m_picHeader = panel(m_picBase1, "picHeader", 0xC88520);
+    m_picHeader = panel(m_picBase1, "picHeader", FormLook::kStripColour);
     m_picHeader->setGeometry(twipRect(0, 0, 10800, 435));
-    label(m_picHeader, "Caption1", QStringLiteral("Cerca distanze nel periodo"))->setGeometry(twipRect(60, 60, 2700, 315));
+    caption(m_picHeader, "Caption1", QStringLiteral("Cerca distanze nel periodo"))
+        ->setGeometry(twipRect(60, 60, 2700, 315));
     m_cmbElapsedTime = new QComboBox(m_picHeader);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setEditable(false);
     m_cmbElapsedTime->setGeometry(twipRect(2820, 60, 1800, 315));
-    label(m_picHeader, "Caption2", QStringLiteral("Dal"))->setGeometry(twipRect(4680, 60, 420, 315));
+    caption(m_picHeader, "Caption2", QStringLiteral("Dal"))->setGeometry(twipRect(4680, 60, 420, 315));
     m_dtpDa = new QLineEdit(m_picHeader);
     m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
     m_dtpDa->setGeometry(twipRect(5160, 60, 1350, 315));
-    label(m_picHeader, "Caption3", QStringLiteral("al"))->setGeometry(twipRect(6570, 60, 300, 315));
+    caption(m_picHeader, "Caption3", QStringLiteral("al"))->setGeometry(twipRect(6570, 60, 300, 315));
     m_dtpA = new QLineEdit(m_picHeader);
     m_dtpA->setObjectName(QStringLiteral("dtpA"));
     m_dtpA->setGeometry(twipRect(6930, 60, 1350, 315));
@@ -125,7 +127,7 @@ void frmAmbiTerni::buildControls()
     m_lstRes->setObjectName(QStringLiteral("lstRes"));
     m_lstRes->setGeometry(twipRect(0, 435, 10800, 6000));
 
-    m_picCmd1 = panel(m_picBase1, "picCmd1", 0x404040);
+    m_picCmd1 = panel(m_picBase1, "picCmd1", FormLook::kDarkColour);
     m_picCmd1->setGeometry(twipRect(0, 6435, 10800, 600));
     m_cmdElaboraDati = FormLook::button(m_picCmd1, "cmdElaboraDati", QStringLiteral("Carica statistiche ambi"));
     m_cmdElaboraDati->setGeometry(twipRect(60, 75, 2700, 450));
@@ -133,9 +135,10 @@ void frmAmbiTerni::buildControls()
     m_chkStopLoadDist->setGeometry(twipRect(2820, 75, 1200, 450));
 
     // Filter panel.
-    m_picHeaderFiltro = panel(m_picFiltri, "picHeaderFiltro", 0xC88520);
+    m_picHeaderFiltro = panel(m_picFiltri, "picHeaderFiltro", FormLook::kStripColour);
     m_picHeaderFiltro->setGeometry(twipRect(0, 0, 6600, 435));
-    label(m_picHeaderFiltro, "Caption4", QStringLiteral("Ricerca nelle statistiche"))->setGeometry(twipRect(60, 60, 3600, 315));
+    caption(m_picHeaderFiltro, "Caption4", QStringLiteral("Ricerca nelle statistiche"))
+        ->setGeometry(twipRect(60, 60, 3600, 315));
     m_chkEscludiRN = new QCheckBox(QStringLiteral("Escludi RN dalle statistiche (Tutte le ruote)"), m_picFiltri);
     m_chkEscludiRN->setObjectName(QStringLiteral("chkEscludiRN"));
     m_chkEscludiRN->setToolTip(QStringLiteral(
@@ -148,7 +151,7 @@ void frmAmbiTerni::buildControls()
         "Se impostato la ricerca nel filtro verrà eseguita solo sulla colonna TUTTE LE RUOTE"));
     m_chkTutteLeRuoteOnly->setGeometry(twipRect(120, 915, 5400, 315));
 
-    m_picFiltriRows = panel(m_picFiltri, "picFiltriRows", 0x404040);
+    m_picFiltriRows = panel(m_picFiltri, "picFiltriRows", FormLook::kDarkColour);
     m_picFiltriRows->setGeometry(twipRect(120, 1320, 5400, 6 * 390));
     for (int f = 0; f < 6; ++f) {
         const FilterDesign& d = kFilters[f];
@@ -157,13 +160,13 @@ void frmAmbiTerni::buildControls()
         row.check = new QCheckBox(m_picFiltriRows);
         row.check->setObjectName(QString::fromLatin1(d.check));
         row.check->setGeometry(twipRect(0, top, 300, 315));
-        row.caption = label(m_picFiltriRows, d.check + 3 /* "Sortite", ... */, QString::fromLatin1(d.caption));
+        row.caption = caption(m_picFiltriRows, d.check + 3 /* "Sortite", ... */, QString::fromLatin1(d.caption));
         row.caption->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(d.check + 3));
         row.caption->setGeometry(twipRect(330, top, 2100, 315));
         row.lower = new QLineEdit(m_picFiltriRows);
         row.lower->setObjectName(QString::fromLatin1(d.lower));
         row.lower->setGeometry(twipRect(2490, top, 1050, 315));
-        auto* le = label(m_picFiltriRows, "", QStringLiteral("<="));
+        auto* le = caption(m_picFiltriRows, "", QStringLiteral("<="));
         le->setObjectName(QStringLiteral("lblLe") + QString::fromLatin1(d.check + 3));
         le->setGeometry(twipRect(3600, top, 420, 315));
         row.upper = new QLineEdit(m_picFiltriRows);
@@ -181,9 +184,10 @@ void frmAmbiTerni::buildControls()
     m_cmdReimposta->setGeometry(twipRect(2580, 3780, 1500, 450));
 
     // Result pane.
-    m_picHeaderRes = panel(m_picRes, "picHeaderRes", 0xC88520);
+    m_picHeaderRes = panel(m_picRes, "picHeaderRes", FormLook::kStripColour);
     m_picHeaderRes->setGeometry(twipRect(0, 0, 6600, 435));
-    label(m_picHeaderRes, "Caption5", QStringLiteral("Risultati delle ricerche statistiche"))->setGeometry(twipRect(60, 60, 3600, 315));
+    caption(m_picHeaderRes, "Caption5", QStringLiteral("Risultati delle ricerche statistiche"))
+        ->setGeometry(twipRect(60, 60, 3600, 315));
     m_txtResStat = new QPlainTextEdit(m_picRes);
     m_txtResStat->setObjectName(QStringLiteral("txtResStat"));
     m_txtResStat->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -205,17 +209,13 @@ void frmAmbiTerni::buildControls()
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    DesignArea::setUpSplitter(m_Splitter2,
-                              {{QStringLiteral("Maintain"), 0},
-                               {QStringLiteral("Child1"), QStringLiteral("picBase1")},
-                               {QStringLiteral("Child2"), QStringLiteral("Splitter1")}},
-                              10800);
-    DesignArea::setUpSplitter(m_Splitter1,
-                              {{QStringLiteral("Orientation"), 1},
-                               {QStringLiteral("Maintain"), 0},
-                               {QStringLiteral("Child1"), QStringLiteral("picFiltri")},
-                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
-                              4500); // the design's place
+    DesignArea::setUpSplitter(
+        m_Splitter2, {.Maintain = 0, .Child1 = QStringLiteral("picBase1"), .Child2 = QStringLiteral("Splitter1")},
+        10800);
+    DesignArea::setUpSplitter(
+        m_Splitter1,
+        {.Orientation = 1, .Maintain = 0, .Child1 = QStringLiteral("picFiltri"), .Child2 = QStringLiteral("picRes")},
+        4500); // the design's place
     connect(m_Splitter2, &Splitter::Resize, this, &frmAmbiTerni::arrangePanes);
     connect(m_Splitter1, &Splitter::Resize, this, &frmAmbiTerni::arrangePanes);
     // The grid's pane, and the filter panel down to its buttons above some of the results.
@@ -611,13 +611,6 @@ bool frmAmbiTerni::eventFilter(QObject* o, QEvent* e)
     if (qobject_cast<QLineEdit*>(o) && keyFiltered(o, e))
         return true;
     return QWidget::eventFilter(o, e);
-}
-
-void frmAmbiTerni::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Distanze e statistiche AMBI"));
 }
 
 namespace AmbiTerniWindows {

@@ -53,7 +53,6 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     struct FilterRow {

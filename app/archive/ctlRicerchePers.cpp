@@ -29,8 +29,6 @@ constexpr int kListTop = 420;
 
 using FormLook::iconButton;
 
-Caption* label(QWidget* host, const char* name, const QString& text) { return FormLook::caption(host, name, text, 0x404040); }
-
 QString textOf(const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : v.toText(); }
 QString dateOf(const Variant& v) { return mFunctions::DT_READ(v, Variant::null()); }
 
@@ -40,8 +38,9 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
 {
     m_picRicercaPersonal = new QWidget(this);
     m_picRicercaPersonal->setObjectName(QStringLiteral("picRicercaPersonal"));
-    FormLook::setBackground(m_picRicercaPersonal, ui::toQColor(0x404040));
-    m_title = label(m_picRicercaPersonal, "lblRicerchePers", QStringLiteral("Ricerche personalizzate"));
+    FormLook::setBackground(m_picRicercaPersonal, ui::toQColor(FormLook::kDarkColour));
+    m_title = FormLook::caption(m_picRicercaPersonal, "lblRicerchePers", QStringLiteral("Ricerche personalizzate"),
+                                FormLook::kDarkColour);
     m_title->setGeometry(twipRect(100, 60, 3000, 300));
 
     m_listRicerchePers = new ctlList(m_picRicercaPersonal);
@@ -57,13 +56,15 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
 
     m_Picture4 = new QWidget(m_picRicercaPersonal);
     m_Picture4->setObjectName(QStringLiteral("Picture4"));
-    FormLook::setBackground(m_Picture4, ui::toQColor(0xC88520));
+    FormLook::setBackground(m_Picture4, ui::toQColor(FormLook::kStripColour));
     m_Picture4->setGeometry(twipRect(9300, kListTop, kPanelWidth, 1800));
-    label(m_Picture4, "lblDataModifica", QStringLiteral("Data modifica"))->setGeometry(twipRect(100, 100, 1400, 300));
+    FormLook::caption(m_Picture4, "lblDataModifica", QStringLiteral("Data modifica"), FormLook::kDarkColour)
+        ->setGeometry(twipRect(100, 100, 1400, 300));
     m_dtpModifica = new QLineEdit(m_Picture4);
     m_dtpModifica->setObjectName(QStringLiteral("dtpModifica"));
     m_dtpModifica->setGeometry(twipRect(1600, 100, 1500, 315));
-    label(m_Picture4, "lblDescRicerca", QStringLiteral("Desc. ricerca"))->setGeometry(twipRect(100, 520, 1400, 300));
+    FormLook::caption(m_Picture4, "lblDescRicerca", QStringLiteral("Desc. ricerca"), FormLook::kDarkColour)
+        ->setGeometry(twipRect(100, 520, 1400, 300));
     m_txtDescRicercaPers = new QLineEdit(m_Picture4);
     m_txtDescRicercaPers->setObjectName(QStringLiteral("txtDescRicercaPers"));
     m_txtDescRicercaPers->setGeometry(twipRect(100, 860, 3000, 315));

@@ -17,7 +17,7 @@ constexpr const char* kCaptions[6] = {"Gemelli", "Vertibili", "Cadenze", "Decine
 ctlSistemiDef::ctlSistemiDef(QWidget* parent) : QWidget(parent), m_picCmdDef(new QWidget(this))
 {
     m_picCmdDef->setObjectName(QStringLiteral("picCmdDef"));
-    FormLook::setBackground(m_picCmdDef, ui::toQColor(0xC88520));
+    FormLook::setBackground(m_picCmdDef, ui::toQColor(FormLook::kStripColour));
     m_picCmdDef->setGeometry(FormLook::twipRect(0, 0, kButtonWidth, kButtonStep * 5 + kButtonHeight));
     isButton::Look look = isButton::DarkLook;
     look.HighlightColor = 0x80C0FF;

@@ -49,9 +49,10 @@ fEstrattore::fEstrattore(QWidget* parent)
       m_guard(this)
 {
     setObjectName(QStringLiteral("fEstrattore"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Esporta estrazioni"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    FormLook::setUp(this, QStringLiteral("Esporta estrazoni"), kWidth, kHeight, 0x404040);
+    FormLook::setUp(this, QStringLiteral("Esporta estrazoni"), kWidth, kHeight, ui::toQColor(FormLook::kDarkColour));
     m_loaded = false;
     setParam();
     m_loaded = true;
@@ -63,12 +64,12 @@ fEstrattore::~fEstrattore() = default;
 
 void fEstrattore::buildControls()
 {
-    const ui::Color band = 0xC88520;
+    const ui::Color band = FormLook::kStripColour;
     m_picHeader1 = FormLook::panel(this, "picHeader1", band);
-    m_Picture3 = FormLook::panel(this, "Picture3", 0x404040);
-    m_Picture1 = FormLook::panel(this, "Picture1", 0x404040);
+    m_Picture3 = FormLook::panel(this, "Picture3", FormLook::kDarkColour);
+    m_Picture1 = FormLook::panel(this, "Picture1", FormLook::kDarkColour);
     m_Picture2 = FormLook::panel(this, "Picture2", band);
-    m_picCmd1 = FormLook::panel(this, "picCmd1", 0x404040);
+    m_picCmd1 = FormLook::panel(this, "picCmd1", FormLook::kDarkColour);
 
     QWidget* h = m_picHeader1;
     FormLook::caption(h, "Label1", QStringLiteral("Cerca estrazioni"))->setGeometry(twipRect(120, 60, 3000, 300));
@@ -454,13 +455,6 @@ void fEstrattore::cmdExport_Click()
     }
     if (written)
         mFSO::shelldoc(path, 1);
-}
-
-void fEstrattore::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Esporta estrazioni"));
 }
 
 namespace ArchiveWindows {

@@ -43,7 +43,6 @@ public:
     bool searchRunning() const { return m_guard.isRunning(); }
 
 protected:
-    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -49,35 +49,21 @@ namespace {
 
 using FormLook::twipRect;
 
-constexpr ui::Color kBoardColour = 13141280; // &HC88520
+constexpr ui::Color kBoardColour = FormLook::kStripColour;
 constexpr ui::Color kNeighbourLow = 0x69ECEF;
 constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 
-using WindowKit::bgr;
-
-void setColours(QWidget* w, ui::Color back, ui::Color text)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, bgr(back));
-    p.setColor(QPalette::WindowText, bgr(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-Caption* label(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520)
-{
-    return FormLook::caption(host, name, text, back);
-}
-
-isButton* button(QWidget* host, const char* name, const QString& caption) { return FormLook::button(host, name, caption); }
-
+using FormLook::button;
+using FormLook::caption;
 using FormLook::iconButton;
+using FormLook::setColours;
 
 } // namespace
 
 fMaster::fMaster(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fMaster"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Cerca estrazioni"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Cerca estrazioni"));
     buildControls();
@@ -100,23 +86,23 @@ void fMaster::buildControls()
     m_splitterBase->setObjectName(QStringLiteral("splitterBase"));
     m_pic1 = new QWidget(m_splitterBase);
     m_pic1->setObjectName(QStringLiteral("pic1"));
-    FormLook::setBackground(m_pic1, bgr(0x404040));
+    FormLook::setBackground(m_pic1, ui::toQColor(FormLook::kDarkColour));
     m_picInfo = new QWidget(m_splitterBase);
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
 
     QWidget* p = m_pic1;
-    m_Caption1 = label(p, "Caption1", QStringLiteral("Cerca estrazioni"));
+    m_Caption1 = caption(p, "Caption1", QStringLiteral("Cerca estrazioni"));
     m_Caption1->setGeometry(twipRect(120, 60, 13860, 300));
 
     m_cmbElapsedTime = new QComboBox(p);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setEditable(false);
     m_cmbElapsedTime->setGeometry(twipRect(120, 450, 2100, 315));
-    label(p, "Caption2", QStringLiteral("Dal"))->setGeometry(twipRect(2340, 450, 420, 315));
+    caption(p, "Caption2", QStringLiteral("Dal"))->setGeometry(twipRect(2340, 450, 420, 315));
     m_dtpDa = new QLineEdit(p);
     m_dtpDa->setObjectName(QStringLiteral("dtpDa"));
     m_dtpDa->setGeometry(twipRect(2820, 450, 1350, 315));
-    label(p, "Caption3", QStringLiteral("al"))->setGeometry(twipRect(4260, 450, 300, 315));
+    caption(p, "Caption3", QStringLiteral("al"))->setGeometry(twipRect(4260, 450, 300, 315));
     m_dtpA = new QLineEdit(p);
     m_dtpA->setObjectName(QStringLiteral("dtpA"));
     m_dtpA->setGeometry(twipRect(4620, 450, 1350, 315));
@@ -128,7 +114,7 @@ void fMaster::buildControls()
     m_txtNumeri->setObjectName(QStringLiteral("txtNumeri"));
     m_txtNumeri->setGeometry(twipRect(120, 900, 5850, 315));
     m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton, twipRect(6060, 900, 330, 315));
-    m_lblNumSel = label(p, "lblNumSel", QStringLiteral("Numeri Selezionati: 0"));
+    m_lblNumSel = caption(p, "lblNumSel", QStringLiteral("Numeri Selezionati: 0"));
     m_lblNumSel->setGeometry(twipRect(6480, 900, 2700, 315));
 
     m_ctlNumbers = new ctlNumSel(p);
@@ -161,8 +147,8 @@ void fMaster::buildControls()
     m_chkPiu1Meno1->setToolTip(
         QStringLiteral("Evidenzia i numeri sortiti più vicini ai numeri ricercati +1 e -1 unità"));
     m_chkPiu1Meno1->setGeometry(twipRect(8400, 3240, 700, 315));
-    label(p, "Caption5", QStringLiteral("-1"), kNeighbourLow)->setGeometry(twipRect(9180, 3240, 360, 315));
-    label(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh)->setGeometry(twipRect(9600, 3240, 360, 315));
+    caption(p, "Caption5", QStringLiteral("-1"), kNeighbourLow)->setGeometry(twipRect(9180, 3240, 360, 315));
+    caption(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh)->setGeometry(twipRect(9600, 3240, 360, 315));
 
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"));
     m_cmdZozuz->setGeometry(twipRect(8400, 3690, 1560, 450));
@@ -173,7 +159,7 @@ void fMaster::buildControls()
     m_cmdReimposta->setGeometry(twipRect(10200, 1860, 1800, 450));
     m_cmdHelp = iconButton(p, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(10200, 2400, 450, 450));
 
-    m_capDate = label(p, "capDate", QStringLiteral("Estrazioni"));
+    m_capDate = caption(p, "capDate", QStringLiteral("Estrazioni"));
     m_capDate->setGeometry(twipRect(120, 4620, 3300, 330));
     m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", QStyle::SP_DialogApplyButton, twipRect(3480, 4620, 330, 330));
     m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", QStyle::SP_DialogCancelButton, twipRect(3840, 4620, 330, 330));
@@ -188,7 +174,7 @@ void fMaster::buildControls()
     m_listDate->setObjectName(QStringLiteral("listDate"));
     m_listDate->setGeometry(twipRect(120, 5010, 4050, 6300));
 
-    m_capEstrData = label(p, "capEstrData", QStringLiteral("Estrazione del: "));
+    m_capEstrData = caption(p, "capEstrData", QStringLiteral("Estrazione del: "));
     m_capEstrData->setGeometry(twipRect(4320, 4620, 5400, 330));
     m_dtEstrazione = new QLineEdit(p);
     m_dtEstrazione->setObjectName(QStringLiteral("dtEstrazione"));
@@ -255,11 +241,8 @@ void fMaster::buildControls()
 
 void fMaster::setSplitter()
 {
-    DesignArea::setUpSplitter(m_splitterBase,
-                              {{QStringLiteral("Maintain"), 0},
-                               {QStringLiteral("Child1"), QStringLiteral("pic1")},
-                               {QStringLiteral("Child2"), QStringLiteral("picInfo")}},
-                              14100);
+    DesignArea::setUpSplitter(
+        m_splitterBase, {.Maintain = 0, .Child1 = QStringLiteral("pic1"), .Child2 = QStringLiteral("picInfo")}, 14100);
 }
 
 void fMaster::splitterBase_Resize()
@@ -280,7 +263,7 @@ void fMaster::setParam()
         mFuncApp::StyleButton(m_cmdSelectAllEstrazioni);
         mFuncApp::StyleButton(m_cmdDeSelectAllEstrazioni);
         mFuncApp::StyleButton(m_cmdDelete);
-        setColours(m_chkFilter, 0xC88520, 0xFFFFFF);
+        setColours(m_chkFilter, FormLook::kStripColour, 0xFFFFFF);
         setColours(m_chkPiu1Meno1, 0x69ECEF, 0x000000);
 
         mFuncApp::FillPeriodCombo(m_cmbElapsedTime);
@@ -507,14 +490,14 @@ void fMaster::search(rt::RunGuard::Run& run)
     } statusClear;
     if (!run.yield())
         return;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("frmRicerca.CaricaDati)"), [&] {
         const QString sNum = m_ctlNumbers->NumbersToString();
         const QString sRuote = selectedAliases();
         bool bTutteLeEstrazioni = !m_chkFilter->isChecked();
         const bool bTutteLeRuote = m_chkTutte->isChecked();
-        const ado::RecordsetPtr rs = lotto->LoadLottoEstr(sNum, m_combinazione, sRuote, Variant(m_dtpDa->text()),
-                                                          Variant(m_dtpA->text()), bTutteLeEstrazioni, bTutteLeRuote,
-                                                          false);
+        const ado::RecordsetPtr rs =
+            lotto->LoadLottoEstr(sNum, m_combinazione, sRuote, Variant(m_dtpDa->text()), Variant(m_dtpA->text()),
+                                 bTutteLeEstrazioni, bTutteLeRuote, false);
         list->Clear();
         list->setRedraw(false);
         if (!rs) {
@@ -531,13 +514,7 @@ void fMaster::search(rt::RunGuard::Run& run)
         list->AutoFitColumn(3);
         list->setRedraw(true);
         LogStat();
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        list->setRedraw(true);
-        QString label = QStringLiteral("frmRicerca.CaricaDati)");
-        mFunctions::LogError(label);
-    }
+    }, [&] { list->setRedraw(true); });
 }
 
 namespace {
@@ -990,13 +967,6 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
         txtNumeri_KeyUp();
     }
     return QWidget::eventFilter(o, e);
-}
-
-void fMaster::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Cerca estrazioni"));
 }
 
 void fMaster::closeEvent(QCloseEvent* e)

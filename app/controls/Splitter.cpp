@@ -49,6 +49,34 @@ const std::vector<Prop>& props()
 }
 } // namespace
 
+QVariantMap Splitter::Design::stored() const
+{
+    QVariantMap out;
+    const auto put = [&out](const char* name, const auto& value) {
+        if (value)
+            out.insert(QString::fromLatin1(name), QVariant::fromValue(*value));
+    };
+    put("BorderStyle", BorderStyle);
+    put("SplitterAppearance", SplitterAppearance);
+    put("SplitterBorder", SplitterBorder);
+    put("SplitterColor", SplitterColor);
+    put("Orientation", Orientation);
+    put("SplitterSize", SplitterSize);
+    put("Maintain", Maintain);
+    put("SplitterPos", SplitterPos);
+    put("RatioFromTop", RatioFromTop);
+    put("Child1", Child1);
+    put("Child2", Child2);
+    put("MaxSize", MaxSize);
+    put("MaxSizeAppliesTo", MaxSizeAppliesTo);
+    put("MinSize1", MinSize1);
+    put("MinSize2", MinSize2);
+    put("MinSizeAux", MinSizeAux);
+    put("AllowResize", AllowResize);
+    put("LiveUpdate", LiveUpdate);
+    return out;
+}
+
 void Splitter::readProperties(const QVariantMap& stored)
 {
     m_layoutOn = false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
+#include <optional>
 
 // The pane divider: places two controls of the host window, named by Child1 and Child2, on either
 // side of a bar the user drags, and raises Resize after every re-arrangement. Lengths are twips
@@ -10,6 +11,31 @@
 class Splitter : public QWidget {
     Q_OBJECT
 public:
+    // The values a window's design gives a splitter; what it leaves unset reads its default.
+    // stored() turns it into the stored properties, so that no window spells a stored name.
+    struct Design {
+        std::optional<int> BorderStyle{};
+        std::optional<int> SplitterAppearance{};
+        std::optional<int> SplitterBorder{};
+        std::optional<qint32> SplitterColor{};
+        std::optional<int> Orientation{};
+        std::optional<int> SplitterSize{};
+        std::optional<int> Maintain{};
+        std::optional<int> SplitterPos{};
+        std::optional<float> RatioFromTop{};
+        std::optional<QString> Child1{};
+        std::optional<QString> Child2{};
+        std::optional<int> MaxSize{};
+        std::optional<int> MaxSizeAppliesTo{};
+        std::optional<int> MinSize1{};
+        std::optional<int> MinSize2{};
+        std::optional<int> MinSizeAux{};
+        std::optional<bool> AllowResize{};
+        std::optional<bool> LiveUpdate{};
+
+        QVariantMap stored() const;
+    };
+
     explicit Splitter(QWidget* parent = nullptr);
     ~Splitter() override;
 

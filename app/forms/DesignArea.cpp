@@ -1,5 +1,5 @@
 #include "DesignArea.h"
-#include "controls/Splitter.h"
+#include "FormLook.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -33,11 +33,11 @@ bool DesignArea::eventFilter(QObject* o, QEvent* e)
     return QScrollArea::eventFilter(o, e);
 }
 
-void DesignArea::setUpSplitter(Splitter* s, QVariantMap stored, std::optional<int> pos)
+void DesignArea::setUpSplitter(Splitter* s, Splitter::Design design, std::optional<int> pos)
 {
-    stored.insert(QStringLiteral("SplitterColor"), stored.value(QStringLiteral("SplitterColor"), 5551083));
-    stored.insert(QStringLiteral("LiveUpdate"), false);
-    s->readProperties(stored);
+    design.SplitterColor = design.SplitterColor.value_or(qint32(FormLook::kBarColour));
+    design.LiveUpdate = false;
+    s->readProperties(design.stored());
     s->setMaxSizeAppliesTo(0);
     s->setMinSize1(0);
     s->setMinSize2(0);

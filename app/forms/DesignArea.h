@@ -1,10 +1,9 @@
 #pragma once
+#include "controls/Splitter.h"
+
 #include <QScrollArea>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
-
-class Splitter;
 
 // The surface of a window's design, inside a scroll area that fills the window. The surface takes
 // the window's inner size but never less than the design needs, so a large screen shows the layout
@@ -18,10 +17,10 @@ public:
     DesignArea(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
                std::function<void()> laidOut = {});
 
-    // A splitter of the windows: its stored design (`stored`, over the windows' common bar colour
-    // and panes that follow the bar on release), then the set-up the windows make when they are
-    // created: no maximum size, no pane minimum, a bar of 100 twips and, when given, its position.
-    static void setUpSplitter(Splitter* s, QVariantMap stored, std::optional<int> pos);
+    // A splitter of the windows: its design (over the windows' common bar colour and panes that
+    // follow the bar on release), then the set-up the windows make when they are created: no
+    // maximum size, no pane minimum, a bar of 100 twips and, when given, its position.
+    static void setUpSplitter(Splitter* s, Splitter::Design design, std::optional<int> pos);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -32,6 +33,15 @@ void setBackground(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setColours(QWidget* w, ui::Color back, ui::Color text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ui::toQColor(back));
+    p.setColor(QPalette::WindowText, ui::toQColor(text));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -170,33 +180,43 @@ void fitTitle(QWidget* window)
     }
 }
 
-Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back)
+Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Color back, double points,
+                 ui::Color textColour)
 {
     const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
+                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
                                  .BackColor = back,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
+                                 .CaptionINColor = textColour,
+                                 .CaptionOUTColor = textColour,
                                  .CaptionOutlined = false,
                                  .CaptionShadowed = false};
-    return new Caption(design, host, QString::fromLatin1(name));
+    return new Caption(design, host, name);
 }
 
-isButton* button(QWidget* host, const char* name, const QString& text)
+Caption* caption(QWidget* host, const QString& name, const QString& text, const QRect& place, ui::Color back,
+                 double points, ui::Color textColour)
+{
+    Caption* c = caption(host, name, text, back, points, textColour);
+    c->setGeometry(place);
+    return c;
+}
+
+isButton* button(QWidget* host, const QString& name, const QString& text)
 {
     isButton::Design design;
     design.Caption = text;
-    return new isButton(design, host, QString::fromLatin1(name));
+    return new isButton(design, host, name);
 }
 
-isButton* button(QWidget* host, const char* name, const QString& text, const QRect& place)
+isButton* button(QWidget* host, const QString& name, const QString& text, const QRect& place)
 {
     isButton* b = button(host, name, text);
     b->setGeometry(place);
     return b;
 }
 
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place, const QString& tip)
+isButton* iconButton(QWidget* host, const QString& name, QStyle::StandardPixmap pixmap, const QRect& place,
+                     const QString& tip)
 {
     isButton::Design design;
     design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
@@ -204,25 +224,25 @@ isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pix
     design.IconSize = 16;
     if (!tip.isEmpty())
         design.ToolTipText = tip;
-    auto* b = new isButton(design, host, QString::fromLatin1(name));
+    auto* b = new isButton(design, host, name);
     b->setGeometry(place);
     if (!tip.isEmpty())
         b->setToolTip(tip);
     return b;
 }
 
-QWidget* panel(QWidget* host, const char* name, ui::Color back)
+QWidget* panel(QWidget* host, const QString& name, ui::Color back)
 {
     auto* w = new QWidget(host);
-    w->setObjectName(QString::fromLatin1(name));
+    w->setObjectName(name);
     setBackground(w, ui::toQColor(back));
     return w;
 }
 
-QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip)
+QLineEdit* textBox(QWidget* host, const QString& name, const QRect& place, const QString& tip)
 {
     auto* t = new QLineEdit(host);
-    t->setObjectName(QString::fromLatin1(name));
+    t->setObjectName(name);
     t->setGeometry(place);
     if (!tip.isEmpty())
         t->setToolTip(tip);
@@ -259,20 +279,20 @@ protected:
 
 bool wrapsText(const QWidget* control) { return control->property(kWrapsText).toBool(); }
 
-QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip)
+QCheckBox* checkBox(QWidget* host, const QString& name, const QString& text, const QRect& place, const QString& tip)
 {
     auto* c = new WrappingCheckBox(text, host);
-    c->setObjectName(QString::fromLatin1(name));
+    c->setObjectName(name);
     c->setGeometry(place);
     if (!tip.isEmpty())
         c->setToolTip(tip);
     return c;
 }
 
-QComboBox* dropDown(QWidget* host, const char* name, const QRect& place)
+QComboBox* dropDown(QWidget* host, const QString& name, const QRect& place)
 {
     auto* c = new QComboBox(host);
-    c->setObjectName(QString::fromLatin1(name));
+    c->setObjectName(name);
     c->setEditable(false);
     c->setGeometry(place);
     return c;
@@ -302,6 +322,29 @@ void setTitleLine(const QString& text)
         if (auto* cap = main->findChild<Caption*>(QStringLiteral("capTitle")))
             cap->setCaption(text);
 }
+
+namespace {
+class TitleWhenActive : public QObject {
+public:
+    TitleWhenActive(QWidget* window, const QString& title) : QObject(window), m_title(title)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ActivationChange && o == parent() && static_cast<QWidget*>(o)->isActiveWindow())
+            setTitleLine(m_title);
+        return false;
+    }
+
+private:
+    QString m_title;
+};
+} // namespace
+
+void showTitleWhenActive(QWidget* window, const QString& title) { new TitleWhenActive(window, title); }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }

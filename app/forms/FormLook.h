@@ -14,13 +14,24 @@ class QLineEdit;
 class QWidget;
 class isButton;
 
-// Geometry and background of the program's own windows, whose designs are given in twips.
+// The look of the program's own windows, whose designs are given in twips: geometry, colours,
+// the builders of their controls and the title line.
 namespace FormLook {
+
+// The windows' colours (0x00BBGGRR).
+// The blue of the strips and panels that captions, check boxes and option buttons sit on.
+inline constexpr ui::Color kStripColour = 0xC88520;
+// The dark grey of the panels and bars that hold the buttons.
+inline constexpr ui::Color kDarkColour = 0x404040;
+// The bar between a window's panes.
+inline constexpr ui::Color kBarColour = 0x54B3EB;
 
 int px(double twips);
 QRect twipRect(int left, int top, int width, int height);
 // The widget fills its background with one colour.
 void setBackground(QWidget* w, const QColor& colour);
+// Background and text colour of a widget.
+void setColours(QWidget* w, ui::Color back, ui::Color text);
 // A window of fixed size (twips) with its caption, the program icon and a solid background.
 void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwips, const QColor& background);
 // A window that opens maximised: its normal size, the one its restore button brings back, is its
@@ -34,28 +45,36 @@ QMargins frameMargins(const QWidget* window);
 // name after it; on a screen too narrow for both, its caption whole: the name gives way.
 void fitTitle(QWidget* window);
 
-// A caption of the windows' strips and panels: bold "Verdana" 8, white on `back`.
-Caption* caption(QWidget* host, const char* name, const QString& text, ui::Color back = 0xC88520);
+// A caption of the windows' strips and panels: bold "Verdana" (8 unless given), white (unless
+// given) on `back`; placed at `place` (pixels) when given.
+Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Color back = kStripColour,
+                 double points = 8, ui::Color textColour = 0xFFFFFF);
+Caption* caption(QWidget* host, const QString& name, const QString& text, const QRect& place,
+                 ui::Color back = kStripColour, double points = 8, ui::Color textColour = 0xFFFFFF);
 // A button with its caption, the look left to StyleButtons.
-isButton* button(QWidget* host, const char* name, const QString& text);
-isButton* button(QWidget* host, const char* name, const QString& text, const QRect& place);
+isButton* button(QWidget* host, const QString& name, const QString& text);
+isButton* button(QWidget* host, const QString& name, const QString& text, const QRect& place);
 // An icon button with a standard picture of the style, placed at `place` (pixels).
-isButton* iconButton(QWidget* host, const char* name, QStyle::StandardPixmap pixmap, const QRect& place, const QString& tip = {});
+isButton* iconButton(QWidget* host, const QString& name, QStyle::StandardPixmap pixmap, const QRect& place,
+                     const QString& tip = {});
 // A panel of the windows' layouts, filled with one colour.
-QWidget* panel(QWidget* host, const char* name, ui::Color back);
+QWidget* panel(QWidget* host, const QString& name, ui::Color back);
 // The plain controls of the windows, placed at `place` (pixels); a tip only when given. A check
 // box's text too long for one line wraps over the lines its box has room for.
-QLineEdit* textBox(QWidget* host, const char* name, const QRect& place, const QString& tip = {});
-QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, const QString& tip = {});
+QLineEdit* textBox(QWidget* host, const QString& name, const QRect& place, const QString& tip = {});
+QCheckBox* checkBox(QWidget* host, const QString& name, const QString& text, const QRect& place,
+                    const QString& tip = {});
 // Whether the control goes on with a text too long for one line on the lines below.
 bool wrapsText(const QWidget* control);
 // A drop-down list that takes no typing.
-QComboBox* dropDown(QWidget* host, const char* name, const QRect& place);
+QComboBox* dropDown(QWidget* host, const QString& name, const QRect& place);
 // Writes `text` to a one-line label in the label's design font (its font at the first call),
 // made smaller, as little as needed, when its stand-in draws the text wider than the label.
 void setFittedCaption(Caption* label, const QString& text);
 // Writes the main window's title line, found by its name: a window may not know the main window.
 void setTitleLine(const QString& text);
+// The title line reads `title` whenever `window` becomes the active window.
+void showTitleWhenActive(QWidget* window, const QString& title);
 
 // The hourglass for the life of the object, whatever way the work ends.
 class WaitCursor {

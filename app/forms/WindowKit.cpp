@@ -2,43 +2,17 @@
 #include "FormLook.h"
 #include "mFunctionsWindows.h"
 #include "components/cLotto.h"
-#include "controls/Caption.h"
 #include "controls/ctlGridNum.h"
 #include "core/mMain.h"
 #include "controls/ctlList.h"
 
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 
 namespace WindowKit {
-
-QColor bgr(qint32 c) { return ui::toQColor(ui::Color(c)); }
-
-void setColours(QWidget* w, qint32 back, qint32 text)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, bgr(back));
-    p.setColor(QPalette::WindowText, bgr(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-Caption* label(QWidget* host, const QString& name, const QString& text, qint32 back, double points)
-{
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
-                                 .BackColor = ui::Color(back),
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    return new Caption(design, host, name);
-}
 
 void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy)
 {

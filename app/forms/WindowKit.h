@@ -1,28 +1,20 @@
 #pragma once
 #include "ado/Recordset.h"
+#include "core/mFunctions.h"
 #include "runtime/RunGuard.h"
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 
-class Caption;
 class ctlGridNum;
 class QCheckBox;
 class QListWidget;
 class QWidget;
 class ctlList;
 
-// What the program's search and analysis windows share beyond their look (FormLook): colour
-// values, the wheel choice and sorting a list by its column tags.
+// What the program's search and analysis windows share beyond their look (FormLook): the wheel
+// choice, sorting a list by its column tags, the draw lists and the trap around a run.
 namespace WindowKit {
-
-// A 0x00BBGGRR colour value.
-QColor bgr(qint32 c);
-// Background and text colour of a widget.
-void setColours(QWidget* w, qint32 back, qint32 text);
-// A bold Verdana label of the program's look (white text) in a size of its own.
-Caption* label(QWidget* host, const QString& name, const QString& text, qint32 back = 0xC88520, double points = 8);
 
 // "Tutte le ruote" and the wheel list kept in step; `busy` keeps the change one makes from
 // running the other.
@@ -35,6 +27,45 @@ QStringList selectedAliases(const QListWidget* wheels);
 // ("Concorso N° n del: date", the window widened for it where needed); the grid stays empty when
 // there is no draw that day.
 void showDrawOf(const QString& date, ctlGridNum* grid, QWidget* window);
+
+// Runs `body`, a step of `run`, trapping its failure: unless the run may no longer go on (its
+// window closing or a stop asked, when nothing of the window may be touched), `tidy` puts the
+// window right and the failure is logged under `label`, with the error box. False after a failure.
+template <class Body, class Tidy>
+bool trapRun(rt::RunGuard::Run& run, const QString& label, Body&& body, Tidy&& tidy)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception&) {
+        if (run.mayGoOn()) {
+            tidy();
+            QString l = label;
+            mFunctions::LogError(l);
+        }
+        return false;
+    }
+}
+template <class Body>
+bool trapRun(rt::RunGuard::Run& run, const QString& label, Body&& body)
+{
+    return trapRun(run, label, std::forward<Body>(body), [] {});
+}
+
+// A window's action as a new run of its guard (nothing while a run is on): `body(run)`, its
+// failure trapped as above.
+template <class Body, class Tidy>
+void runAction(rt::RunGuard& guard, const QString& label, Body&& body, Tidy&& tidy)
+{
+    rt::RunGuard::Run run = guard.start();
+    if (run)
+        trapRun(run, label, [&] { body(run); }, std::forward<Tidy>(tidy));
+}
+template <class Body>
+void runAction(rt::RunGuard& guard, const QString& label, Body&& body)
+{
+    runAction(guard, label, std::forward<Body>(body), [] {});
+}
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
 // descending otherwise (the tag is emptied); then the first cell is selected.

@@ -156,7 +156,7 @@ bool styleControl(QWidget* w, const QFont& font)
         // back colour a window gives one of them afterwards is the one it shows.
         w->setBackgroundRole(QPalette::Window);
         paint(w, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, ui::toQColor(0xFFFFFF), {QPalette::Window},
-              ui::toQColor(0xC88520));
+              ui::toQColor(FormLook::kStripColour));
         w->setAutoFillBackground(true);
     } else if (!qobject_cast<QListWidget*>(w)) {
         return false;

@@ -28,7 +28,8 @@ frmZozuz::frmZozuz(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmZozuz"));
-    FormLook::setUp(this, QStringLiteral("Seleziona un gruppo di ruote ZOZUZ"), 3810, 1755, ui::toQColor(0xC88520));
+    FormLook::setUp(this, QStringLiteral("Seleziona un gruppo di ruote ZOZUZ"), 3810, 1755,
+                    ui::toQColor(FormLook::kStripColour));
 
     for (int i = 0; i < 3; ++i) {
         m_optZozuz[i] = new QRadioButton(QString::fromLatin1(kCaptions[i]), this);

@@ -24,7 +24,6 @@
 namespace {
 using FormLook::twipRect;
 
-constexpr ui::Color kPanelBlue = 0xC88520;
 constexpr ui::Color kGreen = 65280;
 
 QLineEdit* valueBox(QWidget* host, const QString& name, const QRect& place)
@@ -56,7 +55,7 @@ fCirratoDetail::fCirratoDetail(QWidget* parent)
 
     m_left = new QWidget(this);
     m_left->setObjectName(QStringLiteral("picLeft"));
-    FormLook::setBackground(m_left, ui::toQColor(kPanelBlue));
+    FormLook::setBackground(m_left, ui::toQColor(FormLook::kStripColour));
     m_left->setGeometry(0, 0, FormLook::px(6000), height());
 
     m_chkOnTop = new QCheckBox(QStringLiteral("On Top"), m_left);
@@ -74,15 +73,8 @@ fCirratoDetail::fCirratoDetail(QWidget* parent)
         m_txtDmpFuori90[size_t(i)] =
             valueBox(m_left, QStringLiteral("txtDmpFuori90%1").arg(i), twipRect(60 + i * 1176, 5820, 1116, 375));
     }
-    const Caption::Design strip{.Caption = QStringLiteral("D.M.P. FUORI 90"),
-                                .Font = ui::programFont(QStringLiteral("Verdana"), 16, true),
-                                .BackColor = 0x000000,
-                                .CaptionINColor = 0xFFFFFF,
-                                .CaptionOUTColor = 0xFFFFFF,
-                                .CaptionOutlined = false,
-                                .CaptionShadowed = false};
-    m_capConvergenze = new Caption(strip, m_left, QStringLiteral("capConvergenze"));
-    m_capConvergenze->setGeometry(twipRect(60, 6360, 5880, 600));
+    m_capConvergenze = FormLook::caption(m_left, QStringLiteral("capConvergenze"), QStringLiteral("D.M.P. FUORI 90"),
+                                         twipRect(60, 6360, 5880, 600), 0x000000, 16);
 
     m_lstCirrato = new ctlList(this);
     m_lstCirrato->setObjectName(QStringLiteral("lstCirrato"));
@@ -150,7 +142,7 @@ void fCirratoDetail::caricaCirratoLista(rt::RunGuard::Run& run)
     run.keep(m_cirrato);
     const std::shared_ptr<cCirrato> engine = m_cirrato;
     ctlList* list = m_lstCirrato;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("fCirratoDetail.caricaCirratoLista()"), [&] {
         list->Clear();
         list->setRedraw(false);
         QFont bold = ui::programFont(QStringLiteral("@Arial Unicode MS"), 8, true);
@@ -165,8 +157,8 @@ void fCirratoDetail::caricaCirratoLista(rt::RunGuard::Run& run)
                 const qint16 dist = rt::toInt16(engine->GetCirratoValues(r, c, 4).toDouble());
                 const qint16 mark = rt::toInt16(engine->GetCirratoValues(r, c, 5).toDouble());
                 list->cell(row, 2).setText(engine->GetCirratoValues(r, c, 1).toText());
-                list->cell(row, c + 2).setText(QString::number(n1) + u'-' + QString::number(n2) + u'=' +
-                                               QString::number(dist));
+                list->cell(row, c + 2)
+                    .setText(QString::number(n1) + u'-' + QString::number(n2) + u'=' + QString::number(dist));
                 if (mark > 0)
                     for (int col : {2, int(c) + 2}) {
                         list->cell(row, col).setBackColor(kGreen);
@@ -183,13 +175,7 @@ void fCirratoDetail::caricaCirratoLista(rt::RunGuard::Run& run)
         }
         m_capConvergenze->setCaption(QString::number(engine->ConvergenzeCount()) +
                                      QStringLiteral(" convergenze trovate"));
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        list->setRedraw(true);
-        QString label = QStringLiteral("fCirratoDetail.caricaCirratoLista()");
-        mFunctions::LogError(label);
-    }
+    }, [&] { list->setRedraw(true); });
 }
 
 void fCirratoDetail::chkOnTop_Click() { mFunctions::AlwaysOnTop(this, m_chkOnTop->isChecked(), false); }

@@ -54,28 +54,13 @@ namespace {
 using FormLook::twipRect;
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr ui::Color kPanelBlue = 0xC88520;
-constexpr ui::Color kBarColour = 5551083;
 constexpr int kMainPaneTwips = 17100;
 
-Caption* caption(QWidget* host, const char* name, const QString& text, const QRect& place)
-{
-    Caption* c = FormLook::caption(host, name, text, kPanelBlue);
-    c->setGeometry(place);
-    return c;
-}
-
 using FormLook::button;
+using FormLook::caption;
+using FormLook::checkBox;
 using FormLook::iconButton;
 using FormLook::panel;
-
-// White text on the window's blue panels.
-QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place)
-{
-    QCheckBox* c = FormLook::checkBox(host, name, text, place);
-    c->setStyleSheet(QStringLiteral("color: white;"));
-    return c;
-}
 
 QString dateText(const Variant& v)
 {
@@ -117,10 +102,14 @@ void fitDateColumn(ctlList* list)
 frmCirrato::frmCirrato(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("frmCirrato"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Cirrato numbers"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Metoto Cirrato"));
     resize(FormLook::px(kMainPaneTwips + 6000), FormLook::px(12000));
     buildControls();
+    // White text on the window's blue panels.
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setStyleSheet(QStringLiteral("color: white;"));
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -143,7 +132,7 @@ void frmCirrato::buildControls()
     m_plot = new ctlPlot(m_picPlotter);
     m_plot->setObjectName(QStringLiteral("ctlPlotVIZU"));
 
-    QWidget* p2 = panel(m_picture1, "Picture2", kPanelBlue);
+    QWidget* p2 = panel(m_picture1, "Picture2", FormLook::kStripColour);
     p2->setGeometry(twipRect(120, 120, 5400, 840));
     m_cmdInfoCirrato = iconButton(p2, "cmdInfoCirrato", QStyle::SP_MessageBoxInformation, twipRect(60, 60, 330, 330));
     m_cmdHelp = iconButton(p2, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(420, 60, 330, 330));
@@ -160,7 +149,7 @@ void frmCirrato::buildControls()
     al->setGeometry(twipRect(1860, 450, 300, 315));
     m_dtpA = FormLook::textBox(p2, "dtpA", twipRect(2220, 450, 1350, 315));
 
-    QWidget* p4 = panel(m_picture1, "Picture4", kPanelBlue);
+    QWidget* p4 = panel(m_picture1, "Picture4", FormLook::kStripColour);
     p4->setGeometry(twipRect(120, 1080, 2700, 4200));
     m_cmdZozuz = button(p4, "cmdZozuz", QStringLiteral("ZOZUZ"));
     m_cmdZozuz->setGeometry(twipRect(60, 60, 2580, 360));
@@ -170,11 +159,11 @@ void frmCirrato::buildControls()
     m_lstRuote->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lstRuote->setGeometry(twipRect(60, 840, 2580, 3300));
 
-    QWidget* p6 = panel(m_picture1, "Picture6", kPanelBlue);
+    QWidget* p6 = panel(m_picture1, "Picture6", FormLook::kStripColour);
     p6->setGeometry(twipRect(2940, 1080, 2580, 4200));
     buildSettings(p6);
 
-    QWidget* p8 = panel(m_picture1, "Picture8", kPanelBlue);
+    QWidget* p8 = panel(m_picture1, "Picture8", FormLook::kStripColour);
     p8->setGeometry(twipRect(5640, 120, 3600, 5160));
     m_capDate = caption(p8, "capDate", QStringLiteral("Date estrazioni"), twipRect(60, 60, 2760, 330));
     m_cmdDetailOpen = iconButton(p8, "cmdDetailOpen", QStyle::SP_FileDialogContentsView, twipRect(2850, 60, 330, 330));
@@ -184,7 +173,7 @@ void frmCirrato::buildControls()
     m_listDate->setToolTip(QStringLiteral("Doppio click per aprire il dettaglio"));
     m_listDate->setGeometry(twipRect(60, 450, 3480, 4650));
 
-    QWidget* p7 = panel(m_picture1, "Picture7", kPanelBlue);
+    QWidget* p7 = panel(m_picture1, "Picture7", FormLook::kStripColour);
     p7->setGeometry(twipRect(9360, 120, 7620, 5160));
     m_capConvergenze = caption(p7, "capConvergenze", QStringLiteral("Convergenze"), twipRect(60, 60, 7500, 330));
     m_lstTrainingSet = new ctlList(p7);
@@ -192,16 +181,16 @@ void frmCirrato::buildControls()
     m_lstTrainingSet->setToolTip(QStringLiteral("Doppio click per aprire il dettaglio"));
     m_lstTrainingSet->setGeometry(twipRect(60, 450, 7500, 4650));
 
-    m_stepBar = panel(m_picture1, "Picture3", 0x404040);
+    m_stepBar = panel(m_picture1, "Picture3", FormLook::kDarkColour);
     m_stepBar->setGeometry(twipRect(0, 5400, kMainPaneTwips, 600));
     m_cmdCercaNumeri = button(m_stepBar, "cmdCercaNumeri", QStringLiteral("1) Cerca convergenze nelle date"));
     m_cmdGetTrainingset =
         button(m_stepBar, "cmdGetTrainingset", QStringLiteral("2) Estrai trainingset dalle convergenze trovate"));
 
-    m_textPanel = panel(m_picture1, "Picture9", kPanelBlue);
+    m_textPanel = panel(m_picture1, "Picture9", FormLook::kStripColour);
     m_textPanel->setGeometry(twipRect(0, 6060, kMainPaneTwips, 4800));
-    m_capTrainingSet = caption(m_textPanel, "CapTrainingSet", QStringLiteral("Dati di addestramento della rete neurale"),
-                               twipRect(60, 60, 8400, 330));
+    m_capTrainingSet = caption(m_textPanel, "CapTrainingSet",
+                               QStringLiteral("Dati di addestramento della rete neurale"), twipRect(60, 60, 8400, 330));
     caption(m_textPanel, "capInfoNNT", QStringLiteral("INFO Rete Neurale e risultati"), twipRect(8580, 60, 8400, 330));
     m_txtTrainingset = new QPlainTextEdit(m_textPanel);
     m_txtTrainingset->setObjectName(QStringLiteral("txtTrainingset"));
@@ -210,7 +199,7 @@ void frmCirrato::buildControls()
     m_txtInfoNNT->setObjectName(QStringLiteral("txtInfoNNT"));
     m_txtInfoNNT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_bottomBar = panel(m_picture1, "Picture5", 0x404040);
+    m_bottomBar = panel(m_picture1, "Picture5", FormLook::kDarkColour);
     m_cmdElaboraDati = button(m_bottomBar, "cmdElaboraDati", QStringLiteral("3) Elabora con I.A."));
     m_cmdStop = button(m_bottomBar, "cmdStop", QStringLiteral("Stop"));
 
@@ -362,7 +351,7 @@ void frmCirrato::setParam()
         connect(m_net.get(), &cVIZU_B::StopTraining, this, [this] { m_cmdElaboraDati->setenabled(true); });
         ResetDefaults();
 
-        m_splitter->setSplitterColor(qint32(kBarColour));
+        m_splitter->setSplitterColor(qint32(FormLook::kBarColour));
         m_splitter->setSplitterSize(100);
         m_splitter->setMinSize1(0);
         m_splitter->setMinSize2(0);
@@ -473,33 +462,31 @@ void frmCirrato::CaricaDati(rt::RunGuard::Run& run)
     ctlList* list = m_listDate;
     mFuncApp::StBarMessage(QStringLiteral("Caricamento dati in corso...Attendere..."), QStringLiteral("ricerca"));
     FormLook::WaitCursor hourglass;
-    try {
-        bool everyDraw = false;
-        const ado::RecordsetPtr rs = lotto->LoadLottoEstr(QString(), 0, QString(), Variant(m_dtpDa->text()),
-                                                          Variant(m_dtpA->text()), everyDraw, true, false);
-        list->Clear();
-        list->setRedraw(false);
-        if (!rs) {
-            m_capDate->setCaption(QStringLiteral("Nessun numero trovato!"));
-        } else {
-            m_capDate->setCaption(QStringLiteral("Attendere..."));
-            if (!WindowKit::fillDrawDates(list, *rs, run))
+    WindowKit::trapRun(run, QStringLiteral("frmCirrato.CaricaDati()"),
+        [&] {
+            bool everyDraw = false;
+            const ado::RecordsetPtr rs = lotto->LoadLottoEstr(QString(), 0, QString(), Variant(m_dtpDa->text()),
+                                                              Variant(m_dtpA->text()), everyDraw, true, false);
+            list->Clear();
+            list->setRedraw(false);
+            if (!rs) {
+                m_capDate->setCaption(QStringLiteral("Nessun numero trovato!"));
+            } else {
+                m_capDate->setCaption(QStringLiteral("Attendere..."));
+                if (!WindowKit::fillDrawDates(list, *rs, run))
+                    return;
+                m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(rs->RecordCount()));
+            }
+            if (!run.yield())
                 return;
-            m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(rs->RecordCount()));
-        }
-        if (!run.yield())
-            return;
-        list->AutoFitColumn(3);
-        list->setRedraw(true);
-        mFuncApp::StBarMessage(QString());
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        mFuncApp::StBarMessage(QString());
-        list->setRedraw(true);
-        QString label = QStringLiteral("frmCirrato.CaricaDati()");
-        mFunctions::LogError(label);
-    }
+            list->AutoFitColumn(3);
+            list->setRedraw(true);
+            mFuncApp::StBarMessage(QString());
+        },
+        [&] {
+            mFuncApp::StBarMessage(QString());
+            list->setRedraw(true);
+        });
 }
 
 void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
@@ -508,7 +495,7 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
     ctlList* list = m_lstTrainingSet;
     mFuncApp::StBarMessage(QStringLiteral("Ricerca delle convergenze..."), QStringLiteral("ricerca"));
     FormLook::WaitCursor hourglass;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("frmCirrato.CaricaConvergenze()"), [&] {
         m_capConvergenze->setCaption(QStringLiteral("Attendere elaborazione metodo cirrato in corso..."));
         list->Clear();
         list->setRedraw(false);
@@ -551,14 +538,10 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
         list->setRedraw(true);
         fitDateColumn(list);
         mFuncApp::StBarMessage(QString());
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
+    }, [&] {
         mFuncApp::StBarMessage(QString());
         list->setRedraw(true);
-        QString label = QStringLiteral("frmCirrato.CaricaConvergenze()");
-        mFunctions::LogError(label);
-    }
+    });
 }
 
 void frmCirrato::sortList(ctlList* list, int col)
@@ -793,7 +776,7 @@ void frmCirrato::cmdGetTrainingset_Click()
         return;
     const std::shared_ptr<cLotto> lotto = m_lotto;
     run.keep(lotto);
-    try {
+    WindowKit::trapRun(run, QStringLiteral("frmCirrato.cmdGetTrainingset_Click()"), [&] {
         const int row = m_lstTrainingSet->SelectedRow();
         const int wheel1 = mPrecarica::gRuoteIndex(m_lstTrainingSet->cell(row, 4).text()).toInt();
         const int wheel2 = mPrecarica::gRuoteIndex(m_lstTrainingSet->cell(row, 5).text()).toInt();
@@ -823,12 +806,9 @@ void frmCirrato::cmdGetTrainingset_Click()
                                      QStringLiteral(" al ") + convDate);
         m_txtTrainingset->setPlainText(lines.join(kCrLf));
         m_cmdGetTrainingset->setCaption(QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString label = QStringLiteral("frmCirrato.cmdGetTrainingset_Click()");
-        mFunctions::LogError(label);
-    }
+    });
+    if (!run.mayGoOn())
+        return;
     m_cmdGetTrainingset->setenabled(true);
     m_cmdElaboraDati->setenabled(true);
 }
@@ -939,7 +919,7 @@ void frmCirrato::cmdElaboraDati_Click()
     const auto forget = qScopeGuard([this] { m_run = nullptr; });
     run.keep(m_net);
     const std::shared_ptr<cVIZU_B> net = m_net;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("frmCirrato.cmdElaboraDati_Click()"), [&] {
         LoadTrainingSet();
         mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere o preme STOP per interrompere..."),
                                QStringLiteral("redsignal"));
@@ -954,13 +934,7 @@ void frmCirrato::cmdElaboraDati_Click()
             return;
         msgDebug(GetForecastText(), false);
         mFuncApp::StBarMessage(QString());
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        mFuncApp::StBarMessage(QString());
-        QString label = QStringLiteral("frmCirrato.cmdElaboraDati_Click()");
-        mFunctions::LogError(label);
-    }
+    }, [&] { mFuncApp::StBarMessage(QString()); });
 }
 
 void frmCirrato::cmdStop_Click()
@@ -1021,13 +995,6 @@ bool frmCirrato::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QWidget::eventFilter(o, e);
-}
-
-void frmCirrato::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Cirrato numbers"));
 }
 
 void frmCirrato::closeEvent(QCloseEvent* e)

@@ -49,40 +49,10 @@ using FormLook::twipRect;
 // The settings pane's inner width in the design (twips): the command bar spans it.
 constexpr int kSettingsPane = 13200;
 
-using WindowKit::bgr;
+using FormLook::button;
+using FormLook::caption;
 using FormLook::iconButton;
 using FormLook::setTitleLine;
-
-Caption* label(QWidget* host, const QString& name, const QString& text, int left, int top, int width, int height = 300)
-{
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), 8, true),
-                                 .BackColor = 0xC88520,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    auto* c = new Caption(design, host, name);
-    c->setGeometry(twipRect(left, top, width, height));
-    return c;
-}
-
-QLineEdit* textBox(QWidget* host, const char* name, int left, int top, int width, const QString& tip = {})
-{
-    return FormLook::textBox(host, name, twipRect(left, top, width, 315), tip);
-}
-
-QCheckBox* checkBox(QWidget* host, const QString& name, const QString& caption, int left, int top, int width,
-                    const QString& tip = {})
-{
-    auto* c = new QCheckBox(caption, host);
-    c->setObjectName(name);
-    c->setGeometry(twipRect(left, top, width, 315));
-    c->setToolTip(tip);
-    return c;
-}
-
-using FormLook::button;
 
 const QString kSep = QStringLiteral("#");
 
@@ -99,6 +69,7 @@ std::optional<double> fieldNumber(const QString& text)
 fAI2::fAI2(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fAI2"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Intelligenza Artificiale"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Intelligenza Artificiale"));
     buildControls();
@@ -118,7 +89,7 @@ void fAI2::buildControls()
     m_Splitter1->setObjectName(QStringLiteral("Splitter1"));
     m_picBase = new QWidget(m_Splitter1);
     m_picBase->setObjectName(QStringLiteral("picBase"));
-    FormLook::setBackground(m_picBase, bgr(0x404040));
+    FormLook::setBackground(m_picBase, ui::toQColor(FormLook::kDarkColour));
     m_picRes = new QWidget(m_Splitter1);
     m_picRes->setObjectName(QStringLiteral("picRes"));
 
@@ -133,29 +104,33 @@ void fAI2::buildControls()
 
     QWidget* p = m_picBase;
     // Left column: the network's parameters.
-    label(p, QStringLiteral("lblParametri"), QStringLiteral("Parametri I.A."), 120, 60, 2700);
-    label(p, QStringLiteral("lblLearningRate"), QStringLiteral("Learning rate:"), 120, 450, 1260, 315);
-    m_txtLearningRate = textBox(p, "txtLearningRate", 1440, 450, 960, QStringLiteral("Fattore di apprendimento"));
-    m_chkLearningRate = checkBox(p, QStringLiteral("chkLearningRate"), QString(), 2460, 450, 300);
-    label(p, QStringLiteral("lblMaxEpoch"), QStringLiteral("Max epoch:"), 120, 840, 1260, 315);
-    m_txtMaxEpoch = textBox(p, "txtMaxEpoch", 1440, 840, 960,
-                            QStringLiteral("Limita i loop di training (termina l'elaborazione al raggiungimento "
-                                           "dell'epoca indicata), -1=infinito"));
-    m_chkMaxEpoch = checkBox(p, QStringLiteral("chkMaxEpoch"), QString(), 2460, 840, 300);
-    label(p, QStringLiteral("lblMaxError"), QStringLiteral("Max error:"), 120, 1230, 1260, 315);
-    m_txtMaxError = textBox(p, "txtMaxError", 1440, 1230, 720,
-                            QStringLiteral("Al raggiungimento dell'errore indicato, termina l'elaborazione"));
-    label(p, QStringLiteral("lblPerc"), QStringLiteral("%"), 2190, 1230, 210, 315);
-    m_chkMaxError = checkBox(p, QStringLiteral("chkMaxError"), QString(), 2460, 1230, 300);
-    label(p, QStringLiteral("lblHidden"), QStringLiteral("Neuroni H: "), 120, 1620, 1260, 315);
-    m_txtHiddenNumber = textBox(p, "txtHiddenNumber", 1440, 1620, 960,
-                                QStringLiteral("Numero di neuroni sullo strato nascosto"));
-    m_chkAutoHidden = checkBox(p, QStringLiteral("chkAutoHidden"), QString(), 2460, 1620, 300);
-    label(p, QStringLiteral("lblNormalizzazione"), QStringLiteral("Normalizzazione"), 120, 2100, 2700);
-    m_ckhDynamicStandardization =
-        checkBox(p, QStringLiteral("ckhDynamicStandardization"), QStringLiteral("Norm. dinamica"), 120, 2490, 2640,
-                 QStringLiteral("Normalizzazione Statica= da 1 a 90, Dinamica = da x a y in funzione dei valori "
-                                "contenuti negli esempi"));
+    caption(p, QStringLiteral("lblParametri"), QStringLiteral("Parametri I.A."), twipRect(120, 60, 2700, 300));
+    caption(p, QStringLiteral("lblLearningRate"), QStringLiteral("Learning rate:"), twipRect(120, 450, 1260, 315));
+    m_txtLearningRate = FormLook::textBox(p, "txtLearningRate", twipRect(1440, 450, 960, 315),
+                                          QStringLiteral("Fattore di apprendimento"));
+    m_chkLearningRate =
+        FormLook::checkBox(p, QStringLiteral("chkLearningRate"), QString(), twipRect(2460, 450, 300, 315));
+    caption(p, QStringLiteral("lblMaxEpoch"), QStringLiteral("Max epoch:"), twipRect(120, 840, 1260, 315));
+    m_txtMaxEpoch =
+        FormLook::textBox(p, "txtMaxEpoch", twipRect(1440, 840, 960, 315),
+                          QStringLiteral("Limita i loop di training (termina l'elaborazione al raggiungimento "
+                                         "dell'epoca indicata), -1=infinito"));
+    m_chkMaxEpoch = FormLook::checkBox(p, QStringLiteral("chkMaxEpoch"), QString(), twipRect(2460, 840, 300, 315));
+    caption(p, QStringLiteral("lblMaxError"), QStringLiteral("Max error:"), twipRect(120, 1230, 1260, 315));
+    m_txtMaxError = FormLook::textBox(p, "txtMaxError", twipRect(1440, 1230, 720, 315),
+                                      QStringLiteral("Al raggiungimento dell'errore indicato, termina l'elaborazione"));
+    caption(p, QStringLiteral("lblPerc"), QStringLiteral("%"), twipRect(2190, 1230, 210, 315));
+    m_chkMaxError = FormLook::checkBox(p, QStringLiteral("chkMaxError"), QString(), twipRect(2460, 1230, 300, 315));
+    caption(p, QStringLiteral("lblHidden"), QStringLiteral("Neuroni H: "), twipRect(120, 1620, 1260, 315));
+    m_txtHiddenNumber = FormLook::textBox(p, "txtHiddenNumber", twipRect(1440, 1620, 960, 315),
+                                          QStringLiteral("Numero di neuroni sullo strato nascosto"));
+    m_chkAutoHidden = FormLook::checkBox(p, QStringLiteral("chkAutoHidden"), QString(), twipRect(2460, 1620, 300, 315));
+    caption(p, QStringLiteral("lblNormalizzazione"), QStringLiteral("Normalizzazione"), twipRect(120, 2100, 2700, 300));
+    m_ckhDynamicStandardization = FormLook::checkBox(
+        p, QStringLiteral("ckhDynamicStandardization"), QStringLiteral("Norm. dinamica"),
+        twipRect(120, 2490, 2640, 315),
+        QStringLiteral("Normalizzazione Statica= da 1 a 90, Dinamica = da x a y in funzione dei valori "
+                       "contenuti negli esempi"));
     const char* normCaptions[3] = {"Scala decimale", "Z-SCORE", "Min-Max"};
     const QString normTips[3] = {QStringLiteral("Normalizzazione dei valori in scala decimale"),
                                  QStringLiteral("Normalizzazione dei valori con StdDev rispetto alla media"),
@@ -174,8 +149,8 @@ void fAI2::buildControls()
     filler->setGeometry(twipRect(120, 4020, 2700, 3600));
 
     // Middle top: training mode and positions (the option buttons sit in a frame of their own).
-    label(p, QStringLiteral("lblTraining"), QStringLiteral("Modalità di training (addestramento della rete neurale)"),
-          2940, 60, 5760);
+    caption(p, QStringLiteral("lblTraining"), QStringLiteral("Modalità di training (addestramento della rete neurale)"),
+            twipRect(2940, 60, 5760, 300));
     auto* trainingFrame = new QWidget(p);
     trainingFrame->setObjectName(QStringLiteral("fraTraining"));
     trainingFrame->setGeometry(twipRect(2940, 450, 5760, 360));
@@ -191,28 +166,35 @@ void fAI2::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { optTrainingTp_Click(i); });
         m_optTrainingTp[size_t(i)] = o;
     }
-    m_chkEarlyStop = checkBox(p, QStringLiteral("chkEarlyStop"), QStringLiteral("Ferma l'addestramento se trovi risultati migliori"),
-                              2940, 840, 5760,
-                              QStringLiteral("Al raggiungimento dei risultati migliori l'addestramento si ferma automaticamente"));
-    m_chkSortByAsc = checkBox(p, QStringLiteral("chkSortByAsc"), QStringLiteral("Estratti in ordine ascendente"), 2940, 1200,
-                              5760, QStringLiteral("Ordina gli estratti sulle ruote dal numero più basso al più alto"));
-    label(p, QStringLiteral("lblInput"), QStringLiteral("  Input:"), 2940, 1620, 1080, 315);
-    label(p, QStringLiteral("lblTarget"), QStringLiteral("  Target:"), 2940, 2010, 1080, 315);
+    m_chkEarlyStop = FormLook::checkBox(
+        p, QStringLiteral("chkEarlyStop"), QStringLiteral("Ferma l'addestramento se trovi risultati migliori"),
+        twipRect(2940, 840, 5760, 315),
+        QStringLiteral("Al raggiungimento dei risultati migliori l'addestramento si ferma automaticamente"));
+    m_chkSortByAsc =
+        FormLook::checkBox(p, QStringLiteral("chkSortByAsc"), QStringLiteral("Estratti in ordine ascendente"),
+                           twipRect(2940, 1200, 5760, 315),
+                           QStringLiteral("Ordina gli estratti sulle ruote dal numero più basso al più alto"));
+    caption(p, QStringLiteral("lblInput"), QStringLiteral("  Input:"), twipRect(2940, 1620, 1080, 315));
+    caption(p, QStringLiteral("lblTarget"), QStringLiteral("  Target:"), twipRect(2940, 2010, 1080, 315));
     const char* posCaptions[5] = {"1°", "2°", "3°", "4°", "5°"};
     for (int i = 0; i < 5; ++i) {
-        m_chkInput[size_t(i)] = checkBox(p, QStringLiteral("chkInput%1").arg(i), QString::fromUtf8(posCaptions[i]),
-                                         4080 + i * 750, 1620, 720);
-        m_chkOutput[size_t(i)] = checkBox(p, QStringLiteral("chkOutput%1").arg(i), QString::fromUtf8(posCaptions[i]),
-                                          4080 + i * 750, 2010, 720);
+        m_chkInput[size_t(i)] =
+            FormLook::checkBox(p, QStringLiteral("chkInput%1").arg(i), QString::fromUtf8(posCaptions[i]),
+                               twipRect(4080 + i * 750, 1620, 720, 315));
+        m_chkOutput[size_t(i)] =
+            FormLook::checkBox(p, QStringLiteral("chkOutput%1").arg(i), QString::fromUtf8(posCaptions[i]),
+                               twipRect(4080 + i * 750, 2010, 720, 315));
         connect(m_chkInput[size_t(i)], &QCheckBox::clicked, this, &fAI2::chkInput_Click);
         connect(m_chkOutput[size_t(i)], &QCheckBox::clicked, this, &fAI2::chkInput_Click);
     }
 
     // Middle bottom: the wheels and the automatic forecast.
-    label(p, QStringLiteral("lblRuote"), QStringLiteral("Ruote"), 2940, 2490, 2340);
-    label(p, QStringLiteral("lblAutomatica"), QStringLiteral("Previsione I.A. automatica"), 5400, 2490, 3300);
+    caption(p, QStringLiteral("lblRuote"), QStringLiteral("Ruote"), twipRect(2940, 2490, 2340, 300));
+    caption(p, QStringLiteral("lblAutomatica"), QStringLiteral("Previsione I.A. automatica"),
+            twipRect(5400, 2490, 3300, 300));
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"), twipRect(2940, 2880, 2340, 390));
-    m_chkTutte = checkBox(p, QStringLiteral("chkTutte"), QStringLiteral("Tutte le ruote"), 2940, 3330, 2340);
+    m_chkTutte = FormLook::checkBox(p, QStringLiteral("chkTutte"), QStringLiteral("Tutte le ruote"),
+                                    twipRect(2940, 3330, 2340, 315));
     m_lstRuote = new QListWidget(p);
     m_lstRuote->setObjectName(QStringLiteral("lstRuote"));
     m_lstRuote->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -220,20 +202,24 @@ void fAI2::buildControls()
     m_cmdAutomatic = button(p, "cmdAutomatic", QStringLiteral("Lascia decidere all' I.A."), twipRect(5400, 2880, 3300, 4050));
 
     // Right: the examples and the training plot.
-    label(p, QStringLiteral("lblSerie"), QStringLiteral("Serie di addestramento I.A."), 8820, 60, 4200);
-    label(p, QStringLiteral("lblNumEsempi"), QStringLiteral("Num. Esempi"), 8820, 450, 1320, 315);
-    m_txtNumTrainingSet = textBox(p, "txtNumTrainingSet", 10200, 450, 900);
-    label(p, QStringLiteral("lblDal"), QStringLiteral("dal"), 8820, 840, 600, 315);
-    m_dtpA = textBox(p, "dtpA", 9480, 840, 1320);
-    m_chkEstrazioneLast = checkBox(p, QStringLiteral("chkEstrazioneLast"), QStringLiteral("ultima estrazione"), 10860, 840, 2160);
-    label(p, QStringLiteral("lblFinoA"), QStringLiteral("fino a"), 8820, 1230, 600, 315);
-    m_dtpDa = textBox(p, "dtpDa", 9480, 1230, 1320);
+    caption(p, QStringLiteral("lblSerie"), QStringLiteral("Serie di addestramento I.A."),
+            twipRect(8820, 60, 4200, 300));
+    caption(p, QStringLiteral("lblNumEsempi"), QStringLiteral("Num. Esempi"), twipRect(8820, 450, 1320, 315));
+    m_txtNumTrainingSet = FormLook::textBox(p, "txtNumTrainingSet", twipRect(10200, 450, 900, 315));
+    caption(p, QStringLiteral("lblDal"), QStringLiteral("dal"), twipRect(8820, 840, 600, 315));
+    m_dtpA = FormLook::textBox(p, "dtpA", twipRect(9480, 840, 1320, 315));
+    m_chkEstrazioneLast = FormLook::checkBox(p, QStringLiteral("chkEstrazioneLast"),
+                                             QStringLiteral("ultima estrazione"), twipRect(10860, 840, 2160, 315));
+    caption(p, QStringLiteral("lblFinoA"), QStringLiteral("fino a"), twipRect(8820, 1230, 600, 315));
+    m_dtpDa = FormLook::textBox(p, "dtpDa", twipRect(9480, 1230, 1320, 315));
     m_dtpDa->setReadOnly(true);
-    m_chkEscludiSortiti = checkBox(p, QStringLiteral("chkEscludiSortiti"), QStringLiteral("Rimuovi sortiti nelle ultime:"),
-                                   8820, 1620, 2700, QStringLiteral("Rimuove dalla previsione i numeri già sortiti in precedenza"));
-    m_txtSortiti = textBox(p, "txtSortiti", 11580, 1620, 450);
-    label(p, QStringLiteral("lblEstrazioni"), QStringLiteral("estrazioni"), 12090, 1620, 930, 315);
-    label(p, QStringLiteral("lblIntelligenza"), QStringLiteral("Intelligenza Artificiale"), 8820, 2100, 4200);
+    m_chkEscludiSortiti = FormLook::checkBox(
+        p, QStringLiteral("chkEscludiSortiti"), QStringLiteral("Rimuovi sortiti nelle ultime:"),
+        twipRect(8820, 1620, 2700, 315), QStringLiteral("Rimuove dalla previsione i numeri già sortiti in precedenza"));
+    m_txtSortiti = FormLook::textBox(p, "txtSortiti", twipRect(11580, 1620, 450, 315));
+    caption(p, QStringLiteral("lblEstrazioni"), QStringLiteral("estrazioni"), twipRect(12090, 1620, 930, 315));
+    caption(p, QStringLiteral("lblIntelligenza"), QStringLiteral("Intelligenza Artificiale"),
+            twipRect(8820, 2100, 4200, 300));
     m_ctlPlotVIZU = new ctlPlot(p);
     m_ctlPlotVIZU->setObjectName(QStringLiteral("ctlPlotVIZU"));
     m_ctlPlotVIZU->setGeometry(twipRect(8820, 2490, 4200, 4440));
@@ -246,12 +232,12 @@ void fAI2::buildControls()
     auto* cmbRicorsione = new QComboBox(p);
     cmbRicorsione->setObjectName(QStringLiteral("cmbRicorsione"));
     cmbRicorsione->hide();
-    label(p, QStringLiteral("lblRicorsioni"), QStringLiteral("ricorsioni"), 1080, 7080, 900)->hide();
+    caption(p, QStringLiteral("lblRicorsioni"), QStringLiteral("ricorsioni"), twipRect(1080, 7080, 900, 300))->hide();
 
     // Command bar.
     m_picCommands = new QWidget(p);
     m_picCommands->setObjectName(QStringLiteral("picCommands"));
-    FormLook::setBackground(m_picCommands, bgr(0x202020));
+    FormLook::setBackground(m_picCommands, ui::toQColor(0x202020));
     m_picCommands->setGeometry(twipRect(0, 7560, kSettingsPane, 600));
     m_cmdElaboraDati = button(m_picCommands, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 90, 1500, 420));
     m_cmdAvanzamento = button(m_picCommands, "cmdAvanzamento", QStringLiteral("Successiva"), twipRect(1680, 90, 1500, 420));
@@ -339,11 +325,8 @@ void fAI2::setParam()
 
 void fAI2::InitSplitter()
 {
-    DesignArea::setUpSplitter(m_Splitter1,
-                              {{QStringLiteral("Maintain"), 0},
-                               {QStringLiteral("Child1"), QStringLiteral("picBase")},
-                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
-                              11250);
+    DesignArea::setUpSplitter(
+        m_Splitter1, {.Maintain = 0, .Child1 = QStringLiteral("picBase"), .Child2 = QStringLiteral("picRes")}, 11250);
 }
 
 void fAI2::layoutPanes()
@@ -720,10 +703,7 @@ void fAI2::cmdElaboraDati_Click()
 {
     if (m_guard.isRunning())
         return;
-    rt::RunGuard::Run run = m_guard.start();
-    if (!run)
-        return;
-    try {
+    WindowKit::runAction(m_guard, QStringLiteral("fAI2.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
         if (!vrfSearchFilter())
             return;
         // A period that cannot be derived would leave the report stating another one.
@@ -735,12 +715,7 @@ void fAI2::cmdElaboraDati_Click()
         if (!run.mayGoOn())
             return;
         mFuncApp::StBarMessage(QString());
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString l = QStringLiteral("fAI2.cmdElaboraDati_Click()");
-        mFunctions::LogError(l);
-    }
+    });
 }
 
 void fAI2::cmdStop_Click()
@@ -849,13 +824,6 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-void fAI2::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        setTitleLine(QStringLiteral("Intelligenza Artificiale"));
 }
 
 void fAI2::closeEvent(QCloseEvent* e)

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <cmath>
 
@@ -231,8 +232,8 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
                                   bool sortAsc, QString& endDate, bool& loaded)
 {
     loaded = true;
-    const DynArray<double> none = DynArray<double>::bounds(0, -1);
-    try {
+    DynArray<double> forecast = DynArray<double>::bounds(0, -1);
+    WindowKit::trapRun(run, QStringLiteral("fAI2.Previsione()"), [&] {
         const QString posIn = GetInputPosFlags();
         const QString posTg = GetTargetPosFlags();
         auto examples = std::make_shared<cTrainingSet2>();
@@ -243,14 +244,14 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
             endDate = m_dtpA->text();
         if (!examples->LoadTrainingSetsByTSetsQt(settings.examples, alias, posIn, posTg, 0, endDate, sortAsc)) {
             loaded = false; // the builder has said why
-            return none;
+            return;
         }
         if (!run.mayGoOn())
-            return none;
+            return;
         ResetAILSTM(settings.network);
         // A stop asked while the examples were loading ends the run before the training.
         if (bStop)
-            return none;
+            return;
         if (!NNTLSTM->AddLayer(nInput, nHidden, nOutput, 0, 2, 0, 0))
             throw RtError(RtError::InvalidCall, QStringLiteral("The network refused its layer sizes"));
         m_ctlPlotVIZU->SetPlotter(qint16(examples->CountTSetTarget()), NNTLSTM->ValMin(), NNTLSTM->ValMax());
@@ -261,17 +262,12 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
             NNTLSTM->AddTrainingSet(inputs[i], targets.value(i), QString());
         NNTLSTM->TrainStart();
         if (!run.mayGoOn())
-            return none;
+            return;
         const DynArray<double> row = StringToArrayDbl(latest, NNTLSTM->ElementSeparator());
         const std::vector<double> outputs = NNTLSTM->GetOutputs(row.values());
-        return ClampOutputs(outputs);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return none;
-        QString l = QStringLiteral("fAI2.Previsione()");
-        mFunctions::LogError(l);
-        return none;
-    }
+        forecast = ClampOutputs(outputs);
+    });
+    return forecast;
 }
 
 bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
@@ -285,120 +281,126 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
     run.keep(m_lotto);
     m_convergenceDateFor.clear(); // the archive may have changed since the last run
     std::unique_ptr<WaitCursor> hourglass;
-    try {
-        DisablePanel(true);
-        const QStringList wheels = selectedAliases();
-        mFuncApp::StBarMessage(QStringLiteral("Addestramento delle reti neurali in corso, attendere..."));
-        if (!run.yield())
-            return false;
-        nInput = GetInputCount();
-        nOutput = GetTargetCount();
-        if (settings->hidden) {
-            nHidden = *settings->hidden;
-        } else {
-            const double n = settings->examples;
-            const double s = nInput + nOutput;
-            nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
-        }
-        msgDebug(BuildReportHeader(), true);
-        mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."), QStringLiteral("ricerca"));
-        hourglass = std::make_unique<WaitCursor>();
-        if (!run.yield())
-            return false;
-
-        if (!bStop) {
-            msgDebug(kStars + QStringLiteral(" CONVERGENZE ") + kStars + kCrLf);
-            msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' + QStringLiteral("VAR IN") +
-                     u'\t' + QStringLiteral("VAR TG") + u'\t' + QStringLiteral("VAR DIFF.") + kCrLf);
-            for (int wheel = 1; wheel <= 11; ++wheel) {
-                msgDebug(convergenceLine(wheel, wheels));
-                if (!run.yield() || bStop)
-                    return false;
-            }
-        }
-
-        const QString endDate = endDateText();
-        const qint32 drawnBack = settings->drawnBack;
-        int counter = 0;
-        for (const QString& alias : wheels) {
-            mFuncApp::StBarMessage(
-                QStringLiteral("Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
-                QStringLiteral("redsignal"));
+    bool done = false;
+    WindowKit::trapRun(run, QStringLiteral("fAI2.PrevisioneTotale()"),
+        [&] {
+            DisablePanel(true);
+            const QStringList wheels = selectedAliases();
+            mFuncApp::StBarMessage(QStringLiteral("Addestramento delle reti neurali in corso, attendere..."));
             if (!run.yield())
-                return false;
-            QString wheelEnd = endDate;
-            bool loaded = true;
-            const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded);
-            if (!run.mayGoOn() || bStop)
-                return false;
-            if (!loaded) {
-                // Reported once: the builder's message and this line, no empty forecast.
-                msgDebug(kCrLf + QStringLiteral("=> RUOTA: ") + alias +
-                         QStringLiteral(" - esempi di addestramento non disponibili, ruota non elaborata") + kCrLf);
-                consumeNext();
-                continue;
+                return;
+            nInput = GetInputCount();
+            nOutput = GetTargetCount();
+            if (settings->hidden) {
+                nHidden = *settings->hidden;
+            } else {
+                const double n = settings->examples;
+                const double s = nInput + nOutput;
+                nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
             }
-            DynArray<double> forecast = DynArray<double>::bounds(0, -1);
-            if (outputs.count() > 0) {
-                ++counter;
-                forecast = ForecastNumbers(outputs, bSortAsc);
-                if (drawnBack > 0)
-                    forecast = RemoveRecentlyDrawn(endDate, forecast, alias, drawnBack);
+            msgDebug(BuildReportHeader(), true);
+            mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
+                                   QStringLiteral("ricerca"));
+            hourglass = std::make_unique<WaitCursor>();
+            if (!run.yield())
+                return;
+
+            if (!bStop) {
+                msgDebug(kStars + QStringLiteral(" CONVERGENZE ") + kStars + kCrLf);
+                msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' +
+                         QStringLiteral("VAR IN") + u'\t' + QStringLiteral("VAR TG") + u'\t' +
+                         QStringLiteral("VAR DIFF.") + kCrLf);
+                for (int wheel = 1; wheel <= 11; ++wheel) {
+                    msgDebug(convergenceLine(wheel, wheels));
+                    if (!run.yield() || bStop)
+                        return;
+                }
+            }
+
+            const QString endDate = endDateText();
+            const qint32 drawnBack = settings->drawnBack;
+            int counter = 0;
+            for (const QString& alias : wheels) {
+                mFuncApp::StBarMessage(
+                    QStringLiteral(
+                        "Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
+                    QStringLiteral("redsignal"));
+                if (!run.yield())
+                    return;
+                QString wheelEnd = endDate;
+                bool loaded = true;
+                const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded);
+                if (!run.mayGoOn() || bStop)
+                    return;
+                if (!loaded) {
+                    // Reported once: the builder's message and this line, no empty forecast.
+                    msgDebug(kCrLf + QStringLiteral("=> RUOTA: ") + alias +
+                             QStringLiteral(" - esempi di addestramento non disponibili, ruota non elaborata") + kCrLf);
+                    consumeNext();
+                    continue;
+                }
+                DynArray<double> forecast = DynArray<double>::bounds(0, -1);
+                if (outputs.count() > 0) {
+                    ++counter;
+                    forecast = ForecastNumbers(outputs, bSortAsc);
+                    if (drawnBack > 0)
+                        forecast = RemoveRecentlyDrawn(endDate, forecast, alias, drawnBack);
+                    consumeNext();
+                    if (bStop)
+                        return;
+                }
+                const QString forecastText = joinNumbers(forecast, QStringLiteral("#"));
+
+                mFuncApp::StBarMessage(QStringLiteral("Estrazione dei numeri alternativi in corso..."),
+                                       QStringLiteral("ricerca"));
+                QString alternatives = mFuncApp::GetNumeriAlternativi(alias, endDate, true);
+                if (!alternatives.isEmpty() && drawnBack > 0)
+                    alternatives =
+                        joinNumbers(RemoveRecentlyDrawn(endDate, m_ai.StrToDblArray(alternatives, QStringLiteral("#")),
+                                                        alias, drawnBack),
+                                    QStringLiteral("#"));
+
+                QString combined = forecastText;
+                if (!forecastText.trimmed().isEmpty() && !alternatives.trimmed().isEmpty()) {
+                    DynArray<double> all =
+                        m_ai.StrToDblArray(forecastText + QStringLiteral("#") + alternatives, QStringLiteral("#"));
+                    if (bSortAsc)
+                        m_ai.QuickSort2(all);
+                    m_ai.RemoveDuplicateArray(all);
+                    combined = joinNumbers(all, QStringLiteral("#"));
+                }
+
+                msgDebug(kCrLf + kStars + QStringLiteral(" PREVISIONE ") + QString::number(counter) + u' ' + kStars +
+                         kCrLf);
+                msgDebug(QStringLiteral("=> RUOTA: ") + alias);
+                msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
+                msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
+                msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);
+                msgDebug(QStringLiteral("SISTEMI :") + kCrLf);
+                if (!forecastText.isEmpty()) {
+                    const std::optional<QDate> end = rt::readDate(endDate);
+                    const QString from = end ? rt::dateText(end->addDays(-3650)) : QString();
+                    msgDebug(mFuncApp::GetStatNums(forecastText, from, endDate, alias, QStringLiteral("#")));
+                }
+                // Play lines need two numbers at least: a single one would only fail.
+                if (m_ai.CountElementsInString(combined, QStringLiteral("#")) >= 2) {
+                    msgDebug(mFuncApp::GetPlayFormatNums1(combined, QStringLiteral("#"), 1));
+                    msgDebug(mFuncApp::GetPlayFormatNums2(combined, QStringLiteral("#"), 1));
+                }
                 consumeNext();
                 if (bStop)
-                    return false;
+                    return;
             }
-            const QString forecastText = joinNumbers(forecast, QStringLiteral("#"));
-
-            mFuncApp::StBarMessage(QStringLiteral("Estrazione dei numeri alternativi in corso..."), QStringLiteral("ricerca"));
-            QString alternatives = mFuncApp::GetNumeriAlternativi(alias, endDate, true);
-            if (!alternatives.isEmpty() && drawnBack > 0)
-                alternatives = joinNumbers(
-                    RemoveRecentlyDrawn(endDate, m_ai.StrToDblArray(alternatives, QStringLiteral("#")), alias, drawnBack),
-                    QStringLiteral("#"));
-
-            QString combined = forecastText;
-            if (!forecastText.trimmed().isEmpty() && !alternatives.trimmed().isEmpty()) {
-                DynArray<double> all = m_ai.StrToDblArray(forecastText + QStringLiteral("#") + alternatives, QStringLiteral("#"));
-                if (bSortAsc)
-                    m_ai.QuickSort2(all);
-                m_ai.RemoveDuplicateArray(all);
-                combined = joinNumbers(all, QStringLiteral("#"));
-            }
-
-            msgDebug(kCrLf + kStars + QStringLiteral(" PREVISIONE ") + QString::number(counter) + u' ' + kStars + kCrLf);
-            msgDebug(QStringLiteral("=> RUOTA: ") + alias);
-            msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
-            msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
-            msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);
-            msgDebug(QStringLiteral("SISTEMI :") + kCrLf);
-            if (!forecastText.isEmpty()) {
-                const std::optional<QDate> end = rt::readDate(endDate);
-                const QString from = end ? rt::dateText(end->addDays(-3650)) : QString();
-                msgDebug(mFuncApp::GetStatNums(forecastText, from, endDate, alias, QStringLiteral("#")));
-            }
-            // Play lines need two numbers at least: a single one would only fail.
-            if (m_ai.CountElementsInString(combined, QStringLiteral("#")) >= 2) {
-                msgDebug(mFuncApp::GetPlayFormatNums1(combined, QStringLiteral("#"), 1));
-                msgDebug(mFuncApp::GetPlayFormatNums2(combined, QStringLiteral("#"), 1));
-            }
-            consumeNext();
-            if (bStop)
-                return false;
-        }
-        hourglass.reset();
-        DisablePanel(false);
-        return true;
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return false;
-        hourglass.reset();
-        QString l = QStringLiteral("fAI2.PrevisioneTotale()");
-        mFunctions::LogError(l);
-        // The panel comes back after a failure too.
-        DisablePanel(false);
-        return false;
-    }
+            hourglass.reset();
+            DisablePanel(false);
+            done = true;
+        },
+        [&] {
+            hourglass.reset();
+            // The panel comes back after a failure too.
+            DisablePanel(false);
+        });
+    return done;
 }
 
 // ---- automatic mode ----
@@ -412,19 +414,22 @@ void fAI2::cmdAutomatic_Click()
         return;
     CurrentRun current(m_run, run);
     run.keep(m_lotto);
-    try {
+    WindowKit::trapRun(run, QStringLiteral("fAI2.cmdAutomatic_Click()"), [&] {
         if (!readRunSettings())
             return;
         bStop = false;
         DisablePanel(true);
-        mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."), QStringLiteral("ricerca"));
+        mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."),
+                               QStringLiteral("ricerca"));
         aBestSel.clear();
         m_convergenceDateFor.clear();
         const std::optional<QDate> end = rt::readDate(m_dtpA->text());
         const QString endDate = end ? rt::dateText(*end) : m_dtpA->text();
-        bListBusy = true;
-        mFunctions::ListSelectAll(m_lstRuote, false);
-        bListBusy = false;
+        {
+            bListBusy = true;
+            const auto notBusy = qScopeGuard([this] { bListBusy = false; });
+            mFunctions::ListSelectAll(m_lstRuote, false);
+        }
         lstRuote_Click();
         m_optTrainingTp[1]->setChecked(true);
         optTrainingTp_Click(1);
@@ -484,22 +489,17 @@ void fAI2::cmdAutomatic_Click()
             mFuncApp::StBarMessage(QString());
             m_lstRuote->viewport()->update();
         } else {
-            mFunctions::MsgWarning(
-                QStringLiteral("Non sono state trovate convergenze sufficienti a determinare un pronostico valido!"));
+            mFunctions::MsgWarning(QStringLiteral(
+                "Non sono state trovate convergenze sufficienti a determinare un pronostico valido!"));
             mFunctions::MsgInfo(QStringLiteral("Ritentare alla prossima estrazione o procedere manualmente."));
             bAutomatic = false;
             DisablePanel(false);
         }
         mFuncApp::StBarMessage(QString());
-    } catch (const std::exception&) {
-        bListBusy = false;
-        if (!run.mayGoOn())
-            return;
-        QString l = QStringLiteral("fAI2.cmdAutomatic_Click()");
-        mFunctions::LogError(l);
+    }, [&] {
         mFuncApp::StBarMessage(QString());
         DisablePanel(false);
-    }
+    });
 }
 
 // ---- statistics ----

@@ -26,25 +26,15 @@ fAboutMarkov::fAboutMarkov(QWidget* parent)
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
 
-    const auto caption = [this](const char* name, const QString& text, const QRect& place, int points, quint32 colour) {
-        const Caption::Design design{.Caption = text,
-                                     .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
-                                     .BackColor = 0xE0E0E0,
-                                     .CaptionINColor = colour,
-                                     .CaptionOUTColor = colour,
-                                     .CaptionOutlined = false,
-                                     .CaptionShadowed = false};
-        auto* c = new Caption(design, this, QString::fromLatin1(name));
-        c->setGeometry(place);
-        return c;
-    };
-    caption("lblTitle", QStringLiteral("Markov Chain Matrix"), twipRect(2520, 120, 5900, 420), 12, 0x000000);
+    FormLook::caption(this, "lblTitle", QStringLiteral("Markov Chain Matrix"), twipRect(2520, 120, 5900, 420), 0xE0E0E0,
+                      12, 0x000000);
     auto* credits = new QPlainTextEdit(this);
     credits->setObjectName(QStringLiteral("txtCredits"));
     credits->setReadOnly(true);
     credits->setPlainText(SysParam.productTitle + u' ' + SysParam.versionText);
     credits->setGeometry(twipRect(2520, 600, 5900, 1080));
-    m_lblLink = caption("lblLink", SysParam.httpRoot, twipRect(2520, 1740, 4200, 315), 8, 0x008000);
+    m_lblLink =
+        FormLook::caption(this, "lblLink", SysParam.httpRoot, twipRect(2520, 1740, 4200, 315), 0xE0E0E0, 8, 0x008000);
     m_cmdChiudi = new isButton(isButton::Design{.Caption = QStringLiteral("Chiudi")}, this, QStringLiteral("cmdChiudi"));
     m_cmdChiudi->setGeometry(twipRect(6900, 2100, 1500, 420));
 

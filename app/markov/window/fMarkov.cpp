@@ -41,41 +41,12 @@ using FormLook::twipRect;
 
 constexpr int kDesignWidth = 15870;
 constexpr int kBottomBar = 750;
-constexpr ui::Color kStripColour = 0xC88520;
 const QString kCrLf = QStringLiteral("\r\n");
 
-Caption* label(QWidget* host, const char* name, const QString& text, const QRect& place, int points = 8,
-               ui::Color back = kStripColour)
-{
-    const Caption::Design design{.Caption = text,
-                                 .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
-                                 .BackColor = back,
-                                 .CaptionINColor = 0xFFFFFF,
-                                 .CaptionOUTColor = 0xFFFFFF,
-                                 .CaptionOutlined = false,
-                                 .CaptionShadowed = false};
-    auto* c = new Caption(design, host, QString::fromLatin1(name));
-    c->setGeometry(place);
-    return c;
-}
-
 using FormLook::button;
+using FormLook::caption;
 using FormLook::dropDown;
 using FormLook::iconButton;
-
-QLineEdit* textBox(QWidget* host, const char* name, const QString& text, const QRect& place)
-{
-    QLineEdit* t = FormLook::textBox(host, name, place);
-    t->setText(text);
-    return t;
-}
-
-QCheckBox* checkBox(QWidget* host, const char* name, const QString& text, const QRect& place, bool checked)
-{
-    QCheckBox* c = FormLook::checkBox(host, name, text, place);
-    c->setChecked(checked);
-    return c;
-}
 
 QWidget* pane(QWidget* host, const char* name)
 {
@@ -91,6 +62,7 @@ double round2(double v) { return rt::roundHalfEven(v * 100.0) / 100.0; }
 fMarkov::fMarkov(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
 {
     setObjectName(QStringLiteral("fMarkov"));
+    FormLook::showTitleWhenActive(this, QStringLiteral("Markov Chain Matrix"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(FormLook::px(kDesignWidth), FormLook::px(8850));
     buildControls();
@@ -107,7 +79,7 @@ void fMarkov::buildControls()
 {
     m_surface = new QWidget(this);
     m_picBottom = pane(m_surface, "picBottom");
-    FormLook::setBackground(m_picBottom, WindowKit::bgr(0x404040));
+    FormLook::setBackground(m_picBottom, ui::toQColor(FormLook::kDarkColour));
     m_cmdElaboraDati = button(m_picBottom, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 150, 1800, 450));
 
     m_Splitter1 = new Splitter(m_surface);
@@ -118,13 +90,13 @@ void fMarkov::buildControls()
     m_Splitter2->setObjectName(QStringLiteral("Splitter2"));
 
     m_picSettings = pane(m_Splitter3, "picSettings");
-    FormLook::setBackground(m_picSettings, WindowKit::bgr(0x404040));
+    FormLook::setBackground(m_picSettings, ui::toQColor(FormLook::kDarkColour));
     m_grdRes = new ui::GridView(m_Splitter3);
     m_grdRes->setObjectName(QStringLiteral("grdRes"));
     m_grdRes->setRowMode(false);
 
     m_picForecast = pane(m_Splitter2, "picForecast");
-    FormLook::setBackground(m_picForecast, WindowKit::bgr(0x404040));
+    FormLook::setBackground(m_picForecast, ui::toQColor(FormLook::kDarkColour));
     m_picRes = pane(m_Splitter2, "picRes");
     m_txtRes = new QPlainTextEdit(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
@@ -164,22 +136,20 @@ void fMarkov::buildControls()
         QWidget::setTabOrder(order[i - 1], order[i]);
 
     // The columns: the left one's bar at 7885 twips; in each the top panel keeps its share.
-    DesignArea::setUpSplitter(m_Splitter1,
-                              {{QStringLiteral("Maintain"), 0},
-                               {QStringLiteral("Child1"), QStringLiteral("Splitter3")},
-                               {QStringLiteral("Child2"), QStringLiteral("Splitter2")}},
-                              7885);
+    DesignArea::setUpSplitter(
+        m_Splitter1, {.Maintain = 0, .Child1 = QStringLiteral("Splitter3"), .Child2 = QStringLiteral("Splitter2")},
+        7885);
     DesignArea::setUpSplitter(m_Splitter3,
-                              {{QStringLiteral("Orientation"), 1},
-                               {QStringLiteral("RatioFromTop"), 0.382f},
-                               {QStringLiteral("Child1"), QStringLiteral("picSettings")},
-                               {QStringLiteral("Child2"), QStringLiteral("grdRes")}},
+                              {.Orientation = 1,
+                               .RatioFromTop = 0.382f,
+                               .Child1 = QStringLiteral("picSettings"),
+                               .Child2 = QStringLiteral("grdRes")},
                               std::nullopt);
     DesignArea::setUpSplitter(m_Splitter2,
-                              {{QStringLiteral("Orientation"), 1},
-                               {QStringLiteral("RatioFromTop"), 0.676f},
-                               {QStringLiteral("Child1"), QStringLiteral("picForecast")},
-                               {QStringLiteral("Child2"), QStringLiteral("picRes")}},
+                              {.Orientation = 1,
+                               .RatioFromTop = 0.676f,
+                               .Child1 = QStringLiteral("picForecast"),
+                               .Child2 = QStringLiteral("picRes")},
                               std::nullopt);
     for (Splitter* s : {m_Splitter1, m_Splitter2, m_Splitter3})
         connect(s, &Splitter::Resize, this, &fMarkov::ArrangeLayout);
@@ -197,23 +167,26 @@ void fMarkov::placeMainSplitter()
 
 void fMarkov::buildSettings(QWidget* p)
 {
-    m_capSettings = label(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capSettings = caption(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300),
+                            FormLook::kStripColour, 9);
     m_capSettings->setCaptionAligmend(1);
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"), twipRect(120, 420, 1200, 330));
-    m_chkTutte = checkBox(p, "chkTutte", QStringLiteral("Tutte le ruote"), twipRect(1440, 420, 1800, 330), false);
+    m_chkTutte = FormLook::checkBox(p, "chkTutte", QStringLiteral("Tutte le ruote"), twipRect(1440, 420, 1800, 330));
     m_lstRuote = new QListWidget(p);
     m_lstRuote->setObjectName(QStringLiteral("lstRuote"));
     m_lstRuote->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lstRuote->setGeometry(twipRect(120, 840, 3120, 1800));
 
-    label(p, "lblNumEstr", QStringLiteral("Num. Estr."), twipRect(3480, 840, 1200, 315));
-    m_txtNumTrainingSet = textBox(p, "txtNumTrainingSet", QStringLiteral("9"), twipRect(4740, 840, 900, 315));
-    label(p, "lblDal", QStringLiteral("dal"), twipRect(3480, 1230, 1200, 315));
-    m_dtpA = textBox(p, "dtpA", QString(), twipRect(4740, 1230, 1350, 315));
-    m_chkEstrazioneLast =
-        checkBox(p, "chkEstrazioneLast", QStringLiteral("ultima estrazione"), twipRect(6180, 1230, 1620, 315), true);
-    label(p, "lblFinoA", QStringLiteral("fino a"), twipRect(3480, 1620, 1200, 315));
-    m_dtpDa = textBox(p, "dtpDa", QString(), twipRect(4740, 1620, 1350, 315));
+    caption(p, "lblNumEstr", QStringLiteral("Num. Estr."), twipRect(3480, 840, 1200, 315));
+    m_txtNumTrainingSet = FormLook::textBox(p, "txtNumTrainingSet", twipRect(4740, 840, 900, 315));
+    m_txtNumTrainingSet->setText(QStringLiteral("9"));
+    caption(p, "lblDal", QStringLiteral("dal"), twipRect(3480, 1230, 1200, 315));
+    m_dtpA = FormLook::textBox(p, "dtpA", twipRect(4740, 1230, 1350, 315));
+    m_chkEstrazioneLast = FormLook::checkBox(p, "chkEstrazioneLast", QStringLiteral("ultima estrazione"),
+                                             twipRect(6180, 1230, 1620, 315));
+    m_chkEstrazioneLast->setChecked(true);
+    caption(p, "lblFinoA", QStringLiteral("fino a"), twipRect(3480, 1620, 1200, 315));
+    m_dtpDa = FormLook::textBox(p, "dtpDa", twipRect(4740, 1620, 1350, 315));
     m_dtpDa->setReadOnly(true);
 
     const char* views[2] = {"Mostra probabilità degli stati", "Mostra conteggio degli stati"};
@@ -225,8 +198,9 @@ void fMarkov::buildSettings(QWidget* p)
     }
     m_optViewTp[0]->setChecked(true);
 
-    m_lblSearch = label(p, "lblSearch", QStringLiteral("Cerca numero nella matrice"), twipRect(120, 2760, 3000, 315));
-    m_txtNum = textBox(p, "txtNum", QStringLiteral("0"), twipRect(3180, 2760, 900, 315));
+    m_lblSearch = caption(p, "lblSearch", QStringLiteral("Cerca numero nella matrice"), twipRect(120, 2760, 3000, 315));
+    m_txtNum = FormLook::textBox(p, "txtNum", twipRect(3180, 2760, 900, 315));
+    m_txtNum->setText(QStringLiteral("0"));
     m_cmdSearchNum = iconButton(p, "cmdSearchNum", QStyle::SP_FileDialogContentsView, twipRect(4140, 2760, 330, 315));
     m_cmdAbout = iconButton(p, "cmdAbout", QStyle::SP_MessageBoxInformation, twipRect(4560, 2760, 330, 315));
     m_cmdAbout->hide();
@@ -234,7 +208,8 @@ void fMarkov::buildSettings(QWidget* p)
 
 void fMarkov::buildForecastPanel(QWidget* p)
 {
-    m_capForecast = label(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300), 9);
+    m_capForecast = caption(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300),
+                            FormLook::kStripColour, 9);
     m_capForecast->setCaptionAligmend(1);
     m_picForecastSettings = pane(p, "picForecastSettings");
     m_picForecastSettings->setGeometry(twipRect(0, 300, 7885, 2700));
@@ -251,31 +226,38 @@ void fMarkov::buildForecastPanel(QWidget* p)
         m_optMetodo[size_t(i)] = o;
     }
     m_optMetodo[0]->setChecked(true);
-    m_chkStat = checkBox(s, "chkStat", QStringLiteral("Abilita statistiche"), twipRect(5160, 120, 2400, 315), false);
+    m_chkStat = FormLook::checkBox(s, "chkStat", QStringLiteral("Abilita statistiche"), twipRect(5160, 120, 2400, 315));
     m_chkStat->setToolTip(QStringLiteral("Abilita le statistiche delle previsioni"));
 
-    label(s, "lblNumGiocate", QStringLiteral("Num. Schedine"), twipRect(120, 540, 1800, 315));
+    caption(s, "lblNumGiocate", QStringLiteral("Num. Schedine"), twipRect(120, 540, 1800, 315));
     m_cmbNumGiocate = dropDown(s, "cmbNumGiocate", twipRect(1980, 540, 900, 315));
-    label(s, "lblColonne", QStringLiteral("Num. Colonne"), twipRect(3000, 540, 1800, 315));
+    caption(s, "lblColonne", QStringLiteral("Num. Colonne"), twipRect(3000, 540, 1800, 315));
     m_cmbColonne = dropDown(s, "cmbColonne", twipRect(4860, 540, 900, 315));
-    m_lblStep = label(s, "lblStep", QStringLiteral("Num. Colpi/Prev."), twipRect(120, 960, 1800, 315));
+    m_lblStep = caption(s, "lblStep", QStringLiteral("Num. Colpi/Prev."), twipRect(120, 960, 1800, 315));
     m_cmbStep = dropDown(s, "cmbStep", twipRect(1980, 960, 900, 315));
-    m_lblPrecisione = label(s, "lblPrecisione", QStringLiteral("Precisione (da 1 a 10)"), twipRect(120, 960, 1800, 315));
-    m_txtPrecisione = textBox(s, "txtPrecisione", QStringLiteral("2"), twipRect(1980, 960, 900, 315));
+    m_lblPrecisione =
+        caption(s, "lblPrecisione", QStringLiteral("Precisione (da 1 a 10)"), twipRect(120, 960, 1800, 315));
+    m_txtPrecisione = FormLook::textBox(s, "txtPrecisione", twipRect(1980, 960, 900, 315));
+    m_txtPrecisione->setText(QStringLiteral("2"));
     m_txtPrecisione->setToolTip(QString::fromUtf8("Ricerca approfondita delle catene più probabili"));
-    label(s, "lblSeed", QStringLiteral("Seed"), twipRect(3000, 960, 1800, 315));
-    m_txtSeed = textBox(s, "txtSeed", QStringLiteral("0"), twipRect(4860, 960, 900, 315));
-    label(s, "lblJump", QStringLiteral("Salti di colonna (Es: 1,2,5,3...)"), twipRect(120, 1380, 3600, 315));
-    m_txtJumpColCombi = textBox(s, "txtJumpColCombi", QStringLiteral("0,1,3"), twipRect(3780, 1380, 1980, 315));
-    m_chkEscludiSortiti = checkBox(s, "chkEscludiSortiti", QStringLiteral("Rimuovi sortiti nelle ultime:"),
-                                   twipRect(120, 1800, 3000, 315), false);
+    caption(s, "lblSeed", QStringLiteral("Seed"), twipRect(3000, 960, 1800, 315));
+    m_txtSeed = FormLook::textBox(s, "txtSeed", twipRect(4860, 960, 900, 315));
+    m_txtSeed->setText(QStringLiteral("0"));
+    caption(s, "lblJump", QStringLiteral("Salti di colonna (Es: 1,2,5,3...)"), twipRect(120, 1380, 3600, 315));
+    m_txtJumpColCombi = FormLook::textBox(s, "txtJumpColCombi", twipRect(3780, 1380, 1980, 315));
+    m_txtJumpColCombi->setText(QStringLiteral("0,1,3"));
+    m_chkEscludiSortiti = FormLook::checkBox(s, "chkEscludiSortiti", QStringLiteral("Rimuovi sortiti nelle ultime:"),
+                                             twipRect(120, 1800, 3000, 315));
     m_chkEscludiSortiti->setToolTip(QString::fromUtf8("Rimuove dalla previsione i numeri già sortiti in precedenza"));
-    m_txtSortiti = textBox(s, "txtSortiti", QStringLiteral("3"), twipRect(3180, 1800, 600, 315));
-    label(s, "lblEstrazioni", QStringLiteral("estrazioni"), twipRect(3840, 1800, 1200, 315));
-    m_chkRemDup = checkBox(s, "chkRemDup", QStringLiteral("Rim. duplicati"), twipRect(5160, 1800, 1800, 315), true);
+    m_txtSortiti = FormLook::textBox(s, "txtSortiti", twipRect(3180, 1800, 600, 315));
+    m_txtSortiti->setText(QStringLiteral("3"));
+    caption(s, "lblEstrazioni", QStringLiteral("estrazioni"), twipRect(3840, 1800, 1200, 315));
+    m_chkRemDup = FormLook::checkBox(s, "chkRemDup", QStringLiteral("Rim. duplicati"), twipRect(5160, 1800, 1800, 315));
+    m_chkRemDup->setChecked(true);
     m_cmdPrevisioni = button(s, "cmdPrevisioni", QStringLiteral("Previsione"), twipRect(120, 2220, 1800, 420));
 
-    m_lblInfo = label(p, "lblInfo", QStringLiteral("Markov chain"), twipRect(0, 3000, 7885, 420), 12, 0x404040);
+    m_lblInfo =
+        caption(p, "lblInfo", QStringLiteral("Markov chain"), twipRect(0, 3000, 7885, 420), FormLook::kDarkColour, 12);
     m_grdForecast = new ui::GridView(p);
     m_grdForecast->setObjectName(QStringLiteral("grdForecast"));
     m_grdForecast->setGeometry(twipRect(0, 3420, 7885, 1500));
@@ -503,7 +485,7 @@ void fMarkov::clearResults()
 void fMarkov::LoadGrdRes(rt::RunGuard::Run& run)
 {
     FormLook::WaitCursor hourglass;
-    try {
+    WindowKit::trapRun(run, QStringLiteral("fMarkov.LoadGrdRes()"), [&] {
         std::optional<QStringList> series = GetArchiveSeries(run);
         if (!run.mayGoOn())
             return;
@@ -550,28 +532,20 @@ void fMarkov::LoadGrdRes(rt::RunGuard::Run& run)
                 const bool active = cell->Probability() > 0;
                 g->setCellForeColor(r, c + 2, active ? 0x008000 : 0x808080);
                 g->setCellFont(r, c + 2, active ? bold : plain);
-                g->setCellValue(r, c + 2, counts ? Variant(QString::number(cell->StateCount()))
-                                                 : Variant(rt::numberText(round2(cell->Probability()))));
+                g->setCellValue(r, c + 2,
+                                counts ? Variant(QString::number(cell->StateCount()))
+                                       : Variant(rt::numberText(round2(cell->Probability()))));
             }
         }
         m_grdRes->setRedraw(true);
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        m_grdRes->setRedraw(true);
-        QString l = QStringLiteral("fMarkov.LoadGrdRes()");
-        mFunctions::LogError(l);
-    }
+    }, [&] { m_grdRes->setRedraw(true); });
 }
 
 void fMarkov::cmdElaboraDati_Click()
 {
-    rt::RunGuard::Run run = m_guard.start();
-    if (!run)
-        return;
-    run.keep(m_model);
-    run.keep(m_lotto);
-    try {
+    WindowKit::runAction(m_guard, QStringLiteral("fMarkov.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
+        run.keep(m_model);
+        run.keep(m_lotto);
         setDtStartDtEnd();
         if (!vrfRuote())
             return;
@@ -583,12 +557,7 @@ void fMarkov::cmdElaboraDati_Click()
             LoadGrdMarkovChains(1);
         }
         loadForecast();
-    } catch (const std::exception&) {
-        if (!run.mayGoOn())
-            return;
-        QString l = QStringLiteral("fMarkov.cmdElaboraDati_Click()");
-        mFunctions::LogError(l);
-    }
+    });
 }
 
 void fMarkov::cmdPrevisioni_Click()
@@ -791,13 +760,6 @@ bool fMarkov::eventFilter(QObject* o, QEvent* e)
         ArrangeLayout();
     }
     return QWidget::eventFilter(o, e);
-}
-
-void fMarkov::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormLook::setTitleLine(QStringLiteral("Markov Chain Matrix"));
 }
 
 void fMarkov::msgDebug(const QString& text, bool clear)

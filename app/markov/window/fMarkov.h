@@ -64,7 +64,6 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     void buildControls();
