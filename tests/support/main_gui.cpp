@@ -2,7 +2,9 @@
 #include "ui/DesktopServices.h"
 #include "ui/ProgramStyle.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +29,10 @@ class EscapedErrorsFail : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // What Qt keeps for the user (the file dialog's columns and folders) goes to a folder of the
+    // run's own, never to the user's settings.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     // The program's application object, so that errors escaping a handler are caught as in the program.
     ui::Application app(argc, argv);
     // The program's style and fonts, so that windows look and measure as the program shows them.
