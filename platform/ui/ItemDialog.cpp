@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStandardItemModel>
@@ -171,6 +172,10 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QFileDialog::showEvent(e);
+        if (!m_widened) {
+            m_widened = true;
+            widenToShowColumns();
+        }
         if (!m_announced && m_owner.m_events) {
             m_announced = true;
             m_owner.m_events->onTypeChange();
@@ -178,6 +183,30 @@ protected:
     }
 
 private:
+    // The file list's column titles are whole when the dialog opens: the dialog grows by what the
+    // list lacks, as far as the screen allows.
+    void widenToShowColumns()
+    {
+        auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list || !list->isVisible())
+            return;
+        const int lacking = list->header()->length() - list->viewport()->width();
+        if (lacking <= 0)
+            return;
+        int w = width() + lacking;
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            const int frame = frameGeometry().width() - width();
+            w = std::min(w, area.width() - frame);
+            resize(std::max(w, width()), height());
+            const QRect f = frameGeometry();
+            if (f.right() > area.right())
+                move(std::max(area.left(), pos().x() - (f.right() - area.right())), pos().y());
+            return;
+        }
+        resize(w, height());
+    }
+
     // What the file dialog does with a name to save, for a name it would split.
     void acceptWhole(const QFileInfo& info, bool replaceAgreed)
     {
@@ -196,6 +225,7 @@ private:
 
     ItemDialog& m_owner;
     bool m_announced = false;
+    bool m_widened = false;
     QString m_whole; // the name taken whole by the last accept
 };
 

@@ -148,7 +148,8 @@ TEST(ItemDialog, CloseEndsTheShowWithTheGivenCode)
 }
 
 // The list's column titles, in the language the dialog speaks ("Dimensione" is wider than the
-// English "Size" the columns are sized for), show whole in both kinds of dialog.
+// English "Size" the columns are sized for), show whole in both kinds of dialog, the last one
+// inside the list's edge when the dialog opens.
 TEST(ItemDialog, EveryColumnTitleOfTheListShowsWhole)
 {
     // The dialog brings back the column widths it stored for the user: a store of the test's own.
@@ -164,12 +165,14 @@ TEST(ItemDialog, EveryColumnTitleOfTheListShowsWhole)
         d->setFolder(ui::ShellItem::fromPath(dir.path()));
         int titles = 0;
         whenDialogIsUp([&](QFileDialog* w) {
-            const QHeaderView* h = w->findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+            const QTreeView* list = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QHeaderView* h = list->header();
             const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
             for (int i = 0; i < h->count(); ++i) {
                 const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
                 titles += title.isEmpty() ? 0 : 1;
                 EXPECT_LE(h->fontMetrics().horizontalAdvance(title) + 2 * margin, h->sectionSize(i)) << title.toStdString();
+                EXPECT_LE(h->sectionViewportPosition(i) + h->sectionSize(i), list->viewport()->width()) << title.toStdString();
             }
             w->reject();
         });
