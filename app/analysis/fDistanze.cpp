@@ -556,7 +556,7 @@ bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& di
 void fDistanze::cmdRefreshDistance_Click()
 {
     rt::RunGuard::Run run = m_guard.start();
-    if (!run)
+    if (!run || !WindowKit::datesTyped({m_dtpDa, m_dtpA}))
         return;
     loadLists(run);
 }
@@ -641,6 +641,8 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
 void fDistanze::cmdElaboraDati_Click()
 {
     WindowKit::runAction(m_guard, QStringLiteral("fDistanze.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
+        if (!WindowKit::datesTyped({m_dtpDa, m_dtpA}))
+            return;
         AbilitaComandi(false);
         if (!LoadDistanze1Stat(run) || !run.yield())
             return;
@@ -803,6 +805,9 @@ void fDistanze::cmdElaboraPrevIA_Click()
         mFunctions::MsgInfo(QStringLiteral("Selezionare almeno una ruota!"));
         return;
     }
+    // The network learns every distance up to the to-date.
+    if (!WindowKit::datesTyped({m_dtpA}))
+        return;
     rt::RunGuard::Run run = m_guard.start();
     if (!run)
         return;

@@ -242,7 +242,13 @@ void fFrequenza::cmbElapsedTime_Click()
     });
 }
 
-void fFrequenza::cmdCercaNumeri_Click() { caricaDati(); }
+void fFrequenza::cmdCercaNumeri_Click()
+{
+    // The board reads no period; the other analyses would show an empty one for a text that is
+    // no date.
+    if (m_kind == frqTabellone || WindowKit::datesTyped({m_dtpDa, m_dtpA}))
+        caricaDati();
+}
 
 void fFrequenza::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 0); }
 
@@ -353,7 +359,7 @@ bool fFrequenza::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            caricaDati();
+            cmdCercaNumeri_Click();
             return true;
         }
         if (key == Qt::Key_Escape) {

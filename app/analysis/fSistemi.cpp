@@ -218,7 +218,7 @@ void fSistemi::buildControls()
     m_txtStatistiche->setGeometry(twipRect(120, 6240, 7560, 2400));
 
     // Combinations pane.
-    m_capNCombiFound = caption(m_picRight, "capNCombiFound", QString(), FormLook::kStripColour, 12);
+    m_capNCombiFound = caption(m_picRight, "capNCombiFound", QString(), {}, 12);
     m_capNCombiFound->setGeometry(twipRect(120, 120, 4500, 375));
     m_txtCombiRes = new QPlainTextEdit(m_picRight);
     m_txtCombiRes->setObjectName(QStringLiteral("txtCombiRes"));

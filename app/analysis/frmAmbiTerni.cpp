@@ -10,6 +10,7 @@
 #include "core/mPrecarica.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
 #include "numeric/cAIFunctions.h"
@@ -495,7 +496,7 @@ void frmAmbiTerni::AbilitaComandi(bool enabled)
 void frmAmbiTerni::cmdElaboraDati_Click()
 {
     rt::RunGuard::Run run = m_guard.start();
-    if (!run)
+    if (!run || !WindowKit::datesTyped({m_dtpDa, m_dtpA}))
         return;
     const QPointer<frmAmbiTerni> self(this);
     AbilitaComandi(false);

@@ -58,12 +58,12 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_Picture4->setObjectName(QStringLiteral("Picture4"));
     FormLook::setBackground(m_Picture4, ui::toQColor(FormLook::kStripColour));
     m_Picture4->setGeometry(twipRect(9300, kListTop, kPanelWidth, 1800));
-    FormLook::caption(m_Picture4, "lblDataModifica", QStringLiteral("Data modifica"), FormLook::kDarkColour)
+    FormLook::caption(m_Picture4, "lblDataModifica", QStringLiteral("Data modifica"))
         ->setGeometry(twipRect(100, 100, 1400, 300));
     m_dtpModifica = new QLineEdit(m_Picture4);
     m_dtpModifica->setObjectName(QStringLiteral("dtpModifica"));
     m_dtpModifica->setGeometry(twipRect(1600, 100, 1500, 315));
-    FormLook::caption(m_Picture4, "lblDescRicerca", QStringLiteral("Desc. ricerca"), FormLook::kDarkColour)
+    FormLook::caption(m_Picture4, "lblDescRicerca", QStringLiteral("Desc. ricerca"))
         ->setGeometry(twipRect(100, 520, 1400, 300));
     m_txtDescRicercaPers = new QLineEdit(m_Picture4);
     m_txtDescRicercaPers->setObjectName(QStringLiteral("txtDescRicercaPers"));

@@ -283,7 +283,7 @@ void fEstrattore::cmdCercaNumeri_Click()
     rt::RunGuard::Run run = m_guard.start();
     if (!run)
         return;
-    if (!vrfRuote())
+    if (!vrfRuote() || !WindowKit::datesTyped({m_dtpDa, m_dtpA}))
         return;
     CaricaDati(run);
 }

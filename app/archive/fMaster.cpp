@@ -147,8 +147,9 @@ void fMaster::buildControls()
     m_chkPiu1Meno1->setToolTip(
         QStringLiteral("Evidenzia i numeri sortiti più vicini ai numeri ricercati +1 e -1 unità"));
     m_chkPiu1Meno1->setGeometry(twipRect(8400, 3240, 700, 315));
-    caption(p, "Caption5", QStringLiteral("-1"), kNeighbourLow)->setGeometry(twipRect(9180, 3240, 360, 315));
-    caption(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh)->setGeometry(twipRect(9600, 3240, 360, 315));
+    // Dark text, as on the "+1" box: the legend's colours are light.
+    caption(p, "Caption5", QStringLiteral("-1"), kNeighbourLow, 8, 0x000000)->setGeometry(twipRect(9180, 3240, 360, 315));
+    caption(p, "Caption4", QStringLiteral("+1"), kNeighbourHigh, 8, 0x000000)->setGeometry(twipRect(9600, 3240, 360, 315));
 
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"));
     m_cmdZozuz->setGeometry(twipRect(8400, 3690, 1560, 450));

@@ -180,12 +180,13 @@ void fitTitle(QWidget* window)
     }
 }
 
-Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Color back, double points,
-                 ui::Color textColour)
+Caption* caption(QWidget* host, const QString& name, const QString& text, std::optional<ui::Color> back,
+                 double points, ui::Color textColour)
 {
     const Caption::Design design{.Caption = text,
+                                 .Transparent = !back,
                                  .Font = ui::programFont(QStringLiteral("Verdana"), points, true),
-                                 .BackColor = back,
+                                 .BackColor = back.value_or(kStripColour),
                                  .CaptionINColor = textColour,
                                  .CaptionOUTColor = textColour,
                                  .CaptionOutlined = false,
@@ -193,8 +194,8 @@ Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Co
     return new Caption(design, host, name);
 }
 
-Caption* caption(QWidget* host, const QString& name, const QString& text, const QRect& place, ui::Color back,
-                 double points, ui::Color textColour)
+Caption* caption(QWidget* host, const QString& name, const QString& text, const QRect& place,
+                 std::optional<ui::Color> back, double points, ui::Color textColour)
 {
     Caption* c = caption(host, name, text, back, points, textColour);
     c->setGeometry(place);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStyle>
+#include <optional>
 
 class Caption;
 class QCheckBox;
@@ -46,11 +47,12 @@ QMargins frameMargins(const QWidget* window);
 void fitTitle(QWidget* window);
 
 // A caption of the windows' strips and panels: bold "Verdana" (8 unless given), white (unless
-// given) on `back`; placed at `place` (pixels) when given.
-Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Color back = kStripColour,
+// given); placed at `place` (pixels) when given. Given a `back`, the caption is a box of that
+// colour; without one it lets its strip show through.
+Caption* caption(QWidget* host, const QString& name, const QString& text, std::optional<ui::Color> back = {},
                  double points = 8, ui::Color textColour = 0xFFFFFF);
 Caption* caption(QWidget* host, const QString& name, const QString& text, const QRect& place,
-                 ui::Color back = kStripColour, double points = 8, ui::Color textColour = 0xFFFFFF);
+                 std::optional<ui::Color> back = {}, double points = 8, ui::Color textColour = 0xFFFFFF);
 // A button with its caption, the look left to StyleButtons.
 isButton* button(QWidget* host, const QString& name, const QString& text);
 isButton* button(QWidget* host, const QString& name, const QString& text, const QRect& place);

@@ -10,9 +10,24 @@
 #include "runtime/Numbers.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace WindowKit {
+
+bool datesTyped(std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields) {
+        if (rt::readDate(field->text()))
+            continue;
+        mFunctions::MsgWarning(QStringLiteral("Il formato della data non è valido!"));
+        // Once the box is gone and a change of focus under way (the user leaving the field) is over.
+        QTimer::singleShot(0, field, [field] { field->setFocus(); });
+        return false;
+    }
+    return true;
+}
 
 void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy)
 {

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 class ctlGridNum;
 class QCheckBox;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 class ctlList;
@@ -22,6 +24,10 @@ void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 // The aliases of the wheels selected in a wheel list, in list order (blank items carry none).
 QStringList selectedAliases(const QListWidget* wheels);
+
+// Whether every one of `fields` holds a date. At the first that does not, the user is warned
+// ("Il formato della data non è valido!") and the keyboard goes back to that field.
+bool datesTyped(std::initializer_list<QLineEdit*> fields);
 
 // Shows the draw of `date` (a date text) in the grid and its contest in the window's title
 // ("Concorso N° n del: date", the window widened for it where needed); the grid stays empty when

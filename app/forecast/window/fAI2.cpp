@@ -811,12 +811,8 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
         const bool leaving = why == Qt::MouseFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
         auto keepFocus = [](QLineEdit* field) { QTimer::singleShot(0, field, [field] { field->setFocus(); }); };
         if (leaving && o == m_dtpA && m_dtpA->isEnabled()) {
-            if (!rt::readDate(m_dtpA->text())) {
-                mFunctions::MsgWarning(QStringLiteral("Il formato della data non è valido!"));
-                keepFocus(m_dtpA);
-            } else {
+            if (WindowKit::datesTyped({m_dtpA}))
                 setTraininingParam();
-            }
             mFuncApp::StBarMessage(QString());
         } else if (leaving && o == m_txtNumTrainingSet && examplesField().value_or(0) <= 0) {
             mFunctions::MsgWarning(QStringLiteral("Digitare un numero di trainingset > 0 (1 trainingSet=2 estrazioni)"));

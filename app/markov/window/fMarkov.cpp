@@ -167,8 +167,7 @@ void fMarkov::placeMainSplitter()
 
 void fMarkov::buildSettings(QWidget* p)
 {
-    m_capSettings = caption(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300),
-                            FormLook::kStripColour, 9);
+    m_capSettings = caption(p, "capSettings", QStringLiteral("Analizza estrazioni"), twipRect(0, 0, 7885, 300), {}, 9);
     m_capSettings->setCaptionAligmend(1);
     m_cmdZozuz = button(p, "cmdZozuz", QStringLiteral("ZOZUZ"), twipRect(120, 420, 1200, 330));
     m_chkTutte = FormLook::checkBox(p, "chkTutte", QStringLiteral("Tutte le ruote"), twipRect(1440, 420, 1800, 330));
@@ -208,8 +207,7 @@ void fMarkov::buildSettings(QWidget* p)
 
 void fMarkov::buildForecastPanel(QWidget* p)
 {
-    m_capForecast = caption(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300),
-                            FormLook::kStripColour, 9);
+    m_capForecast = caption(p, "capForecast", QStringLiteral("Filtri e previsioni"), twipRect(0, 0, 7885, 300), {}, 9);
     m_capForecast->setCaptionAligmend(1);
     m_picForecastSettings = pane(p, "picForecastSettings");
     m_picForecastSettings->setGeometry(twipRect(0, 300, 7885, 2700));

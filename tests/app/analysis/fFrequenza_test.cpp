@@ -154,26 +154,6 @@ TEST_F(FrequencyWindow, PercentagesSortAsText)
     EXPECT_TRUE(before(list->cell(list->Rows(), 2).text(), list->cell(1, 2).text()));
 }
 
-TEST_F(FrequencyWindow, ADateThatIsNoDateGivesAnEmptyAnalysis)
-{
-    ASSERT_TRUE(open());
-    for (int option = 0; option < 3; ++option) {
-        windowtest::click(at<QRadioButton>(QStringLiteral("optFrqFilter%1").arg(option).toLatin1().constData()));
-        at<QLineEdit>("dtpDa")->setText(QStringLiteral("ieri"));
-        QTest::keyClick(at<QLineEdit>("dtpDa"), Qt::Key_Return);
-        ASSERT_TRUE(windowtest::waitFor([this] { return !window->loadRunning(); }));
-        ui::GridModel* g = grid();
-        const QString none = option == 2 ? QStringLiteral("-1") : QStringLiteral("0");
-        for (int n = 1; n <= 90; ++n)
-            for (int w = 2; w <= 12; ++w) {
-                ASSERT_EQ(g->cellText(n, w), none) << option;
-                ASSERT_EQ(g->cellBackColor(n, w), ui::NoColor) << option;
-            }
-        EXPECT_TRUE(at<ctlFrequenze>("ctlFrequenze")->GetTopTenList()->isEmpty()) << option;
-        EXPECT_EQ(at<ctlList>("lstTopTen")->Rows(), 0) << option;
-    }
-}
-
 TEST_F(FrequencyWindow, TheBoardCoversTheLast730DaysBeforeToday)
 {
     const QDate today(2026, 1, 20);
@@ -188,7 +168,8 @@ TEST_F(FrequencyWindow, TheBoardCoversTheLast730DaysBeforeToday)
     EXPECT_FALSE(at<ctlList>("lstTopTen")->isVisible());
     EXPECT_EQ(grid()->cellText(1, 2), before) << "choosing leaves the grid alone";
 
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/1950"));
+    // The board reads no period: not even a text that is no date holds it back.
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("ieri"));
     emit at<isButton>("cmdCercaNumeri")->Click();
     ASSERT_TRUE(windowtest::waitFor([this] { return !window->loadRunning(); }));
     const auto board = expectedBoard(today.addDays(-730));

@@ -169,8 +169,8 @@ TEST_F(AmbiWindowTest, AnEmptyArchiveLeavesThePeriodAndTheGridEmpty)
     EXPECT_FALSE(window->running());
     for (int c = 1; c <= 15; ++c)
         EXPECT_EQ(cell(1, c), c == 3 ? QStringLiteral("SORTITE") : QString()) << c;
-    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral(
-                                 "info|Caricare prima le statistiche premendo il bottone 'Carica statistiche ambi'")});
+    // The empty period is no period: the load is refused.
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Il formato della data non è valido!")});
     EXPECT_TRUE(at<isButton>("cmdElaboraDati")->enabled());
 }
 

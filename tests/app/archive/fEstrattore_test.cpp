@@ -276,14 +276,6 @@ TEST_F(ExportWindow, TheCounterCountsDrawDatesNotRows)
     search({"BA", "RM"}, *dates.begin(), third);
     EXPECT_EQ(at<ctlList>("lstRes")->Rows(), 6);
     EXPECT_EQ(at<Caption>("lblCounter")->caption(), QStringLiteral("N. 3 estrazioni"));
-    // Dates that are no dates: an empty preview and a count of none, without a message.
-    boxes.shown.clear();
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("never"));
-    emit at<isButton>("cmdCercaNumeri")->Click();
-    ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
-    EXPECT_EQ(at<ctlList>("lstRes")->Rows(), 0);
-    EXPECT_EQ(at<Caption>("lblCounter")->caption(), QStringLiteral("N. 0 estrazioni"));
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ExportWindow, TheExportFileForEachChoiceOfFieldsAndSeparator)

@@ -532,6 +532,30 @@ TEST_F(Readability, EveryControlOfTheNineWindowsHasTheSharedLook)
     }
 }
 
+// A legend's labels are boxes of the colours they name, as the window draws them.
+TEST_F(Readability, LegendLabelsShowTheColourOfTheirBox)
+{
+    const struct {
+        const char* form;
+        const char* tag;
+        const char* label;
+        ui::Color back;
+    } cases[] = {
+        {"fMaster", "Storico", "Caption5", 0x69ECEF},
+        {"fMaster", "Storico", "Caption4", 0x46BDF7},
+        {"fDistanze", "Distanze", "lblNP", 0x000000},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = open(c.form, c.tag);
+        ASSERT_TRUE(w) << c.form;
+        auto* label = part<Caption>(w, c.label);
+        const QRect seen = seenPart(label, w, label->rect());
+        ASSERT_FALSE(seen.isEmpty()) << where(w, label);
+        EXPECT_EQ(hex(mostCommon(w->grab().toImage(), seen)), hex(ui::toQColor(c.back))) << where(w, label);
+        close(w);
+    }
+}
+
 TEST_F(Readability, EveryTextReadsOnItsBackground)
 {
     for (const auto& [name, tag] : kWindows) {
