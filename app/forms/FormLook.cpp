@@ -157,27 +157,18 @@ void openMaximised(QWidget* form, int widthTwips, int heightTwips)
 void fitTitle(QWidget* window)
 {
     const QString caption = window->windowTitle();
-    const QString name = QGuiApplication::applicationDisplayName();
-    // The title the window manager is given: Qt adds the program's name after the caption.
-    const QString whole = name.isEmpty() || caption.endsWith(name) ? caption : caption + QStringLiteral(" \u2014 ") + name;
     // Window managers draw titles in the system's title font, in bold.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
-    const QFontMetrics fm(font);
     const QMargins frame = frameMargins(window);
     const int sides = frame.left() + frame.right();
+    // The buttons and the icon take the same room whatever the bar's width.
+    const QStyleOptionTitleBar bar = titleBar(window, caption, window->width() + sides);
+    const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
+    const int needed = window->width() + QFontMetrics(font).horizontalAdvance(caption) - label;
     QScreen* s = screenOf(window);
     const int widest = s ? s->availableGeometry().width() - sides : QWIDGETSIZE_MAX;
-    for (const QString& text : {whole, caption}) {
-        // The buttons and the icon take the same room whatever the bar's width.
-        const QStyleOptionTitleBar bar = titleBar(window, text, window->width() + sides);
-        const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
-        const int needed = window->width() + fm.horizontalAdvance(text) - label;
-        if (needed <= widest || text == caption) {
-            window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
-            return;
-        }
-    }
+    window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
 }
 
 Caption* caption(QWidget* host, const QString& name, const QString& text, ui::Color back, double points,

@@ -41,8 +41,7 @@ void openMaximised(QWidget* form, int widthTwips, int heightTwips);
 // The frame a window manager puts around a window: the window's own once shown, else that of a
 // shown window of the program of the same kind, else the style's title bar and border.
 QMargins frameMargins(const QWidget* window);
-// Widens a window, within the screen, so that its title bar shows its caption and the program's
-// name after it; on a screen too narrow for both, its caption whole: the name gives way.
+// Widens a window, within the screen, so that its title bar shows its caption whole.
 void fitTitle(QWidget* window);
 
 // A caption of the windows' strips and panels: bold "Verdana" (8 unless given), white (unless
