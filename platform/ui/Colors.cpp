@@ -8,7 +8,14 @@
 namespace ui {
 namespace {
 
-QColor greyText(const QPalette& pal);
+// The grey of disabled texts. The palette's disabled text is faint by design (under 2:1 on the
+// button face); the system's grey text reads as text on the button face, so it is moved, in
+// lightness alone and as little as needed, until it does.
+QColor greyText(const QPalette& pal)
+{
+    return nearestReadable(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Active, QPalette::Button),
+                           kTextContrast);
+}
 
 QColor paletteColor(int index)
 {
@@ -49,15 +56,6 @@ QColor paletteColor(int index)
     case SysColor::MenuBar: return active(R::Window);
     default: return QColor();
     }
-}
-
-// The grey of disabled texts. The palette's disabled text is faint by design (under 2:1 on the
-// button face); the system's grey text reads as text on the button face, so it is moved, in
-// lightness alone and as little as needed, until it does.
-QColor greyText(const QPalette& pal)
-{
-    return nearestReadable(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Active, QPalette::Button),
-                           kTextContrast);
 }
 
 int clampChannel(int v) { return std::clamp(v, 0, 255); }
