@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 
 frmRicercaDettaglio::frmRicercaDettaglio(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmRicercaDettaglio"));
     setAttribute(Qt::WA_DeleteOnClose);

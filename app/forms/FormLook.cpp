@@ -107,20 +107,29 @@ QMargins frameMargins(const QWidget* window)
     return QMargins(border, border + opt.rect.height(), border, border);
 }
 
-namespace {
-// The design's size within the screen's work area, frame included, centred on it.
-void placeNormal(QWidget* w, const QSize& design)
+QRect normalGeometry(const QRect& area, const QSize& design, const QMargins& frame)
 {
-    QScreen* s = screenOf(w);
-    const QRect area = s ? s->availableGeometry() : QRect(QPoint(), design);
-    const QMargins frame = frameMargins(w);
-    w->resize(design.boundedTo(area.size().shrunkBy(frame)));
-    const QSize outer = w->size().grownBy(frame);
-    w->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    const QSize size = design.boundedTo(area.size().shrunkBy(frame));
+    const QSize outer = size.grownBy(frame);
+    const QPoint corner(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    return QRect(corner + QPoint(frame.left(), frame.top()), size);
 }
 
-// The first restore of a window opened maximised places it again, now that its own frame is known
-// (before it was shown, the frame was taken from other windows or estimated).
+namespace {
+// Places a window at its design's normal geometry; the frame it was placed with.
+QMargins placeNormal(QWidget* w, const QSize& design)
+{
+    QScreen* s = screenOf(w);
+    const QMargins frame = frameMargins(w);
+    w->setGeometry(normalGeometry(s ? s->availableGeometry() : QRect(QPoint(), design), design, frame));
+    return frame;
+}
+
+// The first restore of a window opened maximised places it again, now that it has a frame of its
+// own (before it was shown, the frame was taken from other windows or estimated). When the state
+// changes, the frame known may still be the maximised one, which window managers often make
+// thinner; the normal one is known by the time the restored window is drawn, and the window is
+// placed once more with it.
 class FirstRestore : public QObject {
 public:
     FirstRestore(QWidget* w, const QSize& design) : QObject(w), m_design(design) { w->installEventFilter(this); }
@@ -129,17 +138,35 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         auto* w = static_cast<QWidget*>(o);
-        if (e->type() == QEvent::WindowStateChange &&
-            (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
-            w->windowState() == Qt::WindowNoState) {
-            placeNormal(w, m_design);
-            deleteLater();
+        switch (e->type()) {
+        case QEvent::WindowStateChange:
+            if (m_placedWith)
+                deleteLater(); // a later change of state: the window has its place
+            else if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
+                     w->windowState() == Qt::WindowNoState)
+                m_placedWith = placeNormal(w, m_design);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            if (const auto own = shownFrame(w); m_placedWith && own && *own != *m_placedWith) {
+                m_placedWith.reset();
+                // Not from within the event: a paint event must not move its window.
+                QMetaObject::invokeMethod(this, [this, w] {
+                    placeNormal(w, m_design);
+                    deleteLater();
+                }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
     QSize m_design;
+    std::optional<QMargins> m_placedWith;
 };
 } // namespace
 
@@ -157,27 +184,18 @@ void openMaximised(QWidget* form, int widthTwips, int heightTwips)
 void fitTitle(QWidget* window)
 {
     const QString caption = window->windowTitle();
-    const QString name = QGuiApplication::applicationDisplayName();
-    // The title the window manager is given: Qt adds the program's name after the caption.
-    const QString whole = name.isEmpty() || caption.endsWith(name) ? caption : caption + QStringLiteral(" \u2014 ") + name;
     // Window managers draw titles in the system's title font, in bold.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
-    const QFontMetrics fm(font);
     const QMargins frame = frameMargins(window);
     const int sides = frame.left() + frame.right();
+    // The buttons and the icon take the same room whatever the bar's width.
+    const QStyleOptionTitleBar bar = titleBar(window, caption, window->width() + sides);
+    const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
+    const int needed = window->width() + QFontMetrics(font).horizontalAdvance(caption) - label;
     QScreen* s = screenOf(window);
     const int widest = s ? s->availableGeometry().width() - sides : QWIDGETSIZE_MAX;
-    for (const QString& text : {whole, caption}) {
-        // The buttons and the icon take the same room whatever the bar's width.
-        const QStyleOptionTitleBar bar = titleBar(window, text, window->width() + sides);
-        const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
-        const int needed = window->width() + fm.horizontalAdvance(text) - label;
-        if (needed <= widest || text == caption) {
-            window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
-            return;
-        }
-    }
+    window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
 }
 
 Caption* caption(QWidget* host, const QString& name, const QString& text, std::optional<ui::Color> back,

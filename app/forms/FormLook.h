@@ -39,11 +39,13 @@ void setUp(QWidget* form, const QString& caption, int widthTwips, int heightTwip
 // design's size (twips; no larger than its frame lets it be within the screen's work area), centred
 // on the screen. Call it before the window is first shown.
 void openMaximised(QWidget* form, int widthTwips, int heightTwips);
+// Where a window of `design` size stands in its normal state: its client rectangle, no larger than
+// its `frame` lets it be within the work area `area`, the frame centred on it.
+QRect normalGeometry(const QRect& area, const QSize& design, const QMargins& frame);
 // The frame a window manager puts around a window: the window's own once shown, else that of a
 // shown window of the program of the same kind, else the style's title bar and border.
 QMargins frameMargins(const QWidget* window);
-// Widens a window, within the screen, so that its title bar shows its caption and the program's
-// name after it; on a screen too narrow for both, its caption whole: the name gives way.
+// Widens a window, within the screen, so that its title bar shows its caption whole.
 void fitTitle(QWidget* window);
 
 // A caption of the windows' strips and panels: bold "Verdana" (8 unless given), white (unless

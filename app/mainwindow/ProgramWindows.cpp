@@ -102,7 +102,6 @@ bool installQtTranslation() { return ui::installItalianQtTexts(); }
 
 void install()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ruvello"));
     installQtTranslation();
     ui::installProgramStyle();
     ui::installDesktopServices();

@@ -9,9 +9,9 @@ mMain::StartupWindows startupWindows();
 // Qt's own texts (the standard buttons of the boxes) in Italian whatever the machine's locale.
 // False when Qt's Italian translation is not installed (the boxes then read as Qt ships them).
 bool installQtTranslation();
-// The program's name ("Ruvello") and Qt's Italian texts; errors that escape an event handler
-// logged and shown (mFunctions::TrapEventErrors); hands the windows to start-up. The
-// program ends when the main window closes, not with the last window.
+// Qt's Italian texts; errors that escape an event handler logged and shown
+// (mFunctions::TrapEventErrors); hands the windows to start-up. The program ends when the main
+// window closes, not with the last window.
 void install();
 // Back to the state before start-up, windows included: every loaded window destroyed, built-in
 // window makers and main window hooks, no closing under way, the update settings of the build,

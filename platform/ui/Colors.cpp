@@ -8,6 +8,15 @@
 namespace ui {
 namespace {
 
+// The grey of disabled texts. The palette's disabled text is faint by design (under 2:1 on the
+// button face); the system's grey text reads as text on the button face, so it is moved, in
+// lightness alone and as little as needed, until it does.
+QColor greyText(const QPalette& pal)
+{
+    return nearestReadable(pal.color(QPalette::Disabled, QPalette::Text), pal.color(QPalette::Active, QPalette::Button),
+                           kTextContrast);
+}
+
 QColor paletteColor(int index)
 {
     const QPalette pal = QGuiApplication::palette();
@@ -31,7 +40,7 @@ QColor paletteColor(int index)
     case SysColor::HighlightText: return active(R::HighlightedText);
     case SysColor::BtnFace: return active(R::Button);
     case SysColor::BtnShadow: return active(R::Dark);
-    case SysColor::GrayText: return pal.color(QPalette::Disabled, R::Text);
+    case SysColor::GrayText: return greyText(pal);
     case SysColor::BtnText: return active(R::ButtonText);
     case SysColor::InactiveCaptionText: return pal.color(QPalette::Inactive, R::HighlightedText);
     case SysColor::BtnHighlight: return active(R::Light);
@@ -119,12 +128,12 @@ QColor readableOn(const QColor& back, const QColor& text, const QColor& other)
     return contrastRatio(text, back) >= kMinContrast ? text : other;
 }
 
-QColor nearestReadable(const QColor& colour, const QColor& other)
+QColor nearestReadable(const QColor& colour, const QColor& other, double least)
 {
-    if (contrastRatio(colour, other) >= kMinContrast)
+    if (contrastRatio(colour, other) >= least)
         return colour;
     // A little beyond the least: the smoothed strokes of a text never quite reach its colour.
-    constexpr double wanted = kMinContrast + 0.1;
+    const double wanted = least + 0.1;
     float hue = 0, saturation = 0, lightness = 0;
     colour.getHslF(&hue, &saturation, &lightness);
     hue = std::max(hue, 0.0f); // none for a grey

@@ -60,8 +60,9 @@ constexpr int blue(Color c) { return int((c >> 16) & 0xFF); }
 constexpr Color systemColor(int index) { return 0x80000000u | Color(index); }
 constexpr bool isSystemColor(Color c) { return (c & 0x80000000u) != 0; }
 
-// The current RGB value of system colour `index`, read from the application palette.
-// An index outside 0..30 gives kInvalidColor.
+// The current RGB value of system colour `index`, read from the application palette (the grey
+// text: the palette's disabled text, made to read as text on the button face). An index outside
+// 0..30 gives kInvalidColor.
 Color sysColor(int index);
 
 // A colour value or a system-colour code as plain RGB at this moment; kInvalidColor when it
@@ -92,10 +93,12 @@ double relativeLuminance(const QColor& c);
 double contrastRatio(const QColor& a, const QColor& b);
 // The least contrast at which a text or a mark still stands out from its background.
 constexpr double kMinContrast = 3.0;
+// The contrast at which a body text reads comfortably.
+constexpr double kTextContrast = 4.5;
 // `text` when it stands out on `back`, else `other`.
 QColor readableOn(const QColor& back, const QColor& text, const QColor& other);
-// `colour` when it stands out from `other`; else the colour of its hue and saturation nearest
-// to it in lightness that does.
-QColor nearestReadable(const QColor& colour, const QColor& other);
+// `colour` when it stands out from `other` (by `least`); else the colour of its hue and
+// saturation nearest to it in lightness that does.
+QColor nearestReadable(const QColor& colour, const QColor& other, double least = kMinContrast);
 
 } // namespace ui

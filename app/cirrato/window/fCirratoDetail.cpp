@@ -46,7 +46,7 @@ QLabel* whiteLabel(QWidget* host, const QString& text, const QRect& place)
 } // namespace
 
 fCirratoDetail::fCirratoDetail(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_guard(this)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_guard(this)
 {
     setObjectName(QStringLiteral("fCirratoDetail"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -269,6 +269,30 @@ TEST_F(WindowHelpers, ANormalSizeLargerThanTheScreenIsCutToItsWorkArea)
     EXPECT_TRUE(centredIn(w->frameGeometry(), area));
 }
 
+// A window manager frames a restored window anew: the frame known when the state changes is still
+// the maximised one (no borders, a thinner title bar), the normal one comes after. Placed with the
+// maximised frame, a window taller than the screen overflows once framed; placed again with the
+// normal frame, the frame lies within the work area, centred, at every screen size.
+TEST_F(WindowHelpers, ARestoredWindowPlacedWithItsNormalFrameLiesWithinTheWorkArea)
+{
+    const QMargins maximised(0, 19, 0, 0), normal(1, 20, 1, 5);
+    const QRect areas[] = {{0, 0, 1366, 768}, {0, 0, 1024, 768}, {0, 27, 1366, 741}};
+    const QSize designs[] = {{1347, 900}, {2000, 1600}, {400, 300}};
+    for (const QRect& area : areas) {
+        for (const QSize& design : designs) {
+            SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()) + ", design " +
+                         std::to_string(design.width()) + "x" + std::to_string(design.height()));
+            if (design.height() > area.height()) {
+                EXPECT_FALSE(area.contains(FormLook::normalGeometry(area, design, maximised).marginsAdded(normal)));
+            }
+            const QRect placed = FormLook::normalGeometry(area, design, normal);
+            EXPECT_EQ(placed.size(), design.boundedTo(area.size().shrunkBy(normal)));
+            EXPECT_TRUE(area.contains(placed.marginsAdded(normal)));
+            EXPECT_TRUE(centredIn(placed.marginsAdded(normal), area));
+        }
+    }
+}
+
 // A borderless registered window at 100,100, shown, as the main window is when it is dragged.
 QWidget* borderlessShown()
 {

@@ -88,10 +88,12 @@ TEST_F(ProgramWiring, AggiornaEstrWithoutTheServerSpeaksItalian)
     }
 }
 
-TEST_F(ProgramWiring, TheProgramIsCalledRuvello)
+// Windows and boxes show the titles they are given and nothing more: once a program sets a
+// display name of its own, the window system adds it after every title.
+TEST_F(ProgramWiring, TitlesAreShownAsGiven)
 {
     ProgramWindows::install();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Ruvello"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 // The boxes' standard buttons read Italian whatever the machine's locale (the tests run in C).

@@ -344,7 +344,8 @@ std::vector<Faint> faintTexts(QWidget* window, int* seen = nullptr)
         check(control, what, inkOn(drawn, part, back), back);
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || !w->isEnabled() || w->window() != window)
+        // Disabled buttons too: they draw their text in the system's grey text.
+        if (!w->isVisibleTo(window) || (!w->isEnabled() && !qobject_cast<isButton*>(w)) || w->window() != window)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull())
             checkDrawn(l, l->text(), l->contentsRect());
@@ -558,6 +559,7 @@ TEST_F(Readability, LegendLabelsShowTheColourOfTheirBox)
 
 TEST_F(Readability, EveryTextReadsOnItsBackground)
 {
+    int disabledButtons = 0;
     for (const auto& [name, tag] : kWindows) {
         QWidget* w = open(name, tag);
         ASSERT_TRUE(w) << name;
@@ -565,8 +567,11 @@ TEST_F(Readability, EveryTextReadsOnItsBackground)
         for (const Faint& f : faintTexts(w, &seen))
             ADD_FAILURE() << f;
         EXPECT_GT(seen, 10) << name;
+        for (const isButton* b : w->findChildren<isButton*>())
+            disabledButtons += b->isVisibleTo(w) && !b->isEnabled() && !b->Caption().isEmpty() ? 1 : 0;
         close(w);
     }
+    EXPECT_GT(disabledButtons, 3) << "disabled buttons looked at";
     // The main window: its panel, title and status lines.
     loadMain();
     main->show();
@@ -654,11 +659,12 @@ TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
     }
 }
 
-// A detail window's title bar shows its caption ("Concorso N° … del: …") and the program's name
-// after it whole.
-TEST_F(Readability, ADetailWindowsTitleShowsWhole)
+// A detail window is a tool window without minimise and maximise buttons (the window system is
+// told to show only the buttons asked for), and its title bar shows its caption ("Concorso N° …
+// del: …") whole.
+TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
 {
-    ProgramWindows::install(); // the program's name
+    ProgramWindows::install();
     const auto& rows = testsupport::archiveRows();
     const QString newest = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date < b.date; })
                                ->date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -685,7 +691,11 @@ TEST_F(Readability, ADetailWindowsTitleShowsWhole)
         w->show();
         QApplication::processEvents();
         ASSERT_TRUE(w->windowTitle().startsWith(QStringLiteral("Concorso N° "))) << w->windowTitle().toStdString();
-        const QString title = w->windowTitle() + QStringLiteral(" \u2014 Ruvello");
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        const QString title = w->windowTitle();
         EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
         close(w);
     }

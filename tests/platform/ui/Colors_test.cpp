@@ -27,6 +27,30 @@ TEST_F(ColorsTest, PlainColoursPassThroughAndSystemColoursComeFromThePalette)
     EXPECT_EQ(resolveColor(systemColor(SysColor::Window)), testpal::kWindow);
 }
 
+// The grey text reads as text on the button face whatever the palette's disabled text is: a faint
+// one (Qt's own) is darkened, a light one of a dark scheme lightened, each as little as needed.
+TEST_F(ColorsTest, GreyTextReadsAsTextOnTheButtonFace)
+{
+    struct Case {
+        QColor disabledText, face;
+    };
+    const Case cases[] = {{QColor(0xBE, 0xBE, 0xBE), QColor(0xEF, 0xEF, 0xEF)},
+                          {QColor(0x7F, 0x7F, 0x7F), QColor(0x35, 0x35, 0x35)}};
+    for (const Case& c : cases) {
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, c.disabledText);
+        p.setColor(QPalette::All, QPalette::Button, c.face);
+        QApplication::setPalette(p);
+        const QColor grey = toQColor(resolveColor(systemColor(SysColor::GrayText)));
+        SCOPED_TRACE(c.disabledText.name().toStdString() + " on " + c.face.name().toStdString() + " -> " + grey.name().toStdString());
+        EXPECT_GE(contrastRatio(grey, c.face), kTextContrast);
+        EXPECT_TRUE(grey.red() == grey.green() && grey.green() == grey.blue());
+        // As little as needed: a step back towards the palette's grey no longer reads.
+        const int back = grey.red() + (grey.red() < c.disabledText.red() ? 3 : -3);
+        EXPECT_LT(contrastRatio(QColor(back, back, back), c.face), kTextContrast);
+    }
+}
+
 TEST_F(ColorsTest, SystemColoursAreReadAtTheMomentOfUse)
 {
     const Color before = resolveColor(0x8000000Fu);
