@@ -406,6 +406,41 @@ TEST_F(TrainingSetWholeArchive, LargeCountsOverDatesWithoutTheWheel)
         EXPECT_EQ(ts.GetInputNums(), row(held.back()));
     }
     EXPECT_EQ(fewer, 2) << "one to one reaches back past dates without the wheel";
+
+    // The distances window's gap examples of the national wheel from 1943 on: its series count
+    // only its own draws, so the dates without it change nothing and every row is whole.
+    QStringList numbers;
+    for (int x = 1; x <= 90; ++x)
+        numbers << QString::number(x);
+    cTrainingSet2 gaps;
+    gaps.setActiveConnection(gConnection);
+    gaps.setTrainingType(1);
+    ASSERT_TRUE(gaps.LoadTrainingSetsByTSetsQtDistance(45, numbers.join(u','), QStringLiteral("RN"), QStringLiteral("01/01/1943"),
+                                                       end, false));
+    ASSERT_EQ(gaps.CountTSetInput(), 46);
+    for (const QStringList& rows : {gaps.GetDataInput(), gaps.GetDataTarget(), QStringList{gaps.GetInputNums()}})
+        for (const QString& r : rows)
+            EXPECT_EQ(r.split(u'#').size(), 90);
+    // Number 1's gaps (newest first) over the wheel's draws, as the first value of each row.
+    std::vector<int> g;
+    int since = 0;
+    for (auto it = byDate.rbegin(); it != byDate.rend(); ++it) {
+        const auto w = it->second.find(QStringLiteral("RN"));
+        if (w == it->second.end())
+            continue;
+        if (std::find(w->second.begin(), w->second.end(), 1) != w->second.end()) {
+            g.push_back(g.empty() ? since : since + 1);
+            since = 0;
+        } else {
+            ++since;
+        }
+    }
+    ASSERT_GT(g.size(), 47u);
+    for (int c = 0; c <= 45; ++c) {
+        EXPECT_EQ(gaps.GetDataInput()[c].section(u'#', 0, 0), QString::number(g[size_t(47 - c)])) << c;
+        EXPECT_EQ(gaps.GetDataTarget()[c].section(u'#', 0, 0), QString::number(g[size_t(46 - c)])) << c;
+    }
+    EXPECT_EQ(gaps.GetInputNums().section(u'#', 0, 0), QString::number(g[1]));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
