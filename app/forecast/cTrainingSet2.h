@@ -49,8 +49,9 @@ public:
 
     // Draw rows of one wheel ending at dtA, over as many draws as qtTSet examples need
     // (2 x qtTSet one to one, qtTSet + 1 consecutive); draws of that period without the wheel
-    // give no row, so the examples may be fewer than asked (CountTSetTarget). sPosInput, sPosTarget: five flags
-    // joined by "," ("1" takes the position). kCombi goes to the archive search unchanged.
+    // give no row, so the examples may be fewer than asked (CountTSetTarget). sPosInput,
+    // sPosTarget: five flags joined by "," ("1" takes the position). kCombi goes to the archive
+    // search unchanged.
     // bOrderNumsByAsc sorts the numbers of each row. Label "cTrainingSet2.LoadTrainingSetsByTSetsQt()".
     bool LoadTrainingSetsByTSetsQt(qint32 qtTSet, const QString& sRuotaAlias, const QString& sPosInput,
                                    const QString& sPosTarget, qint16 kCombi, const QString& dtA, bool bOrderNumsByAsc);
