@@ -368,6 +368,9 @@ void fSistemi::CaricaListaSistemi()
     const ado::RecordsetPtr rs =
         m_sistemi->GetSistemiLista(0, QString(), QString(), QString(), values[0], values[1], values[2], values[3]);
     if (rs) {
+        // Every row is read before the event loop runs: a statement left open would hold the
+        // database's read lock, and another program's write would wait for it.
+        rs->RecordCount();
         auto text = [&](const char* name) {
             const Variant v = rs->Fields(QString::fromLatin1(name)).value();
             return v.isNull() || v.isEmpty() ? QString() : v.toText();

@@ -9,6 +9,7 @@
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -110,35 +111,39 @@ bool cTrainingSet2::LoadTrainingSets(const QString& sRuotaAlias, const QString& 
         rs = lotto.LoadLottoEstr(QString(), kCombi, sRuotaAlias, Variant(dtDa), Variant(dtA), allDraws, false, true);
         const QStringList aliases = sRuotaAlias.split(u',');
         QStringList in, tg;
-        qint32 m = 0;
         if (rs) {
-            m = rs->RecordCount();
-            if (m > 0) {
+            if (rs->RecordCount() > 0) {
                 std::vector<qint32> inputWheels;
                 for (const QString& alias : aliases)
                     inputWheels.push_back(wheelNumber(alias));
                 const qint32 targetWheel = wheelNumber(sRuotaAlias);
+                // The period's dates are those of every wheel: a draw on which a chosen wheel
+                // has no row (made before the wheel was drawn, or without it) gives no row.
+                const auto holds = [](const cEstrazione& draw, qint32 w) { return !draw.GetNumeri(w).isEmpty(); };
                 while (!rs->EOF_()) {
                     const cEstrazionePtr draw = lotto.GetEstrazioneDaData(rs->value(QStringLiteral("dtEstr")));
                     if (!draw)
                         throw RtError::standard(RtError::ObjectNotSet);
-                    QStringList inItems, tgItems;
-                    for (int k = 1; k <= 5; ++k) {
-                        if (inFlags[size_t(k - 1)] == 1)
-                            for (qint32 w : inputWheels)
-                                inItems << draw->GetNumero(w, k);
-                        if (tgFlags[size_t(k - 1)] == 1)
-                            tgItems << draw->GetNumero(targetWheel, k);
+                    if (holds(*draw, targetWheel) &&
+                        std::all_of(inputWheels.begin(), inputWheels.end(), [&](qint32 w) { return holds(*draw, w); })) {
+                        QStringList inItems, tgItems;
+                        for (int k = 1; k <= 5; ++k) {
+                            if (inFlags[size_t(k - 1)] == 1)
+                                for (qint32 w : inputWheels)
+                                    inItems << draw->GetNumero(w, k);
+                            if (tgFlags[size_t(k - 1)] == 1)
+                                tgItems << draw->GetNumero(targetWheel, k);
+                        }
+                        in << numberRow(ai, inItems, bOrderNumsByAsc);
+                        tg << numberRow(ai, tgItems, bOrderNumsByAsc);
                     }
-                    in << numberRow(ai, inItems, bOrderNumsByAsc);
-                    tg << numberRow(ai, tgItems, bOrderNumsByAsc);
                     rt::yieldToEventLoop();
                     rs->MoveNext();
                 }
             }
             m_connection->rsClose(rs);
         }
-        if (m <= 1 || !AddTrainingSet(in, tg))
+        if (in.size() <= 1 || !AddTrainingSet(in, tg))
             return false;
         m_input = in;
         m_target = tg;

@@ -48,8 +48,10 @@ public:
     qint32 TrainingType() const { return m_trainingType; }
 
     // Draw rows of one wheel ending at dtA, over as many draws as qtTSet examples need
-    // (2 x qtTSet one to one, qtTSet + 1 consecutive). sPosInput, sPosTarget: five flags
-    // joined by "," ("1" takes the position). kCombi goes to the archive search unchanged.
+    // (2 x qtTSet one to one, qtTSet + 1 consecutive); draws of that period without the wheel
+    // give no row, so the examples may be fewer than asked (CountTSetTarget). sPosInput,
+    // sPosTarget: five flags joined by "," ("1" takes the position). kCombi goes to the archive
+    // search unchanged.
     // bOrderNumsByAsc sorts the numbers of each row. Label "cTrainingSet2.LoadTrainingSetsByTSetsQt()".
     bool LoadTrainingSetsByTSetsQt(qint32 qtTSet, const QString& sRuotaAlias, const QString& sPosInput,
                                    const QString& sPosTarget, qint16 kCombi, const QString& dtA, bool bOrderNumsByAsc);
@@ -62,8 +64,8 @@ public:
     // so such rows hold fewer items than there are numbers. Label "cTrainingSet2.LoadTrainingSetsDist()".
     bool LoadTrainingSetsDist(qint32 qtTSet, const QString& sNumsToValidate, const QString& sRuotaAlias,
                               const QString& sDtDa, const QString& sDtA, bool bOrderNumsByAsc);
-    // Draw rows of the draws from dtDa to dtA. A draw on which the wheel has no row fails the
-    // load. Label "cTrainingSet2.LoadTrainingSets()".
+    // Draw rows of the draws from dtDa to dtA that hold every chosen wheel; a draw on which one
+    // has no row gives none. Label "cTrainingSet2.LoadTrainingSets()".
     bool LoadTrainingSets(const QString& sRuotaAlias, const QString& sPosInput, const QString& sPosTarget,
                           qint16 kCombi, const QString& dtDa, const QString& dtA, bool bOrderNumsByAsc);
 

@@ -47,7 +47,7 @@ void RowReader::rowFunction(sqlite3_context* context, int count, sqlite3_value**
 RowReader::RowReader(Connection& connection, const QString& columns, const QString& rest, OnRow onRow)
     : m_connection(connection), m_onRow(std::move(onRow))
 {
-    const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3\nLIMIT -1").arg(QLatin1String(kRowFunction), columns, rest),
+    const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3").arg(QLatin1String(kRowFunction), columns, rest),
                                                   0, 1, -1, nullptr);
     try {
         sqlite3* db = connection.handle();
@@ -64,6 +64,15 @@ RowReader::RowReader(Connection& connection, const QString& columns, const QStri
             throw RtError(RtError::ProviderError, QStringLiteral("A row reader runs one statement that only reads."),
                           QStringLiteral("Provider"));
         }
+        // A LIMIT is refused: the statement followed by a LIMIT of its own must prepare (a second
+        // LIMIT is a syntax error). The statement that runs carries none, which would cost the
+        // engine a step on every row.
+        sqlite3_stmt* limited = nullptr;
+        const QByteArray withLimit = utf8 + "\nLIMIT -1";
+        const int limitRc = sqlite3_prepare_v2(db, withLimit.constData(), int(withLimit.size()), &limited, nullptr);
+        sqlite3_finalize(limited);
+        if (limitRc != SQLITE_OK)
+            refuse();
         sqlite3_bind_pointer(m_st, 1, this, kReaderType, nullptr);
         connection.m_rowReaders.push_back(this);
         next();
@@ -89,13 +98,13 @@ void RowReader::next()
         return;
     m_calls = 0;
     const int rc = sqlite3_step(m_st);
+    // A sort of the rows ends before the first of them is given: it is looked for at the first
+    // step and, for a sort run later, at the last.
+    const bool first = m_steps++ == 0;
     if ((rc == SQLITE_ROW || rc == SQLITE_DONE)
-        && (m_calls != (rc == SQLITE_ROW ? 1u : 0u) || sqlite3_stmt_status(m_st, SQLITE_STMTSTATUS_SORT, 0) != 0)) {
-        end(false);
-        throw RtError(RtError::ProviderError,
-                      QStringLiteral("A row reader reads only statements that give each row as they read it, unsorted and none left out."),
-                      QStringLiteral("Provider"));
-    }
+        && (m_calls != (rc == SQLITE_ROW ? 1u : 0u)
+            || ((first || rc == SQLITE_DONE) && sqlite3_stmt_status(m_st, SQLITE_STMTSTATUS_SORT, 0) != 0)))
+        refuse();
     if (rc == SQLITE_ROW) {
         m_atRow = true;
         return;
@@ -110,6 +119,14 @@ void RowReader::next()
         throw failure;
     }
     end(false);
+}
+
+void RowReader::refuse()
+{
+    end(false);
+    throw RtError(RtError::ProviderError,
+                  QStringLiteral("A row reader reads only statements that give each row as they read it, unsorted and none left out."),
+                  QStringLiteral("Provider"));
 }
 
 void RowReader::end(bool cutShort) noexcept

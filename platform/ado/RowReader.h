@@ -67,9 +67,8 @@ public:
     };
     using OnRow = std::function<void(const Row&)>;
 
-    // Prepares "SELECT ado_row_reader(?1,<columns>) <rest>\nLIMIT -1" (no limit: it makes a LIMIT
-    // in `rest` a syntax error), exactly one statement that only reads, with the reader bound to
-    // ?1, and runs it up to its first row, which onRow has then been given. `columns` is a comma
+    // Prepares "SELECT ado_row_reader(?1,<columns>) <rest>", exactly one statement that only
+    // reads and carries no LIMIT, with the reader bound to ?1, and runs it up to its first row, which onRow has then been given. `columns` is a comma
     // list of column expressions, `rest` the statement's FROM and what follows. Throws RtError
     // when it cannot run or is refused (the listeners hear of it as of a recordset's failure) and
     // what onRow throws. A statement refused at a step may have handed onRow rows before: a caller
@@ -93,12 +92,15 @@ private:
     static bool addRowFunction(sqlite3* db);
     static void rowFunction(sqlite3_context* context, int count, sqlite3_value** values);
     void end(bool cutShort) noexcept;
+    // Ends the read and throws: the statement would show the function other rows.
+    [[noreturn]] void refuse();
 
     Connection& m_connection;
     OnRow m_onRow;
     sqlite3_stmt* m_st = nullptr;
     std::exception_ptr m_failure; // what onRow threw
     quint32 m_calls = 0;          // calls of the function in the current step
+    quint64 m_steps = 0;          // steps run
     bool m_atRow = false;
     bool m_cutShort = false;
 };

@@ -138,8 +138,9 @@ private:
     // caller (type mismatch), whose trap reports it.
     static qint32 settledWhole(std::optional<double> v);
     bool PrevisioneTotale(rt::RunGuard::Run& run);
+    // `loaded`: false when the builder could not load the examples; `used`: the examples trained on.
     DynArray<double> Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias, bool sortAsc,
-                                QString& endDate, bool& loaded);
+                                QString& endDate, bool& loaded, qint32& used);
     QString BuildReportHeader() const;
     QString convergenceLine(int wheel, const QStringList& selected);
     void msgDebug(const QString& text, bool clear = false);

@@ -229,9 +229,10 @@ DynArray<double> fAI2::RemoveRecentlyDrawn(const QString& endDate, const DynArra
 // ---- the run ----
 
 DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias,
-                                  bool sortAsc, QString& endDate, bool& loaded)
+                                  bool sortAsc, QString& endDate, bool& loaded, qint32& used)
 {
     loaded = true;
+    used = 0;
     DynArray<double> forecast = DynArray<double>::bounds(0, -1);
     WindowKit::trapRun(run, QStringLiteral("fAI2.Previsione()"), [&] {
         const QString posIn = GetInputPosFlags();
@@ -254,7 +255,8 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
             return;
         if (!NNTLSTM->AddLayer(nInput, nHidden, nOutput, 0, 2, 0, 0))
             throw RtError(RtError::InvalidCall, QStringLiteral("The network refused its layer sizes"));
-        m_ctlPlotVIZU->SetPlotter(qint16(examples->CountTSetTarget()), NNTLSTM->ValMin(), NNTLSTM->ValMax());
+        used = examples->CountTSetTarget();
+        m_ctlPlotVIZU->SetPlotter(qint16(used), NNTLSTM->ValMin(), NNTLSTM->ValMax());
         const QStringList inputs = examples->GetDataInput();
         const QStringList targets = examples->GetDataTarget();
         const QString latest = examples->GetInputNums();
@@ -329,7 +331,8 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                     return;
                 QString wheelEnd = endDate;
                 bool loaded = true;
-                const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded);
+                qint32 used = 0;
+                const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded, used);
                 if (!run.mayGoOn() || bStop)
                     return;
                 if (!loaded) {
@@ -373,6 +376,11 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 msgDebug(kCrLf + kStars + QStringLiteral(" PREVISIONE ") + QString::number(counter) + u' ' + kStars +
                          kCrLf);
                 msgDebug(QStringLiteral("=> RUOTA: ") + alias);
+                // Draws of the period without the wheel give no example: fewer may be used than asked.
+                msgDebug(QStringLiteral("=> ESEMPI DI ADDESTRAMENTO: ") + QString::number(used) +
+                         (used < settings->examples ? QStringLiteral(" (richiesti ") + QString::number(settings->examples) +
+                                                          u')'
+                                                    : QString()));
                 msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
                 msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
                 msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);

@@ -5,6 +5,9 @@
 #include "components/cSistemi.h"
 #include "forms/FormLook.h"
 
+#include <sqlite3.h>
+#include <vector>
+
 using namespace systemstest;
 using windowtest::part;
 
@@ -107,6 +110,27 @@ TEST_F(SystemsWindow, FiltersCombineOnlyOnCerca)
         emit at<isButton>("cmdCerca")->Click();
         EXPECT_EQ(listedIds(), c.ids) << c.qta << c.giocate << c.colonne << c.garanzia;
     }
+}
+
+// The list's read holds no lock while the event loop runs between its rows: another program
+// saving meanwhile is not refused, and the list is whole.
+TEST_F(SystemsWindow, AnotherProgramSavesWhileTheListFills)
+{
+    ASSERT_TRUE(open());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(fixture->path().toUtf8().constData(), &other), SQLITE_OK);
+    std::vector<int> saves; // the other program waits for no lock: a held one refuses it at once
+    {
+        testsupport::YieldScope hook([&] {
+            saves.push_back(sqlite3_exec(other, "INSERT OR REPLACE INTO tCfg (chiave,sezione,valore) VALUES ('k','s','v')", nullptr,
+                                         nullptr, nullptr));
+        });
+        emit at<isButton>("cmdCerca")->Click();
+    }
+    sqlite3_close(other);
+    ASSERT_GE(saves.size(), 3u) << "the fill lets the event loop run between its rows";
+    EXPECT_EQ(saves, std::vector<int>(saves.size(), SQLITE_OK));
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
 }
 
 TEST_F(SystemsWindow, AShippedSystemShowsItsCombinationsWithItsNumbers)

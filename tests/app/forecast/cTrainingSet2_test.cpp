@@ -1,3 +1,4 @@
+#include "ArchiveText.h"
 #include "EngineTest.h"
 #include "HookScopes.h"
 #include "forecast/cTrainingSet2.h"
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace {
 
@@ -162,35 +165,42 @@ TEST_F(TrainingSetTest, EndDateAfterTheLastDrawAndSeparator)
     EXPECT_TRUE(ts.GetInputNumsFilter().isEmpty());
 }
 
-TEST_F(TrainingSetTest, WheelMissingOnSomeDatesFailsTheLoadAndKeepsTheLastOne)
+TEST_F(TrainingSetTest, DrawsWithoutTheWheelGiveNoRowAndBadAliasesFail)
 {
     const int rnFirst = int(dates.indexOf(QStringLiteral("2005-05-04")));
     ASSERT_GT(rnFirst, 5);
     ASSERT_FALSE(byDate[dates[rnFirst - 1]].contains("RN"));
     ASSERT_TRUE(byDate[dates[rnFirst]].contains("RN"));
 
+    // A period reaching back before the wheel's first draw: the three dates without it give no
+    // row, the six with it five consecutive examples.
     cTrainingSet2 ts;
     ts.setActiveConnection(gConnection);
     ts.setTrainingType(1);
     ASSERT_TRUE(ts.LoadTrainingSets(QStringLiteral("RN"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
-                                    itText(dates[rnFirst]), itText(dates[rnFirst + 5]), false));
+                                    itText(dates[rnFirst - 3]), itText(dates[rnFirst + 5]), false));
+    ASSERT_EQ(ts.CountTSetTarget(), 5);
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_EQ(ts.GetDataInput()[j], rowOf(at(rnFirst + j, "RN"), {1, 2, 3, 4, 5}));
+        EXPECT_EQ(ts.GetDataTarget()[j], rowOf(at(rnFirst + j + 1, "RN"), {1, 2, 3, 4, 5}));
+    }
+    EXPECT_EQ(ts.GetDataDa(), itText(dates[rnFirst - 3]));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
     const QStringList before = ts.GetDataInput();
-    EXPECT_EQ(before.size(), 5);
-    // A period reaching back before the wheel's first draw: its numbers read empty.
+    // Only dates without the wheel: no example, no message, the last load kept.
     EXPECT_FALSE(ts.LoadTrainingSets(QStringLiteral("RN"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
-                                     itText(dates[rnFirst - 3]), itText(dates[rnFirst + 5]), false));
-    EXPECT_EQ(loggedLabels(), QStringList({"cTrainingSet2.LoadTrainingSets()"}));
-    EXPECT_EQ(boxes.size(), 1);
+                                     itText(dates[0]), itText(dates[rnFirst - 1]), false));
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(ts.GetDataInput(), before);
-    EXPECT_EQ(ts.GetDataDa(), itText(dates[rnFirst]));
-    EXPECT_EQ(ts.CountTSetTarget(), 5);
     // An alias that is no wheel, and a comma list where one alias is needed.
     EXPECT_FALSE(ts.LoadTrainingSets(QStringLiteral("XX"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
                                      itText(dates[0]), itText(dates[5]), false));
     EXPECT_FALSE(ts.LoadTrainingSets(QStringLiteral("BA,CA"), QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
                                      itText(dates[0]), itText(dates[5]), false));
-    EXPECT_EQ(loggedLabels().size(), 3);
+    EXPECT_EQ(loggedLabels(), QStringList({"cTrainingSet2.LoadTrainingSets()", "cTrainingSet2.LoadTrainingSets()"}));
     EXPECT_EQ(ts.GetDataInput(), before);
+    EXPECT_EQ(ts.GetDataDa(), itText(dates[rnFirst - 3]));
 }
 
 TEST_F(TrainingSetTest, TooFewDrawsAndNoConnector)
@@ -332,6 +342,107 @@ TEST(TrainingSetArchive, GapLoadOnTheWholeArchive)
     EXPECT_EQ(ts.CountTSetTarget(), 45);
     gConnection.reset();
     mPrecarica::resetWheelTable();
+}
+
+// Large example counts on the whole archive: the national wheel is drawn only since 2005 and
+// five old dates hold no Bari row. The period is the one the count gives over every draw date;
+// its dates without the wheel give no row, so the examples are those the period holds.
+class TrainingSetWholeArchive : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        db = testsupport::FixtureDb::copyOfArchive();
+        useDb(*db);
+    }
+    std::unique_ptr<testsupport::FixtureDb> db;
+};
+
+TEST_F(TrainingSetWholeArchive, LargeCountsOverDatesWithoutTheWheel)
+{
+    std::map<QDate, std::map<QString, std::array<int, 5>>> byDate;
+    for (const testsupport::ArchiveRow& r : testsupport::archiveRows())
+        byDate[r.date][r.wheel] = r.numbers;
+    ASSERT_GT(byDate.size(), 7000u);
+    auto row = [](const std::array<int, 5>& n) {
+        QStringList t;
+        for (int v : n)
+            t << QString::number(v);
+        return t.join(u'#');
+    };
+
+    const QString end = byDate.rbegin()->first.toString(QStringLiteral("dd/MM/yyyy"));
+    const struct {
+        const char* alias;
+        int asked, type;
+    } cases[] = {{"RN", 1700, 0}, {"RN", 1700, 1}, {"BA", 3000, 0}, {"BA", 3000, 1}};
+    int fewer = 0;
+    for (const auto& c : cases) {
+        const QString alias = QString::fromLatin1(c.alias);
+        const int n = c.type == 0 ? 2 * c.asked : c.asked + 1;
+        std::vector<std::array<int, 5>> held; // the wheel's draws among the last n dates
+        auto it = byDate.end();
+        for (int i = 0; i < n; ++i)
+            --it;
+        for (; it != byDate.end(); ++it)
+            if (it->second.count(alias))
+                held.push_back(it->second.at(alias));
+        const int expected = c.type == 0 ? int(held.size()) / 2 : int(held.size()) - 1;
+        fewer += expected < c.asked;
+
+        cTrainingSet2 ts;
+        ts.setActiveConnection(gConnection);
+        ts.setTrainingType(c.type);
+        ASSERT_TRUE(ts.LoadTrainingSetsByTSetsQt(c.asked, alias, QStringLiteral("1,1,1,1,1"), QStringLiteral("1,1,1,1,1"), 0,
+                                                 end, false))
+            << c.alias << " " << c.type;
+        ASSERT_EQ(ts.CountTSetTarget(), expected) << c.alias << " " << c.type;
+        EXPECT_LE(ts.CountTSetTarget(), c.asked);
+        const size_t step = c.type == 0 ? 2 : 1;
+        EXPECT_EQ(ts.GetDataInput().front(), row(held[0]));
+        EXPECT_EQ(ts.GetDataTarget().front(), row(held[1]));
+        EXPECT_EQ(ts.GetDataInput().back(), row(held[size_t(expected - 1) * step]));
+        EXPECT_EQ(ts.GetDataTarget().back(), row(held[size_t(expected - 1) * step + 1]));
+        EXPECT_EQ(ts.GetInputNums(), row(held.back()));
+    }
+    EXPECT_EQ(fewer, 2) << "one to one reaches back past dates without the wheel";
+
+    // The distances window's gap examples of the national wheel from 1943 on: its series count
+    // only its own draws, so the dates without it change nothing and every row is whole.
+    QStringList numbers;
+    for (int x = 1; x <= 90; ++x)
+        numbers << QString::number(x);
+    cTrainingSet2 gaps;
+    gaps.setActiveConnection(gConnection);
+    gaps.setTrainingType(1);
+    ASSERT_TRUE(gaps.LoadTrainingSetsByTSetsQtDistance(45, numbers.join(u','), QStringLiteral("RN"), QStringLiteral("01/01/1943"),
+                                                       end, false));
+    ASSERT_EQ(gaps.CountTSetInput(), 46);
+    for (const QStringList& rows : {gaps.GetDataInput(), gaps.GetDataTarget(), QStringList{gaps.GetInputNums()}})
+        for (const QString& r : rows)
+            EXPECT_EQ(r.split(u'#').size(), 90);
+    // Number 1's gaps (newest first) over the wheel's draws, as the first value of each row.
+    std::vector<int> g;
+    int since = 0;
+    for (auto it = byDate.rbegin(); it != byDate.rend(); ++it) {
+        const auto w = it->second.find(QStringLiteral("RN"));
+        if (w == it->second.end())
+            continue;
+        if (std::find(w->second.begin(), w->second.end(), 1) != w->second.end()) {
+            g.push_back(g.empty() ? since : since + 1);
+            since = 0;
+        } else {
+            ++since;
+        }
+    }
+    ASSERT_GT(g.size(), 47u);
+    for (int c = 0; c <= 45; ++c) {
+        EXPECT_EQ(gaps.GetDataInput()[c].section(u'#', 0, 0), QString::number(g[size_t(47 - c)])) << c;
+        EXPECT_EQ(gaps.GetDataTarget()[c].section(u'#', 0, 0), QString::number(g[size_t(46 - c)])) << c;
+    }
+    EXPECT_EQ(gaps.GetInputNums().section(u'#', 0, 0), QString::number(g[1]));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(errLog().isEmpty()) << errLog().toStdString();
 }
 
 } // namespace

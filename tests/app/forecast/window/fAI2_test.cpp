@@ -323,7 +323,9 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     window->showNormal();
     window->resize(1400, 860);
     limitEpochs(40);
-    selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
+    // Many examples, and the national wheel, which the oldest draws of their period do not hold.
+    at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("1700"));
+    selectWheels({QStringLiteral("BA"), QStringLiteral("RN")});
     int epochs = 0;
     QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
     boxes.shown.clear();
@@ -340,11 +342,12 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     const QStringList lines = reportLines(window->reportText());
     ASSERT_GT(lines.size(), 30);
     const QStringList header{
-        QStringLiteral("=> Analisi dati da archivio storico dal: ") + dateText(nthBack(18, end)) + QStringLiteral(" al: ") +
+        QStringLiteral("=> Analisi dati da archivio storico dal: ") + dateText(nthBack(3400, end)) + QStringLiteral(" al: ") +
             dateText(end),
         QStringLiteral("=> METODO DI ADDESTRAMENTO (Training): One to one"), QStringLiteral("=> NEURONI INPUT: 5"),
-        QStringLiteral("=> NEURONI NASCOSTI: 7"), QStringLiteral("=> NEURONI OUTPUT: 5"),
-        QStringLiteral("=> LEARNING RATE: 0,012")};
+        // 1700 / (10 x 10) + 2 x 10 / 3; 0.001 x (5 + 5 + 2) + 0.000001 x 1700.
+        QStringLiteral("=> NEURONI NASCOSTI: 24"), QStringLiteral("=> NEURONI OUTPUT: 5"),
+        QStringLiteral("=> LEARNING RATE: 0,0137")};
     EXPECT_EQ(lines.mid(0, 6), header);
     EXPECT_EQ(lines[6], QStringLiteral("****************************** CONVERGENZE ******************************"));
 
@@ -369,11 +372,19 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     ASSERT_GT(at1, first);
     ASSERT_GT(at2, at1);
     EXPECT_EQ(lines[at1 + 2], QStringLiteral("=> RUOTA: BA"));
-    EXPECT_EQ(lines[at2 + 2], QStringLiteral("=> RUOTA: NA"));
+    EXPECT_EQ(lines[at2 + 2], QStringLiteral("=> RUOTA: RN"));
+    // The examples used: the period's draws that hold the wheel, paired two by two.
+    int rnDraws = 0;
+    for (int i = 1; i <= 3400; ++i)
+        rnDraws += wheelDraw(QStringLiteral("RN"), nthBack(i, end)) ? 1 : 0;
+    ASSERT_LT(rnDraws, 3400);
+    EXPECT_EQ(lines[at1 + 3], QStringLiteral("=> ESEMPI DI ADDESTRAMENTO: 1700"));
+    EXPECT_EQ(lines[at2 + 3],
+              QStringLiteral("=> ESEMPI DI ADDESTRAMENTO: %1 (richiesti 1700)").arg(rnDraws / 2));
     for (int at : {at1, at2}) {
         const QString head = QStringLiteral("=> CAPI-GIOCO VIZU: ");
-        ASSERT_TRUE(lines[at + 3].startsWith(head));
-        const std::vector<int> nums = listedNumbers(lines[at + 3], head);
+        ASSERT_TRUE(lines[at + 4].startsWith(head));
+        const std::vector<int> nums = listedNumbers(lines[at + 4], head);
         ASSERT_FALSE(nums.empty());
         EXPECT_LE(nums.size(), 5u);
         for (size_t k = 0; k < nums.size(); ++k) {
@@ -383,10 +394,10 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
                 EXPECT_LT(nums[k - 1], nums[k]);
             }
         }
-        EXPECT_TRUE(lines[at + 4].startsWith(QStringLiteral("=> ALTERNATIVI VIZU: ")));
-        EXPECT_TRUE(lines[at + 5].startsWith(QStringLiteral("=> LUNGHETTA: ")));
+        EXPECT_TRUE(lines[at + 5].startsWith(QStringLiteral("=> ALTERNATIVI VIZU: ")));
+        EXPECT_TRUE(lines[at + 6].startsWith(QStringLiteral("=> LUNGHETTA: ")));
         // Every forecast number is in the combined list.
-        const std::vector<int> all = listedNumbers(lines[at + 5], QStringLiteral("=> LUNGHETTA: "));
+        const std::vector<int> all = listedNumbers(lines[at + 6], QStringLiteral("=> LUNGHETTA: "));
         for (int n : nums)
             EXPECT_NE(std::find(all.begin(), all.end(), n), all.end()) << n;
     }
@@ -524,10 +535,11 @@ TEST_F(AIWindow, AStopWhileTheExamplesLoadEndsTheRunBeforeTraining)
 
 TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
 {
-    // The wheel misses one draw inside the period of its examples (not in the convergence samples).
-    const QDate gap = nthBack(15, lastDraw());
-    ASSERT_TRUE(gConnection->Execute(QStringLiteral("DELETE FROM storico WHERE ruota='RN' AND dtEstr='") +
-                                     gap.toString(QStringLiteral("yyyy-MM-dd")) + u'\''));
+    // A draw of the wheel inside the period of its examples (not in the convergence samples)
+    // holds a number that is no number.
+    const QDate bad = nthBack(15, lastDraw());
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("UPDATE storico SET estr3='x' WHERE ruota='RN' AND dtEstr='") +
+                                     bad.toString(QStringLiteral("yyyy-MM-dd")) + u'\''));
     ASSERT_TRUE(open());
     limitEpochs(20);
     selectWheels({QStringLiteral("BA"), QStringLiteral("RN")});
