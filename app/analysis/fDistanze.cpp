@@ -28,6 +28,7 @@
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,9 +36,11 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolTip>
 #include <cmath>
 
 namespace {
@@ -187,6 +190,12 @@ void fDistanze::buildControls()
         box->setObjectName(QStringLiteral("txt") + alias);
         box->setReadOnly(true);
         box->setGeometry(36, 28 + w * 25, 60, 22);
+        // The mark at the end of a list cut by the legend's edge; a click on it shows the whole list.
+        QAction* more = box->addAction(QIcon(), QLineEdit::TrailingPosition);
+        more->setObjectName(QStringLiteral("more") + alias);
+        more->setVisible(false);
+        connect(more, &QAction::triggered, box,
+                [box] { QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), box->toolTip(), box); });
         m_txtRuota[size_t(w)] = box;
     }
 
@@ -289,11 +298,44 @@ void fDistanze::layoutUpper()
         fitLegendBox(box);
 }
 
+namespace {
+
+// A list of numbers on lines of fifteen, for a tooltip no wider than a screen.
+QString linesOfNumbers(const QString& list)
+{
+    const QStringList numbers = list.split(u',');
+    QStringList lines;
+    for (qsizetype i = 0; i < numbers.size(); i += 15)
+        lines << numbers.mid(i, 15).join(u',');
+    return lines.join(QStringLiteral(",\n"));
+}
+
+// An ellipsis in the box's text colour.
+QIcon moreMark(const QLineEdit* box)
+{
+    QPixmap mark(16, 16);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setPen(box->palette().color(QPalette::Text));
+    p.setFont(box->font());
+    p.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("\u2026"));
+    return QIcon(mark);
+}
+
+} // namespace
+
 void fDistanze::fitLegendBox(QLineEdit* box)
 {
-    // As wide as its numbers, but within the legend: a longer list scrolls inside the box.
+    // As wide as its numbers, but within the legend: a longer list is cut at the legend's edge,
+    // marked so, and read whole in the box's tooltip (or scrolled inside the box).
     const int wanted = box->fontMetrics().horizontalAdvance(box->text()) + ui::twipsToPixels(120);
-    box->resize(std::max(0, std::min(wanted, m_picLegenda->width() - box->x())), box->height());
+    const int room = std::max(0, m_picLegenda->width() - box->x());
+    box->resize(std::min(wanted, room), box->height());
+    box->setToolTip(linesOfNumbers(box->text()));
+    QAction* more = box->actions().constFirst();
+    if (wanted > room)
+        more->setIcon(moreMark(box));
+    more->setVisible(wanted > room);
 }
 
 void fDistanze::layoutDetail()

@@ -809,7 +809,8 @@ void fSistemi::layoutLeft()
     const int columnWidth = m_lstSistemi->width() / 7;
     for (int c = 2; c <= 8; ++c)
         m_lstSistemi->setColumnWidth(c, columnWidth);
-    m_lstSistemi->resize(width - ui::twipsToPixels(50), m_lstSistemi->height());
+    // Its right border stays inside the pane, where the rounding of its margins could push it out.
+    m_lstSistemi->resize(std::min(width - ui::twipsToPixels(50), width - m_lstSistemi->x()), m_lstSistemi->height());
     m_lstSistemi->AutoFitColumn(3);
     const int listHeight = height - m_lstSistemi->y() - m_picCmd1->height();
     if (listHeight >= ui::twipsToPixels(100))

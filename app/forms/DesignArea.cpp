@@ -33,6 +33,16 @@ bool DesignArea::eventFilter(QObject* o, QEvent* e)
     return QScrollArea::eventFilter(o, e);
 }
 
+bool DesignArea::focusNextPrevChild(bool next)
+{
+    // The view follows the keyboard (Tab), not a control that passes the focus on because a run
+    // disabled or hid it: the view stays where the user left it.
+    const QWidget* from = window()->focusWidget();
+    if (from && (!from->isEnabled() || !from->isVisible()))
+        return QWidget::focusNextPrevChild(next);
+    return QScrollArea::focusNextPrevChild(next);
+}
+
 void DesignArea::setUpSplitter(Splitter* s, Splitter::Design design, std::optional<int> pos)
 {
     design.SplitterColor = design.SplitterColor.value_or(qint32(FormLook::kBarColour));

@@ -56,9 +56,11 @@ int Chart::firstShownPoint() const
     int most = 0;
     for (const auto& s : m_series)
         most = std::max(most, s->pointCount());
-    if (!m_scrolling || m_fixedPoints < 1 || most <= m_fixedPoints)
+    // A line needs two points: a count of one still shows the last step.
+    const int shown = std::max(2, m_fixedPoints);
+    if (!m_scrolling || m_fixedPoints < 1 || most <= shown)
         return 0;
-    return most - m_fixedPoints;
+    return most - shown;
 }
 
 void Chart::paintEvent(QPaintEvent*)
@@ -90,7 +92,7 @@ void Chart::paintEvent(QPaintEvent*)
     int most = 0;
     for (const auto& s : m_series)
         most = std::max(most, s->pointCount());
-    const int span = std::max(2, m_scrolling && m_fixedPoints > 1 ? m_fixedPoints : most);
+    const int span = std::max(2, m_scrolling && m_fixedPoints > 0 ? m_fixedPoints : most);
     const double dx = area.width() / (span - 1);
     auto xOf = [&](int i) { return area.left() + (i - first) * dx; };
     auto yOf = [&](double v) { return area.bottom() - (std::clamp(v, lo, hi) - lo) / (hi - lo) * area.height(); };

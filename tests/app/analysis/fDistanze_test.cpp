@@ -5,9 +5,11 @@
 #include "runtime/Numbers.h"
 #include "ui/Twips.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace distancetest;
 using windowtest::click;
@@ -230,7 +232,8 @@ TEST_F(ArchiveDistances, AShortPeriodShowsNPAndOneBoxPerLoad)
 }
 
 // A wheel's box is as wide as its numbers and a little more, but never wider than the legend:
-// a long list stays inside it and scrolls in its box, every number in reach.
+// a long list stays inside it, marked as cut, and every number can be read in its tooltip (also
+// shown by a click on the mark) or by scrolling the box.
 TEST_F(ArchiveDistances, LegendBoxesStayInsideTheLegend)
 {
     ASSERT_TRUE(open());
@@ -248,6 +251,10 @@ TEST_F(ArchiveDistances, LegendBoxesStayInsideTheLegend)
         const int textWidth = box->fontMetrics().horizontalAdvance(box->text());
         ASSERT_FALSE(box->isHidden()) << c.inBand;
         EXPECT_LE(box->geometry().right(), legend->width() - 1) << c.inBand;
+        EXPECT_EQ(QString(box->toolTip()).remove(u'\n'), box->text()) << c.inBand;
+        QAction* more = box->findChild<QAction*>(QStringLiteral("moreBA"));
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->isVisible(), !c.fits) << c.inBand;
         if (c.fits) {
             EXPECT_EQ(box->width(), textWidth + ui::twipsToPixels(120)) << c.inBand;
         } else {
@@ -256,6 +263,11 @@ TEST_F(ArchiveDistances, LegendBoxesStayInsideTheLegend)
             box->setCursorPosition(0);
             box->end(false);
             EXPECT_EQ(box->cursorPosition(), int(box->text().size())) << "the end of the list can be reached";
+            for (const QString& line : box->toolTip().split(u'\n'))
+                EXPECT_LT(box->fontMetrics().horizontalAdvance(line), 800) << "a tooltip line fits a small screen";
+            more->trigger();
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), box->toolTip());
         }
     }
 }

@@ -1,7 +1,7 @@
-// The layout of the windows the launch buttons open: every control can be reached on a small
-// screen (inside the window, or brought into view by its scroll area, whose bars are on the
-// screen), a text box shows its text from the start, and their panes follow a dragged splitter
-// bar once, when it is released.
+// The layout of the windows the launch buttons open: every control can be brought whole into view
+// on a small screen (inside the window, or by its scroll area, whose bars are on the screen), the
+// view stays where the user left it while a run changes the controls, a text box shows its text
+// from the start, and their panes follow a dragged splitter bar once, when it is released.
 #include "WindowTestSupport.h"
 #include "controls/Splitter.h"
 #include "controls/isButton.h"
@@ -72,8 +72,8 @@ std::vector<std::string> outOfReach(QWidget* window)
         QCoreApplication::processEvents();
         const QRect seen = seenPart(w, window);
 
-        const int needW = std::min(w->width(), limit.width()) - 2;
-        const int needH = std::min(w->height(), limit.height()) - 2;
+        const int needW = std::min(w->width(), limit.width());
+        const int needH = std::min(w->height(), limit.height());
         if (seen.width() < needW || seen.height() < needH)
             out.push_back(w->objectName().toStdString() + " (" + std::to_string(seen.width()) + "x" +
                           std::to_string(seen.height()) + " of " + std::to_string(w->width()) + "x" +
@@ -84,6 +84,37 @@ std::vector<std::string> outOfReach(QWidget* window)
         }
     }
     return out;
+}
+
+// A run disables, hides and enables the controls of its window, the one with the keyboard among
+// them (a clicked button keeps it): the view of the design stays where the user left it.
+void expectViewStaysWhileControlsChange(QWidget* window)
+{
+    auto* area = window->findChild<DesignArea*>();
+    if (!area)
+        return;
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    window->activateWindow();
+    for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || internalPart(w) || !w->isVisibleTo(window) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        across->setValue(across->maximum() / 2);
+        down->setValue(down->maximum() / 2);
+        const int left = across->value(), top = down->value();
+        w->setFocus(Qt::MouseFocusReason);
+        w->setEnabled(false);
+        w->setEnabled(true);
+        w->setFocus(Qt::MouseFocusReason);
+        w->hide();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(across->value(), left) << w->objectName().toStdString();
+        EXPECT_EQ(down->value(), top) << w->objectName().toStdString();
+    }
+    across->setValue(0);
+    down->setValue(0);
 }
 
 class WindowLayout : public ShippedSettingsTest {};
@@ -166,6 +197,8 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
                 EXPECT_LE(window->height(), screen.height());
             } else if (size.isValid()) {
                 window->resize(size);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(window->size(), size) << "the window is as large as the screen inside";
             }
             QCoreApplication::processEvents();
             const std::vector<std::string> lost = outOfReach(window);
@@ -191,6 +224,8 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
                         << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
                 }
             }
+            if (size == QSize(1024, 768))
+                expectViewStaysWhileControlsChange(window);
             if (size == QSize(1366, 768)) {
                 EXPECT_FALSE(saveToGallery(window, QString::fromLatin1(window->metaObject()->className()) + QStringLiteral("-1366")).isEmpty());
             }

@@ -58,6 +58,36 @@ TEST(Chart, DrawsTheSeriesLineAcrossThePlot)
     EXPECT_GT(corner.green(), 200);
 }
 
+// Whatever its fixed-point count, a chart with points to join draws its line across the plot:
+// a count of one or none too.
+TEST(Chart, DrawsItsLineForEveryFixedPointCount)
+{
+    for (const int fixed : {0, 1, 2, 50}) {
+        SCOPED_TRACE(fixed);
+        ui::Chart c;
+        c.resize(218, 150);
+        c.setFixedPoints(fixed);
+        ui::ChartSeries& s = c.addSeries();
+        s.lineColor = QColor(255, 0, 0);
+        for (int epoch = 1; epoch <= 80; ++epoch)
+            s.addPoint(100.0 / epoch + (epoch % 2) * 5);
+        const QImage img = c.grab().toImage();
+        const QRectF area = c.plotArea();
+        // Red shows in the plot's left and right quarters alike.
+        auto redIn = [&](double from, double to) {
+            int n = 0;
+            for (int x = int(area.left() + from * area.width()); x < int(area.left() + to * area.width()); ++x)
+                for (int y = int(area.top()); y <= int(area.bottom()); ++y) {
+                    const QColor p = img.pixelColor(x, y);
+                    n += p.red() - p.green() > 80;
+                }
+            return n;
+        };
+        EXPECT_GT(redIn(0.02, 0.25), 0);
+        EXPECT_GT(redIn(0.75, 0.98), 0);
+    }
+}
+
 TEST(ImageList, KeysAndIndexes)
 {
     ui::ImageList l;

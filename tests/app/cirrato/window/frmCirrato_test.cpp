@@ -10,7 +10,10 @@
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
+#include "controls/ctlPlot.h"
 #include "forecast/cVIZU_B.h"
+#include "forms/DesignArea.h"
+#include "ui/Chart.h"
 #include "ui/GridView.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -636,6 +640,58 @@ TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
     window->resize(1640, 900);
     QTest::qWait(50);
     EXPECT_FALSE(windowtest::saveToGallery(window, QStringLiteral("frmCirrato")).isEmpty());
+}
+
+// On a 1024x768 screen the design scrolls sideways. Each of the three steps, clicked as the user
+// clicks it, leaves the view where the user left it (the clicked button is disabled during its run
+// and passes the keyboard on), and the training draws its line in the narrow plot.
+TEST_F(CirratoWindow, TheThreeStepsAt1024x768LeaveTheViewWhereTheUserLeftIt)
+{
+    SysParam.txtForeColor = 0;
+    SysParam.txtBgColor = 16777215;
+    ASSERT_TRUE(open());
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1024, 768);
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
+    const QScrollBar* across = window->findChild<DesignArea*>()->horizontalScrollBar();
+    const QScrollBar* down = window->findChild<DesignArea*>()->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "the design is wider than the window";
+
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+    window->chkMaxEpoch_Click();
+    at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("80"));
+    boxes.typed = QStringList{QStringLiteral("60")};
+    const char* steps[] = {"cmdCercaNumeri", "cmdGetTrainingset", "cmdElaboraDati"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(steps[i]);
+        const int left = across->value(), top = down->value();
+        windowtest::click(at<isButton>(steps[i]));
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+        QTest::qWait(20);
+        EXPECT_EQ(across->value(), left);
+        EXPECT_EQ(down->value(), top);
+        EXPECT_FALSE(windowtest::saveToGallery(window, QStringLiteral("frmCirrato-1024-step%1").arg(i + 1)).isEmpty());
+        if (i == 0) {
+            ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
+            selectConvergence(1);
+        }
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    ASSERT_GE(window->network().GetEpochCounter(), 2);
+
+    // The plot's line: coloured pixels inside its chart, which is otherwise white, grey and black.
+    ui::Chart* chart = at<ctlPlot>("ctlPlotVIZU")->graph();
+    const QImage img = chart->grab().toImage();
+    const QRect inside = chart->plotArea().toRect().adjusted(2, 2, -2, -2);
+    int coloured = 0;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            coloured += img.pixelColor(x, y).hsvSaturation() > 80;
+    EXPECT_GT(coloured, inside.width() / 2) << "plot " << chart->width() << " px wide";
+    EXPECT_FALSE(windowtest::saveToGallery(at<ctlPlot>("ctlPlotVIZU"), QStringLiteral("frmCirrato-plot")).isEmpty());
 }
 
 TEST(CirratoForecast, FoldsIntoTheNumbersOfTheGame)
