@@ -10,22 +10,35 @@ namespace drawrule {
 
 using Numbers = std::array<int, 5>;
 
-inline bool isValidDraw(const Numbers& n)
+// What breaks the rule in a draw's numbers, and at which of the five (from 0): the first
+// number outside 1..90, the first repeat of a number, or the first 0 among other numbers.
+struct Flaw {
+    enum Kind { None, OutOfRange, Repeated, ZeroAmongNumbers } kind = None;
+    size_t at = 0;
+};
+
+inline Flaw flawOf(const Numbers& n)
 {
     int zeros = 0;
+    size_t firstZero = 0;
     for (size_t i = 0; i < n.size(); ++i) {
         if (n[i] == 0) {
-            ++zeros;
+            if (zeros++ == 0)
+                firstZero = i;
             continue;
         }
         if (n[i] < 1 || n[i] > 90)
-            return false;
+            return {Flaw::OutOfRange, i};
         for (size_t j = 0; j < i; ++j)
             if (n[j] == n[i])
-                return false;
+                return {Flaw::Repeated, i};
     }
-    return zeros == 0 || zeros == 5;
+    if (zeros != 0 && zeros != int(n.size()))
+        return {Flaw::ZeroAmongNumbers, firstZero};
+    return {};
 }
+
+inline bool isValidDraw(const Numbers& n) { return flawOf(n).kind == Flaw::None; }
 
 // One number field: decimal digits only, blanks around them allowed; nothing for anything else
 // or for a value above 90 (so no length of digits can overflow).
