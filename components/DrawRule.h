@@ -10,8 +10,8 @@ namespace drawrule {
 
 using Numbers = std::array<int, 5>;
 
-// What breaks the rule in a draw's numbers, and at which of the five (from 0): the first
-// number outside 1..90, the first repeat of a number, or the first 0 among other numbers.
+// What breaks the rule in a draw's numbers: the first number outside 1..90, the first repeat
+// of a number (`at`: its place among the five, from 0), or 0s among other numbers.
 struct Flaw {
     enum Kind { None, OutOfRange, Repeated, ZeroAmongNumbers } kind = None;
     size_t at = 0;
@@ -20,11 +20,9 @@ struct Flaw {
 inline Flaw flawOf(const Numbers& n)
 {
     int zeros = 0;
-    size_t firstZero = 0;
     for (size_t i = 0; i < n.size(); ++i) {
         if (n[i] == 0) {
-            if (zeros++ == 0)
-                firstZero = i;
+            ++zeros;
             continue;
         }
         if (n[i] < 1 || n[i] > 90)
@@ -34,7 +32,7 @@ inline Flaw flawOf(const Numbers& n)
                 return {Flaw::Repeated, i};
     }
     if (zeros != 0 && zeros != int(n.size()))
-        return {Flaw::ZeroAmongNumbers, firstZero};
+        return {Flaw::ZeroAmongNumbers};
     return {};
 }
 

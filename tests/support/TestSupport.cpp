@@ -144,6 +144,12 @@ RefuseStatements::RefuseStatements(const QString& dbPath, const QString& operati
                                    .arg(m_trigger, operation, table, condition));
 }
 
+RefuseStatements::~RefuseStatements()
+{
+    if (m_armed)
+        execOnce(m_path, QStringLiteral("DROP TRIGGER \"%1\"").arg(m_trigger));
+}
+
 namespace {
 // The calling thread's capabilities (two words each of effective, permitted, inheritable).
 bool threadCapabilities(__user_cap_data_struct (&data)[2], bool set)
@@ -160,8 +166,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
     __user_cap_data_struct caps[2]{};
     if (threadCapabilities(caps, false) && (caps[0].effective & kOverridePermissions)) {
-        m_effective[0] = caps[0].effective;
-        m_effective[1] = caps[1].effective;
+        m_effective = caps[0].effective;
         caps[0].effective &= ~kOverridePermissions;
         m_powerSetAside = threadCapabilities(caps, true);
     }
@@ -172,8 +177,7 @@ ReadOnlyFolder::~ReadOnlyFolder()
     if (m_powerSetAside) {
         __user_cap_data_struct caps[2]{};
         if (threadCapabilities(caps, false)) {
-            caps[0].effective = m_effective[0];
-            caps[1].effective = m_effective[1];
+            caps[0].effective = m_effective;
             threadCapabilities(caps, true);
         }
     }
@@ -188,12 +192,6 @@ bool ReadOnlyFolder::held() const
     probe.close();
     probe.remove();
     return false;
-}
-
-RefuseStatements::~RefuseStatements()
-{
-    if (m_armed)
-        execOnce(m_path, QStringLiteral("DROP TRIGGER \"%1\"").arg(m_trigger));
 }
 
 } // namespace testsupport

@@ -113,7 +113,7 @@ private:
     QString m_folder;
     int m_permissions = 0;
     bool m_powerSetAside = false;
-    unsigned m_effective[2] = {0, 0};
+    unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
 };
 
 // SQL text of a fixture in tests/fixtures.
