@@ -10,7 +10,14 @@ namespace drawrule {
 
 using Numbers = std::array<int, 5>;
 
-inline bool isValidDraw(const Numbers& n)
+// What breaks the rule in a draw's numbers: the first number outside 1..90, the first repeat
+// of a number (`at`: its place among the five, from 0), or 0s among other numbers.
+struct Flaw {
+    enum Kind { None, OutOfRange, Repeated, ZeroAmongNumbers } kind = None;
+    size_t at = 0;
+};
+
+inline Flaw flawOf(const Numbers& n)
 {
     int zeros = 0;
     for (size_t i = 0; i < n.size(); ++i) {
@@ -19,13 +26,17 @@ inline bool isValidDraw(const Numbers& n)
             continue;
         }
         if (n[i] < 1 || n[i] > 90)
-            return false;
+            return {Flaw::OutOfRange, i};
         for (size_t j = 0; j < i; ++j)
             if (n[j] == n[i])
-                return false;
+                return {Flaw::Repeated, i};
     }
-    return zeros == 0 || zeros == 5;
+    if (zeros != 0 && zeros != int(n.size()))
+        return {Flaw::ZeroAmongNumbers};
+    return {};
 }
+
+inline bool isValidDraw(const Numbers& n) { return flawOf(n).kind == Flaw::None; }
 
 // One number field: decimal digits only, blanks around them allowed; nothing for anything else
 // or for a value above 90 (so no length of digits can overflow).

@@ -225,9 +225,10 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
             return false;
         OwnTransaction tx(cn);
         // The first statement writes: the write lock is held from here to the commit.
+        // A system another program deleted (or moved to a new key) meanwhile deletes nothing
+        // here and is stored as new: the new key is never one that was given before.
         if (idSis != 0) {
             if (!cn.Execute(QStringLiteral("delete FROM tSistemi WHERE idSis=") + QString::number(idSis))
-                || !requireRowsChanged(cn, QStringLiteral("the system %1").arg(idSis))
                 || !cn.Execute(QStringLiteral("delete FROM tSistemaDetail WHERE idSis=") + QString::number(idSis)))
                 return false;
         }

@@ -47,8 +47,8 @@ public:
     ado::RecordsetPtr GetSistemaCombi(qint32 lIdSis, const QString& sNumeri = {});
     ado::RecordsetPtr GetSistemaCombi(qint32 lIdSis, const QString& sNumeri, QString& sResCombi);
     // Stores a user system in one transaction: an edited one (idSis not 0) is deleted and stored
-    // again under the largest key + 1, which idSis then holds. On failure nothing changes,
-    // idSis included.
+    // again under a key never given before, which idSis then holds; one that is no longer stored
+    // is stored as new the same way. On failure nothing changes, idSis included.
     bool SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QString& titolo, const QString& descrizione,
                       const QString& numeri, qint16 QtaNumeri, qint16 kColonne, qint16 nGiocate, qint16 iGaranzia);
     bool DelSistema(qint32 lIdSis);

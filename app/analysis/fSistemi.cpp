@@ -11,6 +11,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
+#include "core/WriteFailure.h"
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
@@ -604,13 +605,14 @@ void fSistemi::Save()
         !fieldValue(m_txtGaranzia, QStringLiteral("Garanzia"), garanzia))
         return;
     // The library stores the system in one transaction: a failure leaves the old one in place.
+    const WriteFailure failure(m_sistemi->ActiveConnection().get());
     if (m_sistemi->SalvaSistema(m_idSis, combiText(), m_cmbSisTipo2->currentText(), m_txtDescrizione->text(),
                                 m_ctlNumbers->NumbersToString(), qta, colonne, giocate, garanzia)) {
         loadFilter();
         CaricaListaSistemi();
         return;
     }
-    mFunctions::MsgError(QStringLiteral("Si è verificato un errore durante il  salvataggio del sistema!"));
+    mFunctions::MsgError(failure.explain(QStringLiteral("Si è verificato un errore durante il  salvataggio del sistema!")));
 }
 
 void fSistemi::cmdDelete2_Click()
@@ -621,6 +623,7 @@ void fSistemi::cmdDelete2_Click()
         return;
     // Rows removed by code load nothing into the editor, which keeps what it shows.
     m_filling = true;
+    const WriteFailure failure(m_sistemi->ActiveConnection().get());
     for (int r = m_lstSistemi->Rows(); r >= 1; --r) {
         if (!m_lstSistemi->RowChecked(r))
             continue;
@@ -628,8 +631,8 @@ void fSistemi::cmdDelete2_Click()
         if (m_sistemi->DelSistemaDetail(id) && m_sistemi->DelSistema(id)) {
             m_lstSistemi->RemoveRow(r);
         } else {
-            mFunctions::MsgError(
-                QStringLiteral("Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i"));
+            mFunctions::MsgError(failure.explain(
+                QStringLiteral("Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i")));
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
+#include "core/WriteFailure.h"
 #include "core/mFunctions.h"
 #include "core/mPrecarica.h"
 #include "forms/FormLook.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -223,34 +223,11 @@ bool ctlRicerchePers::SaveRicercaPers()
     // A picked search deleted since would make the update touch no row and lose the user's
     // search without a word: it is stored as a new one instead.
     const qint32 id = m_idSelected != 0 && !searchExists(m_idSelected) ? 0 : m_idSelected;
-    // The library only answers yes or no; the connector tells why a statement or the save's
-    // transaction failed.
-    QString reason;
-    std::vector<QMetaObject::Connection> watches;
-    if (m_connection) {
-        const auto keep = [&reason](const RtError* err) {
-            if (err && reason.isEmpty())
-                reason = err->description();
-        };
-        cConnectionDB* cn = m_connection.get();
-        watches = {connect(cn, &cConnectionDB::ExecuteComplete, this,
-                           [keep](int, const RtError* err, int&, void*, ado::Recordset*, ado::Connection*) { keep(err); }),
-                   connect(cn, &cConnectionDB::BeginTransComplete, this,
-                           [keep](int, const RtError* err, int&, ado::Connection*) { keep(err); }),
-                   connect(cn, &cConnectionDB::CommitTransComplete, this,
-                           [keep](const RtError* err, int&, ado::Connection*) { keep(err); })};
-    }
-    const bool stored = m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione,
-                                                            m_ruote, Variant(m_dtpModifica->text()), Variant(m_dataDa),
-                                                            Variant(m_dataA));
-    for (const QMetaObject::Connection& watch : watches)
-        disconnect(watch);
-    if (!stored) {
+    const WriteFailure failure(m_connection.get());
+    if (!m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
+                                             Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA))) {
         // The user's search must not vanish unannounced; the panel keeps it for another try.
-        QString text = QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!");
-        if (!reason.isEmpty())
-            text += QStringLiteral("\r\n") + reason;
-        mFunctions::MsgError(text);
+        mFunctions::MsgError(failure.explain(QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!")));
         return false;
     }
     CaricaRicerchePersonalizzate();
@@ -263,10 +240,16 @@ void ctlRicerchePers::cmdDeleteRicercaPers_Click()
         return;
     if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le ricerche personalizzate selezionate?")))
         return;
+    const WriteFailure failure(m_connection.get());
     for (int r = m_listRicerchePers->Rows(); r >= 1; --r) {
         if (!m_listRicerchePers->RowChecked(r))
             continue;
-        m_lotto->DeleteRicerchePersonalizzate(m_listRicerchePers->RowItemData(r));
+        // A search the database kept stays listed, and the rows still ticked are those not deleted.
+        if (!m_lotto->DeleteRicerchePersonalizzate(m_listRicerchePers->RowItemData(r))) {
+            mFunctions::MsgError(
+                failure.explain(QStringLiteral("Le ricerche personalizzate ancora selezionate non sono state eliminate!")));
+            return;
+        }
         m_listRicerchePers->RemoveRow(r);
     }
 }

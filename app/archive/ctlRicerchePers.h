@@ -39,7 +39,7 @@ public:
     ui::GridCell cell(int lRow, int lCol);
 
     void CaricaRicerchePersonalizzate();
-    // True when stored; a failure is shown in the error box with the database's reason.
+    // True when stored; a failure is shown in the error box, with why when the user can act on it.
     bool SaveRicercaPers();
 
     // The handlers, as the controls run them.

@@ -163,13 +163,24 @@ bool copyDatabase(const QString& from, const QString& to)
 
 void ResetConnection() { gConnection.reset(); }
 
+namespace {
+// The engine opens any empty file as an empty database: the program's database is one that
+// holds the tables start-up reads.
+bool holdsArchive(cConnectionDB& cn)
+{
+    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name) IN ('storico','ruote','tcfg')"));
+    return rs && !rs->EOF_() && rs->value(0).toInt() == 3;
+}
+} // namespace
+
 bool CnOpen()
 {
     return mFunctions::Trap(QStringLiteral("mMain.CnOpen()"), false, [] {
         ResetConnection();
         gConnection = std::make_shared<cConnectionDB>();
         gConnection->setConnectionString(SysParam.connectionString);
-        return gConnection->connectionOpen();
+        return gConnection->connectionOpen() && holdsArchive(*gConnection);
     });
 }
 

@@ -65,7 +65,9 @@ bool provideUserDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`
 // meanwhile is kept as it is and counts as copied. Says on standard error when it fails.
 bool copyDatabase(const QString& from, const QString& to);
-// A new connector in gConnection, opened on SysParam.connectionString. Label "mMain.CnOpen()".
+// A new connector in gConnection, opened on SysParam.connectionString. False too when the file
+// opens but holds no archive (an empty file, another database); nothing is written to it.
+// Label "mMain.CnOpen()".
 bool CnOpen();
 // Drops gConnection without closing it.
 void ResetConnection();

@@ -7,6 +7,7 @@
 #include "zip/cZipArchive.h"
 
 #include "connector/cConnectionDB.h"
+#include "components/DrawRule.h"
 #include "components/StoricoIndexes.h"
 #include "components/TessaroSql.h"
 #include "runtime/Clock.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -28,6 +30,7 @@ const QString kRedSignal = QStringLiteral("redsignal");
 // A new line as it goes into storico.
 struct Draw {
     QDate date;
+    int line = 0; // in the file, from 1
     QString wheel;
     drawrule::Numbers numbers{};
 };
@@ -44,22 +47,62 @@ std::optional<QDate> strictDate(const QString& text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-// The line's draw when it is well formed.
-std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QString>& wheels)
+// Why the five number fields of line `line` (from 1) make no draw.
+QString numbersFault(const QStringList& fields, int line)
 {
-    if (fields.size() < 7)
+    drawrule::Numbers n{};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QByteArray bytes = fields[i].toUtf8();
+        const std::optional<int> v = drawrule::readNumber(std::string_view(bytes.constData(), size_t(bytes.size())));
+        if (!v) {
+            const bool digits = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return digits ? QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(fields[i]).arg(line)
+                          : QStringLiteral("Il valore \"%1\" alla riga %2 del file non è un numero!").arg(fields[i]).arg(line);
+        }
+        n[size_t(i)] = *v;
+    }
+    const drawrule::Flaw flaw = drawrule::flawOf(n);
+    switch (flaw.kind) {
+    case drawrule::Flaw::OutOfRange:
+        return QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(n[flaw.at]).arg(line);
+    case drawrule::Flaw::Repeated:
+        return QStringLiteral("Il numero %1 è ripetuto alla riga %2 del file!").arg(n[flaw.at]).arg(line);
+    case drawrule::Flaw::ZeroAmongNumbers:
+        return QStringLiteral("Alla riga %1 del file lo 0 compare insieme ad altri numeri!").arg(line);
+    case drawrule::Flaw::None:
+        break;
+    }
+    return {};
+}
+
+// The draw of line `line` (from 1) when it is well formed; otherwise nothing, and `why` says
+// what is wrong with it.
+std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QString>& wheels, int line, QString& why)
+{
+    if (fields.size() < 3) {
+        why = QStringLiteral("La riga %1 del file non ha la data, la ruota e i cinque numeri separati da tabulazioni!").arg(line);
         return std::nullopt;
+    }
     Draw d;
     const auto date = strictDate(fields[0]);
-    if (!date)
+    if (!date) {
+        why = QStringLiteral("La data %1 alla riga %2 del file non è una data valida!").arg(fields[0]).arg(line);
         return std::nullopt;
+    }
     d.date = *date;
+    d.line = line;
     QString wheel = fields[1].trimmed();
     wheel.remove(u'\r');
     const auto w = wheels.constFind(wheel.toUpper());
-    if (w == wheels.constEnd())
+    if (w == wheels.constEnd()) {
+        why = QStringLiteral("La ruota %1 alla riga %2 del file non esiste!").arg(wheel).arg(line);
         return std::nullopt;
+    }
     d.wheel = *w;
+    if (fields.size() < 7) {
+        why = QStringLiteral("La riga %1 del file ha %2 numeri invece di cinque!").arg(line).arg(fields.size() - 2);
+        return std::nullopt;
+    }
     // A number field is read once its blanks and a carriage return are taken out.
     QStringList numbers = fields.mid(2, 5);
     for (QString& field : numbers) {
@@ -67,8 +110,10 @@ std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QSt
         field.remove(u'\r');
     }
     const std::optional<drawrule::Numbers> n = tessaro::readDraw(numbers);
-    if (!n)
+    if (!n) {
+        why = numbersFault(numbers, line);
         return std::nullopt;
+    }
     d.numbers = *n;
     return d;
 }
@@ -278,9 +323,13 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             // A blank line (an empty line of a CR LF file leaves a lone CR) is no draw line.
             if (raw.trimmed().isEmpty())
                 continue;
-            const std::optional<Draw> d = readDraw(withoutBlanksAtTheEnds(raw).split(u'\t'), wheels);
-            if (!d)
+            QString fault;
+            const std::optional<Draw> d = readDraw(withoutBlanksAtTheEnds(raw).split(u'\t'), wheels, int(i + 1), fault);
+            if (!d) {
+                if (why)
+                    *why = fault;
                 return -1;
+            }
             if (d->date > today) {
                 if (why)
                     *why = futureDrawText(d->date, int(i + 1));
@@ -319,6 +368,7 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
         int counter = lastNumber;
         qint32 handled = 0;
         QDate previousDate;
+        int previousLine = 0;
         QStringList pending;
         // One row at a time goes through one prepared statement: parsing a text per row would
         // cost most of a large import.
@@ -329,8 +379,13 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             const Draw& d = draws[i];
             if (!last || d.date > *last) {
                 // New lines stand in date order, or no contest number could be right.
-                if (previousDate.isValid() && d.date < previousDate)
+                if (previousDate.isValid() && d.date < previousDate) {
+                    if (why)
+                        *why = QStringLiteral("La data %1 alla riga %2 del file è precedente alla data %3 della riga %4!")
+                                   .arg(rt::dateText(d.date)).arg(d.line).arg(rt::dateText(previousDate)).arg(previousLine);
                     return fail();
+                }
+                previousLine = d.line;
                 if (d.date != previousDate) {
                     if (d.date.year() != currentYear) {
                         counter = 0;

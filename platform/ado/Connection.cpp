@@ -51,10 +51,35 @@ QString Connection::databasePath(const QString& connectionString)
     return path;
 }
 
+RtError engineError(sqlite3* db, const QString& what)
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    return RtError(RtError::ProviderError, what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, QStringLiteral("Provider"),
+                   sqlite3_extended_errcode(db));
+}
+
+Obstacle obstacleOf(const RtError& error)
+{
+    switch (error.nativeError() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Obstacle::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: // a journal that cannot be made beside the file
+        return Obstacle::ReadOnly;
+    case SQLITE_FULL:
+        return Obstacle::Full;
+    default:
+        return Obstacle::None;
+    }
+}
+
 void Connection::fail(const QString& what) const
 {
-    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("Operation is not allowed when the object is closed.");
-    throw RtError(RtError::ProviderError, what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, QStringLiteral("Provider"));
+    if (!m_db)
+        throw RtError(RtError::ProviderError, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Provider"));
+    throw engineError(m_db, what);
 }
 
 void Connection::Open(const QString& connectionString, const QString& user, const QString& password, int options)
@@ -85,7 +110,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     // One thread uses a connection, so the engine need not lock around every value read.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        RtError err(RtError::ProviderError, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), QStringLiteral("Provider"));
+        RtError err = db ? engineError(db) : RtError(RtError::ProviderError, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("Provider"), rc);
         sqlite3_close_v2(db);
         complete(&err);
         throw err;
@@ -103,7 +128,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     // Check that the file really is a database before calling the connection open.
     if (!RowReader::addRowFunction(db) || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("Provider"));
+        RtError err = engineError(db);
         sqlite3_close_v2(db);
         complete(&err);
         throw err;
@@ -210,7 +235,7 @@ void Connection::BeginTrans()
         throw err;
     }
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RtError err(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(m_db)), QStringLiteral("Provider"));
+        RtError err = engineError(m_db);
         status = StatusErrorsOccurred;
         if (m_events)
             m_events->BeginTransComplete(0, &err, status, this);
@@ -231,9 +256,8 @@ void Connection::endTransaction(const char* sql, void (ConnectionEvents::*comple
     finishReads();
     int status = StatusOK;
     if (!inTransaction() || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RtError err(RtError::ProviderError,
-                    inTransaction() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("No transaction is active."),
-                    QStringLiteral("Provider"));
+        RtError err = inTransaction() ? engineError(m_db)
+                                      : RtError(RtError::ProviderError, QStringLiteral("No transaction is active."), QStringLiteral("Provider"));
         status = StatusErrorsOccurred;
         if (m_events)
             (m_events->*complete)(&err, status, this);

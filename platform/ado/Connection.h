@@ -113,4 +113,13 @@ private:
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// The failure the engine last reported on `db`: its message (after "what: " when given), with
+// the engine's extended result code as the native error.
+RtError engineError(sqlite3* db, const QString& what = {});
+
+// What stood in the way of a failed write, read from the engine's code in the error: another
+// connection holds the database, the file or its folder cannot be written, the disk is full.
+enum class Obstacle { None, Busy, ReadOnly, Full };
+Obstacle obstacleOf(const RtError& error);
+
 } // namespace ado

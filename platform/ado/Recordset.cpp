@@ -57,8 +57,7 @@ void Recordset::readOneMore() const
         return;
     }
     if (rc != SQLITE_DONE)
-        m_readFailure = RtError(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_reading))),
-                                QStringLiteral("Provider"));
+        m_readFailure = engineError(sqlite3_db_handle(m_reading));
     releaseStatement();
 }
 

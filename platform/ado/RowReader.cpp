@@ -111,8 +111,7 @@ void RowReader::next()
     }
     if (rc != SQLITE_DONE) {
         const std::exception_ptr thrown = std::exchange(m_failure, nullptr);
-        const RtError failure(RtError::ProviderError, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_st))),
-                              QStringLiteral("Provider"));
+        const RtError failure = engineError(sqlite3_db_handle(m_st));
         end(false);
         if (thrown)
             std::rethrow_exception(thrown);

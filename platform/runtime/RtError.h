@@ -23,13 +23,15 @@ public:
         ProviderError = -2147467259, // generic data-provider failure (0x80004005)
     };
 
-    RtError(long number, QString description, QString source = {})
+    // `nativeError`: the database engine's own result code for a failure it reported, else 0.
+    RtError(long number, QString description, QString source = {}, int nativeError = 0)
         : m_number(number), m_description(std::move(description)), m_source(std::move(source)),
-          m_what(m_description.toStdString()) {}
+          m_what(m_description.toStdString()), m_nativeError(nativeError) {}
 
     long number() const { return m_number; }
     const QString& description() const { return m_description; }
     const QString& source() const { return m_source; }
+    int nativeError() const { return m_nativeError; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // The standard description of a run-time error number.
@@ -41,6 +43,7 @@ private:
     QString m_description;
     QString m_source;
     std::string m_what;
+    int m_nativeError;
 };
 
 // Turns any exception caught at a trap into the failure to log.

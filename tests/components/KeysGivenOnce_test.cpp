@@ -29,8 +29,9 @@ struct Kind {
     const char* name;
     QString rowsSql; // "key|text" of the rows the programs save, by key
     std::function<qint32(Program&, const QString& text)> saveNew; // the new key, 0 when refused
-    std::function<bool(Program&, qint32 key, const QString& text)> edit;
+    std::function<bool(Program&, qint32& key, const QString& text)> edit; // key: the row's key after the edit
     std::function<bool(Program&, qint32 key)> remove;
+    bool editOfAGoneRowStoresItAnew;
 };
 
 const Kind kKinds[] = {
@@ -41,11 +42,13 @@ const Kind kKinds[] = {
              return 0;
          return scalar(*p.cn, QStringLiteral("SELECT idRicerca FROM tRicerche WHERE descRicerca='%1'").arg(text)).toInt();
      },
-     [](Program& p, qint32 key, const QString& text) {
+     [](Program& p, qint32& key, const QString& text) {
          return p.lotto.SaveRicerchePersonalizzate(key, text, QStringLiteral("56"), 1, QStringLiteral("2"),
                                                    QStringLiteral("02/02/2024"), QString(), QString());
      },
-     [](Program& p, qint32 key) { return p.lotto.DeleteRicerchePersonalizzate(key); }},
+     [](Program& p, qint32 key) { return p.lotto.DeleteRicerchePersonalizzate(key); },
+     // The update finds nothing to change (the saved-search panel then stores the search as new).
+     false},
     {"number systems", QStringLiteral("SELECT idSis||'|'||descrizione FROM tSistemi WHERE sisTipo='U' ORDER BY idSis"),
      [](Program& p, const QString& text) -> qint32 {
          qint32 id = 0;
@@ -54,11 +57,13 @@ const Kind kKinds[] = {
              ? id
              : 0;
      },
-     [](Program& p, qint32 key, const QString& text) {
+     [](Program& p, qint32& key, const QString& text) {
          return p.sistemi.SalvaSistema(key, QStringLiteral("7,8"), QStringLiteral("Prova"), text, QStringLiteral("7,8"), 2,
                                        2, 1, 2);
      },
-     [](Program& p, qint32 key) { return p.sistemi.DelSistemaDetail(key) && p.sistemi.DelSistema(key); }},
+     [](Program& p, qint32 key) { return p.sistemi.DelSistemaDetail(key) && p.sistemi.DelSistema(key); },
+     // A system is stored again under a new key, as every edited one is.
+     true},
 };
 
 QStringList rowsOf(cConnectionDB& cn, const Kind& kind)
@@ -120,7 +125,7 @@ TEST(KeysGivenOnce, ADatabaseOfAnEarlierVersionKeepsItsKeysAndGoesOnFromTheLarge
     }
 }
 
-TEST(KeysGivenOnce, AnEditOfARowTheOtherProgramDeletedLandsNowhere)
+TEST(KeysGivenOnce, AnEditOfARowTheOtherProgramDeletedLandsOnNoOtherRow)
 {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
@@ -136,11 +141,21 @@ TEST(KeysGivenOnce, AnEditOfARowTheOtherProgramDeletedLandsNowhere)
         const QStringList before = rowsOf(*a.cn, kind);
         ASSERT_EQ(before, (QStringList{row(kept, "a1"), row(other, "b3")}));
 
-        EXPECT_FALSE(kind.edit(a, picked, QStringLiteral("a2 edited")));
-        EXPECT_EQ(rowsOf(*a.cn, kind), before);
-        EXPECT_TRUE(db.log(kLibLog).contains(QStringLiteral(" %1 is no longer stored").arg(picked)));
+        qint32 key = picked;
+        if (kind.editOfAGoneRowStoresItAnew) {
+            EXPECT_TRUE(kind.edit(a, key, QStringLiteral("a2 edited")));
+            EXPECT_GT(key, other);
+            EXPECT_EQ(rowsOf(*a.cn, kind), before + QStringList{row(key, "a2 edited")});
+            ASSERT_TRUE(kind.remove(a, key));
+        } else {
+            EXPECT_FALSE(kind.edit(a, key, QStringLiteral("a2 edited")));
+            EXPECT_EQ(key, picked);
+            EXPECT_EQ(rowsOf(*a.cn, kind), before);
+            EXPECT_TRUE(db.log(kLibLog).contains(QStringLiteral(" %1 is no longer stored").arg(picked)));
+        }
         // An edit of a row still there goes through.
-        EXPECT_TRUE(kind.edit(a, other, QStringLiteral("b3 edited")));
+        key = other;
+        EXPECT_TRUE(kind.edit(a, key, QStringLiteral("b3 edited")));
         EXPECT_EQ(rowsOf(*a.cn, kind).size(), 2);
         EXPECT_TRUE(rowsOf(*a.cn, kind).last().endsWith(QStringLiteral("|b3 edited")));
     }

@@ -3,8 +3,12 @@
 #include "connector/cConnectionDB.h"
 #include "runtime/LogFolders.h"
 
+#include <QDir>
 #include <QFile>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -144,6 +148,50 @@ RefuseStatements::~RefuseStatements()
 {
     if (m_armed)
         execOnce(m_path, QStringLiteral("DROP TRIGGER \"%1\"").arg(m_trigger));
+}
+
+namespace {
+// The calling thread's capabilities (two words each of effective, permitted, inheritable).
+bool threadCapabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+constexpr unsigned kOverridePermissions = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
+{
+    m_permissions = int(QFile::permissions(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    __user_cap_data_struct caps[2]{};
+    if (threadCapabilities(caps, false) && (caps[0].effective & kOverridePermissions)) {
+        m_effective = caps[0].effective;
+        caps[0].effective &= ~kOverridePermissions;
+        m_powerSetAside = threadCapabilities(caps, true);
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_powerSetAside) {
+        __user_cap_data_struct caps[2]{};
+        if (threadCapabilities(caps, false)) {
+            caps[0].effective = m_effective;
+            threadCapabilities(caps, true);
+        }
+    }
+    QFile::setPermissions(m_folder, QFile::Permissions(m_permissions));
+}
+
+bool ReadOnlyFolder::held() const
+{
+    QFile probe(QDir(m_folder).filePath(QStringLiteral(".probe")));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    probe.close();
+    probe.remove();
+    return false;
 }
 
 } // namespace testsupport

@@ -97,6 +97,25 @@ private:
     bool m_armed = false;
 };
 
+// Makes a folder read-only while it lives: nothing can be made in it, so a database there can
+// be read but not written (its journal cannot be made). A process with the power to override
+// file permissions (run as root) sets that power aside meanwhile, in the calling thread.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    // True when a file cannot be made in the folder now (the test cannot go on otherwise).
+    bool held() const;
+
+private:
+    QString m_folder;
+    int m_permissions = 0;
+    bool m_powerSetAside = false;
+    unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
+};
+
 // SQL text of a fixture in tests/fixtures.
 std::string fixtureSql(const QString& name);
 

@@ -213,58 +213,114 @@ TEST_F(SystemsWindow, SavingALoadedSystemReplacesItAndSaveNewKeepsIt)
     EXPECT_EQ(listedIds(), (QList<qint32>{2, 3, 4, 5, 7}));
 }
 
-TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystem)
+// The box says why when the user can do something about it; the engine's text goes to the log.
+TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystemAndSaysWhy)
 {
     ASSERT_TRUE(open());
-    load(2);
-    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
-    testsupport::RefuseStatements refuse(fixture->path(), QStringLiteral("INSERT"), QStringLiteral("tSistemaDetail"));
-    ASSERT_TRUE(refuse.armed());
-    boxes.shown.clear();
-    emit at<isButton>("cmdSave")->Click();
-    EXPECT_EQ(boxes.lines(),
-              QStringList{QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!")});
-    EXPECT_EQ(window->currentId(), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=2")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=2")), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4);
+    const QString box = QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!");
+    const struct {
+        const char* why;
+        std::function<std::shared_ptr<void>()> obstruct;
+        QString shown;
+    } cases[] = {
+        {"a combination refused",
+         [&]() -> std::shared_ptr<void> {
+             auto refuse = std::make_shared<testsupport::RefuseStatements>(fixture->path(), QStringLiteral("INSERT"),
+                                                                           QStringLiteral("tSistemaDetail"));
+             EXPECT_TRUE(refuse->armed());
+             return refuse;
+         },
+         box},
+        {"another program holds the write lock",
+         [&]() -> std::shared_ptr<void> {
+             auto lock = std::make_shared<testsupport::DbLock>(fixture->path(), testsupport::DbLock::Kind::Write);
+             EXPECT_TRUE(lock->held());
+             return lock;
+         },
+         box + QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")},
+        {"another program reads while the save commits",
+         [&]() -> std::shared_ptr<void> {
+             auto lock = std::make_shared<testsupport::DbLock>(fixture->path(), testsupport::DbLock::Kind::Read, QStringLiteral("tSistemi"));
+             EXPECT_TRUE(lock->held());
+             return lock;
+         },
+         box + QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")},
+        {"the database's folder is read-only",
+         [&]() -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<testsupport::ReadOnlyFolder>(fixture->folder());
+             EXPECT_TRUE(readOnly->held());
+             return readOnly;
+         },
+         box + QStringLiteral("\r\nL'archivio non può essere scritto.")},
+    };
+    for (const auto& c : cases) {
+        load(2);
+        at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
+        std::shared_ptr<void> obstacle = c.obstruct();
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        obstacle.reset();
+        EXPECT_EQ(boxes.lines(), QStringList{c.shown}) << c.why;
+        EXPECT_EQ(window->currentId(), 2) << c.why;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=2")), 1) << c.why;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=2")), 3) << c.why;
+        EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4) << c.why;
+    }
+    EXPECT_TRUE(fixture->log(QStringLiteral("ErrConnector.log")).contains(QStringLiteral("database is locked")));
 }
 
-// Another program on the same database deletes the system this window has loaded and saves one
-// of its own: saving the edit must touch neither, say so, and leave the editor for a new save.
-TEST_F(SystemsWindow, SavingASystemAnotherProgramDeletedIsRefused)
+// Another program on the same database deletes the system this window has loaded, or stores it
+// again under a new key by its own save: "Salva" stores the edit as a new system, the editor
+// takes its key, and the other program's systems are left alone.
+TEST_F(SystemsWindow, SavingASystemAnotherProgramDeletedOrMovedStoresItAsNew)
 {
     ASSERT_TRUE(open());
-    load(3);
-    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Gamma"));
-    at<QLineEdit>("txtDescrizione")->setText(QStringLiteral("di A"));
-
     const std::shared_ptr<cConnectionDB> other = fixture->open();
     cSistemi theirs;
     theirs.setActiveConnection(other);
-    ASSERT_TRUE(theirs.DelSistemaDetail(3) && theirs.DelSistema(3));
-    qint32 theirId = 0;
-    ASSERT_TRUE(theirs.SalvaSistema(theirId, QStringLiteral("7,8"), QStringLiteral("Delta"), QStringLiteral("di B"),
-                                    QStringLiteral("7,8"), 2, 2, 1, 2));
-    ASSERT_EQ(theirId, 5);
+    auto edit = [&](qint32 id, const QString& description) {
+        load(id);
+        at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Gamma"));
+        at<QLineEdit>("txtDescrizione")->setText(description);
+    };
+    auto theirSave = [&](qint32 id) {
+        EXPECT_TRUE(theirs.SalvaSistema(id, QStringLiteral("7,8"), QStringLiteral("Delta"), QStringLiteral("di B"),
+                                        QStringLiteral("7,8"), 2, 2, 1, 2));
+        return id;
+    };
 
+    // Deleted: they delete system 3 and save one of their own.
+    edit(3, QStringLiteral("di A"));
+    ASSERT_TRUE(theirs.DelSistemaDetail(3) && theirs.DelSistema(3));
+    ASSERT_EQ(theirSave(0), 5);
     boxes.shown.clear();
     emit at<isButton>("cmdSave")->Click();
-    EXPECT_EQ(boxes.lines(),
-              QStringList{QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!")});
-    EXPECT_EQ(window->currentId(), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 4);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=5 AND descrizione='di B'")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=5")), 1);
-    EXPECT_EQ(at<QLineEdit>("txtDescrizione")->text(), QStringLiteral("di A"));
-
-    // Saved as new, the edit gets a key of its own.
-    boxes.shown.clear();
-    emit at<isButton>("cmdSaveNew")->Click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
     EXPECT_EQ(window->currentId(), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=6 AND descrizione='di A'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=6")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=5 AND descrizione='di B'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=5")), 1);
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 4, 5, 6}));
+
+    // Moved: their save of system 1 stores it again under key 7.
+    edit(1, QStringLiteral("di A, la prima"));
+    ASSERT_EQ(theirSave(1), 7);
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(window->currentId(), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=8 AND descrizione='di A, la prima'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=7 AND descrizione='di B'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=7")), 1);
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 4, 5, 6, 7, 8}));
+
+    // The next "Salva" replaces the system under its new key, as any edit.
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Gamma"));
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(window->currentId(), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 6);
 }
 
 TEST_F(SystemsWindow, EveryEditorWarningWithItsFocus)
@@ -386,6 +442,18 @@ TEST_F(SystemsWindow, DeleteAsksAndRemovesTheCheckedSystemsAFailureStops)
               (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
                            QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i "
                                           "selezionato/i")}));
+    EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
+
+    // Held by another program: the box says so.
+    testsupport::DbLock lock(fixture->path(), testsupport::DbLock::Kind::Write);
+    ASSERT_TRUE(lock.held());
+    emit at<isButton>("cmdCheckAll")->Click();
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click();
+    EXPECT_EQ(boxes.lines(),
+              (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
+                           QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i "
+                                          "selezionato/i\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
     EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
 }
 

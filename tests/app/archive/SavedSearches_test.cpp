@@ -281,6 +281,11 @@ TEST_F(SavedSearches, StoringOverASearchAnotherProgramDeletedKeepsTheirs)
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("4|seconda cambiata|44,45|2|9|01/06/2024|"))) << rows[2].toStdString();
 }
 
+namespace {
+const QString kBusy = QStringLiteral("Un altro programma sta usando l'archivio: riprovare più tardi.");
+const QString kReadOnly = QStringLiteral("L'archivio non può essere scritto.");
+} // namespace
+
 TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
 {
     ASSERT_TRUE(open());
@@ -291,11 +296,12 @@ TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
     ASSERT_EQ(before.size(), 1);
     using Obstacle = std::shared_ptr<void>;
     const QString path = archive->path();
+    const QString box = QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!");
     const struct {
         const char* why;
         bool overPicked; // the store button over the picked search, else store-as-new
         std::function<Obstacle()> obstruct;
-        const char* reason;
+        QString shown;
     } cases[] = {
         {"another program holds the write lock", false,
          [&]() -> Obstacle {
@@ -303,42 +309,100 @@ TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
              EXPECT_TRUE(lock->held());
              return lock;
          },
-         "database is locked"},
+         box + QStringLiteral("\r\n") + kBusy},
+        // A refusal the user can do nothing about gets the box's own text; the log has the rest.
         {"the new row is refused", false,
          [&]() -> Obstacle {
              auto refuse = std::make_shared<testsupport::RefuseStatements>(path, QStringLiteral("INSERT"), QStringLiteral("tRicerche"));
              EXPECT_TRUE(refuse->armed());
              return refuse;
          },
-         "refused"},
+         box},
         {"the update is refused", true,
          [&]() -> Obstacle {
              auto refuse = std::make_shared<testsupport::RefuseStatements>(path, QStringLiteral("UPDATE"), QStringLiteral("tRicerche"));
              EXPECT_TRUE(refuse->armed());
              return refuse;
          },
-         "refused"},
+         box},
+        {"the archive's folder is read-only", true,
+         [&]() -> Obstacle {
+             auto readOnly = std::make_shared<testsupport::ReadOnlyFolder>(archive->folder());
+             EXPECT_TRUE(readOnly->held());
+             return readOnly;
+         },
+         box + QStringLiteral("\r\n") + kReadOnly},
     };
     for (const auto& c : cases) {
         if (c.overPicked)
             clickRow(rowOf(1), 3);
         describe(QStringLiteral("da non perdere"));
-        const Obstacle obstacle = c.obstruct();
+        Obstacle obstacle = c.obstruct();
         boxes.shown.clear();
         press(c.overPicked ? "cmdSaveRicercaPers" : "cmdSaveNewRicercaPers");
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") +
-                                             QString::fromLatin1(c.reason)})
-            << c.why;
+        obstacle.reset();
+        EXPECT_EQ(boxes.lines(), QStringList{c.shown}) << c.why;
         EXPECT_EQ(stored(), before) << c.why;
         EXPECT_EQ(savedList()->Rows(), 1) << c.why;
         EXPECT_EQ(windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(), QStringLiteral("da non perdere")) << c.why;
     }
+    EXPECT_TRUE(archive->log(QStringLiteral("ErrConnector.log")).contains(QStringLiteral("database is locked")));
+    EXPECT_TRUE(archive->log(QStringLiteral("ErrConnector.log")).contains(QStringLiteral("refused")));
     // Once nothing stands in the way the same press stores it, with no box.
     boxes.shown.clear();
     press("cmdSaveRicercaPers");
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
     ASSERT_EQ(stored().size(), 1);
     EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|da non perdere|7,8|2|3|01/01/2024|"))) << stored()[0].toStdString();
+}
+
+// A delete the database refused keeps its row, ticked, and says so; the next try deletes.
+TEST_F(SavedSearches, ARefusedDeleteKeepsTheRowAndSaysWhy)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 2);
+    const QString box = QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n");
+    const struct {
+        const char* why;
+        std::function<std::shared_ptr<void>()> obstruct;
+        QString reason;
+    } cases[] = {
+        {"another program holds the write lock",
+         [&]() -> std::shared_ptr<void> {
+             auto lock = std::make_shared<testsupport::DbLock>(archive->path(), testsupport::DbLock::Kind::Write);
+             EXPECT_TRUE(lock->held());
+             return lock;
+         },
+         kBusy},
+        {"the archive's folder is read-only",
+         [&]() -> std::shared_ptr<void> {
+             auto readOnly = std::make_shared<testsupport::ReadOnlyFolder>(archive->folder());
+             EXPECT_TRUE(readOnly->held());
+             return readOnly;
+         },
+         kReadOnly},
+    };
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const auto& c : cases) {
+        press("cmdCheckRicerchePers");
+        std::shared_ptr<void> obstacle = c.obstruct();
+        boxes.shown.clear();
+        press("cmdDeleteRicercaPers");
+        obstacle.reset();
+        EXPECT_EQ(boxes.lines(), (QStringList{QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
+                                              box + c.reason}))
+            << c.why;
+        EXPECT_EQ(stored(), before) << c.why;
+        EXPECT_EQ(savedList()->Rows(), 2) << c.why;
+        EXPECT_EQ(savedList()->CheckedCount(), 2) << c.why;
+    }
+    boxes.shown.clear();
+    press("cmdDeleteRicercaPers");
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?")});
+    EXPECT_EQ(stored(), QStringList{});
+    EXPECT_EQ(savedList()->Rows(), 0);
 }
 
 TEST_F(SavedSearches, ABadStoredWheelStopsTheCountThere)

@@ -211,17 +211,52 @@ TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
     EXPECT_FALSE(gConnection);
 }
 
-TEST_F(Startup, FileThatIsNoDatabaseIsRefusedToo)
+// A data.bin that holds no archive gets the connection box, as a missing one does, and is left
+// exactly as it was.
+TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 {
-    QTemporaryDir folder;
-    QFile f(folder.filePath(QStringLiteral("data.bin")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    startFrom(folder.path());
-    EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_TRUE(boxes.text(0).startsWith(QStringLiteral("Non è possibile stabilire la connessione")));
+    const struct {
+        const char* why;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"an empty file", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"bytes that are no database",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         }},
+        {"another program's database",
+         [](const QString& path) {
+             testsupport::FixtureDb db;
+             ASSERT_TRUE(QFile::copy(db.path(), path));
+             cConnectionDB cn;
+             cn.setConnectionString(testsupport::connectionStringFor(path));
+             ASSERT_TRUE(cn.connectionOpen());
+             ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
+             cn.connectionClose();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("data.bin"));
+        c.make(path);
+        log.apply();
+        const QByteArray bytes = testsupport::readAll(path);
+        startFrom(folder.path());
+        installWindows();
+        boxes.shown.clear();
+        calls.clear();
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel "
+                                                            "percorso specificato:\r\n") + path});
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(gConnection);
+        EXPECT_EQ(testsupport::readAll(path), bytes);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        mMain::resetProgramState();
+    }
 }
 
 TEST_F(Startup, FirstStartAsksForConsentStoresItAndShowsTheMainWindow)

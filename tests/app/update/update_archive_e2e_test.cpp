@@ -150,7 +150,8 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
                                                    [&] { ziptest::Entry e; e.name = "STORICO.TXT"; e.data = fullText; return e; }()}),
          notUpdated},
         {"storico.txt over the size cap", 200, whole, notUpdated, fullText.size() - 1},
-        {"a bad line", 200, zipOf(badLine), notUpdated},
+        {"a bad line", 200, zipOf(badLine),
+         {notUpdated[0] + QStringLiteral("\r\nIl numero 99 alla riga %1 del file non è compreso tra 1 e 90!").arg(fullText.count('\n') + 1)}},
     };
     for (const Case& c : cases) {
         EndToEnd t;
@@ -200,6 +201,46 @@ TEST(ArchiveUpdateEndToEnd, ADrawDatedAfterTodayIsRefusedWithItsReason)
     u.cmdUpdate_Click();
     EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
     EXPECT_EQ(storicoCount(*t.cn), count + 22);
+}
+
+// A damaged line refuses the file, and the box names the line and what is wrong with it.
+TEST(ArchiveUpdateEndToEnd, ADamagedLineIsRefusedWithItsLineAndWhatIsWrong)
+{
+    const rt::FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(21, 0)));
+    const QByteArray good = "2026/01/03\tBA\t1\t2\t3\t4\t5\n";
+    const struct {
+        const char* why;
+        QByteArray text;
+        const char* reason;
+    } cases[] = {
+        {"29/02 of a common year", good + "2026/02/29\tBA\t1\t2\t3\t4\t5\n",
+         "La data 2026/02/29 alla riga 2 del file non è una data valida!"},
+        {"four numbers", good + "2026/01/03\tCA\t1\t2\t3\t4\n", "La riga 2 del file ha 4 numeri invece di cinque!"},
+        {"a 91", "2026/01/03\tBA\t1\t2\t3\t4\t91\n", "Il numero 91 alla riga 1 del file non è compreso tra 1 e 90!"},
+        {"dates out of order", "2026/01/08\tBA\t1\t2\t3\t4\t5\n" + good,
+         "La data 03/01/2026 alla riga 2 del file è precedente alla data 08/01/2026 della riga 1!"},
+        {"a repeated number", good + "2026/01/03\tCA\t7\t8\t9\t8\t10\n", "Il numero 8 è ripetuto alla riga 2 del file!"},
+        {"a 0 among numbers", good + "2026/01/03\tCA\t7\t0\t9\t8\t10\n",
+         "Alla riga 2 del file lo 0 compare insieme ad altri numeri!"},
+        {"no number", good + "2026/01/03\tCA\t7\t8\t9,5\t8\t10\n", "Il valore \"9,5\" alla riga 2 del file non è un numero!"},
+        {"an unknown wheel", good + "2026/01/03\tXY\t1\t2\t3\t4\t5\n", "La ruota XY alla riga 2 del file non esiste!"},
+        {"no fields", good + "\n" + "righe a caso\n",
+         "La riga 3 del file non ha la data, la ruota e i cinque numeri separati da tabulazioni!"},
+    };
+    EndToEnd t;
+    const int count = storicoCount(*t.cn);
+    const QString checksum = updatetest::storicoChecksum(*t.cn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        t.boxes.shown.clear();
+        t.serve(zipOf(c.text));
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        u.cmdUpdate_Click();
+        EXPECT_EQ(t.boxes.lines(), QStringList{QStringLiteral("error|Errore: l'archivio storico non è stato aggiornato.\r\n")
+                                               + QString::fromUtf8(c.reason)});
+        EXPECT_EQ(storicoCount(*t.cn), count);
+        EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
+    }
 }
 
 // A server that sends a byte now and then: the window's events go on meanwhile, and the update

@@ -1,0 +1,48 @@
+#include "WriteFailure.h"
+
+#include "ado/Connection.h"
+#include "connector/cConnectionDB.h"
+
+WriteFailure::WriteFailure(cConnectionDB* connection)
+{
+    if (!connection)
+        return;
+    const auto keep = [this](const RtError* err) {
+        if (err && !m_first)
+            m_first = *err;
+    };
+    m_watches = {
+        QObject::connect(connection, &cConnectionDB::ExecuteComplete,
+                         [keep](int, const RtError* err, int&, void*, ado::Recordset*, ado::Connection*) { keep(err); }),
+        QObject::connect(connection, &cConnectionDB::BeginTransComplete,
+                         [keep](int, const RtError* err, int&, ado::Connection*) { keep(err); }),
+        QObject::connect(connection, &cConnectionDB::CommitTransComplete,
+                         [keep](const RtError* err, int&, ado::Connection*) { keep(err); })};
+}
+
+WriteFailure::~WriteFailure()
+{
+    for (const QMetaObject::Connection& watch : m_watches)
+        QObject::disconnect(watch);
+}
+
+QString WriteFailure::explain(const QString& text) const
+{
+    const QString reason = m_first ? reasonLine(*m_first) : QString();
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
+}
+
+QString WriteFailure::reasonLine(const RtError& error)
+{
+    switch (ado::obstacleOf(error)) {
+    case ado::Obstacle::Busy:
+        return QStringLiteral("Un altro programma sta usando l'archivio: riprovare più tardi.");
+    case ado::Obstacle::ReadOnly:
+        return QStringLiteral("L'archivio non può essere scritto.");
+    case ado::Obstacle::Full:
+        return QStringLiteral("Il disco è pieno.");
+    case ado::Obstacle::None:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "runtime/RtError.h"
+
+#include <QMetaObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class cConnectionDB;
+
+// Why the database refused a write, for the box that says it was not done. The library's
+// writers answer only yes or no, so while a WriteFailure lives it keeps the first failure the
+// connector reports (statements, the start and the commit of a transaction). The user reads one
+// Italian line when another program holds the archive, the archive cannot be written or the disk
+// is full; the engine's own text stays in the connector's log.
+class WriteFailure {
+public:
+    explicit WriteFailure(cConnectionDB* connection);
+    ~WriteFailure();
+    WriteFailure(const WriteFailure&) = delete;
+    WriteFailure& operator=(const WriteFailure&) = delete;
+
+    // `text`, and under it the reason line when the first failure has one.
+    QString explain(const QString& text) const;
+
+    // The Italian line for an error; empty when it is none of the three.
+    static QString reasonLine(const RtError& error);
+
+private:
+    std::optional<RtError> m_first;
+    std::vector<QMetaObject::Connection> m_watches;
+};
