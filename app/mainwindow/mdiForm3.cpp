@@ -261,7 +261,6 @@ void mdiForm3::loadSteps()
     m_tmrLighter->setInterval(1000);
     m_tmrLighter->stop();
     rememberPosition();
-    setWindowTitle(mFunctions::applicationTitle());
 
     // Checked now, applied when start-up shows the window.
     m_chkOnTop->setChecked(true);
@@ -274,6 +273,8 @@ void mdiForm3::loadSteps()
 
 void mdiForm3::showFromStartup()
 {
+    // The window is loaded before start-up makes the application title.
+    setWindowTitle(mFunctions::applicationTitle());
     setWindowFlag(Qt::WindowStaysOnTopHint, m_chkOnTop->isChecked());
     show();
     raise();

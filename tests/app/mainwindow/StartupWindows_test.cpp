@@ -108,6 +108,8 @@ TEST_F(StartupWindows, FirstStartNoticeThenSplashThenTheMainWindow)
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Loaded before the application title is made, shown under it.
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Ruvello VIZU v4.0.0"));
     EXPECT_EQ(SysParam.capStatBar.data(), static_cast<QWidget*>(part<Caption>(m, "capStatBar")));
 
     QString hex = storedConsentHex();
