@@ -224,11 +224,12 @@ TEST_F(WindowLayout, EveryControlOfTheNineWindowsCanBeBroughtIntoView)
                         << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\"";
                 }
             }
+            if (size == QSize(1366, 768) || size == QSize(1024, 768)) {
+                const QString name = QString::fromLatin1(window->metaObject()->className()) + u'-' + QString::number(size.width());
+                EXPECT_FALSE(saveToGallery(window, name).isEmpty());
+            }
             if (size == QSize(1024, 768))
                 expectViewStaysWhileControlsChange(window);
-            if (size == QSize(1366, 768)) {
-                EXPECT_FALSE(saveToGallery(window, QString::fromLatin1(window->metaObject()->className()) + QStringLiteral("-1366")).isEmpty());
-            }
         }
         window->close();
         flushDeletes();
