@@ -376,7 +376,7 @@ struct cDistanze2::ArchiveRows {
             // The reader takes only rows that an index gives in the order asked: a run of one date
             // ends for good where the next date begins.
             const bool sameRun = run >= 0 && sameDate(runDate, day);
-            if (!sameRun && !rt::storedDate(day))
+            if (!sameRun && !rt::isStoredDate(day))
                 return false;
             // The wheels of a date mostly come in the same order: the one after the last first.
             if (c + 1 < codes.size() && sameText(codes[c + 1], code))

@@ -6,24 +6,10 @@ namespace rt {
 
 std::optional<QDate> storedDate(std::string_view t)
 {
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+    int y, m, d;
+    if (!storedDateParts(t, y, m, d))
         return std::nullopt;
-    auto digits = [t](size_t from, size_t count) {
-        int v = 0;
-        for (size_t i = from; i < from + count; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return -1;
-            v = v * 10 + (t[i] - '0');
-        }
-        return v;
-    };
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return std::nullopt;
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return QDate(y, m, d);
 }
 
 std::optional<QDate> storedDate(const QString& text)

@@ -146,6 +146,25 @@ TEST(Dates, TheStoredFormIsTheTextOfAValidDateAlone)
     EXPECT_FALSE(rt::storedDate(Variant()));
 }
 
+// The inline check of the stored form takes the dates QDate takes, no more: leap years by the
+// Gregorian rule (1900 is none, 2000 is one), no year 0, every month's last day.
+TEST(Dates, TheInlineStoredDateCheckAgreesWithQDate)
+{
+    for (const int year : {0, 1, 1600, 1900, 2000, 2023, 2024, 9999})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                const std::string text = QStringLiteral("%1-%2-%3")
+                                             .arg(year, 4, 10, QLatin1Char('0'))
+                                             .arg(month, 2, 10, QLatin1Char('0'))
+                                             .arg(day, 2, 10, QLatin1Char('0'))
+                                             .toStdString();
+                const bool valid = QDate(year, month, day).isValid();
+                EXPECT_EQ(rt::isStoredDate(text), valid) << text;
+                EXPECT_EQ(rt::storedDate(std::string_view(text)), valid ? std::optional<QDate>(QDate(year, month, day)) : std::nullopt)
+                    << text;
+            }
+}
+
 TEST(Variant, EmptyAndNullStayApart)
 {
     Variant empty, null = Variant::null();
