@@ -50,13 +50,16 @@ std::optional<QDate> strictDate(const QString& text)
 // Why the five number fields of line `line` (from 1) make no draw.
 QString numbersFault(const QStringList& fields, int line)
 {
+    const auto outOfRange = [line](const QString& number) {
+        return QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(number).arg(line);
+    };
     drawrule::Numbers n{};
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QByteArray bytes = fields[i].toUtf8();
         const std::optional<int> v = drawrule::readNumber(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (!v) {
             const bool digits = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
-            return digits ? QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(fields[i]).arg(line)
+            return digits ? outOfRange(fields[i])
                           : QStringLiteral("Il valore \"%1\" alla riga %2 del file non è un numero!").arg(fields[i]).arg(line);
         }
         n[size_t(i)] = *v;
@@ -64,7 +67,7 @@ QString numbersFault(const QStringList& fields, int line)
     const drawrule::Flaw flaw = drawrule::flawOf(n);
     switch (flaw.kind) {
     case drawrule::Flaw::OutOfRange:
-        return QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(n[flaw.at]).arg(line);
+        return outOfRange(QString::number(n[flaw.at]));
     case drawrule::Flaw::Repeated:
         return QStringLiteral("Il numero %1 è ripetuto alla riga %2 del file!").arg(n[flaw.at]).arg(line);
     case drawrule::Flaw::ZeroAmongNumbers:
