@@ -1,6 +1,8 @@
 #pragma once
 #include "connector/cConnectionDB.h"
 
+#include <QStringList>
+
 namespace tessaro {
 
 // Rolls back a transaction its owner began, unless the owner finished it.
@@ -29,5 +31,17 @@ private:
     cConnectionDB& m_cn;
     bool m_finished = false;
 };
+
+// Runs `statements` in one transaction: all are stored, or none (false, logged by the connector).
+inline bool executeTogether(cConnectionDB& cn, const QStringList& statements)
+{
+    if (!cn.beginTransaction())
+        return false;
+    OwnTransaction tx(cn);
+    for (const QString& statement : statements)
+        if (!cn.Execute(statement))
+            return false;
+    return tx.commit();
+}
 
 } // namespace tessaro

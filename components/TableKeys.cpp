@@ -6,16 +6,28 @@
 
 namespace tessaro {
 
-qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField)
+namespace {
+
+// Creates the mark of `table` when it has none, then raises it to its largest stored key, plus `ahead`.
+QStringList raiseMark(const QString& table, const QString& keyField, int ahead)
 {
     const QString name = u'\'' + table + u'\'';
-    if (!cn.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name,seq) SELECT ") + name
-                    + QStringLiteral(",0 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name=") + name + u')')
-        || !cn.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq=max(coalesce(seq,0),(SELECT coalesce(max(") + keyField
-                       + QStringLiteral("),0) FROM ") + table + QStringLiteral("))+1 WHERE name=") + name))
-        return 0;
+    return {QStringLiteral("INSERT INTO sqlite_sequence (name,seq) SELECT ") + name
+                + QStringLiteral(",0 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name=") + name + u')',
+            QStringLiteral("UPDATE sqlite_sequence SET seq=max(coalesce(seq,0),(SELECT coalesce(max(") + keyField
+                + QStringLiteral("),0) FROM ") + table + QStringLiteral("))+") + QString::number(ahead)
+                + QStringLiteral(" WHERE name=") + name};
+}
+
+} // namespace
+
+qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField)
+{
+    for (const QString& statement : raiseMark(table, keyField, 1))
+        if (!cn.Execute(statement))
+            return 0;
     ado::RecordsetPtr rs;
-    if (!cn.rsOpen(rs, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=") + name))
+    if (!cn.rsOpen(rs, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='") + table + u'\''))
         return 0;
     const qint64 key = rs->EOF_() ? 0 : rs->value(0).toInt64();
     cn.rsClose(rs);
@@ -23,6 +35,8 @@ qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyFie
         throw RtError::standard(RtError::Overflow);
     return qint32(key);
 }
+
+QStringList keepKeysGiven(const QString& table, const QString& keyField) { return raiseMark(table, keyField, 0); }
 
 bool requireRowsChanged(cConnectionDB& cn, const QString& what)
 {

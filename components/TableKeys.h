@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class cConnectionDB;
@@ -19,6 +20,11 @@ namespace tessaro {
 // 0 when a statement failed (the connector has logged it); throws when the key would pass the
 // 32-bit range.
 qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField);
+
+// The statements that bring the mark of `table` up to its largest stored key. A delete of rows of
+// `table` runs them first, in its own transaction: in a database made before the mark was kept,
+// the key of the row deleted would otherwise be given again.
+QStringList keepKeysGiven(const QString& table, const QString& keyField);
 
 // After the statement that edits a saved row: true when it changed a row, false when that could
 // not be read (logged by the connector). Throws when it changed none (another program deleted

@@ -500,7 +500,8 @@ ado::RecordsetPtr cLotto::GetRicerchePersonalizzate(int idRicerca, const Variant
 bool cLotto::DeleteRicerchePersonalizzate(int lIdRicerca)
 {
     return LibTrap(QStringLiteral("cLotto.DeleteRicerchePersonalizzate()"), false, [&] {
-        return connection().Execute(QStringLiteral("DELETE FROM tRicerche WHERE idRicerca=") + QString::number(lIdRicerca));
+        return executeTogether(connection(), keepKeysGiven(QStringLiteral("tRicerche"), QStringLiteral("idRicerca"))
+                                                 << QStringLiteral("DELETE FROM tRicerche WHERE idRicerca=") + QString::number(lIdRicerca));
     });
 }
 

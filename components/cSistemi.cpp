@@ -224,17 +224,18 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
         if (!cn.beginTransaction())
             return false;
         OwnTransaction tx(cn);
-        // The first statement writes: the write lock is held from here to the commit.
-        // A system another program deleted (or moved to a new key) meanwhile deletes nothing
-        // here and is stored as new: the new key is never one that was given before.
+        // The key is taken first: its first statement writes, so the write lock is held from here
+        // to the commit, and the edited system still counts among the keys given, even where the
+        // database keeps no counter yet. A system another program deleted (or moved to a new key)
+        // meanwhile deletes nothing below and is stored as new.
+        const qint32 newId = takeNewKey(cn, QStringLiteral("tSistemi"), QStringLiteral("idSis"));
+        if (newId == 0)
+            return false;
         if (idSis != 0) {
             if (!cn.Execute(QStringLiteral("delete FROM tSistemi WHERE idSis=") + QString::number(idSis))
                 || !cn.Execute(QStringLiteral("delete FROM tSistemaDetail WHERE idSis=") + QString::number(idSis)))
                 return false;
         }
-        const qint32 newId = takeNewKey(cn, QStringLiteral("tSistemi"), QStringLiteral("idSis"));
-        if (newId == 0)
-            return false;
         const QString id = QString::number(newId);
         const QString insert = QStringLiteral("INSERT INTO tSistemi (idSis,titolo,descrizione,numeri,qtaNumeri,nGiocate,kColonne,garanzia,sisTipo)VALUES(")
             + id + QStringLiteral(",'") + SAPEX(titolo) + QStringLiteral("','") + SAPEX(descrizione) + QStringLiteral("','")
@@ -256,30 +257,17 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
 
 bool cSistemi::DelSistema(qint32 lIdSis)
 {
-    return deleteTogether(QStringLiteral("cSistemi.DelSistema()"),
-                          {QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lIdSis),
-                           QStringLiteral("delete FROM tSistemi WHERE idSis =") + QString::number(lIdSis)});
+    return LibTrap(QStringLiteral("cSistemi.DelSistema()"), false, [&] {
+        return executeTogether(connection(), keepKeysGiven(QStringLiteral("tSistemi"), QStringLiteral("idSis"))
+                                                 << QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lIdSis)
+                                                 << QStringLiteral("delete FROM tSistemi WHERE idSis =") + QString::number(lIdSis));
+    });
 }
 
 bool cSistemi::DelSistemaDetail(qint32 lID)
 {
-    return deleteTogether(QStringLiteral("cSistemi.DelSistemaDetail()"),
-                          {QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lID)});
-}
-
-bool cSistemi::deleteTogether(const QString& label, const QStringList& statements)
-{
-    return LibTrap(label, false, [&] {
-        cConnectionDB& cn = connection();
-        if (!cn.beginTransaction())
-            return false;
-        OwnTransaction tx(cn);
-        for (const QString& statement : statements)
-            if (!cn.Execute(statement)) {
-                tx.rollback();
-                return false;
-            }
-        return tx.commit();
+    return LibTrap(QStringLiteral("cSistemi.DelSistemaDetail()"), false, [&] {
+        return executeTogether(connection(), {QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lID)});
     });
 }
 

@@ -77,8 +77,6 @@ private:
     // and n <= 32 also one bit mask per row. Returns C, 0 on failure.
     qint32 CombinazioniStrBit(qint16 n, qint16 k, std::vector<qint16>& index, std::vector<qint32>* masks = nullptr);
     cConnectionDB& connection() const;
-    // Runs the statements in one transaction: all of them, or none (False).
-    bool deleteTogether(const QString& label, const QStringList& statements);
 
     std::shared_ptr<cConnectionDB> m_connection;
     std::array<qint32, 32> bitMask{};

@@ -121,6 +121,20 @@ std::string insertArchive(sqlite3* db, const std::string& path)
     return err;
 }
 
+// The key counters of the tables whose keys the program gives, at the largest key each holds: the
+// program never gives a key below its counter again, so a key freed by a delete stays used.
+std::string writeKeyCounters(sqlite3* db)
+{
+    static const char* const kKeys[][2] = {{"tRicerche", "idRicerca"}, {"tSistemi", "idSis"}};
+    std::string err;
+    for (const auto& [table, key] : kKeys)
+        if (!exec(db, std::string("INSERT INTO sqlite_sequence (name,seq) SELECT '") + table + "',coalesce(max(" + key
+                          + "),0) FROM " + table,
+                  err))
+            break;
+    return err;
+}
+
 } // namespace
 
 long lastBuildRowCount() { return g_rows; }
@@ -153,6 +167,10 @@ std::string buildDatabase(const std::string& outPath, const DbBuildInputs& input
     }
     if (ok && inputs.withSystems) {
         err = insertShippedSystems(db);
+        ok = err.empty();
+    }
+    if (ok) {
+        err = writeKeyCounters(db);
         ok = err.empty();
     }
     if (ok && !inputs.extraSql.empty())

@@ -628,7 +628,8 @@ void fSistemi::cmdDelete2_Click()
         if (!m_lstSistemi->RowChecked(r))
             continue;
         const qint32 id = m_lstSistemi->RowItemData(r);
-        if (m_sistemi->DelSistemaDetail(id) && m_sistemi->DelSistema(id)) {
+        // One transaction for the combinations and the system: a refusal leaves both stored.
+        if (m_sistemi->DelSistema(id)) {
             m_lstSistemi->RemoveRow(r);
         } else {
             mFunctions::MsgError(failure.explain(

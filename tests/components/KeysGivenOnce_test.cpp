@@ -61,7 +61,7 @@ const Kind kKinds[] = {
          return p.sistemi.SalvaSistema(key, QStringLiteral("7,8"), QStringLiteral("Prova"), text, QStringLiteral("7,8"), 2,
                                        2, 1, 2);
      },
-     [](Program& p, qint32 key) { return p.sistemi.DelSistemaDetail(key) && p.sistemi.DelSistema(key); },
+     [](Program& p, qint32 key) { return p.sistemi.DelSistema(key); },
      // A system is stored again under a new key, as every edited one is.
      true},
 };
@@ -106,13 +106,15 @@ TEST(KeysGivenOnce, AKeyFreedByADeleteIsNeverGivenAgain)
     }
 }
 
+// Rows saved by an earlier version, which kept no mark of the keys it gave.
+const char* const kEarlierVersion = "DELETE FROM sqlite_sequence WHERE name IN ('tRicerche','tSistemi');"
+                                    "INSERT INTO tRicerche (idRicerca,descRicerca) VALUES (5,'old5'),(9,'old9');"
+                                    "INSERT INTO tSistemi (idSis,descrizione,sisTipo) VALUES (5,'old5','U'),(9,'old9','U');"
+                                    "INSERT INTO tSistemaDetail (idSis,combinazione) VALUES (5,'1,2'),(9,'3,4');";
+
 TEST(KeysGivenOnce, ADatabaseOfAnEarlierVersionKeepsItsKeysAndGoesOnFromTheLargest)
 {
-    // Rows saved by an earlier version, which kept no mark of the keys it gave.
-    testsupport::FixtureDb db(
-        "INSERT INTO tRicerche (idRicerca,descRicerca) VALUES (5,'old5'),(9,'old9');"
-        "INSERT INTO tSistemi (idSis,descrizione,sisTipo) VALUES (5,'old5','U'),(9,'old9','U');"
-        "INSERT INTO tSistemaDetail (idSis,combinazione) VALUES (5,'1,2'),(9,'3,4');");
+    testsupport::FixtureDb db(kEarlierVersion);
     Program p(db.connectionString());
     ASSERT_EQ(scalar(*p.cn, QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name IN ('tRicerche','tSistemi')")).toInt(), 0);
     for (const Kind& kind : kKinds) {
@@ -122,6 +124,57 @@ TEST(KeysGivenOnce, ADatabaseOfAnEarlierVersionKeepsItsKeysAndGoesOnFromTheLarge
         ASSERT_TRUE(kind.remove(p, key));
         EXPECT_EQ(kind.saveNew(p, QStringLiteral("again")), 11);
         EXPECT_EQ(rowsOf(*p.cn, kind), (QStringList{row(5, "old5"), row(9, "old9"), row(11, "again")}));
+    }
+}
+
+// The largest key deleted before anything was saved: the delete leaves its key marked as given.
+TEST(KeysGivenOnce, ADeleteOnADatabaseOfAnEarlierVersionKeepsTheKeyItFrees)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        testsupport::FixtureDb db(kEarlierVersion);
+        Program p(db.connectionString());
+        ASSERT_TRUE(kind.remove(p, 9));
+        const qint32 key = kind.saveNew(p, QStringLiteral("new"));
+        EXPECT_EQ(key, 10);
+        EXPECT_EQ(rowsOf(*p.cn, kind), (QStringList{row(5, "old5"), row(10, "new")}));
+    }
+}
+
+// The database as the build makes it: the shipped systems hold keys 1 to the largest, and no
+// key of theirs is given again, whether the largest is deleted or edited (an edit stores the
+// system anew under a new key).
+TEST(KeysGivenOnce, OnTheDatabaseAsShippedNoKeyOfAShippedSystemIsGivenAgain)
+{
+    const Kind& systems = kKinds[1];
+    const struct {
+        const char* what;
+        const char* stored; // the description the act stored
+        std::function<qint32(Program&, qint32 largest)> act; // the key it stored under
+    } cases[] = {
+        {"the largest deleted, then a new system saved", "new",
+         [&](Program& p, qint32 largest) {
+             EXPECT_TRUE(systems.remove(p, largest));
+             return systems.saveNew(p, QStringLiteral("new"));
+         }},
+        {"the largest edited", "edited",
+         [&](Program& p, qint32 largest) {
+             qint32 key = largest;
+             EXPECT_TRUE(systems.edit(p, key, QStringLiteral("edited")));
+             return key;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<testsupport::FixtureDb> db = testsupport::FixtureDb::copyOfArchive();
+        Program p(db->connectionString());
+        const qint32 largest = scalar(*p.cn, QStringLiteral("SELECT max(idSis) FROM tSistemi")).toInt();
+        ASSERT_GT(largest, 1);
+        const qint32 key = c.act(p, largest);
+        EXPECT_EQ(key, largest + 1);
+        EXPECT_EQ(scalar(*p.cn, QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=%1").arg(largest)).toInt(), 0);
+        EXPECT_EQ(scalar(*p.cn, QStringLiteral("SELECT descrizione FROM tSistemi WHERE idSis=%1").arg(key)).toText(),
+                  QLatin1String(c.stored));
     }
 }
 

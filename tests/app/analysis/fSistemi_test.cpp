@@ -457,6 +457,33 @@ TEST_F(SystemsWindow, DeleteAsksAndRemovesTheCheckedSystemsAFailureStops)
     EXPECT_EQ(listedIds(), (QList<qint32>{2, 4}));
 }
 
+// Another program starts reading once the delete has removed the system's row: the commit cannot
+// complete, and the system keeps its row and every combination.
+TEST_F(SystemsWindow, ADeleteRefusedAtItsCommitLeavesTheSystemWhole)
+{
+    ASSERT_TRUE(open());
+    std::unique_ptr<testsupport::DbLock> reader;
+    QObject::connect(gConnection.get(), &cConnectionDB::WillExecute,
+                     [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                         if (!reader && source.startsWith(QStringLiteral("delete FROM tSistemi ")))
+                             reader = std::make_unique<testsupport::DbLock>(fixture->path(), testsupport::DbLock::Kind::Read,
+                                                                            QStringLiteral("ruote"));
+                     });
+    checkRow(rowOf(1));
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click();
+    ASSERT_TRUE(reader && reader->held());
+    EXPECT_EQ(boxes.lines(),
+              (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
+                           QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i "
+                                          "selezionato/i\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
+    reader.reset();
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=1")), 3);
+}
+
 TEST_F(SystemsWindow, TheBoardTheTypedListAndTheLongTextCheck)
 {
     ASSERT_TRUE(open());
