@@ -38,6 +38,7 @@ QString& folderOverride()
 }
 
 const QString kAppPathMark = QStringLiteral("[app.path]");
+const QString kProductTitle = QStringLiteral("Ruvello");
 
 // One settings item: a failure is logged and boxed, the field keeps its value, loading goes on.
 template <class F>
@@ -188,7 +189,7 @@ bool loadSysParam()
 {
     using mDB::GetConfigValue;
     const QString update = QStringLiteral("UPDATE"), proxy = QStringLiteral("PROXY");
-    SysParam.productTitle = QStringLiteral("Ruvello");
+    SysParam.productTitle = kProductTitle;
     loadItem([&] { SysParam.httpRoot = GetConfigValue(update, QStringLiteral("httpRoot"), false); });
     loadItem([&] { SysParam.httpUpdate = GetConfigValue(update, QStringLiteral("httpUpdate"), true); });
     loadItem([&] { SysParam.fileName = GetConfigValue(update, QStringLiteral("fileName"), false); });
@@ -251,6 +252,9 @@ void GetStoricoDateRange(Variant& first, Variant& last)
 
 StartResult Main()
 {
+    // The title needs nothing stored: the boxes of a start-up that cannot reach the database carry it too.
+    SysParam.versionText = versionText();
+    mFunctions::setApplicationTitle(kProductTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
     provideUserDatabase(); // when it fails, opening the database fails and says where it was looked for
@@ -264,8 +268,6 @@ StartResult Main()
         discardMainWindow();
         return {false, ExitEndedByMainWindow};
     }
-    SysParam.versionText = versionText();
-    mFunctions::setApplicationTitle(SysParam.productTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
 
     const StartupWindows& w = windows();
     if (!w.showMainWindow) {

@@ -51,7 +51,7 @@ std::optional<QDate> strictDate(const QString& text)
 QString numbersFault(const QStringList& fields, int line)
 {
     const auto outOfRange = [line](const QString& number) {
-        return QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(number).arg(line);
+        return QStringLiteral("Il numero %1 alla riga %2 del file non è compreso tra 1 e 90!").arg(number, QString::number(line));
     };
     drawrule::Numbers n{};
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -60,7 +60,7 @@ QString numbersFault(const QStringList& fields, int line)
         if (!v) {
             const bool digits = !bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
             return digits ? outOfRange(fields[i])
-                          : QStringLiteral("Il valore \"%1\" alla riga %2 del file non è un numero!").arg(fields[i]).arg(line);
+                          : QStringLiteral("Il valore \"%1\" alla riga %2 del file non è un numero!").arg(fields[i], QString::number(line));
         }
         n[size_t(i)] = *v;
     }
@@ -69,7 +69,7 @@ QString numbersFault(const QStringList& fields, int line)
     case drawrule::Flaw::OutOfRange:
         return outOfRange(QString::number(n[flaw.at]));
     case drawrule::Flaw::Repeated:
-        return QStringLiteral("Il numero %1 è ripetuto alla riga %2 del file!").arg(n[flaw.at]).arg(line);
+        return QStringLiteral("Il numero %1 è ripetuto alla riga %2 del file!").arg(QString::number(n[flaw.at]), QString::number(line));
     case drawrule::Flaw::ZeroAmongNumbers:
         return QStringLiteral("Alla riga %1 del file lo 0 compare insieme ad altri numeri!").arg(line);
     case drawrule::Flaw::None:
@@ -89,7 +89,7 @@ std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QSt
     Draw d;
     const auto date = strictDate(fields[0]);
     if (!date) {
-        why = QStringLiteral("La data %1 alla riga %2 del file non è una data valida!").arg(fields[0]).arg(line);
+        why = QStringLiteral("La data %1 alla riga %2 del file non è una data valida!").arg(fields[0], QString::number(line));
         return std::nullopt;
     }
     d.date = *date;
@@ -98,12 +98,14 @@ std::optional<Draw> readDraw(const QStringList& fields, const QHash<QString, QSt
     wheel.remove(u'\r');
     const auto w = wheels.constFind(wheel.toUpper());
     if (w == wheels.constEnd()) {
-        why = QStringLiteral("La ruota %1 alla riga %2 del file non esiste!").arg(wheel).arg(line);
+        why = QStringLiteral("La ruota %1 alla riga %2 del file non esiste!").arg(wheel, QString::number(line));
         return std::nullopt;
     }
     d.wheel = *w;
     if (fields.size() < 7) {
-        why = QStringLiteral("La riga %1 del file ha %2 numeri invece di cinque!").arg(line).arg(fields.size() - 2);
+        const qsizetype count = fields.size() - 2;
+        why = count == 1 ? QStringLiteral("La riga %1 del file ha un numero invece di cinque!").arg(line)
+                         : QStringLiteral("La riga %1 del file ha %2 numeri invece di cinque!").arg(QString::number(line), QString::number(count));
         return std::nullopt;
     }
     // A number field is read once its blanks and a carriage return are taken out.
@@ -217,7 +219,7 @@ qint32 ArchiveUpdate::StoricoUpdate(const QString& sFileStorico, qint32 numRecor
 
 QString ArchiveUpdate::futureDrawText(const QDate& date, int line)
 {
-    return QStringLiteral("La data %1 alla riga %2 del file è successiva alla data odierna!").arg(rt::dateText(date)).arg(line);
+    return QStringLiteral("La data %1 alla riga %2 del file è successiva alla data odierna!").arg(rt::dateText(date), QString::number(line));
 }
 
 bool ArchiveUpdate::download(rt::RunGuard::Run& run)
@@ -385,7 +387,8 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
                 if (previousDate.isValid() && d.date < previousDate) {
                     if (why)
                         *why = QStringLiteral("La data %1 alla riga %2 del file è precedente alla data %3 della riga %4!")
-                                   .arg(rt::dateText(d.date)).arg(d.line).arg(rt::dateText(previousDate)).arg(previousLine);
+                                   .arg(rt::dateText(d.date), QString::number(d.line), rt::dateText(previousDate),
+                                        QString::number(previousLine));
                     return fail();
                 }
                 previousLine = d.line;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 namespace ado {
@@ -255,16 +256,18 @@ void Connection::endTransaction(const char* sql, void (ConnectionEvents::*comple
         fail({});
     finishReads();
     int status = StatusOK;
-    if (!inTransaction() || sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RtError err = inTransaction() ? engineError(m_db)
-                                      : RtError(RtError::ProviderError, QStringLiteral("No transaction is active."), QStringLiteral("Provider"));
+    std::optional<RtError> failure;
+    if (!inTransaction())
+        failure = RtError(RtError::ProviderError, QStringLiteral("No transaction is active."), QStringLiteral("Provider"));
+    // Read at once: a commit the disk refuses has already been rolled back by the engine.
+    else if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        failure = engineError(m_db);
+    if (failure)
         status = StatusErrorsOccurred;
-        if (m_events)
-            (m_events->*complete)(&err, status, this);
-        throw err;
-    }
     if (m_events)
-        (m_events->*complete)(nullptr, status, this);
+        (m_events->*complete)(failure ? &*failure : nullptr, status, this);
+    if (failure)
+        throw *failure;
 }
 
 } // namespace ado

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace ado {
@@ -66,12 +67,22 @@ RowReader::RowReader(Connection& connection, const QString& columns, const QStri
         }
         // A LIMIT is refused: the statement followed by a LIMIT of its own must prepare (a second
         // LIMIT is a syntax error). The statement that runs carries none, which would cost the
-        // engine a step on every row.
-        sqlite3_stmt* limited = nullptr;
-        const QByteArray withLimit = utf8 + "\nLIMIT -1";
-        const int limitRc = sqlite3_prepare_v2(db, withLimit.constData(), int(withLimit.size()), &limited, nullptr);
-        sqlite3_finalize(limited);
-        if (limitRc != SQLITE_OK)
+        // engine a step on every row. What follows must reach the engine as part of the statement:
+        // it goes before the statement's ";", and after a block comment left open, which would
+        // otherwise run on over it.
+        const auto prepares = [db](const QByteArray& text) {
+            sqlite3_stmt* probe = nullptr;
+            const char* rest = nullptr;
+            const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &probe, &rest);
+            sqlite3_finalize(probe);
+            return rc == SQLITE_OK && nothingLeft(rest, text.constData() + text.size());
+        };
+        QByteArray statement = utf8.left(tail - utf8.constData());
+        while (!statement.isEmpty() && (statement.back() == ';' || std::isspace(static_cast<unsigned char>(statement.back()))))
+            statement.chop(1);
+        if (prepares(statement + "\n)")) // the stray ")" never parses: it fell in a comment
+            statement += "*/";
+        if (!prepares(statement + "\nLIMIT -1"))
             refuse();
         sqlite3_bind_pointer(m_st, 1, this, kReaderType, nullptr);
         connection.m_rowReaders.push_back(this);

@@ -797,6 +797,9 @@ TEST_F(F1, ARowReaderRefusesStatementsThatWouldShowItOtherRows)
         "FROM storico GROUP BY estr1 + estr2",                // a grouping sorts
         "FROM storico ORDER BY id LIMIT 3",                   // a limit, even where an index gives the order
         "FROM storico ORDER BY id LIMIT 3 OFFSET 2",
+        "FROM storico ORDER BY id LIMIT 3;",                  // a limit before the statement's end
+        "FROM storico ORDER BY id LIMIT 3; -- note",
+        "FROM storico ORDER BY id LIMIT 3 /* a comment left open",
         "FROM storico UNION SELECT 0",                        // rows read, then left out as equal
     };
     for (const char* rest : refused)
@@ -804,6 +807,9 @@ TEST_F(F1, ARowReaderRefusesStatementsThatWouldShowItOtherRows)
     // An index gives the order; a LIMIT that is only a text is no limit.
     const std::vector<qint64> ordered = read("FROM storico WHERE ruota <> 'LIMIT 3' ORDER BY dtEstr DESC, ruota DESC");
     ASSERT_EQ(ordered.size(), 77u);
+    // Nor is what ends a statement without a limit: its ";", a note, a comment left open.
+    for (const char* rest : {"FROM storico;", "FROM storico; -- LIMIT 3", "FROM storico -- LIMIT 3", "FROM storico /* LIMIT 3"})
+        EXPECT_EQ(read(rest).size(), 77u) << rest;
     EXPECT_EQ(ordered.front(), 76) << "2021-01-02 on VE";
     EXPECT_EQ(ordered.back(), 1) << "2019-12-31 on BA";
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";

@@ -73,6 +73,123 @@ QString FixtureDb::log(const QString& fileName) const
     return QString::fromUtf8(readAll(m_dir.filePath(fileName)));
 }
 
+namespace {
+
+// The files of the full disk: each wraps the file the default system opened.
+struct FullDiskFile {
+    sqlite3_file base;
+    sqlite3_file* real; // right after this struct, in the same allocation
+    bool mainDb;
+};
+
+sqlite3_vfs* g_system = nullptr; // the default system the full disk stands in front of
+bool g_diskFull = false;
+
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<FullDiskFile*>(f)->real; }
+
+int fullDiskWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (g_diskFull && reinterpret_cast<FullDiskFile*>(f)->mainDb) {
+        sqlite3_int64 size = 0;
+        if (realOf(f)->pMethods->xFileSize(realOf(f), &size) != SQLITE_OK || offset + amount > size)
+            return SQLITE_FULL;
+    }
+    return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
+}
+
+const sqlite3_io_methods* fullDiskMethods(int version)
+{
+    static sqlite3_io_methods methods[4];
+    sqlite3_io_methods& m = methods[version];
+    if (m.iVersion == version && m.xClose)
+        return &m;
+    m.iVersion = version;
+    m.xClose = [](sqlite3_file* f) {
+        const int rc = realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK;
+        f->pMethods = nullptr;
+        return rc;
+    };
+    m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); };
+    m.xWrite = fullDiskWrite;
+    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return realOf(f)->pMethods->xTruncate(realOf(f), n); };
+    m.xSync = [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); };
+    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return realOf(f)->pMethods->xFileSize(realOf(f), n); };
+    m.xLock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); };
+    m.xUnlock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); };
+    m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), r); };
+    m.xFileControl = [](sqlite3_file* f, int op, void* a) { return realOf(f)->pMethods->xFileControl(realOf(f), op, a); };
+    m.xSectorSize = [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
+    m.xDeviceCharacteristics = [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); };
+    if (version >= 2) {
+        m.xShmMap = [](sqlite3_file* f, int i, int n, int w, void volatile** p) { return realOf(f)->pMethods->xShmMap(realOf(f), i, n, w, p); };
+        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return realOf(f)->pMethods->xShmLock(realOf(f), o, n, fl); };
+        m.xShmBarrier = [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int d) { return realOf(f)->pMethods->xShmUnmap(realOf(f), d); };
+    }
+    if (version >= 3) {
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return realOf(f)->pMethods->xFetch(realOf(f), o, n, p); };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), o, p); };
+    }
+    return &m;
+}
+
+int fullDiskOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* file = reinterpret_cast<FullDiskFile*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->mainDb = flags & SQLITE_OPEN_MAIN_DB;
+    const int rc = g_system->xOpen(g_system, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? fullDiskMethods(file->real->pMethods->iVersion) : nullptr;
+    return rc;
+}
+
+// The default system with its files wrapped, made once and kept for the process: a database
+// opened through it may outlive the FullDisk that made it the default.
+sqlite3_vfs* fullDiskSystem()
+{
+    static sqlite3_vfs vfs = [] {
+        g_system = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs v = *g_system;
+        v.szOsFile = int(sizeof(FullDiskFile)) + g_system->szOsFile;
+        v.zName = "fulldisk";
+        v.pAppData = nullptr;
+        v.xOpen = fullDiskOpen;
+        // The system's other calls read their own data: forward them to it.
+        v.xDelete = [](sqlite3_vfs*, const char* n, int s) { return g_system->xDelete(g_system, n, s); };
+        v.xAccess = [](sqlite3_vfs*, const char* n, int fl, int* r) { return g_system->xAccess(g_system, n, fl, r); };
+        v.xFullPathname = [](sqlite3_vfs*, const char* n, int sz, char* o) { return g_system->xFullPathname(g_system, n, sz, o); };
+        v.xDlOpen = [](sqlite3_vfs*, const char* n) { return g_system->xDlOpen(g_system, n); };
+        v.xDlError = [](sqlite3_vfs*, int n, char* m) { g_system->xDlError(g_system, n, m); };
+        v.xDlSym = [](sqlite3_vfs*, void* h, const char* s) { return g_system->xDlSym(g_system, h, s); };
+        v.xDlClose = [](sqlite3_vfs*, void* h) { g_system->xDlClose(g_system, h); };
+        v.xRandomness = [](sqlite3_vfs*, int n, char* o) { return g_system->xRandomness(g_system, n, o); };
+        v.xSleep = [](sqlite3_vfs*, int us) { return g_system->xSleep(g_system, us); };
+        v.xCurrentTime = [](sqlite3_vfs*, double* t) { return g_system->xCurrentTime(g_system, t); };
+        v.xGetLastError = [](sqlite3_vfs*, int n, char* o) { return g_system->xGetLastError(g_system, n, o); };
+        v.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) { return g_system->xCurrentTimeInt64(g_system, t); };
+        v.xSetSystemCall = nullptr;
+        v.xGetSystemCall = nullptr;
+        v.xNextSystemCall = nullptr;
+        v.iVersion = 2;
+        return v;
+    }();
+    return &vfs;
+}
+
+} // namespace
+
+FullDisk::FullDisk()
+{
+    sqlite3_vfs_register(fullDiskSystem(), 1);
+    g_diskFull = true;
+}
+
+FullDisk::~FullDisk()
+{
+    g_diskFull = false;
+    sqlite3_vfs_register(g_system, 1);
+}
+
 std::string fixtureSql(const QString& name)
 {
     return readAll(sourcePath(QStringLiteral("tests/fixtures/") + name)).toStdString();

@@ -116,6 +116,18 @@ private:
     unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
 };
 
+// A disk with no room left while it lives: a database file opened meanwhile cannot grow (a write
+// past its end fails as a full disk does), though what it already holds can be rewritten, and
+// journals and other files are written as usual. A transaction whose new rows fit in the page
+// cache then fails at its commit, when the pages reach the file.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+};
+
 // SQL text of a fixture in tests/fixtures.
 std::string fixtureSql(const QString& name);
 

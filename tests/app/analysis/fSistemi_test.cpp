@@ -269,6 +269,30 @@ TEST_F(SystemsWindow, AFailedSaveKeepsTheOldSystemAndSaysWhy)
     EXPECT_TRUE(fixture->log(QStringLiteral("ErrConnector.log")).contains(QStringLiteral("database is locked")));
 }
 
+// The disk fills as the save commits (its rows fit in the page cache until then): the box says
+// so, the log keeps the engine's text, and the old system stays as it was.
+TEST_F(SystemsWindow, ASaveTheDiskRefusesAtItsCommitSaysTheDiskIsFull)
+{
+    const testsupport::FullDisk disk;
+    gConnection = fixture->open();
+    ASSERT_TRUE(open());
+    load(2);
+    at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
+    at<QLineEdit>("txtDescrizione")->setText(QString(20000, u'x')); // pages the file has no room for
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Si è verificato un errore durante il  salvataggio del "
+                                                        "sistema!\r\nIl disco è pieno.")});
+    const QString log = fixture->log(QStringLiteral("ErrConnector.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("cConnection.commitTransaction()"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("database or disk is full"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("No transaction is active."))) << log.toStdString();
+    EXPECT_EQ(window->currentId(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=2 AND descrizione='seconda'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=2")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4);
+}
+
 // Another program on the same database deletes the system this window has loaded, or stores it
 // again under a new key by its own save: "Salva" stores the edit as a new system, the editor
 // takes its key, and the other program's systems are left alone.

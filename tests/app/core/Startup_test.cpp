@@ -204,6 +204,7 @@ TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
     EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0")); // the database holds nothing it needs
     EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
                                  + folder.path() + QStringLiteral("/data.bin"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data.bin"))));
@@ -251,6 +252,7 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel "
                                                             "percorso specificato:\r\n") + path});
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(gConnection);
         EXPECT_EQ(testsupport::readAll(path), bytes);

@@ -216,6 +216,12 @@ TEST(ArchiveUpdateEndToEnd, ADamagedLineIsRefusedWithItsLineAndWhatIsWrong)
         {"29/02 of a common year", good + "2026/02/29\tBA\t1\t2\t3\t4\t5\n",
          "La data 2026/02/29 alla riga 2 del file non è una data valida!"},
         {"four numbers", good + "2026/01/03\tCA\t1\t2\t3\t4\n", "La riga 2 del file ha 4 numeri invece di cinque!"},
+        {"one number", good + "2026/01/03\tCA\t1\n", "La riga 2 del file ha un numero invece di cinque!"},
+        // A field is shown as it stands, whatever it holds.
+        {"a date that reads %1", good + "%1\tBA\t1\t2\t3\t4\t5\n", "La data %1 alla riga 2 del file non è una data valida!"},
+        {"a wheel that reads %1", good + "2026/01/03\t%1\t1\t2\t3\t4\t5\n", "La ruota %1 alla riga 2 del file non esiste!"},
+        {"a number that reads %1", good + "2026/01/03\tCA\t1\t%1\t3\t4\t5\n",
+         "Il valore \"%1\" alla riga 2 del file non è un numero!"},
         {"a 91", "2026/01/03\tBA\t1\t2\t3\t4\t91\n", "Il numero 91 alla riga 1 del file non è compreso tra 1 e 90!"},
         {"dates out of order", "2026/01/08\tBA\t1\t2\t3\t4\t5\n" + good,
          "La data 03/01/2026 alla riga 2 del file è precedente alla data 08/01/2026 della riga 1!"},
