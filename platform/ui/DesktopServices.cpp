@@ -2,6 +2,7 @@
 
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -177,6 +178,10 @@ QString askQtText(const rt::InputRequest& r)
     box->setWindowTitle(r.title);
     box->setLabelText(r.prompt);
     box->setTextValue(r.defaultText);
+    // As wide as its title needs, as the program's windows are. Its frame is not known before it
+    // is shown: the title is given the room of the whole bar.
+    box->adjustSize();
+    fitTitle(box, 0);
     const bool ok = box->exec() == QDialog::Accepted;
     const QString text = box ? box->textValue() : QString();
     delete box.data();

@@ -276,6 +276,44 @@ TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
     ui::setMainWindow(nullptr);
 }
 
+// An input box is as wide as its title needs, within the screen: the title bar's label has room
+// for the whole title, in the bold title font window managers draw it in.
+TEST(MessageService, AnInputBoxShowsItsWholeTitle)
+{
+    const QString cirrato = QStringLiteral("Inserire un numero di estrazioni per il trainingset");
+    const QString endless = cirrato.repeated(6);
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    ASSERT_GT(QFontMetrics(titleFont).horizontalAdvance(endless), screenWidth) << "the long title must not fit the screen";
+    for (const QString& title : {QStringLiteral("T"), cirrato, endless}) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0, natural = 0, room = 0;
+        whenBoxIsUp<QInputDialog>([&](QInputDialog* box) {
+            width = box->width();
+            natural = box->sizeHint().width();
+            QStyleOptionTitleBar bar;
+            bar.initFrom(box);
+            bar.text = title;
+            bar.icon = box->windowIcon();
+            bar.titleBarFlags = box->windowFlags();
+            bar.rect = QRect(0, 0, width, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box));
+            room = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, box).width();
+            box->reject();
+        });
+        rt::inputBox({QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"), title, QStringLiteral("50")});
+        ASSERT_GT(width, 0);
+        if (title == endless) {
+            EXPECT_EQ(width, screenWidth);
+        } else {
+            EXPECT_GE(room, QFontMetrics(titleFont).horizontalAdvance(title));
+            EXPECT_GE(width, natural);
+            if (title.size() == 1)
+                EXPECT_EQ(width, natural) << "no wider than its contents when the title is short";
+        }
+    }
+}
+
 // While a modal window of the program is up, the program's windows that stay on top (a draw detail
 // window, the main window ticked "On Top") leave the window system's on-top layer, so that the
 // modal window, owned by a plain window, is not kept below them; they stay shown, their widgets
