@@ -7,12 +7,12 @@
 
 #include "ui/Fonts.h"
 #include "ui/RasterText.h"
+#include "ui/TitleBar.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -70,18 +70,7 @@ std::optional<QMargins> shownFrame(const QWidget* w)
     return m.isNull() ? std::nullopt : std::optional(m);
 }
 
-// A title bar of the style for `window`, `width` pixels wide, showing `text`.
-QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int width)
-{
-    QStyleOptionTitleBar opt;
-    opt.initFrom(window);
-    opt.text = text;
-    opt.icon = window->windowIcon();
-    opt.titleBarFlags = window->windowFlags();
-    opt.titleBarState = window->windowState();
-    opt.rect = QRect(0, 0, width, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, window));
-    return opt;
-}
+using ui::titleBar;
 } // namespace
 
 QMargins frameMargins(const QWidget* window)
@@ -183,19 +172,8 @@ void openMaximised(QWidget* form, int widthTwips, int heightTwips)
 
 void fitTitle(QWidget* window)
 {
-    const QString caption = window->windowTitle();
-    // Window managers draw titles in the system's title font, in bold.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    font.setBold(true);
     const QMargins frame = frameMargins(window);
-    const int sides = frame.left() + frame.right();
-    // The buttons and the icon take the same room whatever the bar's width.
-    const QStyleOptionTitleBar bar = titleBar(window, caption, window->width() + sides);
-    const int label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window).width();
-    const int needed = window->width() + QFontMetrics(font).horizontalAdvance(caption) - label;
-    QScreen* s = screenOf(window);
-    const int widest = s ? s->availableGeometry().width() - sides : QWIDGETSIZE_MAX;
-    window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
+    ui::fitTitle(window, frame.left() + frame.right());
 }
 
 Caption* caption(QWidget* host, const QString& name, const QString& text, std::optional<ui::Color> back,

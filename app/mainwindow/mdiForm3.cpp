@@ -19,6 +19,7 @@
 #include "runtime/RunGuard.h"
 #include "runtime/Yield.h"
 #include "ui/Colors.h"
+#include "ui/DesktopServices.h"
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
 
@@ -79,6 +80,7 @@ mdiForm3* mdiForm3::instance() { return current().data(); }
 mdiForm3::mdiForm3() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     current() = this;
+    ui::setMainWindow(this); // the boxes' owner when no other window is known
     buildDesign();
     mFunctions::registerForm(this);
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,23 +17,75 @@ namespace {
 bool isShownWindow(const QWidget* w)
 {
     const Qt::WindowType type = w->windowType();
-    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+    return w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
 }
 
-// The window the user is working in: the modal window in front, else the active window, else
-// (just after another box closed, before the window manager has given the activation back) a
-// shown window of the program, one that stays on top first.
+bool staysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// The window that owns `w`: a box's or a dialog's owner; none for a window of its own.
+QWidget* ownerOf(const QWidget* w) { return w->parentWidget() ? w->parentWidget()->window() : nullptr; }
+
+// The window the user last worked in: the one that took the last mouse press or key press. When
+// it closes (a box answered, a dialog left), the window that owns it takes its place: the focus
+// the window manager then gives to another window is not the user's doing.
+class LastInput : public QObject {
+public:
+    QWidget* window() const
+    {
+        QWidget* w = m_window;
+        while (w && !w->isVisible())
+            w = ownerOf(w);
+        return w;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            m_window = w->window();
+            break;
+        case QEvent::Hide:
+            // Not a window minimised: that one is still the user's.
+            if (w == m_window && !e->spontaneous())
+                m_window = ownerOf(w);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+QPointer<LastInput> lastInput;
+QPointer<QWidget> mainWindow;
+
+// The window whose action raised a box: the modal window in front, else the window the user last
+// worked in, else the main window. Without any of them (no main window yet), the active window,
+// else a shown window of the program, one that stays on top first.
 QWidget* boxOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    if (QWidget* worked = lastInput ? lastInput->window() : nullptr)
+        return worked;
+    if (mainWindow && mainWindow->isVisible())
+        return mainWindow;
     if (QWidget* active = QApplication::activeWindow())
         return active;
     QWidget* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!isShownWindow(w))
             continue;
-        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        if (staysOnTop(w))
             return w;
         if (!shown)
             shown = w;
@@ -44,37 +97,55 @@ QWidget* boxOwner()
 bool programHasTopmostWindow()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
-        return isShownWindow(w) && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) { return isShownWindow(w) && staysOnTop(w); });
 }
 
-// Every modal window the program opens (boxes, file dialogs, pickers) comes above a window of
-// the program that stays on top: below it, the user could not reach it. Set as the window is
-// shown, before the window system maps it.
+// Every modal window the program opens (boxes, file dialogs, pickers) comes above every window of
+// the program, those that stay on top included: below one, the user could not reach it. The modal
+// window stays on top itself; and while one is up, the program's windows that stay on top leave
+// the on-top layer, where a window manager keeps them above a modal window owned by a plain
+// window. They go back when the last modal window closes. Only their native windows change:
+// changing a widget's flags hides it, and the window's "On Top" tick goes on showing its own.
+// Both are set as a window is shown or hidden, before the window system maps it.
 class ModalsAboveTopmost : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Show || !o->isWidgetType())
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !o->isWidgetType() ||
+            !static_cast<QWidget*>(o)->isWindow())
             return false;
         auto* w = static_cast<QWidget*>(o);
-        if (!w->isWindow() || !w->isModal() || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
-            !programHasTopmostWindow())
-            return false;
-        // Changing the widget's flags would hide the window again: the flags go to its native
-        // window directly.
-        w->overrideWindowFlags(w->windowFlags() | Qt::WindowStaysOnTopHint);
-        if (QWindow* native = w->windowHandle())
-            native->setFlags(native->flags() | Qt::WindowStaysOnTopHint);
+        if (e->type() == QEvent::Show && w->isModal() && !staysOnTop(w) && programHasTopmostWindow()) {
+            w->overrideWindowFlags(w->windowFlags() | Qt::WindowStaysOnTopHint);
+            if (QWindow* native = w->windowHandle())
+                native->setFlags(native->flags() | Qt::WindowStaysOnTopHint);
+        }
+        settleTopmost();
         return false;
+    }
+
+private:
+    static void settleTopmost()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool modalUp = std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+            return w->isVisible() && w->isModal();
+        });
+        for (QWidget* w : windows) {
+            QWindow* native = w->windowHandle();
+            if (!native || !isShownWindow(w) || w->isModal() || !staysOnTop(w))
+                continue;
+            if (native->flags().testFlag(Qt::WindowStaysOnTopHint) == modalUp)
+                native->setFlag(Qt::WindowStaysOnTopHint, !modalUp);
+        }
     }
 };
 
 rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
 {
-    // Owned by the window in use, so the window manager keeps it above that window; made on the
-    // heap because the owner may be destroyed while the box is up (and the box with it).
+    // Owned by the window whose action raised it, so the window manager keeps it above that window
+    // and gives the focus back to it when it closes; made on the heap because the owner may be
+    // destroyed while the box is up (and the box with it).
     QPointer<QMessageBox> box = new QMessageBox(boxOwner());
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowTitle(r.title);
@@ -107,6 +178,10 @@ QString askQtText(const rt::InputRequest& r)
     box->setWindowTitle(r.title);
     box->setLabelText(r.prompt);
     box->setTextValue(r.defaultText);
+    // As wide as its title needs, as the program's windows are. Its frame is not known before it
+    // is shown: the title is given the room of the whole bar.
+    box->adjustSize();
+    fitTitle(box, 0);
     const bool ok = box->exec() == QDialog::Accepted;
     const QString text = box ? box->textValue() : QString();
     delete box.data();
@@ -122,9 +197,16 @@ void installDesktopServices()
         modals->setParent(qApp); // lives as long as the application object
         qApp->installEventFilter(modals);
     }
+    if (!lastInput) {
+        lastInput = new LastInput;
+        lastInput->setParent(qApp);
+        qApp->installEventFilter(lastInput);
+    }
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 }
+
+void setMainWindow(QWidget* window) { mainWindow = window; }
 
 } // namespace ui

@@ -1,11 +1,16 @@
 #pragma once
 
 // The desktop behind the run time's services: message boxes as QMessageBox, documents and
-// addresses opened by the desktop's opener; every modal window shown above a window of the
-// program that stays on top. The program and the widget tests install them once, after the
+// addresses opened by the desktop's opener; every modal window shown above the program's windows,
+// those that stay on top included. A box belongs to the window the user last worked in (the main
+// window when none is known). The program and the widget tests install them once, after the
 // QApplication exists.
+class QWidget;
+
 namespace ui {
 
 void installDesktopServices();
+// The program's main window, owner of the boxes when no other window is known (null: none).
+void setMainWindow(QWidget* window);
 
 } // namespace ui

@@ -5,6 +5,8 @@
 #include "components/cSistemi.h"
 #include "forms/FormLook.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <sqlite3.h>
 #include <vector>
 
@@ -506,6 +508,64 @@ TEST_F(SystemsWindow, ADeleteRefusedAtItsCommitLeavesTheSystemWhole)
     EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=1")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=1")), 3);
+}
+
+// The real boxes of a delete the archive refuses, while the window manager gives the activation
+// to the search window as the question box closes: both boxes belong to the systems window, the
+// one the user deletes in, and the error box does not bring the search window forward.
+TEST_F(SystemsWindow, TheBoxesOfARefusedDeleteBelongToTheSystemsWindowWhateverWindowIsActive)
+{
+    ASSERT_TRUE(open());
+    QPointer<QWidget> search = FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("Storico"));
+    ASSERT_TRUE(search);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    emit at<isButton>("cmdCheckAll")->Click();
+    testsupport::DbLock lock(fixture->path(), testsupport::DbLock::Kind::Write);
+    ASSERT_TRUE(lock.held());
+    rt::setBoxHandler({});
+
+    struct Seen {
+        QString text;
+        QWidget* owner = nullptr;
+    };
+    std::vector<Seen> seen;
+    // Each real box once it is up: the question answered Yes with the mouse, the error closed.
+    auto attempt = std::make_shared<std::function<void()>>();
+    auto over = std::make_shared<bool>(false); // the test has ended: stop looking
+    *attempt = [&, attempt, over] {
+        if (*over)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || (!seen.empty() && seen.back().text == box->text())) {
+            if (seen.size() < 2)
+                QTimer::singleShot(10, *attempt);
+            return;
+        }
+        seen.push_back({box->text(), box->parentWidget()});
+        if (seen.size() == 1) {
+            QObject::connect(box, &QDialog::finished, [&] {
+                search->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(search));
+            });
+            windowtest::click(box->button(QMessageBox::Yes));
+            QTimer::singleShot(10, *attempt);
+        } else {
+            box->close();
+        }
+    };
+    QTimer::singleShot(0, *attempt);
+    windowtest::click(at<isButton>("cmdDelete2"));
+    *over = true;
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Eliminare i record selezionati?"));
+    EXPECT_TRUE(seen[1].text.contains(QStringLiteral("Un altro programma sta usando l'archivio"))) << seen[1].text.toStdString();
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.owner, window.data()) << s.text.toStdString();
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+    if (search)
+        search->close();
 }
 
 TEST_F(SystemsWindow, TheBoardTheTypedListAndTheLongTextCheck)

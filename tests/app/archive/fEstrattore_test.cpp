@@ -4,7 +4,9 @@
 #include "FileDialogDriver.h"
 #include "HookScopes.h"
 #include "archive/fEstrattore.h"
+#include "archive/frmRicercaDettaglio.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -394,6 +396,43 @@ TEST_F(ExportWindow, ACancelledDialogOrAnEmptyPreviewWritesNothing)
     emit at<isButton>("cmdExport")->Click();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+// A draw detail window opens "On Top". The export's save dialog, owned by the export window, is
+// not kept below it: while the dialog is up the detail window leaves the window system's on-top
+// layer (shown, and its tick still "On Top"), and it goes back on top when the dialog closes.
+TEST_F(ExportWindow, TheSaveDialogComesAboveADrawDetailWindowOnTop)
+{
+    ASSERT_TRUE(open());
+    search({"BA"}, QDate(2024, 1, 2), QDate(2024, 1, 9));
+    QPointer<frmRicercaDettaglio> detail = new frmRicercaDettaglio;
+    detail->dtRicerca = QStringLiteral("02/01/2024");
+    detail->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detail));
+    auto nativeOnTop = [](const QWidget* w) { return w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(part<QCheckBox>(detail, "chkOnTop")->isChecked());
+    ASSERT_TRUE(nativeOnTop(detail));
+    struct {
+        bool up = false;
+        bool dialogOnTop = false;
+        bool detailOnTop = true;
+        bool detailShown = false;
+        bool ticked = false;
+    } seen;
+    filedialogtest::whenDialogIsUp([&](QFileDialog* d) {
+        seen = {true, nativeOnTop(d), nativeOnTop(detail), detail->isVisible(), part<QCheckBox>(detail, "chkOnTop")->isChecked()};
+        d->reject();
+    });
+    emit at<isButton>("cmdExport")->Click();
+    ASSERT_TRUE(seen.up);
+    EXPECT_TRUE(seen.dialogOnTop);
+    EXPECT_FALSE(seen.detailOnTop);
+    EXPECT_TRUE(seen.detailShown);
+    EXPECT_TRUE(seen.ticked);
+    EXPECT_TRUE(nativeOnTop(detail)) << "back on top once the dialog is closed";
+    EXPECT_TRUE(detail->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    detail->close();
+    windowtest::flushDeletes();
 }
 
 TEST_F(ExportWindow, OneRunAtATimeAndClosingStopsTheFill)

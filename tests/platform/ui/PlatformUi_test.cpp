@@ -2,6 +2,7 @@
 #include "HookScopes.h"
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
+#include "ui/DesktopServices.h"
 #include "ui/ItemDialog.h"
 
 #include <optional>
@@ -10,25 +11,31 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
 #include <functional>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Acts on the real box once it is up, from inside its event loop.
-void whenBoxIsUp(std::function<void(QMessageBox*)> act)
+template <class Box = QMessageBox>
+void whenBoxIsUp(std::function<void(std::type_identity_t<Box>*)> act)
 {
     auto attempt = std::make_shared<std::function<void()>>();
     *attempt = [act, attempt] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
             act(box);
             return;
         }
@@ -199,6 +206,198 @@ TEST(MessageService, EveryModalWindowStaysAboveATopmostOne)
             EXPECT_EQ(seen.nativeOnTop, c.onTop);
         }
     });
+}
+
+// A box belongs to the window whose action raised it: the one the user last pressed a button or
+// typed in, whatever window the window manager has made active since (it gives the activation to
+// another window when a box closes); a box or a dialog that has closed hands this over to its
+// owner. The main window owns the boxes when nothing is known.
+TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
+{
+    enum class Before { PressInA, TypeInA, AnswerABoxOfA, LeaveADialogOfA, CloseA, Nothing };
+    struct Case {
+        Before before;
+        const char* owner; // "A" or "main"
+    } cases[] = {{Before::PressInA, "A"}, {Before::TypeInA, "A"}, {Before::AnswerABoxOfA, "A"},
+                 {Before::LeaveADialogOfA, "A"}, {Before::CloseA, "main"}, {Before::Nothing, "main"}};
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << int(c.before));
+        QWidget main, a, b;
+        for (QWidget* w : {&main, &a, &b}) {
+            w->resize(300, 200);
+            w->show();
+        }
+        ui::setMainWindow(&main);
+        switch (c.before) {
+        case Before::PressInA:
+            QTest::mouseClick(&a, Qt::LeftButton);
+            break;
+        case Before::TypeInA:
+            QTest::keyClick(&a, Qt::Key_A);
+            break;
+        case Before::AnswerABoxOfA: {
+            // The window manager activates B as the box closes; the user answered with the mouse.
+            QTest::mouseClick(&a, Qt::LeftButton);
+            whenBoxIsUp([&](QMessageBox* box) {
+                QObject::connect(box, &QDialog::finished, [&] { activate(&b); });
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            EXPECT_EQ(ask(), rt::BoxAnswer::Yes);
+            break;
+        }
+        case Before::LeaveADialogOfA: {
+            auto* dialog = new QDialog(&a); // not modal: a window of A's the user types in
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            break;
+        }
+        case Before::CloseA:
+            QTest::mouseClick(&a, Qt::LeftButton);
+            a.hide();
+            break;
+        case Before::Nothing:
+            break;
+        }
+        ASSERT_TRUE(activate(&b));
+        QWidget* parent = nullptr;
+        whenBoxIsUp([&](QMessageBox* box) {
+            parent = box->parentWidget();
+            box->close();
+        });
+        rt::showBox({rt::BoxKind::Error, QStringLiteral("T"), QStringLiteral("Errore")});
+        EXPECT_EQ(parent, QString::fromLatin1(c.owner) == u"A" ? &a : &main);
+    }
+    ui::setMainWindow(nullptr);
+}
+
+// An input box is as wide as its title needs, within the screen: the title bar's label has room
+// for the whole title, in the bold title font window managers draw it in.
+TEST(MessageService, AnInputBoxShowsItsWholeTitle)
+{
+    const QString cirrato = QStringLiteral("Inserire un numero di estrazioni per il trainingset");
+    const QString endless = cirrato.repeated(6);
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    ASSERT_GT(QFontMetrics(titleFont).horizontalAdvance(endless), screenWidth) << "the long title must not fit the screen";
+    for (const QString& title : {QStringLiteral("T"), cirrato, endless}) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0, natural = 0, room = 0;
+        whenBoxIsUp<QInputDialog>([&](QInputDialog* box) {
+            width = box->width();
+            natural = box->sizeHint().width();
+            QStyleOptionTitleBar bar;
+            bar.initFrom(box);
+            bar.text = title;
+            bar.icon = box->windowIcon();
+            bar.titleBarFlags = box->windowFlags();
+            bar.rect = QRect(0, 0, width, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box));
+            room = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, box).width();
+            box->reject();
+        });
+        rt::inputBox({QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"), title, QStringLiteral("50")});
+        ASSERT_GT(width, 0);
+        if (title == endless) {
+            EXPECT_EQ(width, screenWidth);
+        } else {
+            EXPECT_GE(room, QFontMetrics(titleFont).horizontalAdvance(title));
+            EXPECT_GE(width, natural);
+            if (title.size() == 1)
+                EXPECT_EQ(width, natural) << "no wider than its contents when the title is short";
+        }
+    }
+}
+
+// While a modal window of the program is up, the program's windows that stay on top (a draw detail
+// window, the main window ticked "On Top") leave the window system's on-top layer, so that the
+// modal window, owned by a plain window, is not kept below them; they stay shown, their widgets
+// keep their flags, and they go back on top when the last modal window closes.
+TEST(MessageService, WindowsOnTopStepBackWhileAModalWindowIsUp)
+{
+    // Counts the hides of a window.
+    struct Hides : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Hide;
+            return false;
+        }
+    };
+    QWidget plain(nullptr, Qt::Window);
+    QWidget detail(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QWidget main(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    Hides hides;
+    for (QWidget* w : {&plain, &detail, &main}) {
+        w->resize(300, 200);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->installEventFilter(&hides);
+    }
+    plain.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&plain));
+    auto nativeOnTop = [](const QWidget* w) { return w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+    struct Seen {
+        bool up = false;
+        bool modalOnTop = false;
+        bool detailOnTop = true;
+        bool mainOnTop = true;
+    };
+    auto look = [&](Seen& seen, QWidget* modal) {
+        seen = {true, nativeOnTop(modal), nativeOnTop(&detail), nativeOnTop(&main)};
+    };
+    // Each modal window: the save dialog owned by the plain window, a box over it (the dialog is
+    // still up when the box closes), a modal window of the program's own.
+    Seen dialogSeen, boxSeen, afterBox, pickerSeen;
+    auto whenDialogIsUp = std::make_shared<std::function<void()>>();
+    *whenDialogIsUp = [&, whenDialogIsUp] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) {
+            QTimer::singleShot(10, *whenDialogIsUp);
+            return;
+        }
+        look(dialogSeen, d);
+        whenBoxIsUp([&](QMessageBox* box) {
+            look(boxSeen, box);
+            box->close();
+        });
+        rt::showBox({rt::BoxKind::Warning, QStringLiteral("T"), QStringLiteral("Il file esiste già")});
+        look(afterBox, d);
+        d->reject();
+    };
+    QTimer::singleShot(0, *whenDialogIsUp);
+    std::unique_ptr<ui::ItemDialog> save = ui::ItemDialog::create(ui::ItemDialog::Kind::Save);
+    ASSERT_TRUE(save);
+    save->show(&plain);
+    for (const Seen* seen : {&dialogSeen, &boxSeen, &afterBox}) {
+        ASSERT_TRUE(seen->up);
+        EXPECT_TRUE(seen->modalOnTop);
+        EXPECT_FALSE(seen->detailOnTop);
+        EXPECT_FALSE(seen->mainOnTop);
+    }
+    EXPECT_TRUE(nativeOnTop(&detail));
+    EXPECT_TRUE(nativeOnTop(&main));
+
+    QDialog picker(&plain);
+    QTimer::singleShot(0, [&] {
+        look(pickerSeen, &picker);
+        picker.reject();
+    });
+    picker.exec();
+    ASSERT_TRUE(pickerSeen.up);
+    EXPECT_FALSE(pickerSeen.detailOnTop);
+    EXPECT_FALSE(pickerSeen.mainOnTop);
+    for (QWidget* w : {&detail, &main}) {
+        EXPECT_TRUE(nativeOnTop(w)) << "back on top";
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(hides.count, 0) << "no window was hidden to change its layer";
 }
 
 TEST(Shell, TargetsBecomeOneUrlEach)
