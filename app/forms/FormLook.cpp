@@ -11,6 +11,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QStyleOptionTitleBar>
 #include <QStylePainter>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <optional>
 
@@ -60,13 +62,14 @@ QScreen* screenOf(const QWidget* w)
     return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
 }
 
-// The frame of a shown window; none while the window manager has not framed it yet.
+// The frame of a shown window; none while the window manager has not framed it yet. Asked of the
+// window system: the widget's frame geometry is brought up to date only when the window system
+// moves or resizes the window, and after a change of state it may still be the old state's frame.
 std::optional<QMargins> shownFrame(const QWidget* w)
 {
-    if (!w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint))
+    if (!w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint) || !w->windowHandle())
         return std::nullopt;
-    const QRect f = w->frameGeometry(), g = w->geometry();
-    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QMargins m = w->windowHandle()->frameMargins();
     return m.isNull() ? std::nullopt : std::optional(m);
 }
 
@@ -117,45 +120,49 @@ QMargins placeNormal(QWidget* w, const QSize& design)
 // The first restore of a window opened maximised places it again, now that it has a frame of its
 // own (before it was shown, the frame was taken from other windows or estimated). When the state
 // changes, the frame known may still be the maximised one, which window managers often make
-// thinner; the normal one is known by the time the restored window is drawn, and the window is
-// placed once more with it.
+// thinner; the normal one comes after it, and no event tells the window. So the frame is looked
+// at again for a while, and the window placed anew with each frame that differs.
 class FirstRestore : public QObject {
 public:
-    FirstRestore(QWidget* w, const QSize& design) : QObject(w), m_design(design) { w->installEventFilter(this); }
+    FirstRestore(QWidget* w, const QSize& design) : QObject(w), m_window(w), m_design(design)
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool eventFilter(QObject*, QEvent* e) override
     {
-        auto* w = static_cast<QWidget*>(o);
-        switch (e->type()) {
-        case QEvent::WindowStateChange:
-            if (m_placedWith)
-                deleteLater(); // a later change of state: the window has its place
-            else if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
-                     w->windowState() == Qt::WindowNoState)
-                m_placedWith = placeNormal(w, m_design);
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Paint:
-            if (const auto own = shownFrame(w); m_placedWith && own && *own != *m_placedWith) {
-                m_placedWith.reset();
-                // Not from within the event: a paint event must not move its window.
-                QMetaObject::invokeMethod(this, [this, w] {
-                    placeNormal(w, m_design);
-                    deleteLater();
-                }, Qt::QueuedConnection);
-            }
-            break;
-        default:
-            break;
+        if (e->type() != QEvent::WindowStateChange)
+            return false;
+        if (m_placedWith) {
+            m_check.stop();
+            deleteLater(); // a later change of state: the window has its place
+        } else if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
+                   m_window->windowState() == Qt::WindowNoState) {
+            m_placedWith = placeNormal(m_window, m_design);
+            m_check.start(kCheckMs, this);
         }
         return false;
     }
 
+    void timerEvent(QTimerEvent*) override
+    {
+        if (const auto own = shownFrame(m_window); own && *own != *m_placedWith)
+            m_placedWith = placeNormal(m_window, m_design);
+        if (++m_checks == kChecks) {
+            m_check.stop();
+            deleteLater();
+        }
+    }
+
 private:
+    // How often and how many times the frame is looked at: a second in all.
+    static constexpr int kCheckMs = 20, kChecks = 50;
+    QWidget* m_window;
     QSize m_design;
     std::optional<QMargins> m_placedWith;
+    QBasicTimer m_check;
+    int m_checks = 0;
 };
 } // namespace
 
