@@ -7,10 +7,14 @@
 #include "controls/isButton.h"
 #include "forms/DesignArea.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -341,4 +345,52 @@ TEST_F(WindowLayout, DraggingABarMovesThePanesOnceOnRelease)
         window->close();
         flushDeletes();
     }
+}
+
+// The search window, opened maximised, is used for a while between restores: its design area
+// scrolled with the wheel, another maximised window opened over it and closed. Every restore
+// brings it back to the same place within the work area, not only the first.
+TEST_F(WindowLayout, EveryRestoreOfAMaximisedWindowLiesWithinTheWorkArea)
+{
+    ProgramWindows::install();
+    loadMain();
+    emit part<isButton>(main, "cmdStorico")->Click();
+    QWidget* window = mFunctions::frmFindByName(QStringLiteral("fMaster"));
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(20);
+    ASSERT_TRUE(window->isMaximized());
+    const QRect area = window->screen()->availableGeometry();
+    auto setState = [&](Qt::WindowState state) {
+        window->windowHandle()->setWindowState(state);
+        QTest::qWait(20);
+    };
+    auto* design = window->findChild<DesignArea*>();
+    ASSERT_NE(design, nullptr);
+    std::optional<QRect> first;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        setState(Qt::WindowNoState);
+        ASSERT_FALSE(window->isMaximized());
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+            << "x" << window->frameGeometry().height();
+        if (!first)
+            first = window->frameGeometry();
+        EXPECT_EQ(window->frameGeometry(), *first);
+
+        setState(Qt::WindowMaximized);
+        const QPointF at(design->viewport()->rect().center());
+        QWheelEvent wheel(at, design->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(design->viewport(), &wheel);
+        EXPECT_GT(design->verticalScrollBar()->value(), 0) << "the design area scrolled";
+        emit part<isButton>(main, "cmdFrequenze")->Click();
+        QTest::qWait(20);
+        if (QWidget* other = mFunctions::frmFindByName(QStringLiteral("fFrequenza")))
+            other->close();
+        flushDeletes();
+        window->activateWindow();
+    }
+    window->close();
+    flushDeletes();
 }
