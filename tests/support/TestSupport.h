@@ -64,10 +64,11 @@ struct SqlCapture {
 
 // A second connection to the database that holds a lock while it lives. `Read` keeps a read
 // transaction open on `table`: others may write, but no commit can complete. `Write` holds the
-// write lock: no other connection can start writing.
+// write lock: no other connection can start writing. `Exclusive` holds the whole database, as a
+// program does while it commits: no other connection can read or write.
 class DbLock {
 public:
-    enum class Kind { Read, Write };
+    enum class Kind { Read, Write, Exclusive };
     DbLock(const QString& dbPath, Kind kind, const QString& table = QStringLiteral("storico"));
     ~DbLock();
     DbLock(const DbLock&) = delete;
