@@ -720,6 +720,7 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
         testsupport::WaitWatch waits([&] {
             pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
         });
+        testsupport::StatementsAfterFailure tried(*gConnection);
         {
             testsupport::DbLock holder(fixture->path(), testsupport::DbLock::Kind::Exclusive, QStringLiteral("tSistemi"));
             ASSERT_TRUE(holder.held()) << c.why;
@@ -727,6 +728,7 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
             emit at<isButton>(c.button)->Click();
         }
         EXPECT_EQ(boxes.lines(), c.shown) << c.why;
+        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
         EXPECT_EQ(waits.begun, 1) << c.why;
         EXPECT_EQ(waits.ended, 1) << c.why;
         EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;

@@ -448,6 +448,7 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
         testsupport::WaitWatch waits([&] {
             pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
         });
+        testsupport::StatementsAfterFailure tried(*gConnection);
         {
             testsupport::DbLock holder(archive->path(), testsupport::DbLock::Kind::Exclusive);
             ASSERT_TRUE(holder.held()) << c.why;
@@ -455,6 +456,7 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
             press(c.button);
         }
         EXPECT_EQ(boxes.lines(), c.shown) << c.why;
+        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
         EXPECT_EQ(waits.begun, 1) << c.why;
         EXPECT_EQ(waits.ended, 1) << c.why;
         EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;
