@@ -624,6 +624,7 @@ void fSistemi::cmdDelete2_Click()
     // Rows removed by code load nothing into the editor, which keeps what it shows.
     m_filling = true;
     const WriteFailure failure(m_sistemi->ActiveConnection().get());
+    bool refused = false;
     for (int r = m_lstSistemi->Rows(); r >= 1; --r) {
         if (!m_lstSistemi->RowChecked(r))
             continue;
@@ -634,11 +635,15 @@ void fSistemi::cmdDelete2_Click()
         } else {
             mFunctions::MsgError(failure.explain(
                 QStringLiteral("Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i")));
+            refused = true;
             break;
         }
     }
     m_filling = false;
-    CaricaListaSistemi();
+    // After a refusal the list keeps the rows still stored: reading it again would meet the
+    // same obstacle.
+    if (!refused)
+        CaricaListaSistemi();
 }
 
 // ---- Generators ----

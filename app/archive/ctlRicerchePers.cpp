@@ -209,23 +209,28 @@ void ctlRicerchePers::cmdSaveNewRicercaPers_Click()
     emit SaveClick(true);
 }
 
-bool ctlRicerchePers::searchExists(qint32 id)
+std::optional<bool> ctlRicerchePers::searchExists(qint32 id)
 {
     ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(id);
-    const bool exists = rs && !rs->EOF_();
-    if (rs && m_connection)
+    if (!rs)
+        return std::nullopt;
+    const bool exists = !rs->EOF_();
+    if (m_connection)
         m_connection->rsClose(rs);
     return exists;
 }
 
 bool ctlRicerchePers::SaveRicercaPers()
 {
-    // A picked search deleted since would make the update touch no row and lose the user's
-    // search without a word: it is stored as a new one instead.
-    const qint32 id = m_idSelected != 0 && !searchExists(m_idSelected) ? 0 : m_idSelected;
     const WriteFailure failure(m_connection.get());
-    if (!m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
-                                             Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA))) {
+    // A picked search deleted since would make the update touch no row and lose the user's
+    // search without a word: it is stored as a new one instead. When the archive cannot even be
+    // read, the store is refused with the read's reason, and not tried.
+    const std::optional<bool> picked = m_idSelected != 0 ? searchExists(m_idSelected) : std::optional<bool>(false);
+    const qint32 id = picked.value_or(false) ? m_idSelected : 0;
+    if (!picked
+        || !m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
+                                                Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA))) {
         // The user's search must not vanish unannounced; the panel keeps it for another try.
         mFunctions::MsgError(failure.explain(QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!")));
         return false;

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class Caption;
 class QLineEdit;
@@ -63,7 +64,8 @@ protected:
 private:
     void initList();
     void verificaEsitoRicPers();
-    bool searchExists(qint32 id);
+    // Whether the search is stored; nothing when it could not be read.
+    std::optional<bool> searchExists(qint32 id);
 
     std::shared_ptr<cLotto> m_lotto;
     std::shared_ptr<cConnectionDB> m_connection;

@@ -8,6 +8,7 @@
 #include "forms/mFuncApp.h"
 #include "core/mMain.h"
 #include "mdiForm3.h"
+#include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
 #include "forms/mFunctionsWindows.h"
 
@@ -105,6 +106,7 @@ void install()
     installQtTranslation();
     ui::installProgramStyle();
     ui::installDesktopServices();
+    ArchiveWaits::install();
     mFunctions::TrapEventErrors();
     QApplication::setQuitOnLastWindowClosed(false);
     mMain::setStartupWindows(startupWindows());

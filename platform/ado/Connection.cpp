@@ -2,8 +2,13 @@
 #include "RowReader.h"
 #include "Fetch.h"
 
+#include "runtime/BusyWait.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 
@@ -17,6 +22,12 @@ const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == S
 
 
 namespace {
+// Ends the wait the calls of its scope met, however they end.
+struct WaitEnds {
+    const Connection& connection;
+    ~WaitEnds() { connection.endWait(); }
+};
+
 QString connectionValue(const QString& cs, const QString& key)
 {
     for (const QString& part : cs.split(u';')) {
@@ -57,6 +68,54 @@ RtError engineError(sqlite3* db, const QString& what)
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     return RtError(RtError::ProviderError, what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, QStringLiteral("Provider"),
                    sqlite3_extended_errcode(db));
+}
+
+int Connection::busyWait(void* connection, int count) noexcept
+{
+    auto* c = static_cast<Connection*>(connection);
+    if (count == 0) { // a new lock asked for
+        if (*c->m_waitedOut)
+            return 0;
+        if (!c->m_waiting) {
+            c->m_waiting = true;
+            try {
+                rt::reportWait(true);
+            } catch (...) {
+            }
+        }
+        c->m_waitClock.start();
+    }
+    const qint64 left = c->m_busyTimeoutMs - c->m_waitClock.elapsed();
+    if (left <= 0) {
+        c->waitRanOut();
+        return 0;
+    }
+    // Short sleeps first: most locks are held for a moment only.
+    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int sleep = kSleepsMs[std::min(size_t(count), std::size(kSleepsMs) - 1)];
+    sqlite3_sleep(int(std::min<qint64>(sleep, left)));
+    return 1;
+}
+
+void Connection::waitRanOut() noexcept
+{
+    // Without an event loop there is no action to end: every statement waits its time.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        *m_waitedOut = true;
+        QMetaObject::invokeMethod(app, [waitedOut = m_waitedOut] { *waitedOut = false; }, Qt::QueuedConnection);
+    }
+    endWait();
+}
+
+void Connection::endWait() const noexcept
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    try {
+        rt::reportWait(false);
+    } catch (...) {
+    }
 }
 
 Obstacle obstacleOf(const RtError& error)
@@ -118,7 +177,11 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     }
     bool ok = false;
     const int timeout = connectionValue(cs, QStringLiteral("Timeout")).toInt(&ok);
-    sqlite3_busy_timeout(db, ok ? timeout : m_timeoutSeconds * 1000);
+    // Our own handler rather than the engine's time-out: it shows the wait and keeps an action
+    // that met a lock from waiting for it again statement after statement.
+    m_busyTimeoutMs = ok ? timeout : m_timeoutSeconds * 1000;
+    if (m_busyTimeoutMs > 0)
+        sqlite3_busy_handler(db, &Connection::busyWait, this);
     const QString sync = connectionValue(cs, QStringLiteral("SyncPragma"));
     static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
     if (word.match(sync).hasMatch())
@@ -128,7 +191,10 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     // its pages from the file anew.
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     // Check that the file really is a database before calling the connection open.
-    if (!RowReader::addRowFunction(db) || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const bool isDatabase = RowReader::addRowFunction(db)
+        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    endWait();
+    if (!isDatabase) {
         RtError err = engineError(db);
         sqlite3_close_v2(db);
         complete(&err);
@@ -150,6 +216,7 @@ void Connection::Close()
     finishReads();
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    endWait();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     int status = StatusOK;
@@ -170,6 +237,7 @@ QString Connection::willExecute(const QString& sql, int cursorType, int lockType
 
 void Connection::executeComplete(int affected, const RtError* err, Recordset* rs)
 {
+    endWait();
     int status = err ? StatusErrorsOccurred : StatusOK;
     if (m_events)
         m_events->ExecuteComplete(affected, err, status, rs, this);
@@ -201,6 +269,7 @@ ChangeMark Connection::changeMark() const
     ChangeMark mark;
     if (!m_db)
         return mark;
+    const WaitEnds waitEnds{*this};
     mark.opening = m_opening;
     mark.ownChanges = sqlite3_total_changes64(m_db);
     mark.rollbacks = m_rollbacks;
@@ -227,6 +296,7 @@ void Connection::BeginTrans()
     if (!m_db)
         fail({});
     finishReads();
+    const WaitEnds waitEnds{*this};
     int status = StatusOK;
     if (inTransaction()) {
         RtError err(RtError::ProviderError, QStringLiteral("cannot start a transaction within a transaction"), QStringLiteral("Provider"));
@@ -246,9 +316,17 @@ void Connection::BeginTrans()
         m_events->BeginTransComplete(1, nullptr, status, this);
 }
 
-void Connection::CommitTrans() { endTransaction("COMMIT", &ConnectionEvents::CommitTransComplete); }
+void Connection::CommitTrans()
+{
+    const WaitEnds waitEnds{*this};
+    endTransaction("COMMIT", &ConnectionEvents::CommitTransComplete);
+}
 
-void Connection::RollbackTrans() { endTransaction("ROLLBACK", &ConnectionEvents::RollbackTransComplete); }
+void Connection::RollbackTrans()
+{
+    const WaitEnds waitEnds{*this};
+    endTransaction("ROLLBACK", &ConnectionEvents::RollbackTransComplete);
+}
 
 void Connection::endTransaction(const char* sql, void (ConnectionEvents::*complete)(const RtError*, int&, Connection*))
 {

@@ -2,6 +2,7 @@
 #include "Recordset.h"
 #include "runtime/RtError.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ public:
 // A connection to an SQLite database, opened from an ODBC-style connection string.
 // Reads "Database=" (the file, which must exist: opening never creates it), "Timeout=" (busy
 // time-out in ms) and "SyncPragma=". One thread uses it. Failures throw RtError.
+// A lock another connection holds is waited for up to the busy time-out, reported to the run
+// time's waits (rt::reportWait) while it lasts. Once a wait has run out, the rest of the action
+// (until the event loop next turns) is refused at once: the lock is still held, and each of its
+// statements waiting again would only keep the user from hearing of it.
 class Connection {
 public:
     enum ObjectState { StateClosed = 0, StateOpen = 1 };
@@ -83,6 +88,9 @@ public:
     void finishReads() noexcept;
 
     sqlite3* handle() const { return m_db; }
+    // Ends the wait for a lock that the last call into the engine met. Every call that may wait
+    // ends with it; a caller that runs statements through handle() calls it after them.
+    void endWait() const noexcept;
     // The mark of the database now; a closed connection gives a mark of its own.
     ChangeMark changeMark() const;
     // Path of the database file named by the connection string (empty when none).
@@ -98,6 +106,9 @@ private:
     void executeComplete(int affected, const RtError* err, Recordset* rs);
     // COMMIT or ROLLBACK of the open transaction, reported to the listener through `complete`.
     void endTransaction(const char* sql, void (ConnectionEvents::*complete)(const RtError*, int&, Connection*));
+    // The engine's busy handler: waits in short sleeps while the busy time-out lasts.
+    static int busyWait(void* connection, int count) noexcept;
+    void waitRanOut() noexcept;
 
     QString m_connectionString;
     int m_timeoutSeconds = 15;
@@ -107,6 +118,11 @@ private:
     // Transactions rolled back, by ROLLBACK or by a failing statement: the engine counts them here.
     quint64 m_rollbacks = 0;
     ConnectionEvents* m_events = nullptr;
+    int m_busyTimeoutMs = 0;
+    mutable bool m_waiting = false; // a wait has begun and not been reported ended
+    QElapsedTimer m_waitClock;
+    // Set when a wait ran out; cleared by the event loop's next turn, which ends the action.
+    std::shared_ptr<bool> m_waitedOut = std::make_shared<bool>(false);
     std::vector<Recordset*> m_reading; // recordsets with rows left to read
     std::vector<RowReader*> m_rowReaders; // row readers not at their end
 };

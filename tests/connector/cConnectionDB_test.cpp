@@ -1,8 +1,10 @@
+#include "HookScopes.h"
 #include "TestSupport.h"
 #include "connector/cConnectionDB.h"
 #include "ado/RowReader.h"
 #include "runtime/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -250,6 +252,38 @@ TEST_F(F1, RefusedBeginWhileAnotherWriterHoldsTheDatabase)
     // Once the other writer is gone the same statement goes through.
     EXPECT_TRUE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 76);
+}
+
+// Another program holds the database whole: the first statement of an action waits its time
+// out, and whatever else the action reads, writes or rolls back is refused without a second
+// wait. The next action (the event loop has turned since) waits again. A wait the other
+// program's release ends says it has ended as the statement returns.
+TEST_F(F1, AWaitThatRanOutIsNotMetAgainInTheSameAction)
+{
+    auto holder = std::make_unique<testsupport::DbLock>(db.path(), testsupport::DbLock::Kind::Exclusive);
+    ASSERT_TRUE(holder->held());
+    {
+        testsupport::WaitWatch waits;
+        ASSERT_TRUE(cn->beginTransaction());
+        EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("DELETE FROM storico WHERE id=6"))));
+        EXPECT_EQ(waits.begun, 1);
+        EXPECT_EQ(waits.ended, 1);
+        ado::RecordsetPtr rs;
+        EXPECT_FALSE(cn->rsOpen(rs, QStringLiteral("SELECT count(*) FROM storico")));
+        EXPECT_FALSE(cn->Execute(Variant(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=7"))));
+        cn->rollbackTransaction();
+        EXPECT_FALSE(cn->activeConnection()->inTransaction());
+        EXPECT_EQ(waits.begun, 1) << "one wait for the whole action";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(cn->rsOpen(rs, QStringLiteral("SELECT count(*) FROM storico")));
+        EXPECT_EQ(waits.begun, 2) << "the next action waits again";
+        EXPECT_EQ(waits.ended, 2);
+        QCoreApplication::processEvents();
+    }
+    testsupport::WaitWatch released([&] { holder.reset(); });
+    EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77);
+    EXPECT_EQ(released.begun, 1);
+    EXPECT_EQ(released.ended, 1);
 }
 
 // The change mark moves with everything that changes what a read of the database sees, a

@@ -2,6 +2,7 @@
 // Every process-wide hook a test sets goes through one of these scopes (or rt::FixedClock for the
 // clock, coretest::Boxes for the message boxes): the hook is undone when the scope ends, also
 // when a failed assertion ends the test early.
+#include "runtime/BusyWait.h"
 #include "runtime/Shell.h"
 #include "runtime/Yield.h"
 
@@ -32,6 +33,27 @@ public:
     }
     YieldScope(const YieldScope&) = delete;
     YieldScope& operator=(const YieldScope&) = delete;
+};
+
+// The waits for a lock another connection holds, counted while this lives: `atStart` runs as
+// each wait begins and `atEnd` as it ends, after what the wait shows (the busy pointer).
+class WaitWatch {
+public:
+    explicit WaitWatch(std::function<void()> atStart = {}, std::function<void()> atEnd = {})
+    {
+        rt::setWaitWatcher([this, atStart = std::move(atStart), atEnd = std::move(atEnd)](bool waiting) {
+            ++(waiting ? begun : ended);
+            if (waiting && atStart)
+                atStart();
+            if (!waiting && atEnd)
+                atEnd();
+        });
+    }
+    ~WaitWatch() { rt::setWaitWatcher({}); }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    int begun = 0;
+    int ended = 0;
 };
 
 // The desktop's opener replaced: every target is recorded and answered with `opens`, or handed

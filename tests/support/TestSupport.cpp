@@ -239,6 +239,12 @@ DbLock::DbLock(const QString& dbPath, Kind kind, const QString& table)
         m_held = execOn(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
+    if (kind == Kind::Exclusive) {
+        // A write in the transaction, as in a commit under way; the lock shuts out readers too.
+        m_held = execOn(m_db, QStringLiteral("BEGIN EXCLUSIVE"))
+            && execOn(m_db, QStringLiteral("UPDATE \"%1\" SET rowid=rowid WHERE rowid IN (SELECT rowid FROM \"%1\" LIMIT 1)").arg(table));
+        return;
+    }
     // A statement left in the middle of its rows keeps the read transaction (and its lock) open.
     m_held = execOn(m_db, QStringLiteral("BEGIN"))
         && sqlite3_prepare_v2(m_db, ("SELECT * FROM \"" + table + "\"").toUtf8().constData(), -1, &m_reader, nullptr) == SQLITE_OK

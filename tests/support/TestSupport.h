@@ -60,14 +60,44 @@ struct SqlCapture {
     }
 };
 
+// The statements the connector announces, while this lives, after one that failed.
+class StatementsAfterFailure {
+public:
+    explicit StatementsAfterFailure(cConnectionDB& cn)
+    {
+        m_watches[0] = QObject::connect(&cn, &cConnectionDB::ExecuteComplete,
+                                        [this](int, const RtError* error, int&, void*, ado::Recordset*, ado::Connection*) {
+                                            m_failed = m_failed || error;
+                                        });
+        m_watches[1] = QObject::connect(&cn, &cConnectionDB::WillExecute,
+                                        [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                                            if (m_failed)
+                                                statements << source;
+                                        });
+    }
+    ~StatementsAfterFailure()
+    {
+        for (const QMetaObject::Connection& w : m_watches)
+            QObject::disconnect(w);
+    }
+    StatementsAfterFailure(const StatementsAfterFailure&) = delete;
+    StatementsAfterFailure& operator=(const StatementsAfterFailure&) = delete;
+    QStringList statements;
+
+private:
+    bool m_failed = false;
+    QMetaObject::Connection m_watches[2];
+};
+
 // Failures on demand, for the error paths of writers.
 
 // A second connection to the database that holds a lock while it lives. `Read` keeps a read
 // transaction open on `table`: others may write, but no commit can complete. `Write` holds the
-// write lock: no other connection can start writing.
+// write lock: no other connection can start writing. `Exclusive` holds the whole database, as a
+// program does while it commits: no other connection can read or write.
 class DbLock {
 public:
-    enum class Kind { Read, Write };
+    enum class Kind { Read, Write, Exclusive };
     DbLock(const QString& dbPath, Kind kind, const QString& table = QStringLiteral("storico"));
     ~DbLock();
     DbLock(const DbLock&) = delete;

@@ -2,12 +2,14 @@
 // Set-up of the tests of the program's windows: a fixture database as the program's, the
 // main window loaded as start-up loads it, and everything program-wide put back afterwards.
 #include "CoreTestSupport.h"
+#include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
 #include "forms/mDBWindows.h"
 #include "forms/mFunctionsWindows.h"
 #include "forms/mFuncApp.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/mdiForm3.h"
+#include "runtime/BusyWait.h"
 #include "runtime/Yield.h"
 
 #include <QApplication>
@@ -60,10 +62,12 @@ protected:
         CoreTest::SetUp();
         useDb(db);
         SysParam.productTitle = QStringLiteral("Ruvello");
+        ArchiveWaits::install(); // the hourglass while the archive is waited for, as at start
         ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
     }
     void TearDown() override
     {
+        rt::setDefaultWaitHandler({});
         ProgramWindows::resetWindowState();
         rt::setYieldHandler({});
         rt::setYieldSlice(30);

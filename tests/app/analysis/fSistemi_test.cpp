@@ -776,3 +776,49 @@ TEST_F(SystemsWindow, ANumberFieldWithoutAReadableNumberIsWarnedAndNothingIsSave
     EXPECT_TRUE(boxes.lines().isEmpty()) << boxes.lines().join(u'\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 5);
 }
+
+// Another program holds the archive whole (as while it commits): "Salva", "Salva come nuovo" and
+// the delete meet the lock once, under the hourglass, and say why; nothing more of the action is
+// tried.
+TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
+{
+    ASSERT_TRUE(open());
+    const QString busy = QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
+    const QString saveBox = QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!") + busy;
+    const struct {
+        const char* why;
+        std::function<void()> arrange;
+        const char* button;
+        QStringList shown;
+    } cases[] = {
+        {"Salva", [&] { load(2); }, "cmdSave", {saveBox}},
+        {"Salva come nuovo", [&] { load(2); }, "cmdSaveNew", {saveBox}},
+        {"delete of every system", [&] { emit at<isButton>("cmdCheckAll")->Click(); }, "cmdDelete2",
+         {QStringLiteral("question|Eliminare i record selezionati?"),
+          QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i") + busy}},
+    };
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const auto& c : cases) {
+        c.arrange();
+        std::vector<int> pointers; // the override pointer as each wait begins
+        testsupport::WaitWatch waits([&] {
+            pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+        });
+        testsupport::StatementsAfterFailure tried(*gConnection);
+        {
+            testsupport::DbLock holder(fixture->path(), testsupport::DbLock::Kind::Exclusive, QStringLiteral("tSistemi"));
+            ASSERT_TRUE(holder.held()) << c.why;
+            boxes.shown.clear();
+            emit at<isButton>(c.button)->Click();
+        }
+        EXPECT_EQ(boxes.lines(), c.shown) << c.why;
+        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
+        EXPECT_EQ(waits.begun, 1) << c.why;
+        EXPECT_EQ(waits.ended, 1) << c.why;
+        EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.why;
+        EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4})) << c.why;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10) << c.why;
+        QApplication::processEvents(); // the user's next action
+    }
+}

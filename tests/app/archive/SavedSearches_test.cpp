@@ -1,6 +1,7 @@
 // The saved searches of the archive search window: storing the filter, applying a search,
 // the outcome counts and deleting.
 #include "ArchiveTestSupport.h"
+#include "HookScopes.h"
 #include "archive/ctlRicerchePers.h"
 #include "components/cLotto.h"
 #include "controls/ctlNumSel.h"
@@ -417,4 +418,51 @@ TEST_F(SavedSearches, ABadStoredWheelStopsTheCountThere)
     EXPECT_EQ(saved()->cell(3, 5).text(), QString());
     EXPECT_TRUE(errLog().contains(QStringLiteral("ctlRicerchePersonalizzate.verificaEsitoRicPers()")));
     EXPECT_EQ(saved()->cell(1, 2).text(), QStringLiteral("01/03/2025"));
+}
+
+// Another program holds the archive whole (as while it commits): a store or a delete meets the
+// lock once, under the hourglass, and says why; nothing more of the action is tried.
+TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 2);
+    const QString storeBox = QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") + kBusy;
+    const struct {
+        const char* why;
+        std::function<void()> arrange;
+        const char* button;
+        QStringList shown;
+    } cases[] = {
+        {"store as new", [] {}, "cmdSaveNewRicercaPers", {storeBox}},
+        {"store over the picked search", [&] { clickRow(rowOf(1), 3); }, "cmdSaveRicercaPers", {storeBox}},
+        {"delete of both", [&] { press("cmdCheckRicerchePers"); }, "cmdDeleteRicercaPers",
+         {QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
+          QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n") + kBusy}},
+    };
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const auto& c : cases) {
+        c.arrange();
+        std::vector<int> pointers; // the override pointer as each wait begins
+        testsupport::WaitWatch waits([&] {
+            pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+        });
+        testsupport::StatementsAfterFailure tried(*gConnection);
+        {
+            testsupport::DbLock holder(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(holder.held()) << c.why;
+            boxes.shown.clear();
+            press(c.button);
+        }
+        EXPECT_EQ(boxes.lines(), c.shown) << c.why;
+        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
+        EXPECT_EQ(waits.begun, 1) << c.why;
+        EXPECT_EQ(waits.ended, 1) << c.why;
+        EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.why;
+        EXPECT_EQ(stored(), before) << c.why;
+        EXPECT_EQ(savedList()->Rows(), 2) << c.why;
+        QApplication::processEvents(); // the user's next action
+    }
 }
