@@ -841,10 +841,10 @@ TEST_F(F1, ARowReaderRefusesStatementsThatWouldShowItOtherRows)
     // An index gives the order; a LIMIT that is only a text is no limit.
     const std::vector<qint64> ordered = read("FROM storico WHERE ruota <> 'LIMIT 3' ORDER BY dtEstr DESC, ruota DESC");
     ASSERT_EQ(ordered.size(), 77u);
+    EXPECT_EQ(ordered.front(), 76) << "2021-01-02 on VE";
+    EXPECT_EQ(ordered.back(), 1) << "2019-12-31 on BA";
     // Nor is what ends a statement without a limit: its ";", a note, a comment left open.
     for (const char* rest : {"FROM storico;", "FROM storico; -- LIMIT 3", "FROM storico -- LIMIT 3", "FROM storico /* LIMIT 3"})
         EXPECT_EQ(read(rest).size(), 77u) << rest;
-    EXPECT_EQ(ordered.front(), 76) << "2021-01-02 on VE";
-    EXPECT_EQ(ordered.back(), 1) << "2019-12-31 on BA";
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77) << "the connection reads on";
 }

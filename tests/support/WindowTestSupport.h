@@ -2,6 +2,7 @@
 // Set-up of the tests of the program's windows: a fixture database as the program's, the
 // main window loaded as start-up loads it, and everything program-wide put back afterwards.
 #include "CoreTestSupport.h"
+#include "HookScopes.h"
 #include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
 #include "forms/mDBWindows.h"
@@ -17,6 +18,7 @@
 #include <QWindow>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 namespace windowtest {
 
@@ -47,6 +49,29 @@ inline void expectInFrontAndClosedByEsc(const QPointer<QWidget>& opened, const Q
 }
 
 // A mouse click as the user makes it: the pointer enters the widget first.
+// Another program holds the archive at `path` whole while `act` runs (a write to `table` under
+// way, as while it commits): the action meets the lock once, under the hourglass, and runs
+// nothing after its first refused statement; the pointer is the usual one afterwards.
+inline void expectOneWaitUnderTheHourglass(cConnectionDB& cn, const QString& path, const QString& table,
+                                           const std::function<void()>& act)
+{
+    std::vector<int> pointers; // the override pointer as each wait begins
+    testsupport::WaitWatch waits([&] {
+        pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    });
+    testsupport::StatementsAfterFailure tried(cn);
+    {
+        const testsupport::DbLock holder(path, testsupport::DbLock::Kind::Exclusive, table);
+        ASSERT_TRUE(holder.held());
+        act();
+    }
+    EXPECT_EQ(tried.statements, QStringList{});
+    EXPECT_EQ(waits.begun, 1);
+    EXPECT_EQ(waits.ended, 1);
+    EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 inline void click(QWidget* w)
 {
     const QPoint centre = w->rect().center();

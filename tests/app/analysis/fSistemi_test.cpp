@@ -799,26 +799,15 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     };
     boxes.answer = rt::BoxAnswer::Yes;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         c.arrange();
-        std::vector<int> pointers; // the override pointer as each wait begins
-        testsupport::WaitWatch waits([&] {
-            pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
-        });
-        testsupport::StatementsAfterFailure tried(*gConnection);
-        {
-            testsupport::DbLock holder(fixture->path(), testsupport::DbLock::Kind::Exclusive, QStringLiteral("tSistemi"));
-            ASSERT_TRUE(holder.held()) << c.why;
+        windowtest::expectOneWaitUnderTheHourglass(*gConnection, fixture->path(), QStringLiteral("tSistemi"), [&] {
             boxes.shown.clear();
             emit at<isButton>(c.button)->Click();
-        }
-        EXPECT_EQ(boxes.lines(), c.shown) << c.why;
-        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
-        EXPECT_EQ(waits.begun, 1) << c.why;
-        EXPECT_EQ(waits.ended, 1) << c.why;
-        EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.why;
-        EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4})) << c.why;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10) << c.why;
+        });
+        EXPECT_EQ(boxes.lines(), c.shown);
+        EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
         QApplication::processEvents(); // the user's next action
     }
 }

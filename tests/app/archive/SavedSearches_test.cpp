@@ -1,7 +1,6 @@
 // The saved searches of the archive search window: storing the filter, applying a search,
 // the outcome counts and deleting.
 #include "ArchiveTestSupport.h"
-#include "HookScopes.h"
 #include "archive/ctlRicerchePers.h"
 #include "components/cLotto.h"
 #include "controls/ctlNumSel.h"
@@ -443,26 +442,15 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     };
     boxes.answer = rt::BoxAnswer::Yes;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         c.arrange();
-        std::vector<int> pointers; // the override pointer as each wait begins
-        testsupport::WaitWatch waits([&] {
-            pointers.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
-        });
-        testsupport::StatementsAfterFailure tried(*gConnection);
-        {
-            testsupport::DbLock holder(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            ASSERT_TRUE(holder.held()) << c.why;
+        windowtest::expectOneWaitUnderTheHourglass(*gConnection, archive->path(), QStringLiteral("storico"), [&] {
             boxes.shown.clear();
             press(c.button);
-        }
-        EXPECT_EQ(boxes.lines(), c.shown) << c.why;
-        EXPECT_EQ(tried.statements, QStringList{}) << c.why;
-        EXPECT_EQ(waits.begun, 1) << c.why;
-        EXPECT_EQ(waits.ended, 1) << c.why;
-        EXPECT_EQ(pointers, std::vector<int>{Qt::WaitCursor}) << c.why;
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.why;
-        EXPECT_EQ(stored(), before) << c.why;
-        EXPECT_EQ(savedList()->Rows(), 2) << c.why;
+        });
+        EXPECT_EQ(boxes.lines(), c.shown);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(savedList()->Rows(), 2);
         QApplication::processEvents(); // the user's next action
     }
 }
