@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -141,12 +144,75 @@ private:
     }
 };
 
+// While a modal window is up (a box, a file dialog, a picker) the pointer is the usual one, even
+// when the action that opened it shows the hourglass: a busy pointer over a question reads as
+// "still working, wait". The hourglass comes back as the window closes. An application's override
+// pointer holds for all its windows, so the usual one goes on top of it for the life of the
+// modal window; without an override nothing is set, and the window keeps its own pointers.
+class UsualPointerOverModals : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::Hide) {
+            release(w);
+            return false;
+        }
+        if (w->isWindow() && w->isModal() && QGuiApplication::overrideCursor() &&
+            std::find(m_over.begin(), m_over.end(), w) == m_over.end()) {
+            m_over.push_back(w);
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+            // A window destroyed while shown may not be hidden first.
+            connect(w, &QObject::destroyed, this, [this, w] { release(w); });
+        }
+        return false;
+    }
+
+private:
+    void release(QObject* w)
+    {
+        const auto it = std::find(m_over.begin(), m_over.end(), w);
+        if (it == m_over.end())
+            return;
+        m_over.erase(it);
+        disconnect(w, &QObject::destroyed, this, nullptr);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    std::vector<QObject*> m_over; // the modal windows shown with the usual pointer
+};
+
+// A message box sizes itself, and fixes its size, each time it is shown or laid out again; it
+// allows its title a plain font and less room for the title bar's buttons than a window manager
+// takes, so a short text would cut the program's title. After each of its own sizings (not the
+// window system's, which it would fight) it is widened, within the screen, to show its title
+// whole. Its frame is not known before it is shown: the title is given the room of the whole bar.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QMessageBox::resizeEvent(e);
+        if (e->spontaneous())
+            return;
+        const int wide = titleWidth(this, 0);
+        if (wide <= width())
+            return;
+        const QLayout* l = layout();
+        setFixedSize(wide, l && l->hasHeightForWidth() ? l->totalHeightForWidth(wide) : height());
+    }
+};
+
 rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
 {
     // Owned by the window whose action raised it, so the window manager keeps it above that window
     // and gives the focus back to it when it closes; made on the heap because the owner may be
     // destroyed while the box is up (and the box with it).
-    QPointer<QMessageBox> box = new QMessageBox(boxOwner());
+    QPointer<QMessageBox> box = new MessageBox(boxOwner());
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowTitle(r.title);
     box->setText(r.text);
@@ -187,21 +253,25 @@ QString askQtText(const rt::InputRequest& r)
     delete box.data();
     return ok ? text : QString();
 }
+
+// Sets `filter` on every event of the program, once; it lives as long as the application object.
+template <class Filter> void installOnce(QPointer<Filter>& filter)
+{
+    if (filter)
+        return;
+    filter = new Filter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
 } // namespace
 
 void installDesktopServices()
 {
     static QPointer<ModalsAboveTopmost> modals;
-    if (!modals) {
-        modals = new ModalsAboveTopmost;
-        modals->setParent(qApp); // lives as long as the application object
-        qApp->installEventFilter(modals);
-    }
-    if (!lastInput) {
-        lastInput = new LastInput;
-        lastInput->setParent(qApp);
-        qApp->installEventFilter(lastInput);
-    }
+    static QPointer<UsualPointerOverModals> pointer;
+    installOnce(modals);
+    installOnce(pointer);
+    installOnce(lastInput);
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });

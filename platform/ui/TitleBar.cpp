@@ -22,7 +22,7 @@ QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int wi
     return opt;
 }
 
-void fitTitle(QWidget* window, int frameSides)
+int titleWidth(const QWidget* window, int frameSides)
 {
     const QString caption = window->windowTitle();
     // Window managers draw titles in the system's title font, in bold.
@@ -34,7 +34,9 @@ void fitTitle(QWidget* window, int frameSides)
     const int needed = window->width() + QFontMetrics(font).horizontalAdvance(caption) - label;
     QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int widest = s ? s->availableGeometry().width() - frameSides : QWIDGETSIZE_MAX;
-    window->resize(std::max(window->width(), std::min(needed, widest)), window->height());
+    return std::max(window->width(), std::min(needed, widest));
 }
+
+void fitTitle(QWidget* window, int frameSides) { window->resize(titleWidth(window, frameSides), window->height()); }
 
 } // namespace ui

@@ -9,8 +9,11 @@ namespace ui {
 
 // A title bar of the style for `window`, `width` pixels wide, showing `text`.
 QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int width);
-// Widens a window, within its screen, so that its title bar shows its caption whole. The frame's
-// left and right borders add `frameSides` pixels to the bar's width.
+// The width `window` takes for its title bar to show its caption whole, within its screen, and
+// never less than its width now. The frame's left and right borders add `frameSides` pixels to
+// the bar's width.
+int titleWidth(const QWidget* window, int frameSides);
+// Widens a window to `titleWidth`.
 void fitTitle(QWidget* window, int frameSides);
 
 } // namespace ui

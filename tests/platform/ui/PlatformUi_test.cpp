@@ -276,42 +276,89 @@ TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
     ui::setMainWindow(nullptr);
 }
 
-// An input box is as wide as its title needs, within the screen: the title bar's label has room
-// for the whole title, in the bold title font window managers draw it in.
-TEST(MessageService, AnInputBoxShowsItsWholeTitle)
+// Every box is as wide as its title needs, within the screen: the title bar's label has room for
+// the whole title, in the bold title font window managers draw it in. The shortest box the program
+// shows (a warning over a cancelled run) carries the program's title whole.
+TEST(MessageService, EveryBoxShowsItsWholeTitle)
 {
+    const QString program = QStringLiteral("Ruvello VIZU v4.0.0");
     const QString cirrato = QStringLiteral("Inserire un numero di estrazioni per il trainingset");
     const QString endless = cirrato.repeated(6);
     QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     titleFont.setBold(true);
     const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
     ASSERT_GT(QFontMetrics(titleFont).horizontalAdvance(endless), screenWidth) << "the long title must not fit the screen";
-    for (const QString& title : {QStringLiteral("T"), cirrato, endless}) {
-        SCOPED_TRACE(title.toStdString());
-        int width = 0, natural = 0, room = 0;
-        whenBoxIsUp<QInputDialog>([&](QInputDialog* box) {
-            width = box->width();
-            natural = box->sizeHint().width();
-            QStyleOptionTitleBar bar;
-            bar.initFrom(box);
-            bar.text = title;
-            bar.icon = box->windowIcon();
-            bar.titleBarFlags = box->windowFlags();
-            bar.rect = QRect(0, 0, width, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box));
-            room = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, box).width();
-            box->reject();
-        });
-        rt::inputBox({QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"), title, QStringLiteral("50")});
-        ASSERT_GT(width, 0);
-        if (title == endless) {
-            EXPECT_EQ(width, screenWidth);
-        } else {
-            EXPECT_GE(room, QFontMetrics(titleFont).horizontalAdvance(title));
-            EXPECT_GE(width, natural);
-            if (title.size() == 1)
-                EXPECT_EQ(width, natural) << "no wider than its contents when the title is short";
+    const std::pair<const char*, std::function<void(const QString&)>> boxes[] = {
+        {"input box", [](const QString& title) { rt::inputBox({QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"), title, QStringLiteral("50")}); }},
+        {"message box", [](const QString& title) { rt::showBox({rt::BoxKind::Warning, title, QStringLiteral("Operazione annullata")}); }},
+    };
+    for (const auto& [name, open] : boxes) {
+        for (const QString& title : {QStringLiteral("T"), program, cirrato, endless}) {
+            SCOPED_TRACE(testing::Message() << name << ": " << title.toStdString());
+            int width = 0, natural = 0, room = 0;
+            whenBoxIsUp<QDialog>([&](QDialog* box) {
+                width = box->width();
+                natural = box->sizeHint().width();
+                QStyleOptionTitleBar bar;
+                bar.initFrom(box);
+                bar.text = title;
+                bar.icon = box->windowIcon();
+                bar.titleBarFlags = box->windowFlags();
+                bar.rect = QRect(0, 0, width, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box));
+                room = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, box).width();
+                box->reject();
+            });
+            open(title);
+            ASSERT_GT(width, 0);
+            if (title == endless) {
+                EXPECT_EQ(width, screenWidth);
+            } else {
+                EXPECT_GE(room, QFontMetrics(titleFont).horizontalAdvance(title));
+                EXPECT_GE(width, natural);
+                if (title.size() == 1) {
+                    EXPECT_EQ(width, natural) << "no wider than its contents when the title is short";
+                }
+            }
         }
     }
+}
+
+// A box or a modal dialog raised while the program shows the hourglass shows the usual pointer
+// while it is up, and the hourglass is back when it closes. Without the hourglass the pointer is
+// left to the box (its text fields keep their own).
+TEST(MessageService, ABoxShowsTheUsualPointerUnderTheHourglass)
+{
+    const std::pair<const char*, std::function<void()>> modals[] = {
+        {"question", [] {
+             rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello VIZU v4.0.0"),
+                          QStringLiteral("Trovati 8121 record.\r\nSI=Esporta, NO=Interrompi")});
+         }},
+        {"input box", [] { rt::inputBox({QStringLiteral("QUANTE ESTRAZIONI DI TRAINING?"), QStringLiteral("T"), QStringLiteral("50")}); }},
+        {"save dialog", [] { ui::ItemDialog::create(ui::ItemDialog::Kind::Save)->show(nullptr); }},
+        {"modal window", [] {
+             QDialog picker;
+             picker.exec();
+         }},
+    };
+    auto pointer = [] { return QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1; };
+    for (const bool busy : {true, false}) {
+        for (const auto& [name, open] : modals) {
+            SCOPED_TRACE(testing::Message() << name << (busy ? ", under the hourglass" : ""));
+            if (busy)
+                QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            int over = -2;
+            whenBoxIsUp<QDialog>([&](QDialog* box) {
+                over = pointer();
+                box->reject();
+            });
+            open();
+            EXPECT_EQ(over, busy ? int(Qt::ArrowCursor) : -1) << "the pointer while it is up";
+            EXPECT_EQ(pointer(), busy ? int(Qt::WaitCursor) : -1) << "the pointer after it";
+            if (busy)
+                QApplication::restoreOverrideCursor();
+        }
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // While a modal window of the program is up, the program's windows that stay on top (a draw detail
