@@ -9,6 +9,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
+#include "core/WriteFailure.h"
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
@@ -407,13 +408,15 @@ void fMaster::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
 bool fMaster::vrfSearchFilter()
 {
     return mFunctions::Trap(QStringLiteral("fMaster.vrfSearchFilter()"), false, [&] {
+        // A read shut out by another program is refused for the reasons a write is, and says so.
+        const WriteFailure failure(m_lotto->ActiveConnection().get());
         const Variant first = m_lotto->GetMinDateStorico();
         const Variant last = m_lotto->GetMaxDateStorico();
         const bool firstIsDate = first.isDate() || (first.isText() && rt::readDate(first.toText()));
         const bool lastIsDate = last.isDate() || (last.isText() && rt::readDate(last.toText()));
         if (!firstIsDate && !lastIsDate) {
-            mFunctions::MsgError(
-                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!"));
+            mFunctions::MsgError(failure.explain(
+                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!")));
             return false;
         }
         if (!m_dtpDa->text().isEmpty() && !m_dtpA->text().isEmpty()) {
