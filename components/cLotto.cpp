@@ -428,6 +428,24 @@ bool cLotto::DelEstrazione(const Variant& dt)
     });
 }
 
+bool cLotto::DeleteDraws(const std::vector<Variant>& dates, const std::function<void(int deleted)>& deleted)
+{
+    return LibTrap(QStringLiteral("cLotto.DeleteDraws()"), false, [&] {
+        cConnectionDB& cn = connection();
+        if (!cn.beginTransaction())
+            return false;
+        OwnTransaction tx(cn);
+        int count = 0;
+        for (const Variant& dt : dates) {
+            if (!DelEstrazione(dt))
+                return false;
+            if (deleted)
+                deleted(++count);
+        }
+        return tx.commit();
+    });
+}
+
 cEstrazionePtr cLotto::GetEstrazioneDaData(const Variant& dtEstr)
 {
     return LibTrap(QStringLiteral("cLotto.GetEstrazioneDaData()"), cEstrazionePtr(), [&]() -> cEstrazionePtr {

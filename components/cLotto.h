@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     bool SalvaEstrazione(const cEstrazione& c_estr);
     // Deletes every row of the date (True also when nothing matched).
     bool DelEstrazione(const Variant& dt);
+    // Deletes the draws of all `dates` in one transaction: every one, or none (False). After each
+    // date `deleted` gets the count so far; it runs inside the transaction and must not yield.
+    bool DeleteDraws(const std::vector<Variant>& dates, const std::function<void(int deleted)>& deleted = {});
     cEstrazionePtr GetEstrazioneDaData(const Variant& dtEstr);
     // Last / first draw date as "DD/MM/YYYY"; "" for an empty archive; Empty when the statement fails.
     Variant GetMaxDateStorico();

@@ -9,6 +9,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
+#include "core/WriteFailure.h"
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
@@ -44,6 +45,7 @@
 #include <QScopeGuard>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -407,13 +409,15 @@ void fMaster::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
 bool fMaster::vrfSearchFilter()
 {
     return mFunctions::Trap(QStringLiteral("fMaster.vrfSearchFilter()"), false, [&] {
+        // A read shut out by another program is refused for the reasons a write is, and says so.
+        const WriteFailure failure(m_lotto->ActiveConnection().get());
         const Variant first = m_lotto->GetMinDateStorico();
         const Variant last = m_lotto->GetMaxDateStorico();
         const bool firstIsDate = first.isDate() || (first.isText() && rt::readDate(first.toText()));
         const bool lastIsDate = last.isDate() || (last.isText() && rt::readDate(last.toText()));
         if (!firstIsDate && !lastIsDate) {
-            mFunctions::MsgError(
-                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!"));
+            mFunctions::MsgError(failure.explain(
+                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!")));
             return false;
         }
         if (!m_dtpDa->text().isEmpty() && !m_dtpA->text().isEmpty()) {
@@ -753,6 +757,9 @@ void fMaster::setEditMode()
 
 void fMaster::cmdNew_Click()
 {
+    // As the delete and the save: nothing while the window's own search fills the list.
+    if (m_guard.isRunning())
+        return;
     m_edit = true;
     m_ctlGridNum->ClearGrid();
     m_dtEstrazione->setText(rt::dateText(rt::today()));
@@ -797,6 +804,9 @@ bool fMaster::vrfEstrazione()
 
 void fMaster::cmdSave_Click()
 {
+    // The list a search is filling could not show the stored draw: the save waits for its end.
+    if (m_guard.isRunning())
+        return;
     if (!vrfEstrazione())
         return;
     const cEstrazionePtr draw = m_ctlGridNum->Estrazione();
@@ -859,19 +869,34 @@ void fMaster::cmdDelete_Click()
         auto redrawOn = qScopeGuard([this] { m_listDate->setRedraw(true); });
         const int n = m_listDate->Rows();
         m_cmdDelete->setenabled(false);
-        int deleted = 0;
+        std::vector<int> rows;
+        std::vector<Variant> dates;
         for (int r = n; r >= 1; --r) {
-            if (!m_listDate->RowChecked(r))
-                continue;
-            m_lotto->DelEstrazione(Variant(m_listDate->cell(r, 4).value().toDate()));
-            m_listDate->RemoveRow(r);
-            ++deleted;
+            if (m_listDate->RowChecked(r)) {
+                rows.push_back(r);
+                dates.push_back(Variant(m_listDate->cell(r, 4).value().toDate()));
+            }
+        }
+        // The checked draws go together or not at all; a refusal leaves the list as it is, since
+        // reading the archive again would meet the same obstacle.
+        const WriteFailure failure(m_lotto->ActiveConnection().get());
+        const bool done = m_lotto->DeleteDraws(dates, [n](int deleted) {
             mFuncApp::StBarMessage(QStringLiteral("Eliminate %1 di %2 estrazioni").arg(deleted).arg(n),
                                    QStringLiteral("redsignal"));
-        }
+        });
         mFuncApp::StBarMessage(QString());
+        if (done)
+            for (int r : rows)
+                m_listDate->RemoveRow(r);
         redrawOn.dismiss();
         m_listDate->setRedraw(true);
+        if (!done) {
+            mFunctions::MsgError(
+                failure.explain(QStringLiteral("Errore durante l'eliminazione delle estrazioni: nessuna è stata eliminata!")));
+            m_edit = false;
+            setEditMode();
+            return;
+        }
         if (m_listDate->Rows() == 0) {
             m_ctlGridNum->ClearGrid();
         } else {

@@ -280,6 +280,124 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
                                          list->cell(1, 4).value().toDate().toString(QStringLiteral("dd/MM/yyyy"))});
 }
 
+// Another program holds the archive when the delete starts, or starts reading once the first
+// checked date is deleted (so nothing can be committed after it): the checked dates are deleted
+// together or not at all, the list stays as it was, and one box says why.
+TEST_F(Editing, ARefusedDeleteLeavesEveryCheckedDrawAndSaysWhy)
+{
+    ASSERT_TRUE(open());
+    listAndPickFirst();
+    ctlList* list = at<ctlList>("listDate");
+    const std::vector<QDate> listed = listedDates();
+    const int total = storedCount();
+    const QString deleteSql = QStringLiteral("DELETE FROM storico ");
+
+    const struct {
+        const char* why;
+        testsupport::DbLock::Kind kind;
+        int deletesBefore; // the lock is taken as this many deletes have run
+    } cases[] = {
+        {"the write lock held before the delete", testsupport::DbLock::Kind::Write, 0},
+        {"a reader arriving after the first date", testsupport::DbLock::Kind::Read, 1},
+    };
+    for (const auto& c : cases) {
+        emit at<isButton>("cmdDeSelectAllEstrazioni")->Click();
+        std::vector<QDate> checked;
+        for (int r : {2, 3, 5}) {
+            checkRow(r);
+            checked.push_back(list->cell(r, 4).value().toDate());
+        }
+        std::unique_ptr<testsupport::DbLock> other;
+        int deletes = 0;
+        const auto take = [&] { other = std::make_unique<testsupport::DbLock>(archive->path(), c.kind); };
+        if (c.deletesBefore == 0)
+            take();
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                if (source.startsWith(deleteSql, Qt::CaseInsensitive) && deletes++ == c.deletesBefore && !other)
+                    take();
+            });
+        boxes.shown.clear();
+        boxes.answer = rt::BoxAnswer::Yes;
+        emit at<isButton>("cmdDelete")->Click();
+        QObject::disconnect(watch);
+        ASSERT_TRUE(other && other->held()) << c.why;
+        other.reset();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
+        EXPECT_EQ(boxes.lines(),
+                  (QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?"),
+                               QStringLiteral("error|Errore durante l'eliminazione delle estrazioni: nessuna è stata "
+                                              "eliminata!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}))
+            << c.why;
+        for (const QDate& d : checked)
+            EXPECT_EQ(storedRows(d).size(), 11) << c.why;
+        EXPECT_EQ(storedCount(), total) << c.why;
+        EXPECT_EQ(listedDates(), listed) << c.why;
+        EXPECT_EQ(list->CheckedCount(), 3) << c.why;
+        EXPECT_TRUE(at<isButton>("cmdDelete")->enabled()) << c.why;
+        QCoreApplication::processEvents(); // the next try waits for the archive again
+    }
+}
+
+// "Salva" and "Nuovo" clicked while the window's own search fills the list do nothing, as the
+// delete does: a draw stored then would be missing from the list the search ends with. Once the
+// search has ended the same save stores the draw and the list shows it.
+TEST_F(Editing, SaveAndNewWaitForTheWindowsOwnSearch)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    const int before = storedCount();
+    emit at<isButton>("cmdNew")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("02/06/2026"));
+    at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("90"));
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            type(r, c, QString::number(r * 5 + c));
+
+    // Clicks `button` once, in a yield of the search the window runs.
+    const auto clickDuringSearch = [this](const char* button, const std::function<void()>& start) {
+        int clicks = 0;
+        {
+            testsupport::YieldScope scope(
+                [&] {
+                    if (clicks == 0 && window && window->searchRunning()) {
+                        ++clicks;
+                        emit at<isButton>(button)->Click();
+                    }
+                },
+                0);
+            start();
+            ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
+        }
+        EXPECT_EQ(clicks, 1) << button;
+    };
+    boxes.shown.clear();
+    clickDuringSearch("cmdSave", [this] { window->CaricaDati(); });
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedCount(), before);
+    EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode()) << "still editing the draw";
+    EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedCount(), before + 11);
+    const std::vector<QDate> shown = listedDates();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), QDate(2026, 6, 2));
+    ado::RecordsetPtr rs;
+    ASSERT_TRUE(gConnection->rsOpen(rs, QStringLiteral("SELECT count(DISTINCT dtEstr) FROM storico WHERE dtEstr>='2025-01-01'")));
+    EXPECT_EQ(int(shown.size()), rs->value(0).toInt()) << "every stored draw of the period is listed";
+    EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(shown.size()));
+
+    // Browsing: "Nuovo" during a search leaves the window as it is.
+    ASSERT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    clickDuringSearch("cmdNew", [this] { emit at<isButton>("cmdCercaNumeri")->Click(); });
+    EXPECT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    EXPECT_FALSE(at<isButton>("cmdSave")->enabled());
+    EXPECT_TRUE(at<isButton>("cmdNew")->enabled());
+}
+
 TEST_F(Editing, AListedDrawIsCorrectedInPlace)
 {
     ASSERT_TRUE(open());

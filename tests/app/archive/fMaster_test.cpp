@@ -230,6 +230,27 @@ TEST_F(ArchiveSearch, SearchesListWhatTheArchiveTextHolds)
     EXPECT_EQ(boxes.count(), 0u);
 }
 
+// Another program holds the whole archive (as while it commits): "Cerca" cannot read it, and the
+// box says why under its own text; the list keeps what it showed.
+TEST_F(ArchiveSearch, ASearchShutOutByAnotherProgramSaysWhy)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
+    search();
+    const std::vector<QDate> listed = listedDates();
+    ASSERT_FALSE(listed.empty());
+    boxes.shown.clear();
+    {
+        const testsupport::DbLock holder(archive->path(), testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(holder.held());
+        search();
+    }
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("error|L'archivio è vuoto o si è verificato un errore durante il caricamento "
+                                         "dei dati!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")});
+    EXPECT_EQ(listedDates(), listed);
+}
+
 TEST_F(ArchiveSearch, TheSelectedDrawShowsTheSearchedNumbersAndTheirNeighbours)
 {
     ASSERT_TRUE(open());
