@@ -8,9 +8,10 @@
 
 class cConnectionDB;
 
-// Why the database refused a write, for the box that says it was not done. The library's
-// writers answer only yes or no, so while a WriteFailure lives it keeps the first failure the
-// connector reports (statements, the start and the commit of a transaction). The user reads one
+// Why the database refused a write, or a read another program shut out, for the box that says it
+// was not done. The library's readers and writers answer only yes or no, so while a WriteFailure
+// lives it keeps the first failure the connector reports (statements, the start and the commit of
+// a transaction). The user reads one
 // Italian line when another program holds the archive, the archive cannot be written or the disk
 // is full; the engine's own text stays in the connector's log.
 class WriteFailure {
