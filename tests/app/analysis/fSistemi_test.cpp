@@ -785,29 +785,18 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     ASSERT_TRUE(open());
     const QString busy = QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
     const QString saveBox = QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!") + busy;
-    const struct {
-        const char* why;
-        std::function<void()> arrange;
-        const char* button;
-        QStringList shown;
-    } cases[] = {
-        {"Salva", [&] { load(2); }, "cmdSave", {saveBox}},
-        {"Salva come nuovo", [&] { load(2); }, "cmdSaveNew", {saveBox}},
-        {"delete of every system", [&] { emit at<isButton>("cmdCheckAll")->Click(); }, "cmdDelete2",
-         {QStringLiteral("question|Eliminare i record selezionati?"),
-          QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i") + busy}},
-    };
-    boxes.answer = rt::BoxAnswer::Yes;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        c.arrange();
-        windowtest::expectOneWaitUnderTheHourglass(*gConnection, fixture->path(), QStringLiteral("tSistemi"), [&] {
-            boxes.shown.clear();
-            emit at<isButton>(c.button)->Click();
+    windowtest::expectEachPressWaitsOnceUnderTheHourglass(
+        boxes, *gConnection, fixture->path(), QStringLiteral("tSistemi"),
+        {
+            {"Salva", [&] { load(2); }, "cmdSave", {saveBox}},
+            {"Salva come nuovo", [&] { load(2); }, "cmdSaveNew", {saveBox}},
+            {"delete of every system", [&] { emit at<isButton>("cmdCheckAll")->Click(); }, "cmdDelete2",
+             {QStringLiteral("question|Eliminare i record selezionati?"),
+              QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i") + busy}},
+        },
+        [&](const char* button) { emit at<isButton>(button)->Click(); },
+        [&] {
+            EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
         });
-        EXPECT_EQ(boxes.lines(), c.shown);
-        EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
-        QApplication::processEvents(); // the user's next action
-    }
 }

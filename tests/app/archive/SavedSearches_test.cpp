@@ -428,29 +428,18 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     const QStringList before = stored();
     ASSERT_EQ(before.size(), 2);
     const QString storeBox = QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") + kBusy;
-    const struct {
-        const char* why;
-        std::function<void()> arrange;
-        const char* button;
-        QStringList shown;
-    } cases[] = {
-        {"store as new", [] {}, "cmdSaveNewRicercaPers", {storeBox}},
-        {"store over the picked search", [&] { clickRow(rowOf(1), 3); }, "cmdSaveRicercaPers", {storeBox}},
-        {"delete of both", [&] { press("cmdCheckRicerchePers"); }, "cmdDeleteRicercaPers",
-         {QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
-          QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n") + kBusy}},
-    };
-    boxes.answer = rt::BoxAnswer::Yes;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        c.arrange();
-        windowtest::expectOneWaitUnderTheHourglass(*gConnection, archive->path(), QStringLiteral("storico"), [&] {
-            boxes.shown.clear();
-            press(c.button);
+    windowtest::expectEachPressWaitsOnceUnderTheHourglass(
+        boxes, *gConnection, archive->path(), QStringLiteral("storico"),
+        {
+            {"store as new", [] {}, "cmdSaveNewRicercaPers", {storeBox}},
+            {"store over the picked search", [&] { clickRow(rowOf(1), 3); }, "cmdSaveRicercaPers", {storeBox}},
+            {"delete of both", [&] { press("cmdCheckRicerchePers"); }, "cmdDeleteRicercaPers",
+             {QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
+              QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n") + kBusy}},
+        },
+        [&](const char* button) { press(button); },
+        [&] {
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(savedList()->Rows(), 2);
         });
-        EXPECT_EQ(boxes.lines(), c.shown);
-        EXPECT_EQ(stored(), before);
-        EXPECT_EQ(savedList()->Rows(), 2);
-        QApplication::processEvents(); // the user's next action
-    }
 }
