@@ -586,15 +586,13 @@ void fSistemi::cmdNew_Click()
     m_lblNumSel->setCaption(kSelected + m_ctlNumbers->NumbersSelectedCount());
 }
 
-void fSistemi::cmdSave_Click() { Save(); }
+void fSistemi::cmdSave_Click() { Save(m_idSis); }
 
-void fSistemi::cmdSaveNew_Click()
-{
-    m_idSis = 0;
-    Save();
-}
+// Stored under a new key; until that succeeds the editor stays on the system it shows, so a
+// refused try leaves "Salva" replacing that system rather than storing a copy.
+void fSistemi::cmdSaveNew_Click() { Save(0); }
 
-void fSistemi::Save()
+void fSistemi::Save(qint32 replaced)
 {
     if (m_guard.isRunning() || !VerificaSistema())
         return;
@@ -606,8 +604,10 @@ void fSistemi::Save()
         return;
     // The library stores the system in one transaction: a failure leaves the old one in place.
     const WriteFailure failure(m_sistemi->ActiveConnection().get());
-    if (m_sistemi->SalvaSistema(m_idSis, combiText(), m_cmbSisTipo2->currentText(), m_txtDescrizione->text(),
+    qint32 id = replaced;
+    if (m_sistemi->SalvaSistema(id, combiText(), m_cmbSisTipo2->currentText(), m_txtDescrizione->text(),
                                 m_ctlNumbers->NumbersToString(), qta, colonne, giocate, garanzia)) {
+        m_idSis = id;
         loadFilter();
         CaricaListaSistemi();
         return;

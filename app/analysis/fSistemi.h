@@ -68,7 +68,8 @@ private:
     void setCombiText(const QString& text);
     void layoutLeft();
     void layoutRight();
-    void Save();
+    // Stores the editor over system `replaced` (0: as a new one); the editor takes the stored key.
+    void Save(qint32 replaced);
     // A system's numbers replaced by the top of a ranking of the picked wheels and period.
     void fromRanking(bool frequent);
     // A 16-bit field value, or a warning with the focus on the field.

@@ -17,6 +17,7 @@
 #include "ui/Twips.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
 
@@ -201,11 +202,17 @@ void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
     });
 }
 
-void ctlRicerchePers::cmdSaveRicercaPers_Click() { emit SaveClick(false); }
+void ctlRicerchePers::cmdSaveRicercaPers_Click()
+{
+    const QScopedValueRollback<bool> asNew(m_storeAsNew, false);
+    emit SaveClick(false);
+}
 
+// The picked search is forgotten only once the new one is stored: a refused store leaves the
+// store button updating the search the panel still shows, not adding a copy of it.
 void ctlRicerchePers::cmdSaveNewRicercaPers_Click()
 {
-    m_idSelected = 0;
+    const QScopedValueRollback<bool> asNew(m_storeAsNew, true);
     emit SaveClick(true);
 }
 
@@ -226,8 +233,9 @@ bool ctlRicerchePers::SaveRicercaPers()
     // A picked search deleted since would make the update touch no row and lose the user's
     // search without a word: it is stored as a new one instead. When the archive cannot even be
     // read, the store is refused with the read's reason, and not tried.
-    const std::optional<bool> picked = m_idSelected != 0 ? searchExists(m_idSelected) : std::optional<bool>(false);
-    const qint32 id = picked.value_or(false) ? m_idSelected : 0;
+    const qint32 over = m_storeAsNew ? 0 : m_idSelected;
+    const std::optional<bool> picked = over != 0 ? searchExists(over) : std::optional<bool>(false);
+    const qint32 id = picked.value_or(false) ? over : 0;
     if (!picked
         || !m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
                                                 Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA))) {
@@ -235,6 +243,8 @@ bool ctlRicerchePers::SaveRicercaPers()
         mFunctions::MsgError(failure.explain(QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!")));
         return false;
     }
+    if (m_storeAsNew)
+        m_idSelected = 0;
     CaricaRicerchePersonalizzate();
     return true;
 }

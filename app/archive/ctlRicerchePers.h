@@ -70,6 +70,7 @@ private:
     std::shared_ptr<cLotto> m_lotto;
     std::shared_ptr<cConnectionDB> m_connection;
     qint32 m_idSelected = 0;
+    bool m_storeAsNew = false; // while the store-as-new button's SaveClick runs
     int m_rows = 0;
     QString m_numbers;
     QString m_ruote;

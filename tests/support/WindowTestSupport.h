@@ -48,7 +48,6 @@ inline void expectInFrontAndClosedByEsc(const QPointer<QWidget>& opened, const Q
     EXPECT_TRUE(host && host->isVisible()) << "Esc leaves the window it was opened from";
 }
 
-// A mouse click as the user makes it: the pointer enters the widget first.
 // Another program holds the archive at `path` whole while `act` runs (a write to `table` under
 // way, as while it commits): the action meets the lock once, under the hourglass, and runs
 // nothing after its first refused statement; the pointer is the usual one afterwards.
@@ -72,6 +71,37 @@ inline void expectOneWaitUnderTheHourglass(cConnectionDB& cn, const QString& pat
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A button of a window pressed while another program holds the archive whole: what is done
+// first, the button, and the boxes the press shows.
+struct PressHeldWhole {
+    const char* why;
+    std::function<void()> arrange;
+    const char* button;
+    QStringList shown;
+};
+
+// Each press meets the archive held whole once, under the hourglass, shows its boxes (a
+// question answered Yes) and leaves what `unchanged` checks as it was.
+inline void expectEachPressWaitsOnceUnderTheHourglass(coretest::Boxes& boxes, cConnectionDB& cn, const QString& path,
+                                                      const QString& table, const std::vector<PressHeldWhole>& presses,
+                                                      const std::function<void(const char* button)>& press,
+                                                      const std::function<void()>& unchanged)
+{
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const PressHeldWhole& p : presses) {
+        SCOPED_TRACE(p.why);
+        p.arrange();
+        expectOneWaitUnderTheHourglass(cn, path, table, [&] {
+            boxes.shown.clear();
+            press(p.button);
+        });
+        EXPECT_EQ(boxes.lines(), p.shown);
+        unchanged();
+        QApplication::processEvents(); // the user's next action
+    }
+}
+
+// A mouse click as the user makes it: the pointer enters the widget first.
 inline void click(QWidget* w)
 {
     const QPoint centre = w->rect().center();

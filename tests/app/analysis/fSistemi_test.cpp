@@ -295,6 +295,59 @@ TEST_F(SystemsWindow, ASaveTheDiskRefusesAtItsCommitSaysTheDiskIsFull)
     EXPECT_EQ(count(QStringLiteral("SELECT max(idSis) FROM tSistemi")), 4);
 }
 
+// "Salva come nuovo" refused, by another program's lock or by the editor's own check, leaves the
+// editor on the system it shows: the next "Salva" replaces that system and stores no copy.
+TEST_F(SystemsWindow, ARefusedSaveAsNewLeavesSalvaReplacingTheShownSystem)
+{
+    const auto saveAsNew = [&] { emit at<isButton>("cmdSaveNew")->Click(); };
+    const struct {
+        const char* why;
+        std::function<void()> refusedSaveAsNew;
+        QString shown;
+    } cases[] = {
+        {"another program holds the write lock",
+         [&] {
+             const testsupport::DbLock lock(fixture->path(), testsupport::DbLock::Kind::Write);
+             ASSERT_TRUE(lock.held());
+             saveAsNew();
+         },
+         QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!\r\n"
+                        "Un altro programma sta usando l'archivio: riprovare più tardi.")},
+        {"no title",
+         [&] {
+             at<QComboBox>("cmbSisTipo2")->setEditText(QString());
+             saveAsNew();
+         },
+         QStringLiteral("warning|Selezionare/dare una definizione al 'sistema' (es:Integrale,Ortogonale,Codizionato ecc...)")},
+    };
+    ASSERT_TRUE(open());
+    qint32 shown = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        load(shown);
+        at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
+        at<QLineEdit>("txtDescrizione")->setText(QString::fromLatin1(c.why));
+        boxes.shown.clear();
+        c.refusedSaveAsNew();
+        EXPECT_EQ(boxes.lines(), QStringList{c.shown});
+        EXPECT_EQ(window->currentId(), shown);
+
+        at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Beta"));
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+        const qint32 stored = window->currentId();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=%1").arg(shown)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE titolo='Beta'")), 1) << "no copy";
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=%1 AND descrizione='%2'")
+                            .arg(QString::number(stored), QString::fromLatin1(c.why))),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail WHERE idSis=%1").arg(stored)), 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi")), 4);
+        shown = stored;
+    }
+}
+
 // Another program on the same database deletes the system this window has loaded, or stores it
 // again under a new key by its own save: "Salva" stores the edit as a new system, the editor
 // takes its key, and the other program's systems are left alone.
@@ -785,29 +838,18 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     ASSERT_TRUE(open());
     const QString busy = QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
     const QString saveBox = QStringLiteral("error|Si è verificato un errore durante il  salvataggio del sistema!") + busy;
-    const struct {
-        const char* why;
-        std::function<void()> arrange;
-        const char* button;
-        QStringList shown;
-    } cases[] = {
-        {"Salva", [&] { load(2); }, "cmdSave", {saveBox}},
-        {"Salva come nuovo", [&] { load(2); }, "cmdSaveNew", {saveBox}},
-        {"delete of every system", [&] { emit at<isButton>("cmdCheckAll")->Click(); }, "cmdDelete2",
-         {QStringLiteral("question|Eliminare i record selezionati?"),
-          QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i") + busy}},
-    };
-    boxes.answer = rt::BoxAnswer::Yes;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        c.arrange();
-        windowtest::expectOneWaitUnderTheHourglass(*gConnection, fixture->path(), QStringLiteral("tSistemi"), [&] {
-            boxes.shown.clear();
-            emit at<isButton>(c.button)->Click();
+    windowtest::expectEachPressWaitsOnceUnderTheHourglass(
+        boxes, *gConnection, fixture->path(), QStringLiteral("tSistemi"),
+        {
+            {"Salva", [&] { load(2); }, "cmdSave", {saveBox}},
+            {"Salva come nuovo", [&] { load(2); }, "cmdSaveNew", {saveBox}},
+            {"delete of every system", [&] { emit at<isButton>("cmdCheckAll")->Click(); }, "cmdDelete2",
+             {QStringLiteral("question|Eliminare i record selezionati?"),
+              QStringLiteral("error|Si è verificato un errore durante l'eliminazione del/i sistema/i selezionato/i") + busy}},
+        },
+        [&](const char* button) { emit at<isButton>(button)->Click(); },
+        [&] {
+            EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
         });
-        EXPECT_EQ(boxes.lines(), c.shown);
-        EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 3, 4}));
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
-        QApplication::processEvents(); // the user's next action
-    }
 }

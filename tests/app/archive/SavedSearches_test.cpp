@@ -220,26 +220,27 @@ TEST_F(SavedSearches, DeletingAndStoringNeverLosesASearch)
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("3|seconda|44|1|9|01/06/2024|"))) << rows[1].toStdString();
     EXPECT_EQ(savedList()->Rows(), 2);
 
-    // Store-as-new with a refused filter stores nothing, and the next store inserts.
+    // Store-as-new with a refused filter stores nothing and keeps the pick: the next store
+    // replaces the picked search.
     clickRow(rowOf(1), 3);
     ASSERT_EQ(saved()->GetIdSelected(), 1);
     emit at<isButton>("cmdReimposta")->Click();
     boxes.shown.clear();
     press("cmdSaveNewRicercaPers");
     EXPECT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(saved()->GetIdSelected(), 0);
+    EXPECT_EQ(saved()->GetIdSelected(), 1);
     EXPECT_EQ(stored().size(), 2);
     setFilter(QStringLiteral("1,2"), 2, {QStringLiteral("BA")}, QStringLiteral("01/01/2025"));
     press("cmdSaveRicercaPers");
-    EXPECT_EQ(stored().size(), 3);
-    EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|prima|7,8|2|3|01/01/2024|")));
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|prima|1,2|2|1|01/01/2025|")));
 
     // A "Data modifica" that is no date is stored as none, and the row shows no date.
     windowtest::part<QLineEdit>(saved(), "dtpModifica")->setText(QStringLiteral("ieri"));
     describe(QStringLiteral("senza data"));
     press("cmdSaveNewRicercaPers");
-    ASSERT_EQ(stored().size(), 4);
-    const int undated = rowOf(5);
+    ASSERT_EQ(stored().size(), 3);
+    const int undated = rowOf(4);
     ASSERT_GT(undated, 0);
     EXPECT_EQ(saved()->cell(undated, 2).text(), QString());
     EXPECT_EQ(saved()->cell(undated, 3).text(), QStringLiteral("senza data"));
@@ -356,6 +357,35 @@ TEST_F(SavedSearches, AStoreThatFailsSaysWhyAndKeepsThePanel)
     EXPECT_TRUE(stored()[0].startsWith(QStringLiteral("1|da non perdere|7,8|2|3|01/01/2024|"))) << stored()[0].toStdString();
 }
 
+// A store as new that another program's lock refuses leaves the panel on the picked search: once
+// the lock is gone, the store button replaces that search and stores no copy.
+TEST_F(SavedSearches, ARefusedStoreAsNewLeavesTheStoreOnThePickedSearch)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    clickRow(rowOf(1), 3);
+    ASSERT_EQ(saved()->GetIdSelected(), 1);
+    setFilter(QStringLiteral("7,8,9"), 2, {QStringLiteral("FI")}, QStringLiteral("01/03/2024"));
+    describe(QStringLiteral("prima cambiata"));
+    {
+        const testsupport::DbLock lock(archive->path(), testsupport::DbLock::Kind::Write);
+        ASSERT_TRUE(lock.held());
+        boxes.shown.clear();
+        press("cmdSaveNewRicercaPers");
+    }
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") + kBusy});
+    EXPECT_EQ(saved()->GetIdSelected(), 1);
+
+    boxes.shown.clear();
+    press("cmdSaveRicercaPers");
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    const QStringList rows = stored();
+    ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|prima cambiata|7,8,9|2|3|01/03/2024|"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2|seconda|44|1|9|01/06/2024|"))) << rows[1].toStdString();
+    EXPECT_EQ(savedList()->Rows(), 2);
+}
+
 // A delete the database refused keeps its row, ticked, and says so; the next try deletes.
 TEST_F(SavedSearches, ARefusedDeleteKeepsTheRowAndSaysWhy)
 {
@@ -428,29 +458,18 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
     const QStringList before = stored();
     ASSERT_EQ(before.size(), 2);
     const QString storeBox = QStringLiteral("error|Errore durante il salvataggio della ricerca personalizzata!\r\n") + kBusy;
-    const struct {
-        const char* why;
-        std::function<void()> arrange;
-        const char* button;
-        QStringList shown;
-    } cases[] = {
-        {"store as new", [] {}, "cmdSaveNewRicercaPers", {storeBox}},
-        {"store over the picked search", [&] { clickRow(rowOf(1), 3); }, "cmdSaveRicercaPers", {storeBox}},
-        {"delete of both", [&] { press("cmdCheckRicerchePers"); }, "cmdDeleteRicercaPers",
-         {QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
-          QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n") + kBusy}},
-    };
-    boxes.answer = rt::BoxAnswer::Yes;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        c.arrange();
-        windowtest::expectOneWaitUnderTheHourglass(*gConnection, archive->path(), QStringLiteral("storico"), [&] {
-            boxes.shown.clear();
-            press(c.button);
+    windowtest::expectEachPressWaitsOnceUnderTheHourglass(
+        boxes, *gConnection, archive->path(), QStringLiteral("storico"),
+        {
+            {"store as new", [] {}, "cmdSaveNewRicercaPers", {storeBox}},
+            {"store over the picked search", [&] { clickRow(rowOf(1), 3); }, "cmdSaveRicercaPers", {storeBox}},
+            {"delete of both", [&] { press("cmdCheckRicerchePers"); }, "cmdDeleteRicercaPers",
+             {QStringLiteral("question|Eliminare le ricerche personalizzate selezionate?"),
+              QStringLiteral("error|Le ricerche personalizzate ancora selezionate non sono state eliminate!\r\n") + kBusy}},
+        },
+        [&](const char* button) { press(button); },
+        [&] {
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(savedList()->Rows(), 2);
         });
-        EXPECT_EQ(boxes.lines(), c.shown);
-        EXPECT_EQ(stored(), before);
-        EXPECT_EQ(savedList()->Rows(), 2);
-        QApplication::processEvents(); // the user's next action
-    }
 }
