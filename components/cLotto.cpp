@@ -500,7 +500,7 @@ ado::RecordsetPtr cLotto::GetRicerchePersonalizzate(int idRicerca, const Variant
 bool cLotto::DeleteRicerchePersonalizzate(int lIdRicerca)
 {
     return LibTrap(QStringLiteral("cLotto.DeleteRicerchePersonalizzate()"), false, [&] {
-        return executeTogether(connection(), keepKeysGiven(QStringLiteral("tRicerche"), QStringLiteral("idRicerca"))
+        return executeTogether(connection(), keepKeysGiven(keycounter::kSavedSearches)
                                                  << QStringLiteral("DELETE FROM tRicerche WHERE idRicerca=") + QString::number(lIdRicerca));
     });
 }
@@ -526,7 +526,7 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
         if (!cn.beginTransaction())
             return false;
         OwnTransaction tx(cn);
-        const qint32 key = takeNewKey(cn, QStringLiteral("tRicerche"), QStringLiteral("idRicerca"));
+        const qint32 key = takeNewKey(cn, keycounter::kSavedSearches);
         if (key == 0)
             return false;
         const QString sql = QStringLiteral("INSERT INTO tRicerche (idRicerca,descRicerca,numeri,combinazione,ruote,dtSave,dtDa,DtA) VALUES (")
