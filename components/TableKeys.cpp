@@ -8,26 +8,23 @@ namespace tessaro {
 
 namespace {
 
-// Creates the mark of `table` when it has none, then raises it to its largest stored key, plus `ahead`.
-QStringList raiseMark(const QString& table, const QString& keyField, int ahead)
+QStringList raiseMark(const keycounter::KeyedTable& table, int ahead)
 {
-    const QString name = u'\'' + table + u'\'';
-    return {QStringLiteral("INSERT INTO sqlite_sequence (name,seq) SELECT ") + name
-                + QStringLiteral(",0 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name=") + name + u')',
-            QStringLiteral("UPDATE sqlite_sequence SET seq=max(coalesce(seq,0),(SELECT coalesce(max(") + keyField
-                + QStringLiteral("),0) FROM ") + table + QStringLiteral("))+") + QString::number(ahead)
-                + QStringLiteral(" WHERE name=") + name};
+    QStringList statements;
+    for (const std::string& statement : keycounter::raiseCounter(table, ahead))
+        statements << QString::fromStdString(statement);
+    return statements;
 }
 
 } // namespace
 
-qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField)
+qint32 takeNewKey(cConnectionDB& cn, const keycounter::KeyedTable& table)
 {
-    for (const QString& statement : raiseMark(table, keyField, 1))
+    for (const QString& statement : raiseMark(table, 1))
         if (!cn.Execute(statement))
             return 0;
     ado::RecordsetPtr rs;
-    if (!cn.rsOpen(rs, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='") + table + u'\''))
+    if (!cn.rsOpen(rs, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='%1'").arg(QLatin1String(table.table))))
         return 0;
     const qint64 key = rs->EOF_() ? 0 : rs->value(0).toInt64();
     cn.rsClose(rs);
@@ -36,7 +33,7 @@ qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyFie
     return qint32(key);
 }
 
-QStringList keepKeysGiven(const QString& table, const QString& keyField) { return raiseMark(table, keyField, 0); }
+QStringList keepKeysGiven(const keycounter::KeyedTable& table) { return raiseMark(table, 0); }
 
 bool requireRowsChanged(cConnectionDB& cn, const QString& what)
 {

@@ -1,11 +1,13 @@
 #pragma once
+#include "KeyCounters.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 class cConnectionDB;
 
-// Keys of the tables whose rows the user saves (tRicerche, tSistemi). A key is given once: a
+// Keys of the tables whose rows the user saves (KeyCounters.h). A key is given once: a
 // key freed by a delete never comes back, so a program still holding it cannot overwrite a row
 // saved since, and an edit of a row another program deleted finds nothing to change.
 namespace tessaro {
@@ -19,12 +21,12 @@ namespace tessaro {
 // until the commit, and another program taking a key meanwhile waits.
 // 0 when a statement failed (the connector has logged it); throws when the key would pass the
 // 32-bit range.
-qint32 takeNewKey(cConnectionDB& cn, const QString& table, const QString& keyField);
+qint32 takeNewKey(cConnectionDB& cn, const keycounter::KeyedTable& table);
 
 // The statements that bring the mark of `table` up to its largest stored key. A delete of rows of
 // `table` runs them first, in its own transaction: in a database made before the mark was kept,
 // the key of the row deleted would otherwise be given again.
-QStringList keepKeysGiven(const QString& table, const QString& keyField);
+QStringList keepKeysGiven(const keycounter::KeyedTable& table);
 
 // After the statement that edits a saved row: true when it changed a row, false when that could
 // not be read (logged by the connector). Throws when it changed none (another program deleted

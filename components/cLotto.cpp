@@ -518,7 +518,7 @@ ado::RecordsetPtr cLotto::GetRicerchePersonalizzate(int idRicerca, const Variant
 bool cLotto::DeleteRicerchePersonalizzate(int lIdRicerca)
 {
     return LibTrap(QStringLiteral("cLotto.DeleteRicerchePersonalizzate()"), false, [&] {
-        return executeTogether(connection(), keepKeysGiven(QStringLiteral("tRicerche"), QStringLiteral("idRicerca"))
+        return executeTogether(connection(), keepKeysGiven(keycounter::kSavedSearches)
                                                  << QStringLiteral("DELETE FROM tRicerche WHERE idRicerca=") + QString::number(lIdRicerca));
     });
 }
@@ -544,7 +544,7 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
         if (!cn.beginTransaction())
             return false;
         OwnTransaction tx(cn);
-        const qint32 key = takeNewKey(cn, QStringLiteral("tRicerche"), QStringLiteral("idRicerca"));
+        const qint32 key = takeNewKey(cn, keycounter::kSavedSearches);
         if (key == 0)
             return false;
         const QString sql = QStringLiteral("INSERT INTO tRicerche (idRicerca,descRicerca,numeri,combinazione,ruote,dtSave,dtDa,DtA) VALUES (")
@@ -581,16 +581,16 @@ bool cLotto::UpdateTblStorico()
                               QStringLiteral("Subscript out of range: record %1 has fewer than nine fields").arg(r));
             const std::optional<int> contest = readWholeNumber(f[1]);
             if (!contest || *contest > 32767)
-                throw RtError(RtError::TypeMismatch, QStringLiteral("Type mismatch: contest number '%1' of record %2").arg(f[1]).arg(r));
+                throw RtError(RtError::TypeMismatch, QStringLiteral("Type mismatch: contest number '%1' of record %2").arg(f[1], QString::number(r)));
             const Variant dateValue(f[2].trimmed());
             const QString date = sqlDateTime(dateValue);
             if (!date.startsWith(u'\''))
-                throw RtError(RtError::TypeMismatch, QStringLiteral("Type mismatch: date '%1' of record %2").arg(f[2]).arg(r));
+                throw RtError(RtError::TypeMismatch, QStringLiteral("Type mismatch: date '%1' of record %2").arg(f[2], QString::number(r)));
             // A draw dated after today would make every later update look older than the archive.
             if (const std::optional<QDate> day = dateOf(dateValue); day && *day > rt::today())
-                throw refusal(QStringLiteral("the date '%1' of record %2 is after today").arg(f[2]).arg(r));
+                throw refusal(QStringLiteral("the date '%1' of record %2 is after today").arg(f[2], QString::number(r)));
             if (!isWheelAlias(f[3]))
-                throw refusal(QStringLiteral("wheel '%1' of record %2 is not in the wheel table").arg(f[3]).arg(r));
+                throw refusal(QStringLiteral("wheel '%1' of record %2 is not in the wheel table").arg(f[3], QString::number(r)));
             const std::optional<QString> numbers = wheelNumbers(f.mid(4, 5));
             if (!numbers)
                 throw RtError(RtError::TypeMismatch,

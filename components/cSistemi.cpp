@@ -228,7 +228,7 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
         // to the commit, and the edited system still counts among the keys given, even where the
         // database keeps no counter yet. A system another program deleted (or moved to a new key)
         // meanwhile deletes nothing below and is stored as new.
-        const qint32 newId = takeNewKey(cn, QStringLiteral("tSistemi"), QStringLiteral("idSis"));
+        const qint32 newId = takeNewKey(cn, keycounter::kSystems);
         if (newId == 0)
             return false;
         if (idSis != 0) {
@@ -258,7 +258,7 @@ bool cSistemi::SalvaSistema(qint32& idSis, const QString& sistemaCombi, const QS
 bool cSistemi::DelSistema(qint32 lIdSis)
 {
     return LibTrap(QStringLiteral("cSistemi.DelSistema()"), false, [&] {
-        return executeTogether(connection(), keepKeysGiven(QStringLiteral("tSistemi"), QStringLiteral("idSis"))
+        return executeTogether(connection(), keepKeysGiven(keycounter::kSystems)
                                                  << QStringLiteral("delete FROM tSistemaDetail WHERE idSis =") + QString::number(lIdSis)
                                                  << QStringLiteral("delete FROM tSistemi WHERE idSis =") + QString::number(lIdSis));
     });

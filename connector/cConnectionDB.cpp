@@ -305,13 +305,10 @@ bool cConnectionDB::SaveFileInDB(const QString& sDbName, const QString& sTableNa
         ado::Connection& c = requireConnection();
         c.finishReads();
         sqlite3_stmt* st = nullptr;
-        const int prepared = sqlite3_prepare_v2(c.handle(), sql.toUtf8().constData(), -1, &st, nullptr);
-        c.endWait();
-        if (prepared != SQLITE_OK)
+        if (c.prepare(sql.toUtf8().constData(), -1, &st) != SQLITE_OK)
             c.fail({});
         sqlite3_bind_blob(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st);
-        c.endWait();
+        const int rc = c.step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             c.fail({});

@@ -1,6 +1,7 @@
 #include "DbBuilder.h"
 #include "ShippedSystems.h"
 #include "components/DrawRule.h"
+#include "components/KeyCounters.h"
 
 #include <sqlite3.h>
 
@@ -125,13 +126,11 @@ std::string insertArchive(sqlite3* db, const std::string& path)
 // program never gives a key below its counter again, so a key freed by a delete stays used.
 std::string writeKeyCounters(sqlite3* db)
 {
-    static const char* const kKeys[][2] = {{"tRicerche", "idRicerca"}, {"tSistemi", "idSis"}};
     std::string err;
-    for (const auto& [table, key] : kKeys)
-        if (!exec(db, std::string("INSERT INTO sqlite_sequence (name,seq) SELECT '") + table + "',coalesce(max(" + key
-                          + "),0) FROM " + table,
-                  err))
-            break;
+    for (const keycounter::KeyedTable& table : keycounter::kKeyedTables)
+        for (const std::string& statement : keycounter::raiseCounter(table, 0))
+            if (!exec(db, statement, err))
+                return err;
     return err;
 }
 

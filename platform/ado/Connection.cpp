@@ -22,12 +22,6 @@ const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == S
 
 
 namespace {
-// Ends the wait the calls of its scope met, however they end.
-struct WaitEnds {
-    const Connection& connection;
-    ~WaitEnds() { connection.endWait(); }
-};
-
 QString connectionValue(const QString& cs, const QString& key)
 {
     for (const QString& part : cs.split(u';')) {
@@ -118,6 +112,27 @@ void Connection::endWait() const noexcept
     }
 }
 
+int Connection::prepare(const char* sql, int bytes, sqlite3_stmt** statement, const char** tail) const noexcept
+{
+    const int rc = sqlite3_prepare_v2(m_db, sql, bytes, statement, tail);
+    endWait();
+    return rc;
+}
+
+int Connection::step(sqlite3_stmt* statement) const noexcept
+{
+    const int rc = sqlite3_step(statement);
+    endWait();
+    return rc;
+}
+
+int Connection::exec(const char* sql) const noexcept
+{
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    endWait();
+    return rc;
+}
+
 Obstacle obstacleOf(const RtError& error)
 {
     switch (error.nativeError() & 0xff) {
@@ -182,25 +197,23 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     m_busyTimeoutMs = ok ? timeout : m_timeoutSeconds * 1000;
     if (m_busyTimeoutMs > 0)
         sqlite3_busy_handler(db, &Connection::busyWait, this);
+    m_db = db; // for the statements below; the connection is open once they have run
     const QString sync = connectionValue(cs, QStringLiteral("SyncPragma"));
     static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
     if (word.match(sync).hasMatch())
-        sqlite3_exec(db, ("PRAGMA synchronous=" + sync.toUtf8()).constData(), nullptr, nullptr, nullptr);
+        exec(("PRAGMA synchronous=" + sync.toUtf8()).constData());
     // Room for the whole archive in the page cache (32 MiB at most, taken as pages are read):
     // the analyses scan the same indexes again and again, and each scan would otherwise read
     // its pages from the file anew.
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    exec("PRAGMA cache_size=-32768");
     // Check that the file really is a database before calling the connection open.
-    const bool isDatabase = RowReader::addRowFunction(db)
-        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    endWait();
-    if (!isDatabase) {
+    if (!RowReader::addRowFunction(db) || exec("SELECT count(*) FROM sqlite_master") != SQLITE_OK) {
         RtError err = engineError(db);
+        m_db = nullptr;
         sqlite3_close_v2(db);
         complete(&err);
         throw err;
     }
-    m_db = db;
     // The engine calls this on every roll-back, whether asked for or made by a failing statement.
     sqlite3_rollback_hook(db, [](void* rollbacks) { ++*static_cast<quint64*>(rollbacks); }, &m_rollbacks);
     static quint64 openings = 0;
@@ -215,8 +228,7 @@ void Connection::Close()
         throw RtError(3704, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Connection"));
     finishReads();
     if (inTransaction())
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    endWait();
+        exec("ROLLBACK");
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     int status = StatusOK;
@@ -237,7 +249,6 @@ QString Connection::willExecute(const QString& sql, int cursorType, int lockType
 
 void Connection::executeComplete(int affected, const RtError* err, Recordset* rs)
 {
-    endWait();
     int status = err ? StatusErrorsOccurred : StatusOK;
     if (m_events)
         m_events->ExecuteComplete(affected, err, status, rs, this);
@@ -269,14 +280,13 @@ ChangeMark Connection::changeMark() const
     ChangeMark mark;
     if (!m_db)
         return mark;
-    const WaitEnds waitEnds{*this};
     mark.opening = m_opening;
     mark.ownChanges = sqlite3_total_changes64(m_db);
     mark.rollbacks = m_rollbacks;
     auto pragma = [this](const char* sql) {
         sqlite3_stmt* st = nullptr;
         qint64 value = -1;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (prepare(sql, -1, &st) == SQLITE_OK && step(st) == SQLITE_ROW)
             value = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return value;
@@ -296,7 +306,6 @@ void Connection::BeginTrans()
     if (!m_db)
         fail({});
     finishReads();
-    const WaitEnds waitEnds{*this};
     int status = StatusOK;
     if (inTransaction()) {
         RtError err(RtError::ProviderError, QStringLiteral("cannot start a transaction within a transaction"), QStringLiteral("Provider"));
@@ -305,7 +314,7 @@ void Connection::BeginTrans()
             m_events->BeginTransComplete(1, &err, status, this);
         throw err;
     }
-    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (exec("BEGIN") != SQLITE_OK) {
         RtError err = engineError(m_db);
         status = StatusErrorsOccurred;
         if (m_events)
@@ -318,13 +327,11 @@ void Connection::BeginTrans()
 
 void Connection::CommitTrans()
 {
-    const WaitEnds waitEnds{*this};
     endTransaction("COMMIT", &ConnectionEvents::CommitTransComplete);
 }
 
 void Connection::RollbackTrans()
 {
-    const WaitEnds waitEnds{*this};
     endTransaction("ROLLBACK", &ConnectionEvents::RollbackTransComplete);
 }
 
@@ -338,7 +345,7 @@ void Connection::endTransaction(const char* sql, void (ConnectionEvents::*comple
     if (!inTransaction())
         failure = RtError(RtError::ProviderError, QStringLiteral("No transaction is active."), QStringLiteral("Provider"));
     // Read at once: a commit the disk refuses has already been rolled back by the engine.
-    else if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    else if (exec(sql) != SQLITE_OK)
         failure = engineError(m_db);
     if (failure)
         status = StatusErrorsOccurred;

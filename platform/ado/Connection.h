@@ -8,6 +8,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -84,13 +85,18 @@ public:
 
     // Reads every row left to the recordsets whose statements are still open on this connection
     // and closes those statements; ends the row readers (cut short). Runs before any statement that may write, any transaction
-    // step and closing; a caller that writes through handle() calls it first.
+    // step and closing; a caller that steps a statement of its own that may write calls it first.
     void finishReads() noexcept;
 
+    // The engine's handle, for what never waits for a lock (values, errors, functions): every
+    // statement on the connection is prepared, stepped and run through the calls below.
     sqlite3* handle() const { return m_db; }
-    // Ends the wait for a lock that the last call into the engine met. Every call that may wait
-    // ends with it; a caller that runs statements through handle() calls it after them.
-    void endWait() const noexcept;
+    // The calls into the engine that may wait for a lock another connection holds, with the
+    // engine's result codes. The busy handler starts the wait, and the call that met it ends it
+    // as it returns, however it ends: no caller has a wait to end.
+    int prepare(const char* sql, int bytes, sqlite3_stmt** statement, const char** tail = nullptr) const noexcept;
+    int step(sqlite3_stmt* statement) const noexcept;
+    int exec(const char* sql) const noexcept;
     // The mark of the database now; a closed connection gives a mark of its own.
     ChangeMark changeMark() const;
     // Path of the database file named by the connection string (empty when none).
@@ -109,6 +115,8 @@ private:
     // The engine's busy handler: waits in short sleeps while the busy time-out lasts.
     static int busyWait(void* connection, int count) noexcept;
     void waitRanOut() noexcept;
+    // Reports the end of the wait under way, if any.
+    void endWait() const noexcept;
 
     QString m_connectionString;
     int m_timeoutSeconds = 15;

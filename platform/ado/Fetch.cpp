@@ -278,7 +278,7 @@ int runStatements(Connection& connection, const QString& sql, Recordset& rs)
     int changes = 0;
     while (tail < end) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &st, &tail) != SQLITE_OK)
+        if (connection.prepare(tail, int(end - tail), &st, &tail) != SQLITE_OK)
             connection.fail({});
         if (!st)
             continue; // blank or comment
@@ -300,7 +300,7 @@ int runStatements(Connection& connection, const QString& sql, Recordset& rs)
             rs.startRows(std::move(columns));
         }
         // The first row is read here, so that a statement that cannot run fails now.
-        int rc = sqlite3_step(st);
+        int rc = connection.step(st);
         if (rc == SQLITE_ROW && read && nothingLeft(tail, end)) {
             rs.readOn(st, connection);
             return changes;
@@ -308,7 +308,7 @@ int runStatements(Connection& connection, const QString& sql, Recordset& rs)
         while (rc == SQLITE_ROW) {
             if (n > 0)
                 rs.m_rows.append(st);
-            rc = sqlite3_step(st);
+            rc = connection.step(st);
         }
         if (rc != SQLITE_DONE) {
             sqlite3_finalize(st);

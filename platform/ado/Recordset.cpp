@@ -51,7 +51,7 @@ void Recordset::releaseStatement() const noexcept
 
 void Recordset::readOneMore() const
 {
-    const int rc = sqlite3_step(m_reading);
+    const int rc = m_readingOn->step(m_reading);
     if (rc == SQLITE_ROW) {
         m_rows.append(m_reading);
         return;

@@ -51,12 +51,11 @@ RowReader::RowReader(Connection& connection, const QString& columns, const QStri
     const QString source = connection.willExecute(QStringLiteral("SELECT %1(?1,%2) %3").arg(QLatin1String(kRowFunction), columns, rest),
                                                   0, 1, -1, nullptr);
     try {
-        sqlite3* db = connection.handle();
-        if (!db)
+        if (!connection.handle())
             connection.fail({});
         const QByteArray utf8 = source.toUtf8();
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail) != SQLITE_OK)
+        if (connection.prepare(utf8.constData(), int(utf8.size()), &m_st, &tail) != SQLITE_OK)
             connection.fail({});
         if (!m_st || !sqlite3_stmt_readonly(m_st) || sqlite3_bind_parameter_count(m_st) != 1
             || !nothingLeft(tail, utf8.constData() + utf8.size())) {
@@ -70,10 +69,10 @@ RowReader::RowReader(Connection& connection, const QString& columns, const QStri
         // engine a step on every row. What follows must reach the engine as part of the statement:
         // it goes before the statement's ";", and after a block comment left open, which would
         // otherwise run on over it.
-        const auto prepares = [db](const QByteArray& text) {
+        const auto prepares = [&connection](const QByteArray& text) {
             sqlite3_stmt* probe = nullptr;
             const char* rest = nullptr;
-            const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &probe, &rest);
+            const int rc = connection.prepare(text.constData(), int(text.size()), &probe, &rest);
             sqlite3_finalize(probe);
             return rc == SQLITE_OK && nothingLeft(rest, text.constData() + text.size());
         };
@@ -108,7 +107,7 @@ void RowReader::next()
     if (!m_st)
         return;
     m_calls = 0;
-    const int rc = sqlite3_step(m_st);
+    const int rc = m_connection.step(m_st);
     // A sort of the rows ends before the first of them is given: it is looked for at the first
     // step and, for a sort run later, at the last.
     const bool first = m_steps++ == 0;

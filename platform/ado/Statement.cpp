@@ -15,9 +15,7 @@ Statement::Statement(ConnectionPtr connection, const QString& sql) : m_connectio
         m_connection->fail({});
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    const int prepared = sqlite3_prepare_v2(m_connection->handle(), utf8.constData(), int(utf8.size()), &m_st, &tail);
-    m_connection->endWait();
-    if (prepared != SQLITE_OK)
+    if (m_connection->prepare(utf8.constData(), int(utf8.size()), &m_st, &tail) != SQLITE_OK)
         m_connection->fail({});
     // Whatever follows the statement (a second one, or a NUL, where the engine stops reading)
     // would silently never run.
@@ -66,9 +64,7 @@ int Statement::execute()
     if (m_connection->handle() != sqlite3_db_handle(m_st))
         throw RtError(RtError::ProviderError, QStringLiteral("Operation is not allowed when the object is closed."), QStringLiteral("Provider"));
     m_connection->finishReads();
-    const int rc = sqlite3_step(m_st);
-    m_connection->endWait();
-    if (rc != SQLITE_DONE)
+    if (m_connection->step(m_st) != SQLITE_DONE)
         fail();
     sqlite3_reset(m_st);
     return sqlite3_changes(m_connection->handle());

@@ -145,6 +145,28 @@ TEST_F(Reload, EveryFailureLeavesTheArchiveAsItWas)
     EXPECT_TRUE(log().contains(QStringLiteral("- Procedura: cLotto.UpdateTblStorico()\r\n")));
 }
 
+// A field read from the file is shown as it stands in the message that names it, "%1" included.
+TEST_F(Reload, AFieldHoldingAPlaceMarkerIsNamedAsItStands)
+{
+    QStringList recs = records(6);
+    const struct {
+        const char* what;
+        QString record;
+        QString message;
+    } cases[] = {
+        {"contest number", QStringLiteral("x#%1#01/01/2000#BA#1#2#3#4#5"), QStringLiteral("contest number '%1' of record 5")},
+        {"date", QStringLiteral("x#1#%1#BA#1#2#3#4#5"), QStringLiteral("date '%1' of record 5")},
+        {"wheel", QStringLiteral("x#1#01/01/2000#%1#1#2#3#4#5"), QStringLiteral("wheel '%1' of record 5 is not in the wheel table")},
+    };
+    for (const auto& c : cases) {
+        recs[5] = c.record;
+        write(recs);
+        EXPECT_FALSE(lotto.UpdateTblStorico()) << c.what;
+        EXPECT_TRUE(log().contains(c.message)) << c.what << ":\n" << log().toStdString();
+    }
+    expectUntouched();
+}
+
 // Today's draws are stored, tomorrow's refuse the file.
 TEST_F(Reload, ADrawDatedAfterTodayRefusesTheFile)
 {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -284,6 +285,93 @@ TEST_F(F1, AWaitThatRanOutIsNotMetAgainInTheSameAction)
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM storico")), 77);
     EXPECT_EQ(released.begun, 1);
     EXPECT_EQ(released.ended, 1);
+}
+
+// Every way of reading and writing meets another program's lock, which that program lets go of
+// while it is waited for: the wait is reported ended as the call that met it returns. A read
+// that goes on inside a transaction whose changes fill the page cache meets the lock at a later
+// row: each page it steps on makes room by writing a change to the file, which needs the whole
+// database.
+TEST_F(F1, AWaitEndsWithTheCallThatMetIt)
+{
+    const QString table = QStringLiteral("CREATE TABLE %1 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400) "
+                                         "SELECT i AS id, zeroblob(500) AS body FROM n");
+    ASSERT_TRUE(cn->Execute(Variant(table.arg(QStringLiteral("changed")))));
+    ASSERT_TRUE(cn->Execute(Variant(table.arg(QStringLiteral("pages")))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("CREATE TABLE files (id INTEGER PRIMARY KEY, body BLOB)"))));
+    const QString file = db.folder() + QStringLiteral("/in.bin");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("bytes") == 5);
+    f.close();
+
+    using Kind = testsupport::DbLock::Kind;
+    // Each case runs on a connection of its own, with its reads ended before it closes.
+    std::shared_ptr<cConnectionDB> c;
+    ado::RecordsetPtr rs;
+    std::optional<ado::RowReader> reader;
+    int rowsRead = 0;
+    const auto readPages = [&] {
+        reader.emplace(*c->activeConnection(), QStringLiteral("id"), QStringLiteral("FROM pages"), [&](const ado::RowReader::Row&) { ++rowsRead; });
+    };
+    // The rows of `pages` are read on from their first inside a transaction whose changes fill the cache.
+    const auto readOnAmongChanges = [&](const std::function<void()>& open) {
+        ASSERT_TRUE(c->beginTransaction());
+        ASSERT_TRUE(c->Execute(Variant(QStringLiteral("UPDATE changed SET body=zeroblob(501)"))));
+        open();
+        ASSERT_EQ(sqlite3_exec(c->activeConnection()->handle(), "PRAGMA cache_size=10", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    const struct {
+        const char* what;
+        Kind held;
+        std::function<void()> before; // runs before the lock is taken
+        std::function<bool()> call;
+    } cases[] = {
+        {"action SQL", Kind::Write, [] {}, [&] { return c->Execute(Variant(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=1"))); }},
+        {"a prepared statement", Kind::Write, [] {},
+         [&] {
+             const auto st = c->prepare(QStringLiteral("UPDATE storico SET estr1=? WHERE id=1"));
+             return st && c->Execute(*st, {Variant(5)});
+         }},
+        {"a recordset opened", Kind::Exclusive, [] {}, [&] { return c->rsOpen(rs, QStringLiteral("SELECT * FROM storico")); }},
+        {"a recordset read on", Kind::Read, [&] { readOnAmongChanges([&] { ASSERT_TRUE(c->rsOpen(rs, QStringLiteral("SELECT id FROM pages"))); }); },
+         [&] { return rs->RecordCount() == 400; }},
+        {"a row reader opened", Kind::Exclusive, [] {},
+         [&] {
+             readPages();
+             return reader->atRow();
+         }},
+        {"a row reader read on", Kind::Read, [&] { readOnAmongChanges(readPages); },
+         [&] {
+             while (reader->atRow())
+                 reader->next();
+             return rowsRead == 400;
+         }},
+        {"a file saved into the database", Kind::Write, [] {},
+         [&] { return c->SaveFileInDB(QStringLiteral("main"), QStringLiteral("files"), QStringLiteral("body"), file); }},
+        {"a commit", Kind::Read,
+         [&] {
+             ASSERT_TRUE(c->beginTransaction());
+             ASSERT_TRUE(c->Execute(Variant(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=1"))));
+         },
+         [&] { return c->commitTransaction(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        c = db.open();
+        rowsRead = 0;
+        k.before();
+        auto holder = std::make_unique<testsupport::DbLock>(db.path(), k.held);
+        ASSERT_TRUE(holder->held());
+        {
+            testsupport::WaitWatch waits([&] { holder.reset(); });
+            EXPECT_TRUE(k.call());
+            EXPECT_EQ(waits.begun, 1);
+            EXPECT_EQ(waits.ended, 1) << "the wait ends as the call that met it returns";
+        }
+        reader.reset();
+        rs.reset();
+        c.reset();
+    }
 }
 
 // The change mark moves with everything that changes what a read of the database sees, a
