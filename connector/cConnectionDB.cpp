@@ -146,6 +146,11 @@ bool cConnectionDB::Execute(ado::Statement& statement, std::initializer_list<Var
         return true;
     } catch (const std::exception& e) {
         LibLogError(executeLabel(), e);
+        // Runs are not announced, but a refused one is told to the listeners as every refused
+        // statement is: they learn why a write failed (another program's lock, a full disk).
+        const RtError err = toRtError(e);
+        int status = ado::Connection::StatusErrorsOccurred;
+        emit ExecuteComplete(0, &err, status, nullptr, nullptr, cnDB.get());
         return false;
     }
 }

@@ -40,7 +40,8 @@ public:
     bool beginTransaction();
     bool Execute(const Variant& sSql);
     // A write prepared once to run once per row of values, unannounced to the WillExecute
-    // listeners. Both trap their failures as Execute does: prepare gives null, the run False.
+    // listeners. Both trap their failures as Execute does: prepare gives null, the run False;
+    // a refused run is reported to the ExecuteComplete listeners with its error.
     std::unique_ptr<ado::Statement> prepare(const QString& sql);
     bool Execute(ado::Statement& statement, std::initializer_list<Variant> values);
     // Commits. On failure: a record, the transaction is rolled back, and the result is False.

@@ -28,9 +28,11 @@ WriteFailure::~WriteFailure()
 
 QString WriteFailure::explain(const QString& text) const
 {
-    const QString reason = m_first ? reasonLine(*m_first) : QString();
-    return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
+    const QString line = reason();
+    return line.isEmpty() ? text : text + QStringLiteral("\r\n") + line;
 }
+
+QString WriteFailure::reason() const { return m_first ? reasonLine(*m_first) : QString(); }
 
 QString WriteFailure::reasonLine(const RtError& error)
 {

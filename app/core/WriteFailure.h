@@ -23,6 +23,8 @@ public:
 
     // `text`, and under it the reason line when the first failure has one.
     QString explain(const QString& text) const;
+    // The reason line alone; empty when there is none.
+    QString reason() const;
 
     // The Italian line for an error; empty when it is none of the three.
     static QString reasonLine(const RtError& error);

@@ -4,6 +4,7 @@
 #include "clsXMLWeb.h"
 #include "core/mDB.h"
 #include "core/mFunctions.h"
+#include "core/WriteFailure.h"
 #include "zip/cZipArchive.h"
 
 #include "connector/cConnectionDB.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -137,6 +139,84 @@ QString withoutBlanksAtTheEnds(const QString& line)
 const QString kInsertInto = QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES ");
 
 QString insertStatement(const QStringList& rows) { return kInsertInto + rows.join(u','); }
+
+// The last stored draw; none on an empty archive.
+struct LastDraw {
+    std::optional<QDate> date;
+    int number = 0;
+    bool operator==(const LastDraw&) const = default;
+};
+
+// Null when the archive cannot be read.
+std::optional<LastDraw> lastStoredDraw(cConnectionDB& cn)
+{
+    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral("select concorsoNumero as n, dtEstr as dt from storico order by dtEstr desc limit 0,1"));
+    if (!rs)
+        return std::nullopt;
+    LastDraw last;
+    if (rs->State() && !rs->EOF_()) {
+        const Variant dt = rs->value(QStringLiteral("dt"));
+        const QString dtText = dt.toText();
+        if (!dt.isNull() && !dtText.trimmed().isEmpty() && dtText != QString(QChar(0))) {
+            last.date = dt.toDate();
+            last.number = rs->value(QStringLiteral("n")).toInt();
+        }
+    }
+    return last;
+}
+
+// The first line newer than the last stored draw (the number of lines when none is).
+size_t firstNewLine(const std::vector<Draw>& draws, const LastDraw& last)
+{
+    size_t first = 0;
+    while (last.date && first < draws.size() && draws[first].date <= *last.date)
+        ++first;
+    return first;
+}
+
+// A new line with its contest number.
+struct NewRow {
+    const Draw* draw;
+    int number;
+};
+
+// The rows of the lines from `first` on that are newer than the last stored draw. Contest
+// numbers count the new draw dates of each year, going on from the last stored one; an old line
+// between new ones adds no row and no number. `afterLine` runs after every line and ends the
+// walk when it gives false. False too when a new line stands before an earlier new one: no
+// contest number could then be right, and `why` says where.
+bool numberNewLines(const std::vector<Draw>& draws, size_t first, const LastDraw& last, std::vector<NewRow>& rows,
+                    QString* why, const std::function<bool()>& afterLine)
+{
+    rows.clear();
+    int counter = last.number;
+    int currentYear = last.date ? last.date->year() : 0;
+    const Draw* previous = nullptr;
+    for (size_t i = first; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
+        if (!last.date || d.date > *last.date) {
+            if (previous && d.date < previous->date) {
+                if (why)
+                    *why = QStringLiteral("La data %1 alla riga %2 del file è precedente alla data %3 della riga %4!")
+                               .arg(rt::dateText(d.date), QString::number(d.line), rt::dateText(previous->date),
+                                    QString::number(previous->line));
+                return false;
+            }
+            if (!previous || d.date != previous->date) {
+                if (d.date.year() != currentYear) {
+                    counter = 0;
+                    currentYear = d.date.year();
+                }
+                ++counter;
+            }
+            previous = &d;
+            rows.push_back({&d, counter});
+        }
+        if (!afterLine())
+            return false;
+    }
+    return true;
+}
 
 // Extracts the archive's one entry named storico.txt through a temporary file beside the target,
 // which replaces the target only once the entry came out whole with its CRC.
@@ -273,39 +353,34 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
     run.keep(cn);
     const StatusLine status = m_status;
 
+    // Why the database refused the import. Watched only while the import itself works on the
+    // database, never across a yield, where the program's other actions use the same connection.
+    std::optional<WriteFailure> refusal;
     bool inTransaction = false;
     auto fail = [&]() -> qint32 {
         if (inTransaction)
             cn->rollbackTransaction();
+        if (why && why->isEmpty() && refusal)
+            *why = refusal->reason();
         return -1;
     };
     try {
-        // The last stored draw.
-        std::optional<QDate> last;
-        int lastNumber = 0, currentYear = 0;
-        const ado::RecordsetPtr rs = cn->rsGetSQL(QStringLiteral("select concorsoNumero as n, dtEstr as dt from storico order by dtEstr desc limit 0,1"));
-        if (!rs)
-            return -1;
-        if (rs->State() && !rs->EOF_()) {
-            const Variant dt = rs->value(QStringLiteral("dt"));
-            const QString dtText = dt.toText();
-            if (!dt.isNull() && !dtText.trimmed().isEmpty() && dtText != QString(QChar(0))) {
-                last = dt.toDate();
-                lastNumber = rs->value(QStringLiteral("n")).toInt();
-                currentYear = last->year();
-            }
-        }
+        refusal.emplace(cn.get());
+        const std::optional<LastDraw> last = lastStoredDraw(*cn);
+        if (!last)
+            return fail();
 
         // The wheels of table ruote, by their code in capitals.
         QHash<QString, QString> wheels;
         const ado::RecordsetPtr wr = cn->rsGetSQL(QStringLiteral("SELECT ruotaAlias FROM ruote"));
         if (!wr)
-            return -1;
+            return fail();
         for (wr->MoveFirst(); wr->RecordCount() > 0 && !wr->EOF_(); wr->MoveNext()) {
             const QString alias = wr->value(0).toText().trimmed();
             if (!alias.isEmpty())
                 wheels.insert(alias.toUpper(), alias);
         }
+        refusal.reset();
 
         QFile file(sFileStorico);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -343,10 +418,7 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             draws.push_back(*d);
         }
 
-        // The first line newer than the last stored draw.
-        size_t first = 0;
-        while (last && first < draws.size() && draws[first].date <= *last)
-            ++first;
+        size_t first = firstNewLine(draws, *last);
         if (first == draws.size())
             return 0;
 
@@ -354,81 +426,83 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
         rt::yieldToEventLoop();
         if (!run.yield())
             return -1;
-
-        if (!cn->beginTransaction())
+        // The new lines are checked and numbered with a yield after each: the window answers and
+        // the user can stop the update. Nothing is written yet, so whatever the program's other
+        // actions write meanwhile stands on its own.
+        std::vector<NewRow> rows;
+        if (!numberNewLines(draws, first, *last, rows, why, [&run] { return run.yield(); }))
             return -1;
+
+        // The rows go in through one transaction with no yield in it, which no other action of
+        // the program can join: all of them or none.
+        refusal.emplace(cn.get());
+        if (!cn->beginTransaction())
+            return fail();
         inTransaction = true;
+        // The write lock first, by a write that changes nothing: another program's write is then
+        // waited for (a read first would have the engine refuse the upgrade at once), and nobody
+        // changes the archive between the read below and the commit.
+        if (!cn->Execute(Variant(QStringLiteral("UPDATE storico SET id=id WHERE 0"))))
+            return fail();
+        // A draw stored or deleted during the yields, here or by another program, moves the last
+        // stored draw: the new lines and their numbers follow the archive as it is now.
+        const std::optional<LastDraw> now = lastStoredDraw(*cn);
+        if (!now)
+            return fail();
+        if (*now != *last) {
+            first = firstNewLine(draws, *now);
+            if (!numberNewLines(draws, first, *now, rows, why, [] { return true; }))
+                return fail();
+            if (rows.empty()) {
+                inTransaction = false;
+                cn->rollbackTransaction();
+                return 0;
+            }
+        }
+        const qint32 handled = qint32(draws.size() - first);
         // A large import fills storico without its secondary indexes.
         std::optional<tessaro::StoricoIndexesAside> aside;
-        const qsizetype newLines = qsizetype(draws.size() - first);
-        if (tessaro::StoricoIndexesAside::worthIt(newLines, newLines)) {
+        const qsizetype newRows = qsizetype(rows.size());
+        if (tessaro::StoricoIndexesAside::worthIt(newRows, newRows)) {
             const ado::RecordsetPtr stored = cn->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"));
             if (!stored)
                 return fail();
-            if (tessaro::StoricoIndexesAside::worthIt(newLines, stored->value(0).toInt() + newLines) && !aside.emplace().drop(*cn))
+            if (tessaro::StoricoIndexesAside::worthIt(newRows, stored->value(0).toInt() + newRows) && !aside.emplace().drop(*cn))
                 return fail();
         }
-        // Contest numbers count the new draw dates of each year; an old line between new ones
-        // adds no row and no number.
-        int counter = lastNumber;
-        qint32 handled = 0;
-        QDate previousDate;
-        int previousLine = 0;
-        QStringList pending;
-        // One row at a time goes through one prepared statement: parsing a text per row would
-        // cost most of a large import.
-        std::unique_ptr<ado::Statement> insertOne;
-        if (numRecordsSwap == 1 && !(insertOne = cn->prepare(kInsertInto + QStringLiteral("(?,?,?,?,?,?,?,?)"))))
-            return fail();
-        for (size_t i = first; i < draws.size(); ++i) {
-            const Draw& d = draws[i];
-            if (!last || d.date > *last) {
-                // New lines stand in date order, or no contest number could be right.
-                if (previousDate.isValid() && d.date < previousDate) {
-                    if (why)
-                        *why = QStringLiteral("La data %1 alla riga %2 del file è precedente alla data %3 della riga %4!")
-                                   .arg(rt::dateText(d.date), QString::number(d.line), rt::dateText(previousDate),
-                                        QString::number(previousLine));
+        if (numRecordsSwap == 1) {
+            // One row at a time goes through one prepared statement: parsing a text per row would
+            // cost most of a large import.
+            const std::unique_ptr<ado::Statement> insertOne = cn->prepare(kInsertInto + QStringLiteral("(?,?,?,?,?,?,?,?)"));
+            if (!insertOne)
+                return fail();
+            for (const NewRow& r : rows) {
+                const drawrule::Numbers& n = r.draw->numbers;
+                if (!cn->Execute(*insertOne, {r.number, Variant(r.draw->date), r.draw->wheel, n[0], n[1], n[2], n[3], n[4]}))
                     return fail();
-                }
-                previousLine = d.line;
-                if (d.date != previousDate) {
-                    if (d.date.year() != currentYear) {
-                        counter = 0;
-                        currentYear = d.date.year();
-                    }
-                    ++counter;
-                    previousDate = d.date;
-                }
-                if (insertOne) {
-                    const drawrule::Numbers& n = d.numbers;
-                    if (!cn->Execute(*insertOne, {counter, Variant(d.date), d.wheel, n[0], n[1], n[2], n[3], n[4]}))
+            }
+        } else {
+            QStringList pending;
+            for (const NewRow& r : rows) {
+                QString row = u'(' + QString::number(r.number) + u',' + mFunctions::sqlDateTime(Variant(r.draw->date))
+                    + QStringLiteral(",'") + mDB::SAPEX(r.draw->wheel) + QStringLiteral("'");
+                for (int n : r.draw->numbers)
+                    row += u',' + QString::number(n);
+                pending << row + u')';
+                if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {
+                    if (!cn->Execute(insertStatement(pending)))
                         return fail();
-                } else {
-                    QString row = u'(' + QString::number(counter) + u',' + mFunctions::sqlDateTime(Variant(d.date))
-                        + QStringLiteral(",'") + mDB::SAPEX(d.wheel) + QStringLiteral("'");
-                    for (int n : d.numbers)
-                        row += u',' + QString::number(n);
-                    pending << row + u')';
-                    if (numRecordsSwap > 0 && pending.size() >= numRecordsSwap) {
-                        if (!cn->Execute(insertStatement(pending)))
-                            return fail();
-                        pending.clear();
-                    }
+                    pending.clear();
                 }
             }
-            ++handled;
-            if (!run.yield())
+            if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))
                 return fail();
         }
-        if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))
-            return fail();
-        insertOne.reset();
         if (aside && !aside->restore(*cn))
             return fail();
         inTransaction = false;
         if (!cn->commitTransaction())
-            return -1;
+            return fail();
         return handled;
     } catch (const std::exception&) {
         return fail();

@@ -12,11 +12,12 @@ class cConnectionDB;
 // storico.zip into the program folder, unpacks its storico.txt and imports the draws newer than
 // the last stored one into table storico, in one transaction (all new lines or none).
 //
-// One update at a time: a click while one runs is ignored. The download and the import yield to
-// the event loop as they go; requestStop() or the program closing (RunGuard::stopAll) ends the
-// download at once, or makes the import roll back at its next yield. Destroying the object
-// while an update runs is safe: the run notices at its next yield, rolls back and touches
-// nothing of the object.
+// One update at a time: a click while one runs is ignored. The download and the import's reading
+// of the lines yield to the event loop as they go; the rows are then written in one transaction
+// without a yield, so no write of another action ever joins it. requestStop() or the program
+// closing (RunGuard::stopAll) ends the download at once, or ends the import at its next yield,
+// before it has written anything. Destroying the object while an update runs is safe: the run
+// notices at its next yield and touches nothing of the object.
 class ArchiveUpdate {
 public:
     // Writes the main window's status line: text and icon key ("" for no icon).
@@ -45,7 +46,8 @@ public:
     // later than today (the run time's clock), a wheel of table ruote and five different whole
     // numbers 1-90 (or five 0s, the archive's "no draw"), and the new lines must stand in date
     // order. Contest numbers count the new draw dates of each year, going on from the last stored
-    // one.
+    // one as it stands when the rows are written (a draw stored or deleted during the yields
+    // counts).
     // Result: the lines handled from the first new one on; 0 when there is nothing new; -1 when
     // the database or the file failed, a line is not well formed or the import was stopped, and
     // then storico is exactly as before.
@@ -64,7 +66,8 @@ public:
 
 private:
     bool download(rt::RunGuard::Run& run);
-    // `why`, when given, receives the reason the user is shown for a refused file (else it stays).
+    // `why`, when given, receives the reason the user is shown for a refused file or for the
+    // database's refusal (another program holding the archive, a full disk); else it stays.
     qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run, QString* why = nullptr);
 
     rt::RunGuard m_guard;

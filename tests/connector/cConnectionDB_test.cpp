@@ -796,14 +796,25 @@ TEST_F(F1, PreparedWriteFailuresGiveNoneOrFalseWithOneRecordEach)
 
     const std::unique_ptr<ado::Statement> st = cn->prepare(QStringLiteral("INSERT INTO bound (v) VALUES (?)"));
     ASSERT_NE(st, nullptr);
+    // Each refused run is told to the listeners with its error, as refused statements are.
+    QStringList told;
+    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, [&](int, const RtError* e, int& status, void*, ado::Recordset*, ado::Connection*) {
+        told << (e ? QStringLiteral("%1 %2 %3").arg(e->number()).arg(e->description()).arg(status) : QStringLiteral("ok"));
+    });
+    const QString refusedStatus = QString::number(ado::Connection::StatusErrorsOccurred);
     EXPECT_FALSE(cn->Execute(*st, {Variant(true)}));
     lastRecordHas(QStringLiteral("\r\nErrore N.: 13"));
     EXPECT_FALSE(cn->Execute(*st, {Variant(1), Variant(2)}));
     lastRecordHas(QStringLiteral("column index out of range"));
     EXPECT_FALSE(cn->Execute(*st, {Variant(QStringLiteral("bad"))}));
     lastRecordHas(QStringLiteral("CHECK constraint failed"));
-    // A failed run leaves the statement ready for the next one.
+    ASSERT_EQ(told.size(), 3) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("13 "))) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("%1 column index out of range %2").arg(RtError::ProviderError).arg(refusedStatus));
+    EXPECT_EQ(told[2], QStringLiteral("%1 CHECK constraint failed: v IS NOT 'bad' %2").arg(RtError::ProviderError).arg(refusedStatus));
+    // A failed run leaves the statement ready for the next one, whose run is not announced.
     EXPECT_TRUE(cn->Execute(*st, {Variant(QStringLiteral("good"))}));
+    EXPECT_EQ(told.size(), 3);
     EXPECT_EQ(countRows(*cn, QStringLiteral("SELECT count(*) FROM bound")), 1);
 
     cn->connectionClose();

@@ -1,5 +1,5 @@
 // An import whose commit is refused leaves nothing of its draws, also in what the program read
-// while it ran.
+// while it ran: what the program reads during the import's yields is the archive as it was.
 #include "HookScopes.h"
 #include "TestSupport.h"
 #include "UpdateTestSupport.h"
@@ -42,7 +42,7 @@ TEST(StoricoUpdate, ACommitRefusedByAnotherProgramsReadLeavesNoDrawInTheReadsOfT
         imported = update.StoricoUpdate(path, 1);
     }
     ASSERT_EQ(imported, -1);
-    ASSERT_EQ(readDuringImport, Variant(QDate(2024, 4, 18))) << "the last read saw the import's draws";
+    EXPECT_EQ(readDuringImport, Variant(QDate(2024, 4, 11))) << "a read during the import saw its draws before they were stored";
     EXPECT_EQ(updatetest::storicoCount(*cn), 2);
     EXPECT_EQ(lotto.GetDataEstrazioneDaConta(1, far), Variant(QDate(2024, 4, 11)));
     EXPECT_EQ(lotto.GetDataEstrazioneDaConta(2, far), Variant(QDate(2024, 4, 9)));
