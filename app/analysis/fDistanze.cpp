@@ -91,6 +91,16 @@ std::optional<qint64> wholeNumber(const QString& text)
 
 QString twoDecimals(double v) { return rt::numberText(rt::roundHalfEven(v * 100) / 100); }
 
+// Runs a step of a load; a step that fails is skipped and the load goes on with the next one.
+template <class Body>
+void skipFailure(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 int fDistanze::bandOf(qint32 distance)
@@ -528,30 +538,47 @@ void fDistanze::SetLstRes2()
     });
 }
 
+std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run)
+{
+    const Variant da(m_dtpDa->text()), a(m_dtpA->text());
+    const bool withoutRN = m_chkEscludiRN->isChecked();
+    std::shared_ptr<cDistanze2> distanze;
+    const bool read = WindowKit::readOneState(run, [&] {
+        distanze = std::make_shared<cDistanze2>();
+        distanze->setActiveConnection(gConnection);
+        distanze->setLoadsEveryWheel(true);
+        for (int w = 1; w <= kWheels; ++w)
+            skipFailure([&] { distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false); });
+        skipFailure([&] { distanze->LoadDistanze1Tutte(da, a, withoutRN, false); });
+    });
+    if (!read)
+        return nullptr;
+    run.keep(distanze);
+    return distanze;
+}
+
 bool fDistanze::loadLists(rt::RunGuard::Run& run)
 {
-    m_lstRes->setRedraw(false);
-    auto distanze = std::make_shared<cDistanze2>();
-    distanze->setActiveConnection(gConnection);
-    distanze->setLoadsEveryWheel(true);
-    run.keep(distanze);
-    const bool goOn = LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
+    std::shared_ptr<cDistanze2> distanze;
+    {
+        WaitCursor hourglass;
+        SetLstRes();
+        m_lstRes->setRedraw(false);
+        distanze = loadDistances(run);
+    }
+    const bool goOn = distanze && LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
     if (goOn)
         m_lstRes->setRedraw(true);
     return goOn;
 }
 
-bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
+bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, const cDistanze2& distanze)
 {
     WaitCursor hourglass;
     bool missing = false;
     const bool done = WindowKit::trapRun(run, QStringLiteral("fDistanze.LoadDistanze1()"), [&] {
-        SetLstRes();
-        m_lstRes->setRedraw(false);
-        const Variant da(m_dtpDa->text()), a(m_dtpA->text());
         for (int w = 1; w <= kWheels; ++w) {
-            distanze.LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false);
-            // A wheel's load yields only once its read is over: the window stays alive between them.
+            // One wheel at a time: the window stays alive between them.
             if (!run.yield())
                 return;
             for (int k = 1; k <= 90; ++k) {
@@ -579,14 +606,10 @@ bool fDistanze::LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze)
     return run.mayGoOn();
 }
 
-bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& distanze)
+bool fDistanze::LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, const cDistanze2& distanze)
 {
     WaitCursor hourglass;
     WindowKit::trapRun(run, QStringLiteral("fDistanze.LoadDistanze1TutteLeRuote()"), [&] {
-        distanze.LoadDistanze1Tutte(Variant(m_dtpDa->text()), Variant(m_dtpA->text()), m_chkEscludiRN->isChecked(),
-                                     false);
-        if (!run.mayGoOn())
-            return;
         for (int k = 1; k <= 90; ++k) {
             const cDistanze2::Distanze series = distanze.GetDistanzeSingleNumber(k, -1);
             m_lstRes->cell(k, kColTutte).setText(series.empty() ? QStringLiteral("N.P.") : QString::number(series[0]));
@@ -616,19 +639,10 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
     WaitCursor hourglass;
     m_lstRes2->setRedraw(false);
     SetLstRes2();
-    auto distanze = std::make_shared<cDistanze2>();
-    distanze->setActiveConnection(gConnection);
-    distanze->setLoadsEveryWheel(true);
-    run.keep(distanze);
-    const Variant da(m_dtpDa->text()), a(m_dtpA->text());
+    const std::shared_ptr<cDistanze2> distanze = loadDistances(run);
+    if (!distanze)
+        return false;
     bool missing = false;
-    // A failing step is skipped; the load goes on with the next one.
-    auto step = [](auto&& body) {
-        try {
-            body();
-        } catch (const std::exception&) {
-        }
-    };
     auto fill = [&](int k, int col, int wheel, bool coloured) {
         const int r = 5 * (k - 1) + 1;
         const cDistanze2::Distanze series = distanze->GetDistanzeSingleNumber(k, wheel);
@@ -659,18 +673,14 @@ bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
                                                       : NextDistance::colpiPrevRuota(estimate, current));
     };
     for (int w = 1; w <= kWheels; ++w) {
-        step([&] { distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false); });
-        // A wheel's load yields only once its read is over: the window stays alive between them.
+        // One wheel at a time: the window stays alive between them.
         if (!run.yield())
             return false;
         for (int k = 1; k <= 90; ++k)
-            step([&] { fill(k, kCol2FirstWheel + w - 1, w, true); });
+            skipFailure([&] { fill(k, kCol2FirstWheel + w - 1, w, true); });
     }
-    step([&] { distanze->LoadDistanze1Tutte(da, a, m_chkEscludiRN->isChecked(), false); });
-    if (!run.mayGoOn())
-        return false;
     for (int k = 1; k <= 90; ++k)
-        step([&] { fill(k, kCol2Tutte, -1, false); });
+        skipFailure([&] { fill(k, kCol2Tutte, -1, false); });
     m_lstRes2->setRedraw(true);
     if (missing)
         mFunctions::MsgInfo(QStringLiteral("Attenzione: Il periodo selezionato è troppo breve.") + kCrLf +

@@ -71,11 +71,14 @@ private:
     void msgDebug2(const QString& text, bool clear);
     void SetLstRes();
     void SetLstRes2();
+    // The distances of every wheel and of all wheels over the period in the date boxes, all from
+    // one state of the archive; null when the run was stopped.
+    std::shared_ptr<cDistanze2> loadDistances(rt::RunGuard::Run& run);
     // The loads; false when the run was stopped (the window is closing: touch nothing more).
     bool loadLists(rt::RunGuard::Run& run);
-    // The two steps of the lists share one library object, which reads the period's archive once.
-    bool LoadDistanze1(rt::RunGuard::Run& run, cDistanze2& distanze);
-    bool LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, cDistanze2& distanze);
+    // The two steps of the lists, written from the distances loaded for both.
+    bool LoadDistanze1(rt::RunGuard::Run& run, const cDistanze2& distanze);
+    bool LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, const cDistanze2& distanze);
     bool LoadDistanze1Stat(rt::RunGuard::Run& run);
     void ResetAILSTMDist();
     std::vector<double> PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, const QString& alias, const QString& numbers,

@@ -305,15 +305,35 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
     ui::GridView* view = m_lstRes;
     ui::GridModel& g = *view->grid();
     const int columns = g.columns();
-    auto distanze = std::make_shared<cDistanze2>();
-    run.keep(distanze);
-    distanze->setActiveConnection(gConnection);
     const DynArray2<qint32> pairs = m_ai->GetCombinazioniIntegraliArray(90, 2);
     if (!pairs.isDimensioned() || pairs.rowCount() != kPairs)
         return true;
     // No draw at all: the grid keeps its labels only.
     if (m_lotto->GetMaxDateStorico().toText().isEmpty())
         return true;
+
+    // Every column shows one state of the archive: the lists of all wheels are loaded before the
+    // grid is written, and loaded again when the archive changed meanwhile (the yields of the
+    // loads let the draw editor, the archive update or another program write).
+    const Variant da(m_dtpDa->text()), a(m_dtpA->text());
+    const bool withoutRN = m_chkEscludiRN->isChecked();
+    QStringList aliases; // the wheel columns' headers, from column 4
+    for (int c = 4; c <= columns - 1; ++c)
+        aliases << g.column(c).header;
+    std::shared_ptr<cDistanze2> distanze;
+    std::vector<bool> loaded;
+    const bool read = WindowKit::readOneState(run, [&] {
+        distanze = std::make_shared<cDistanze2>();
+        distanze->setActiveConnection(gConnection);
+        distanze->setLoadsEveryWheel(true);
+        loaded.clear();
+        for (const QString& alias : aliases)
+            loaded.push_back(distanze->LoadDistanze2Ambi(alias, da, a, false));
+        distanze->LoadDistanze2AmbiTutte(da, a, withoutRN, false);
+    });
+    if (!self || !read)
+        return false;
+    run.keep(distanze);
 
     // Writes one pair's block in column c from its list (element 0 the current distance).
     auto writeBlock = [&](int r, int c, cDistanze2::Distanze list, qint32 n1, qint32 n2, qint32 wheel) {
@@ -343,12 +363,8 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
 
     for (int c = 4; c <= columns - 1; ++c) {
         view->setRedraw(false);
-        const QString alias = g.column(c).header;
-        const qint32 wheel = mPrecarica::gRuoteIndex(alias).toInt();
-        const bool loaded = distanze->LoadDistanze2Ambi(alias, Variant(m_dtpDa->text()), Variant(m_dtpA->text()), false);
-        if (!self)
-            return false;
-        if (loaded) {
+        const qint32 wheel = mPrecarica::gRuoteIndex(aliases[c - 4]).toInt();
+        if (loaded[size_t(c - 4)]) {
             for (int k = 1; k <= kPairs; ++k) {
                 const qint32 n1 = pairs(k, 1), n2 = pairs(k, 2);
                 const int r = kStats * k - 5;
@@ -364,9 +380,6 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
         view->setRedraw(true);
     }
 
-    distanze->LoadDistanze2AmbiTutte(Variant(m_dtpDa->text()), Variant(m_dtpA->text()), m_chkEscludiRN->isChecked(), false);
-    if (!self)
-        return false;
     view->setRedraw(false);
     for (int k = 1; k <= kPairs; ++k) {
         const qint32 n1 = pairs(k, 1), n2 = pairs(k, 2);

@@ -2,6 +2,7 @@
 #include "FormLook.h"
 #include "mFunctionsWindows.h"
 #include "components/cLotto.h"
+#include "connector/cConnectionDB.h"
 #include "controls/ctlGridNum.h"
 #include "core/mMain.h"
 #include "controls/ctlList.h"
@@ -15,6 +16,12 @@
 #include <QTimer>
 
 namespace WindowKit {
+
+ado::ChangeMark archiveMark()
+{
+    const ado::ConnectionPtr cn = gConnection ? gConnection->activeConnection() : nullptr;
+    return cn ? cn->changeMark() : ado::ChangeMark{};
+}
 
 bool datesTyped(std::initializer_list<QLineEdit*> fields)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "core/mFunctions.h"
 #include "runtime/RunGuard.h"
@@ -15,7 +16,8 @@ class QWidget;
 class ctlList;
 
 // What the program's search and analysis windows share beyond their look (FormLook): the wheel
-// choice, sorting a list by its column tags, the draw lists and the trap around a run.
+// choice, sorting a list by its column tags, the draw lists, the trap around a run and the reads
+// of a run from one state of the archive.
 namespace WindowKit {
 
 // "Tutte le ruote" and the wheel list kept in step; `busy` keeps the change one makes from
@@ -71,6 +73,29 @@ template <class Body>
 void runAction(rt::RunGuard& guard, const QString& label, Body&& body)
 {
     runAction(guard, label, std::forward<Body>(body), [] {});
+}
+
+// The mark of the program's database now: two equal marks mean that nothing a read sees changed
+// in between.
+ado::ChangeMark archiveMark();
+
+// Runs `read`, the reads of one run (they may yield), again until the archive stayed as it was
+// from before the first of them to after the last: what they read is then one state of the
+// archive, never the rows of one state beside those of another. The run yields between two tries.
+// False when the run may no longer go on.
+template <class Read>
+bool readOneState(rt::RunGuard::Run& run, Read&& read)
+{
+    for (;;) {
+        const ado::ChangeMark mark = archiveMark();
+        read();
+        if (!run.mayGoOn())
+            return false;
+        if (archiveMark() == mark)
+            return true;
+        if (!run.yield())
+            return false;
+    }
 }
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),

@@ -312,11 +312,24 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' +
                          QStringLiteral("VAR IN") + u'\t' + QStringLiteral("VAR TG") + u'\t' +
                          QStringLiteral("VAR DIFF.") + kCrLf);
-                for (int wheel = 1; wheel <= 11; ++wheel) {
-                    msgDebug(convergenceLine(wheel, wheels));
-                    if (!run.yield() || bStop)
-                        return;
-                }
+                // The table shows one state of the archive: its lines (and the reference date they
+                // share) are worked out together, again when the archive changed meanwhile.
+                QStringList table;
+                const bool read = WindowKit::readOneState(run, [&] {
+                    table.clear();
+                    m_convergenceDateFor.clear();
+                    for (int wheel = 1; wheel <= 11 && !bStop; ++wheel) {
+                        table << convergenceLine(wheel, wheels);
+                        if (!run.yield())
+                            return;
+                    }
+                });
+                if (!read)
+                    return;
+                for (const QString& line : table)
+                    msgDebug(line);
+                if (bStop)
+                    return;
             }
 
             const QString endDate = endDateText();
@@ -446,31 +459,37 @@ void fAI2::cmdAutomatic_Click()
         if (!run.yield())
             return;
 
-        for (int i = 0; i < m_lstRuote->count(); ++i) {
-            QListWidgetItem* item = m_lstRuote->item(i);
-            m_lstRuote->setUpdatesEnabled(false);
-            item->setSelected(true);
-            m_lstRuote->setUpdatesEnabled(true);
-            if (!run.yield())
-                return;
-            BestSelAIItem rec;
-            rec.sRuota = item->data(Qt::UserRole).toString();
-            double varIn = 0, varTg = 0;
-            Convergence(rec.sRuota, varIn, varTg, rec.dConv);
-            aBestSel.push_back(rec);
-            m_lstRuote->setUpdatesEnabled(false);
-            item->setSelected(false);
-            m_lstRuote->setUpdatesEnabled(true);
-            m_lstRuote->viewport()->update();
-            if (!run.yield())
-                return;
-            if (bStop) {
-                mFuncApp::StBarMessage(QString());
-                return;
+        // The wheels are ranked in one state of the archive: their convergences (and the reference
+        // date they share) are worked out together, again when the archive changed meanwhile.
+        const bool read = WindowKit::readOneState(run, [&] {
+            aBestSel.clear();
+            m_convergenceDateFor.clear();
+            for (int i = 0; i < m_lstRuote->count() && !bStop; ++i) {
+                QListWidgetItem* item = m_lstRuote->item(i);
+                m_lstRuote->setUpdatesEnabled(false);
+                item->setSelected(true);
+                m_lstRuote->setUpdatesEnabled(true);
+                if (!run.yield())
+                    return;
+                BestSelAIItem rec;
+                rec.sRuota = item->data(Qt::UserRole).toString();
+                double varIn = 0, varTg = 0;
+                Convergence(rec.sRuota, varIn, varTg, rec.dConv);
+                aBestSel.push_back(rec);
+                m_lstRuote->setUpdatesEnabled(false);
+                item->setSelected(false);
+                m_lstRuote->setUpdatesEnabled(true);
+                m_lstRuote->viewport()->update();
+                if (!run.yield())
+                    return;
             }
-        }
-        if (bStop)
+        });
+        if (!read)
             return;
+        if (bStop) {
+            mFuncApp::StBarMessage(QString());
+            return;
+        }
         std::vector<BestSelAIItem> ranked = aBestSel;
         QuickSortBestSelAI(ranked);
         QStringList chosen;

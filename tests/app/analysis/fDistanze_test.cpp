@@ -1,5 +1,6 @@
 // The distances window: opening, the two lists against the archive text, bands, the read-outs.
 #include "fDistanzeTestSupport.h"
+#include "OneArchiveTestSupport.h"
 #include "analysis/NextDistance.h"
 #include "controls/Caption.h"
 #include "runtime/Numbers.h"
@@ -399,6 +400,48 @@ TEST_F(ArchiveDistances, PeriodPresetsAndWheelChoice)
     answerPicker("optZozuz2", "cmdCancel");
     emit at<isButton>("cmdZozuz")->Click();
     EXPECT_EQ(mFunctions::ListCountSelected(wheels), 4);
+}
+
+// A draw deleted in a yield of a load of either list, by this program or by another: the list is
+// the one of one state of the archive.
+TEST_F(ArchiveDistances, ADrawDeletedDuringALoadLeavesTheListOfOneArchive)
+{
+    ASSERT_TRUE(open());
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    auto iso = [&](const char* box) { return QDate::fromString(at<QLineEdit>(box)->text(), QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate); };
+    const struct {
+        const char* button;
+        const char* list;
+        int firstWheelColumn, allWheelsColumn;
+    } lists[] = {{"cmdRefreshDistance", "lstRes", 3, 14}, {"cmdElaboraDati", "lstRes2", 4, 15}};
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.button);
+        ctlList* list = at<ctlList>(c.list);
+        onearchive::Load l;
+        l.run = [&] {
+            emit at<isButton>(c.button)->Click();
+            ASSERT_TRUE(waitIdle());
+        };
+        l.texts = [&] {
+            QStringList all;
+            for (int r = 1; r <= list->Rows(); ++r)
+                for (int col = 1; col <= list->Columns(); ++col)
+                    all << list->cell(r, col).text();
+            return all;
+        };
+        l.columns = list->Columns();
+        l.firstWheelShown = [&] { return !list->cell(1, c.firstWheelColumn).text().isEmpty(); };
+        l.firstWheelColumn = c.firstWheelColumn;
+        l.allWheelsColumn = c.allWheelsColumn;
+        l.from = iso("dtpDa");
+        l.to = iso("dtpA");
+        // The newest draw: every current distance moves with it.
+        l.drawToDelete = [] { return testsupport::newestDrawDate(); };
+        l.oddDate = gConnection->rsGetSQL(QStringLiteral("SELECT +dtEstr FROM storico WHERE ruota='BA' AND dtEstr>='%1' ORDER BY dtEstr LIMIT 1 OFFSET 50").arg(l.from))
+                        ->value(0).toText();
+        onearchive::expectOneArchive(l, *other);
+    }
 }
 
 TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)

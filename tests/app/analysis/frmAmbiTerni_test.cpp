@@ -2,6 +2,7 @@
 // hand-made draws and on the whole archive), the period list, Stop and closing during a load,
 // and the filter pass with its report.
 #include "frmAmbiTerniTestSupport.h"
+#include "OneArchiveTestSupport.h"
 #include "controls/Caption.h"
 #include "runtime/Yield.h"
 
@@ -337,6 +338,39 @@ TEST_F(PairDraws, OneLoadAtATimeAndClosingDuringALoad)
     windowtest::flushDeletes();
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(boxes.lines().isEmpty());
+}
+
+// A draw deleted in a yield of a load, by this program or by another: the grid is the one of
+// one state of the archive.
+TEST_F(PairDraws, ADrawDeletedDuringALoadLeavesTheGridOfOneArchive)
+{
+    const std::vector<Row>& rows = randomRows();
+    useRows(rows);
+    ASSERT_TRUE(open());
+    wholePeriod(rows);
+    const std::shared_ptr<cConnectionDB> other = draws->open(); // another program
+    ASSERT_TRUE(other);
+    ui::GridModel& g = grid();
+    onearchive::Load l;
+    l.run = [&] { load(); };
+    l.texts = [&] {
+        QStringList all;
+        for (int r = 1; r <= g.rows(); ++r)
+            for (int c = 1; c <= g.columns(); ++c)
+                all << g.cellText(r, c);
+        return all;
+    };
+    l.columns = 15;
+    l.firstWheelShown = [&] { return !g.cellText(1, 4).isEmpty(); };
+    l.firstWheelColumn = 4;
+    l.allWheelsColumn = 15;
+    l.from = rows.front().date.toString(Qt::ISODate);
+    l.to = rows.back().date.toString(Qt::ISODate);
+    // Draws in the middle of the period, another one each time.
+    int next = 15;
+    l.drawToDelete = [&] { return rows[size_t(11 * next++)].date.toString(Qt::ISODate); };
+    l.oddDate = rows[11 * 10].date.toString(Qt::ISODate);
+    onearchive::expectOneArchive(l, *other);
 }
 
 // ---- The filter pass, over grid texts written by the test ----

@@ -1,6 +1,7 @@
 // The "Intelligenza Artificiale" window: opening, defaults and switches, checks, the forecast run
 // and its report, the run controls, the automatic mode and the statistics output.
 #include "fAI2TestSupport.h"
+#include "DrawDelete.h"
 #include "controls/ctlPlot.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 
 using namespace aitest;
 using windowtest::click;
@@ -531,6 +533,74 @@ TEST_F(AIWindow, AStopWhileTheExamplesLoadEndsTheRunBeforeTraining)
     EXPECT_GE(yieldsAfterTable, 3);
     EXPECT_EQ(epochs, 0);
     EXPECT_FALSE(window->reportText().contains(QStringLiteral(" PREVISIONE ")));
+}
+
+// A draw deleted while the convergences of the wheels are worked out (for the report's table, or
+// for the automatic mode's ranking), by this program or by another: they are those of a run before
+// the change or those of a run after it, never the values of the one beside those of the other.
+TEST_F(AIWindow, ADrawDeletedDuringTheConvergencesLeavesThemOfOneArchive)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(1);
+    selectWheels({QStringLiteral("BA")});
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    auto table = [&] {
+        const QStringList lines = reportLines(window->reportText());
+        const int first = lineStarting(lines, QStringLiteral("BA:\t"));
+        return first < 0 ? QStringList() : lines.mid(first, 11);
+    };
+    auto ranking = [&] {
+        QStringList out;
+        for (const BestSelAIItem& i : window->aBestSel)
+            out << i.sRuota + u' ' + QString::number(i.dConv, 'g', 17);
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* why;
+        const char* button;
+        std::function<QStringList()> result; // 11 lines once worked out
+    } cases[] = {{"the table", "cmdElaboraDati", table}, {"the ranking", "cmdAutomatic", ranking}};
+    for (const auto& c : cases) {
+        // The yields of a run until its convergences are all worked out: the change comes halfway.
+        qint64 yields = 0, worked = 0;
+        {
+            testsupport::YieldScope count([&] {
+                ++yields;
+                if (!worked && c.result().size() == 11)
+                    worked = yields;
+            });
+            emit at<isButton>(c.button)->Click();
+        }
+        ASSERT_GT(worked, 11) << c.why << ": one yield after every wheel at least";
+        QStringList before = c.result();
+        for (const bool otherProgram : {false, true}) {
+            // A draw among those the convergences are taken from.
+            const QString date =
+                gConnection->rsGetSQL(QStringLiteral("SELECT DISTINCT +dtEstr FROM storico ORDER BY 1 DESC LIMIT 1 OFFSET 4"))->value(0).toText();
+            yields = 0;
+            bool deleted = false;
+            {
+                testsupport::YieldScope hook([&] {
+                    if (++yields == worked / 2) {
+                        deleted = true;
+                        testsupport::deleteDraw(date, otherProgram ? other.get() : nullptr);
+                    }
+                });
+                emit at<isButton>(c.button)->Click();
+            }
+            const QStringList during = c.result();
+            ASSERT_TRUE(deleted) << c.why << ' ' << otherProgram;
+            ASSERT_EQ(testsupport::drawRows(date), 0) << c.why << ' ' << otherProgram;
+            emit at<isButton>(c.button)->Click();
+            const QStringList after = c.result();
+            ASSERT_EQ(after.size(), 11) << c.why;
+            ASSERT_NE(before, after) << c.why << ' ' << otherProgram;
+            EXPECT_TRUE(during == before || during == after) << c.why << ' ' << otherProgram;
+            before = after;
+        }
+    }
 }
 
 TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
