@@ -300,117 +300,140 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 const double s = nInput + nOutput;
                 nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
             }
-            msgDebug(BuildReportHeader(), true);
-            mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
-                                   QStringLiteral("ricerca"));
-            hourglass = std::make_unique<WaitCursor>();
-            if (!run.yield())
-                return;
-
-            if (!bStop) {
-                msgDebug(kStars + QStringLiteral(" CONVERGENZE ") + kStars + kCrLf);
-                msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' +
-                         QStringLiteral("VAR IN") + u'\t' + QStringLiteral("VAR TG") + u'\t' +
-                         QStringLiteral("VAR DIFF.") + kCrLf);
-                // The table shows one state of the archive: its lines (and the reference date they
-                // share) are worked out together, again when the archive changed meanwhile.
-                QStringList table;
-                const bool read = WindowKit::readOneState(run, [&] {
-                    table.clear();
-                    m_convergenceDateFor.clear();
-                    for (int wheel = 1; wheel <= 11 && !bStop; ++wheel) {
-                        table << convergenceLine(wheel, wheels);
-                        if (!run.yield())
-                            return;
-                    }
-                });
-                if (!read)
+            // The report shows one state of the archive: the wheels read before a change and those
+            // read after it never share it. A change noticed between two wheels, or at the end,
+            // starts the report again from its header, with the period's first draw derived anew.
+            int tries = 0;
+            bool noPeriod = false;
+            const bool oneState = WindowKit::readOneState(run, [&] {
+                if (bStop || noPeriod)
                     return;
-                for (const QString& line : table)
-                    msgDebug(line);
-                if (bStop)
+                const ado::ChangeMark mark = WindowKit::archiveMark();
+                if (tries++ > 0 && !setTraininingParam()) {
+                    noPeriod = true; // it has said why
                     return;
-            }
-
-            const QString endDate = endDateText();
-            const qint32 drawnBack = settings->drawnBack;
-            int counter = 0;
-            for (const QString& alias : wheels) {
-                mFuncApp::StBarMessage(
-                    QStringLiteral(
-                        "Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
-                    QStringLiteral("redsignal"));
+                }
+                msgDebug(BuildReportHeader(), true);
+                mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
+                                       QStringLiteral("ricerca"));
+                hourglass = std::make_unique<WaitCursor>();
                 if (!run.yield())
                     return;
-                QString wheelEnd = endDate;
-                bool loaded = true;
-                qint32 used = 0;
-                const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded, used);
-                if (!run.mayGoOn() || bStop)
-                    return;
-                if (!loaded) {
-                    // Reported once: the builder's message and this line, no empty forecast.
-                    msgDebug(kCrLf + QStringLiteral("=> RUOTA: ") + alias +
-                             QStringLiteral(" - esempi di addestramento non disponibili, ruota non elaborata") + kCrLf);
-                    consumeNext();
-                    continue;
+
+                if (!bStop) {
+                    msgDebug(kStars + QStringLiteral(" CONVERGENZE ") + kStars + kCrLf);
+                    msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' +
+                             QStringLiteral("VAR IN") + u'\t' + QStringLiteral("VAR TG") + u'\t' +
+                             QStringLiteral("VAR DIFF.") + kCrLf);
+                    // The table shows one state of the archive: its lines (and the reference date they
+                    // share) are worked out together, again when the archive changed meanwhile.
+                    QStringList table;
+                    const bool read = WindowKit::readOneState(run, [&] {
+                        table.clear();
+                        m_convergenceDateFor.clear();
+                        for (int wheel = 1; wheel <= 11 && !bStop; ++wheel) {
+                            table << convergenceLine(wheel, wheels);
+                            if (!run.yield())
+                                return;
+                        }
+                    });
+                    if (!read)
+                        return;
+                    for (const QString& line : table)
+                        msgDebug(line);
+                    if (bStop)
+                        return;
                 }
-                DynArray<double> forecast = DynArray<double>::bounds(0, -1);
-                if (outputs.count() > 0) {
-                    ++counter;
-                    forecast = ForecastNumbers(outputs, bSortAsc);
-                    if (drawnBack > 0)
-                        forecast = RemoveRecentlyDrawn(endDate, forecast, alias, drawnBack);
+
+                const QString endDate = endDateText();
+                const qint32 drawnBack = settings->drawnBack;
+                int counter = 0;
+                for (const QString& alias : wheels) {
+                    if (WindowKit::archiveMark() != mark)
+                        return;
+                    mFuncApp::StBarMessage(
+                        QStringLiteral(
+                            "Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
+                        QStringLiteral("redsignal"));
+                    if (!run.yield())
+                        return;
+                    QString wheelEnd = endDate;
+                    bool loaded = true;
+                    qint32 used = 0;
+                    const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded, used);
+                    if (!run.mayGoOn() || bStop)
+                        return;
+                    if (!loaded) {
+                        // Reported once: the builder's message and this line, no empty forecast.
+                        msgDebug(kCrLf + QStringLiteral("=> RUOTA: ") + alias +
+                                 QStringLiteral(" - esempi di addestramento non disponibili, ruota non elaborata") + kCrLf);
+                        consumeNext();
+                        continue;
+                    }
+                    DynArray<double> forecast = DynArray<double>::bounds(0, -1);
+                    if (outputs.count() > 0) {
+                        ++counter;
+                        forecast = ForecastNumbers(outputs, bSortAsc);
+                        if (drawnBack > 0)
+                            forecast = RemoveRecentlyDrawn(endDate, forecast, alias, drawnBack);
+                        consumeNext();
+                        if (bStop)
+                            return;
+                    }
+                    const QString forecastText = joinNumbers(forecast, QStringLiteral("#"));
+
+                    mFuncApp::StBarMessage(QStringLiteral("Estrazione dei numeri alternativi in corso..."),
+                                           QStringLiteral("ricerca"));
+                    QString alternatives = mFuncApp::GetNumeriAlternativi(alias, endDate, true);
+                    if (!alternatives.isEmpty() && drawnBack > 0)
+                        alternatives =
+                            joinNumbers(RemoveRecentlyDrawn(endDate, m_ai.StrToDblArray(alternatives, QStringLiteral("#")),
+                                                            alias, drawnBack),
+                                        QStringLiteral("#"));
+
+                    QString combined = forecastText;
+                    if (!forecastText.trimmed().isEmpty() && !alternatives.trimmed().isEmpty()) {
+                        DynArray<double> all =
+                            m_ai.StrToDblArray(forecastText + QStringLiteral("#") + alternatives, QStringLiteral("#"));
+                        if (bSortAsc)
+                            m_ai.QuickSort2(all);
+                        m_ai.RemoveDuplicateArray(all);
+                        combined = joinNumbers(all, QStringLiteral("#"));
+                    }
+
+                    msgDebug(kCrLf + kStars + QStringLiteral(" PREVISIONE ") + QString::number(counter) + u' ' + kStars +
+                             kCrLf);
+                    msgDebug(QStringLiteral("=> RUOTA: ") + alias);
+                    // Draws of the period without the wheel give no example: fewer may be used than asked.
+                    msgDebug(QStringLiteral("=> ESEMPI DI ADDESTRAMENTO: ") + QString::number(used) +
+                             (used < settings->examples ? QStringLiteral(" (richiesti ") + QString::number(settings->examples) +
+                                                              u')'
+                                                        : QString()));
+                    msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
+                    msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
+                    msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);
+                    msgDebug(QStringLiteral("SISTEMI :") + kCrLf);
+                    if (!forecastText.isEmpty()) {
+                        const std::optional<QDate> end = rt::readDate(endDate);
+                        const QString from = end ? rt::dateText(end->addDays(-3650)) : QString();
+                        msgDebug(mFuncApp::GetStatNums(forecastText, from, endDate, alias, QStringLiteral("#")));
+                    }
+                    // Play lines need two numbers at least: a single one would only fail.
+                    if (m_ai.CountElementsInString(combined, QStringLiteral("#")) >= 2) {
+                        msgDebug(mFuncApp::GetPlayFormatNums1(combined, QStringLiteral("#"), 1));
+                        msgDebug(mFuncApp::GetPlayFormatNums2(combined, QStringLiteral("#"), 1));
+                    }
                     consumeNext();
                     if (bStop)
                         return;
                 }
-                const QString forecastText = joinNumbers(forecast, QStringLiteral("#"));
-
-                mFuncApp::StBarMessage(QStringLiteral("Estrazione dei numeri alternativi in corso..."),
-                                       QStringLiteral("ricerca"));
-                QString alternatives = mFuncApp::GetNumeriAlternativi(alias, endDate, true);
-                if (!alternatives.isEmpty() && drawnBack > 0)
-                    alternatives =
-                        joinNumbers(RemoveRecentlyDrawn(endDate, m_ai.StrToDblArray(alternatives, QStringLiteral("#")),
-                                                        alias, drawnBack),
-                                    QStringLiteral("#"));
-
-                QString combined = forecastText;
-                if (!forecastText.trimmed().isEmpty() && !alternatives.trimmed().isEmpty()) {
-                    DynArray<double> all =
-                        m_ai.StrToDblArray(forecastText + QStringLiteral("#") + alternatives, QStringLiteral("#"));
-                    if (bSortAsc)
-                        m_ai.QuickSort2(all);
-                    m_ai.RemoveDuplicateArray(all);
-                    combined = joinNumbers(all, QStringLiteral("#"));
-                }
-
-                msgDebug(kCrLf + kStars + QStringLiteral(" PREVISIONE ") + QString::number(counter) + u' ' + kStars +
-                         kCrLf);
-                msgDebug(QStringLiteral("=> RUOTA: ") + alias);
-                // Draws of the period without the wheel give no example: fewer may be used than asked.
-                msgDebug(QStringLiteral("=> ESEMPI DI ADDESTRAMENTO: ") + QString::number(used) +
-                         (used < settings->examples ? QStringLiteral(" (richiesti ") + QString::number(settings->examples) +
-                                                          u')'
-                                                    : QString()));
-                msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
-                msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
-                msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);
-                msgDebug(QStringLiteral("SISTEMI :") + kCrLf);
-                if (!forecastText.isEmpty()) {
-                    const std::optional<QDate> end = rt::readDate(endDate);
-                    const QString from = end ? rt::dateText(end->addDays(-3650)) : QString();
-                    msgDebug(mFuncApp::GetStatNums(forecastText, from, endDate, alias, QStringLiteral("#")));
-                }
-                // Play lines need two numbers at least: a single one would only fail.
-                if (m_ai.CountElementsInString(combined, QStringLiteral("#")) >= 2) {
-                    msgDebug(mFuncApp::GetPlayFormatNums1(combined, QStringLiteral("#"), 1));
-                    msgDebug(mFuncApp::GetPlayFormatNums2(combined, QStringLiteral("#"), 1));
-                }
-                consumeNext();
-                if (bStop)
-                    return;
+            });
+            if (!oneState || bStop)
+                return;
+            if (noPeriod) {
+                hourglass.reset();
+                DisablePanel(false);
+                return;
             }
             hourglass.reset();
             DisablePanel(false);
