@@ -873,9 +873,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
         m_stop = false;
         const std::shared_ptr<DistanceNetwork> network = NNTLSTM;
         run.keep(network);
-        auto distanze = std::make_shared<cDistanze2>();
-        distanze->setActiveConnection(gConnection);
-        run.keep(distanze);
+        std::shared_ptr<cDistanze2> distanze;
         const QStringList aliases = mFuncApp::ListSelectedToCsv(m_lstRuote, false, true).split(u',');
         mFuncApp::StBarMessage(QStringLiteral("Addestramento della rete neurale in corso, attendere..."));
         if (!run.yield())
@@ -884,54 +882,65 @@ void fDistanze::cmdElaboraPrevIA_Click()
         for (int k = 1; k <= 90; ++k)
             numbers << QString::number(k);
         const QString numbersText = numbers.join(u',');
-        m_txtResIA->clear();
-        for (const QString& alias : aliases) {
-            if (m_next) {
-                m_next = false;
-                network->setBreak(true);
-            }
-            distanze->LoadDistanze1(alias, Variant(QStringLiteral("31/12/1940")), Variant(m_dtpA->text()), false);
-            if (!run.mayGoOn())
+        // The result shows one state of the archive: a change noticed at the top of a wheel, or at
+        // the end, starts it again from the first wheel.
+        const bool oneState = WindowKit::readOneState(run, [&] {
+            if (m_stop)
                 return;
-            const std::vector<double> prediction = PrevisioneDistanzeVIZU(run, alias, numbersText, false);
-            if (!run.mayGoOn())
-                return;
-            QString line;
-            if (prediction.empty()) {
-                line = QStringLiteral("PERIODO TROPPO BREVE,");
-            } else {
-                const int wheel = mPrecarica::gRuoteIndex(alias).toInt();
-                int found = 0;
-                for (qint64 k = 0;; --k) {
-                    for (size_t i = 0; i < prediction.size(); ++i) {
-                        const cDistanze2::Distanze series = distanze->GetDistanzeSingleNumber(int(i) + 1, wheel);
-                        if (!series.empty() && qint64(rt::roundHalfEven(prediction[i] - series[0])) == k) {
-                            line += QString::number(i + 1) + u',';
-                            ++found;
+            m_txtResIA->clear();
+            // An object loads each wheel once: every attempt reads with one of its own.
+            distanze = std::make_shared<cDistanze2>();
+            distanze->setActiveConnection(gConnection);
+            run.keep(distanze);
+            const ado::ChangeMark mark = WindowKit::archiveMark();
+            for (const QString& alias : aliases) {
+                if (WindowKit::archiveMark() != mark)
+                    return;
+                if (m_next) {
+                    m_next = false;
+                    network->setBreak(true);
+                }
+                distanze->LoadDistanze1(alias, Variant(QStringLiteral("31/12/1940")), Variant(m_dtpA->text()), false);
+                if (!run.mayGoOn())
+                    return;
+                const std::vector<double> prediction = PrevisioneDistanzeVIZU(run, alias, numbersText, false);
+                if (!run.mayGoOn())
+                    return;
+                QString line;
+                if (prediction.empty()) {
+                    line = QStringLiteral("PERIODO TROPPO BREVE,");
+                } else {
+                    const int wheel = mPrecarica::gRuoteIndex(alias).toInt();
+                    int found = 0;
+                    for (qint64 k = 0;; --k) {
+                        for (size_t i = 0; i < prediction.size(); ++i) {
+                            const cDistanze2::Distanze series = distanze->GetDistanzeSingleNumber(int(i) + 1, wheel);
+                            if (!series.empty() && qint64(rt::roundHalfEven(prediction[i] - series[0])) == k) {
+                                line += QString::number(i + 1) + u',';
+                                ++found;
+                            }
+                            if (!run.yield())
+                                return;
+                            if (found >= m_betSize)
+                                break;
                         }
-                        if (!run.yield())
-                            return;
                         if (found >= m_betSize)
                             break;
-                    }
-                    if (found >= m_betSize)
-                        break;
-                    if (k <= -200) {
                         // Nothing due within 200 draws: the run ends here, without a line.
-                        AbilitaComandi(true);
-                        return;
+                        if (k <= -200)
+                            return;
                     }
                 }
+                line.chop(1);
+                msgDebug2(alias + QStringLiteral(": ") + line, false);
+                if (m_stop)
+                    return;
+                if (!run.yield())
+                    return;
             }
-            line.chop(1);
-            msgDebug2(alias + QStringLiteral(": ") + line, false);
-            if (m_stop) {
-                AbilitaComandi(true);
-                return;
-            }
-            if (!run.yield())
-                return;
-        }
+        });
+        if (!oneState)
+            return;
         AbilitaComandi(true);
     }, [&] { AbilitaComandi(true); });
 }

@@ -1,6 +1,7 @@
 // The network forecast of the distances window: a scripted network for the run's rules (wheels,
 // a too-short period, the pick, Stop, Successiva, closing), and one real training.
 #include "fDistanzeTestSupport.h"
+#include "DrawDelete.h"
 #include "controls/ctlPlot.h"
 #include "runtime/Numbers.h"
 
@@ -175,6 +176,51 @@ TEST_F(NetworkForecast, SuccessivaCutsTheSecondOfThreeWheelsAndMomentumBreaks)
     EXPECT_TRUE(got[2].startsWith(QStringLiteral("FI: ")));
     // The plot followed the epochs.
     EXPECT_EQ(at<ctlPlot>("ctlPlotVIZU")->epochLabel()->text(), QStringLiteral("6"));
+}
+
+// The newest draw deleted while a wheel trains, by this program or by another: the result is that
+// of a run before the change or that of a run after it, never one wheel's line of each.
+TEST_F(NetworkForecast, ADrawDeletedWhileAWheelTrainsLeavesTheResultOfOneArchive)
+{
+    // Every value 0: each wheel's line is its newest draw, which the deletion changes.
+    ScriptedNetwork* net = openScripted(5);
+    ASSERT_TRUE(net);
+    net->epochs = 2;
+    selectWheels({QStringLiteral("BA"), QStringLiteral("CA")});
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    auto result = [&] {
+        run();
+        EXPECT_TRUE(waitIdle());
+        return lines("txtResIA");
+    };
+    QStringList before = result();
+    ASSERT_EQ(before.size(), 2);
+    const struct {
+        int training; // the wheel, 0 the first
+        bool otherProgram;
+    } cases[] = {{0, false}, {0, true}, {1, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "training " << c.training << (c.otherProgram ? ", another program" : ""));
+        const QString date = testsupport::newestDrawDate();
+        const int first = int(net->trainings.size());
+        bool deleted = false;
+        net->onEpoch = [&](int training, int) {
+            if (deleted || training != first + c.training)
+                return;
+            deleted = true;
+            testsupport::deleteDraw(date, c.otherProgram ? other.get() : nullptr);
+        };
+        const QStringList during = result();
+        net->onEpoch = {};
+        ASSERT_TRUE(deleted);
+        ASSERT_EQ(testsupport::drawRows(date), 0);
+        const QStringList after = result();
+        ASSERT_NE(before, after);
+        EXPECT_TRUE(during == before || during == after) << during.join(u'|').toStdString();
+        EXPECT_TRUE(at<isButton>("cmdElaboraPrevIA")->enabled());
+        before = after;
+    }
 }
 
 TEST_F(NetworkForecast, AFailedTrainingIsShownAndTheRunGoesOn)
