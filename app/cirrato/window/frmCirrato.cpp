@@ -450,9 +450,13 @@ void frmCirrato::cmdCercaNumeri_Click()
     });
     if (!run.yield())
         return;
-    CaricaDati(run);
-    if (run.mayGoOn())
-        CaricaConvergenze(run);
+    // The dates and the convergences show one state of the archive: both are loaded again when the
+    // archive changed from before the dates were read to after the last convergence.
+    WindowKit::readOneState(run, [&] {
+        CaricaDati(run);
+        if (run.mayGoOn())
+            CaricaConvergenze(run);
+    });
 }
 
 void frmCirrato::CaricaDati(rt::RunGuard::Run& run)

@@ -462,68 +462,75 @@ void fAI2::cmdAutomatic_Click()
         if (!readRunSettings())
             return;
         bStop = false;
-        DisablePanel(true);
-        mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."),
-                               QStringLiteral("ricerca"));
-        aBestSel.clear();
-        m_convergenceDateFor.clear();
         const std::optional<QDate> end = rt::readDate(m_dtpA->text());
         const QString endDate = end ? rt::dateText(*end) : m_dtpA->text();
-        {
-            bListBusy = true;
-            const auto notBusy = qScopeGuard([this] { bListBusy = false; });
-            mFunctions::ListSelectAll(m_lstRuote, false);
-        }
-        lstRuote_Click();
-        m_optTrainingTp[1]->setChecked(true);
-        optTrainingTp_Click(1);
-        m_chkEarlyStop->setChecked(true);
-        setTraininingParam();
-        if (!run.yield())
-            return;
-
-        // The wheels are ranked in one state of the archive: their convergences (and the reference
-        // date they share) are worked out together, again when the archive changed meanwhile.
-        const bool read = WindowKit::readOneState(run, [&] {
+        // The whole run shows one state of the archive: the ranking that marks the wheels "F" and
+        // the forecast of those wheels are done again, both, when the archive changed from before
+        // the ranking to the end of the forecast. A stopped or failed forecast is not started again.
+        QStringList chosen;
+        bool ended = false;
+        const bool oneState = WindowKit::readOneState(run, [&] {
+            if (ended)
+                return;
+            chosen.clear();
+            DisablePanel(true);
+            mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."),
+                                   QStringLiteral("ricerca"));
             aBestSel.clear();
             m_convergenceDateFor.clear();
-            for (int i = 0; i < m_lstRuote->count() && !bStop; ++i) {
-                QListWidgetItem* item = m_lstRuote->item(i);
-                m_lstRuote->setUpdatesEnabled(false);
-                item->setSelected(true);
-                m_lstRuote->setUpdatesEnabled(true);
-                if (!run.yield())
-                    return;
-                BestSelAIItem rec;
-                rec.sRuota = item->data(Qt::UserRole).toString();
-                double varIn = 0, varTg = 0;
-                Convergence(rec.sRuota, varIn, varTg, rec.dConv);
-                aBestSel.push_back(rec);
-                m_lstRuote->setUpdatesEnabled(false);
-                item->setSelected(false);
-                m_lstRuote->setUpdatesEnabled(true);
-                m_lstRuote->viewport()->update();
-                if (!run.yield())
-                    return;
+            {
+                bListBusy = true;
+                const auto notBusy = qScopeGuard([this] { bListBusy = false; });
+                mFunctions::ListSelectAll(m_lstRuote, false);
             }
-        });
-        if (!read)
-            return;
-        if (bStop) {
-            mFuncApp::StBarMessage(QString());
-            return;
-        }
-        std::vector<BestSelAIItem> ranked = aBestSel;
-        QuickSortBestSelAI(ranked);
-        QStringList chosen;
-        for (int i = int(ranked.size()) - 1; i >= 0 && chosen.size() < 2; --i) {
-            if (chosen.contains(ranked[size_t(i)].sRuota))
-                continue;
-            ranked[size_t(i)].bSelected = true;
-            chosen << ranked[size_t(i)].sRuota;
-        }
-        aBestSel = ranked;
-        if (!chosen.isEmpty()) {
+            lstRuote_Click();
+            m_optTrainingTp[1]->setChecked(true);
+            optTrainingTp_Click(1);
+            m_chkEarlyStop->setChecked(true);
+            setTraininingParam();
+            if (!run.yield())
+                return;
+
+            // The wheels are ranked in one state of the archive: their convergences (and the reference
+            // date they share) are worked out together, again when the archive changed meanwhile.
+            const bool read = WindowKit::readOneState(run, [&] {
+                aBestSel.clear();
+                m_convergenceDateFor.clear();
+                for (int i = 0; i < m_lstRuote->count() && !bStop; ++i) {
+                    QListWidgetItem* item = m_lstRuote->item(i);
+                    m_lstRuote->setUpdatesEnabled(false);
+                    item->setSelected(true);
+                    m_lstRuote->setUpdatesEnabled(true);
+                    if (!run.yield())
+                        return;
+                    BestSelAIItem rec;
+                    rec.sRuota = item->data(Qt::UserRole).toString();
+                    double varIn = 0, varTg = 0;
+                    Convergence(rec.sRuota, varIn, varTg, rec.dConv);
+                    aBestSel.push_back(rec);
+                    m_lstRuote->setUpdatesEnabled(false);
+                    item->setSelected(false);
+                    m_lstRuote->setUpdatesEnabled(true);
+                    m_lstRuote->viewport()->update();
+                    if (!run.yield())
+                        return;
+                }
+            });
+            if (!read || bStop) {
+                ended = true;
+                return;
+            }
+            std::vector<BestSelAIItem> ranked = aBestSel;
+            QuickSortBestSelAI(ranked);
+            for (int i = int(ranked.size()) - 1; i >= 0 && chosen.size() < 2; --i) {
+                if (chosen.contains(ranked[size_t(i)].sRuota))
+                    continue;
+                ranked[size_t(i)].bSelected = true;
+                chosen << ranked[size_t(i)].sRuota;
+            }
+            aBestSel = ranked;
+            if (chosen.isEmpty())
+                return;
             bAutomatic = true;
             m_dtpA->setText(endDate);
             selectAliases(chosen);
@@ -533,9 +540,16 @@ void fAI2::cmdAutomatic_Click()
             m_txtSortiti->setText(QStringLiteral("2"));
             mFuncApp::StBarMessage(QStringLiteral("Attendere: E' in corso l'addestramento della rete neurale..."),
                                    QStringLiteral("redsignal"));
-            PrevisioneTotale(run);
-            if (!run.mayGoOn())
-                return;
+            if (!PrevisioneTotale(run))
+                ended = true;
+        });
+        if (!oneState)
+            return;
+        if (bStop && chosen.isEmpty()) { // stopped during the ranking
+            mFuncApp::StBarMessage(QString());
+            return;
+        }
+        if (!chosen.isEmpty()) {
             mFuncApp::StBarMessage(QString());
             m_lstRuote->viewport()->update();
         } else {

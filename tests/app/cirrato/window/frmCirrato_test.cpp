@@ -2,6 +2,7 @@
 // plain loops over the archive text, the detail window, the training examples and a training
 // run with its forecast, and closing at any moment.
 #include "ArchiveText.h"
+#include "DrawDelete.h"
 #include "HookScopes.h"
 #include "WindowTestSupport.h"
 #include "cirrato/window/fCirratoDetail.h"
@@ -345,6 +346,78 @@ TEST_F(CirratoWindow, ADrawDeletedByAnotherWindowDuringTheSearchIsDeletedAndTheS
     const std::vector<Convergence> shown = listed();
     EXPECT_TRUE(shown == want || shown == without) << shown.size();
     EXPECT_EQ(other.GetEstrazioneDaData(Variant(deleted)), nullptr);
+}
+
+// Two draws deleted during one search, by this program or by another: one while the list of dates
+// is filled, the other while the period's numbers are read for the convergences. Both lists show
+// the archive of one moment: the one before the first change or the one after the second.
+TEST_F(CirratoWindow, TwoDrawsDeletedDuringTheSearchLeaveBothListsOfOneArchive)
+{
+    ASSERT_TRUE(open());
+    const QDate from(1950, 1, 1), to(1950, 12, 31);
+    const std::vector<QDate> dates = datesBetween(from, to);
+    // The dates with a convergence, two of them deleted by each case.
+    std::vector<QDate> converging;
+    for (const QDate& d : dates)
+        if (!convergencesOf(d, kWheels).empty())
+            converging.push_back(d);
+    ASSERT_GT(converging.size(), 20u);
+    selectWheels(kWheels);
+    setPeriod(from, to);
+    boxes.answer = rt::BoxAnswer::Yes;
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    // The two lists of a search of the archive without the `gone` draws, from the archive text.
+    std::set<QDate> gone;
+    auto expected = [&] {
+        std::pair<std::vector<QDate>, std::vector<Convergence>> out;
+        for (const QDate& d : dates)
+            if (!gone.count(d)) {
+                out.first.push_back(d);
+                for (const Convergence& cv : convergencesOf(d, kWheels))
+                    out.second.push_back(cv);
+            }
+        return out;
+    };
+    auto shown = [&] {
+        std::pair<std::vector<QDate>, std::vector<Convergence>> out;
+        ctlList* list = at<ctlList>("listDate");
+        for (int r = 1; r <= list->Rows(); ++r)
+            out.first.push_back(list->cell(r, 4).value().toDate());
+        out.second = listed();
+        return out;
+    };
+    for (const bool otherProgram : {false, true}) {
+        const auto before = expected();
+        const QDate first = converging[otherProgram ? 12 : 5], second = converging[otherProgram ? 16 : 8];
+        bool firstGone = false, secondGone = false;
+        {
+            testsupport::YieldScope scope(
+                [&] {
+                    if (!window)
+                        return;
+                    if (!firstGone && at<Caption>("capDate")->caption() == QStringLiteral("Attendere...")) {
+                        firstGone = true;
+                        testsupport::deleteDraw(first.toString(Qt::ISODate), otherProgram ? other.get() : nullptr);
+                    } else if (firstGone && !secondGone &&
+                               at<Caption>("capConvergenze")->caption() ==
+                                   QStringLiteral("Attendere elaborazione metodo cirrato in corso...")) {
+                        secondGone = true;
+                        testsupport::deleteDraw(second.toString(Qt::ISODate), otherProgram ? other.get() : nullptr);
+                    }
+                },
+                0);
+            search();
+        }
+        ASSERT_TRUE(firstGone && secondGone) << otherProgram;
+        ASSERT_EQ(testsupport::drawRows(first.toString(Qt::ISODate)), 0) << otherProgram;
+        ASSERT_EQ(testsupport::drawRows(second.toString(Qt::ISODate)), 0) << otherProgram;
+        gone.insert({first, second});
+        const auto after = expected();
+        const auto during = shown();
+        EXPECT_TRUE(during == before || during == after)
+            << otherProgram << ": " << during.first.size() << " dates, " << during.second.size() << " convergences";
+    }
 }
 
 TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)

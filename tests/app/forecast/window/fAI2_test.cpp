@@ -606,46 +606,62 @@ TEST_F(AIWindow, ADrawDeletedDuringTheConvergencesLeavesThemOfOneArchive)
 // A draw deleted while a wheel trains, by this program or by another: the wheel's examples were
 // read before the change and what follows its training is read after it, yet the report is that of
 // a run before the change or that of a run after it, never lines of the one beside the other's.
+// In the automatic mode the change also comes after the ranking that marks the wheels "F": the
+// marks are those of the same state as the rest of the report.
 TEST_F(AIWindow, ADrawDeletedWhileAWheelTrainsLeavesTheReportOfOneArchive)
 {
     ASSERT_TRUE(open());
     limitEpochs(2);
-    selectWheels({QStringLiteral("BA")});
     const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
     ASSERT_TRUE(other);
     bool training = false;
     QObject::connect(net(), &cVIZU_B::StartTraining, window, [&] { training = true; });
     QObject::connect(net(), &cVIZU_B::StopTraining, window, [&] { training = false; });
-    // The generator starts again at every yield, so that a run's numbers depend on the archive only.
-    auto report = [&](const std::function<void()>& inTraining) {
-        testsupport::YieldScope hook([&] {
-            seed.restart(20261214);
-            if (training && inTraining)
-                inTraining();
-        });
-        emit at<isButton>("cmdElaboraDati")->Click();
-        EXPECT_FALSE(window->isRunning());
-        return window->reportText();
+    // The wheels marked "F", in the report's convergence table.
+    auto marked = [](const QString& report) {
+        QStringList out;
+        for (const QString& line : reportLines(report))
+            if (line.endsWith(QStringLiteral("\tF")))
+                out << line.left(2);
+        return out;
     };
-    QString before = report({});
-    ASSERT_NE(lineStarting(reportLines(before), QStringLiteral("=> RUOTA: BA")), -1);
-    for (const bool otherProgram : {false, true}) {
-        // A draw among those the convergences, the examples and the statistics are taken from.
-        const QString date =
-            gConnection->rsGetSQL(QStringLiteral("SELECT DISTINCT +dtEstr FROM storico ORDER BY 1 DESC LIMIT 1 OFFSET 4"))->value(0).toText();
-        bool deleted = false;
-        const QString during = report([&] {
-            if (deleted)
-                return;
-            deleted = true;
-            testsupport::deleteDraw(date, otherProgram ? other.get() : nullptr);
-        });
-        ASSERT_TRUE(deleted) << otherProgram;
-        ASSERT_EQ(testsupport::drawRows(date), 0) << otherProgram;
-        const QString after = report({});
-        ASSERT_NE(before, after) << otherProgram;
-        EXPECT_TRUE(during == before || during == after) << otherProgram;
-        before = after;
+    for (const char* button : {"cmdElaboraDati", "cmdAutomatic"}) {
+        const bool automatic = QByteArray(button) == "cmdAutomatic";
+        selectWheels({QStringLiteral("BA")});
+        // The generator starts again at every yield, so that a run's numbers depend on the archive only.
+        auto report = [&](const std::function<void()>& inTraining) {
+            testsupport::YieldScope hook([&] {
+                seed.restart(20261214);
+                if (training && inTraining)
+                    inTraining();
+            });
+            emit at<isButton>(button)->Click();
+            EXPECT_FALSE(window->isRunning());
+            return window->reportText();
+        };
+        QString before = report({});
+        ASSERT_NE(lineStarting(reportLines(before), automatic ? QStringLiteral("=> RUOTA: ") : QStringLiteral("=> RUOTA: BA")), -1);
+        for (const bool otherProgram : {false, true}) {
+            // A draw among those the convergences, the examples and the statistics are taken from.
+            const QString date =
+                gConnection->rsGetSQL(QStringLiteral("SELECT DISTINCT +dtEstr FROM storico ORDER BY 1 DESC LIMIT 1 OFFSET 4"))->value(0).toText();
+            bool deleted = false;
+            const QString during = report([&] {
+                if (deleted)
+                    return;
+                deleted = true;
+                testsupport::deleteDraw(date, otherProgram ? other.get() : nullptr);
+            });
+            ASSERT_TRUE(deleted) << button << ' ' << otherProgram;
+            ASSERT_EQ(testsupport::drawRows(date), 0) << button << ' ' << otherProgram;
+            const QString after = report({});
+            ASSERT_NE(before, after) << button << ' ' << otherProgram;
+            if (automatic) {
+                ASSERT_NE(marked(before), marked(after)) << otherProgram << ": the change moves the marks";
+            }
+            EXPECT_TRUE(during == before || during == after) << button << ' ' << otherProgram;
+            before = after;
+        }
     }
 }
 
