@@ -884,7 +884,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
         const QString numbersText = numbers.join(u',');
         // The result shows one state of the archive: a change noticed at the top of a wheel, or at
         // the end, starts it again from the first wheel.
-        const bool oneState = WindowKit::readOneState(run, [&] {
+        const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
             if (m_stop)
                 return;
             m_txtResIA->clear();
@@ -892,9 +892,8 @@ void fDistanze::cmdElaboraPrevIA_Click()
             distanze = std::make_shared<cDistanze2>();
             distanze->setActiveConnection(gConnection);
             run.keep(distanze);
-            const ado::ChangeMark mark = WindowKit::archiveMark();
             for (const QString& alias : aliases) {
-                if (WindowKit::archiveMark() != mark)
+                if (archiveChanged())
                     return;
                 if (m_next) {
                     m_next = false;

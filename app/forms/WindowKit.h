@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <type_traits>
 
 class ctlGridNum;
 class QCheckBox;
@@ -82,16 +83,21 @@ ado::ChangeMark archiveMark();
 // Runs `read`, the reads of one run (they may yield), again until the archive stayed as it was
 // from before the first of them to after the last: what they read is then one state of the
 // archive, never the rows of one state beside those of another. The run yields between two tries.
-// False when the run may no longer go on.
+// A long `read` may take the try's check, `changed()` (the archive changed since the try began),
+// and end the try early at a step where it answers true. False when the run may no longer go on.
 template <class Read>
 bool readOneState(rt::RunGuard::Run& run, Read&& read)
 {
     for (;;) {
         const ado::ChangeMark mark = archiveMark();
-        read();
+        const auto changed = [&mark] { return archiveMark() != mark; };
+        if constexpr (std::is_invocable_v<Read&, decltype(changed)&>)
+            read(changed);
+        else
+            read();
         if (!run.mayGoOn())
             return false;
-        if (archiveMark() == mark)
+        if (!changed())
             return true;
         if (!run.yield())
             return false;

@@ -305,10 +305,9 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             // starts the report again from its header, with the period's first draw derived anew.
             int tries = 0;
             bool noPeriod = false;
-            const bool oneState = WindowKit::readOneState(run, [&] {
+            const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
                 if (bStop || noPeriod)
                     return;
-                const ado::ChangeMark mark = WindowKit::archiveMark();
                 if (tries++ > 0 && !setTraininingParam()) {
                     noPeriod = true; // it has said why
                     return;
@@ -349,7 +348,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 const qint32 drawnBack = settings->drawnBack;
                 int counter = 0;
                 for (const QString& alias : wheels) {
-                    if (WindowKit::archiveMark() != mark)
+                    if (archiveChanged())
                         return;
                     mFuncApp::StBarMessage(
                         QStringLiteral(
@@ -430,14 +429,9 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             });
             if (!oneState || bStop)
                 return;
-            if (noPeriod) {
-                hourglass.reset();
-                DisablePanel(false);
-                return;
-            }
             hourglass.reset();
             DisablePanel(false);
-            done = true;
+            done = !noPeriod;
         },
         [&] {
             hourglass.reset();
