@@ -1,4 +1,5 @@
 #include "KeptDrawDates.h"
+#include "ArchiveMark.h"
 #include "connector/cConnectionDB.h"
 #include "ado/Recordset.h"
 #include "runtime/SqlText.h"
@@ -12,7 +13,7 @@ namespace tessaro {
 namespace {
 
 struct DrawDates {
-    ado::ChangeMark mark;
+    ArchiveMark mark;
     bool usable = false;
     std::vector<qint64> days; // Julian days, newest first
 };
@@ -20,7 +21,7 @@ struct DrawDates {
 std::mutex g_drawDatesLock;
 std::shared_ptr<const DrawDates> g_drawDates;
 
-std::shared_ptr<const DrawDates> readDrawDates(ado::Connection& cn, const ado::ChangeMark& mark)
+std::shared_ptr<const DrawDates> readDrawDates(ado::Connection& cn, const ArchiveMark& mark)
 {
     auto out = std::make_shared<DrawDates>();
     out->mark = mark;
@@ -66,7 +67,7 @@ std::optional<KeptDrawDates> KeptDrawDates::between(cConnectionDB* connection, c
     const auto lo = boundDay(from), hi = boundDay(to);
     if (!lo || !hi)
         return std::nullopt;
-    const ado::ChangeMark mark = cn->changeMark();
+    const ArchiveMark mark = ArchiveMark::of(*cn);
     std::shared_ptr<const DrawDates> dates;
     {
         const std::lock_guard<std::mutex> lock(g_drawDatesLock);

@@ -1,4 +1,5 @@
 #include "cDistanze2.h"
+#include "ArchiveMark.h"
 #include "RuoteNumeri.h"
 #include "TessaroSql.h"
 #include "connector/cConnectionDB.h"
@@ -334,7 +335,7 @@ struct cDistanze2::ArchiveRows {
         std::array<quint8, 5> n;
     };
     QString period;
-    ado::ChangeMark mark;
+    ArchiveMark mark;
     bool usable = false;
     std::vector<Row> rows;
     QStringList wheels;            // the wheel codes met
@@ -427,7 +428,7 @@ struct cDistanze2::ArchiveRows {
         // read lock, and another program's write would wait for it (the whole archive reads in
         // some tens of milliseconds). A write in the yield leaves the rows as they were.
         rt::yieldToEventLoop();
-        usable = !refused && cn.changeMark() == mark;
+        usable = !refused && ArchiveMark::of(cn) == mark;
     }
 
     // Whether two wheel codes, texts of a few bytes, are equal, compared in place: a call for
@@ -467,7 +468,7 @@ std::shared_ptr<const cDistanze2::ArchiveRows> cDistanze2::archiveRows(const QSt
     const bool kept = m_rows && m_rows->period == period;
     if (!kept && !mayRead)
         return nullptr;
-    const ado::ChangeMark mark = cn->changeMark();
+    const ArchiveMark mark = ArchiveMark::of(*cn);
     if (kept && m_rows->mark == mark)
         return m_rows->usable ? m_rows : nullptr;
     if (!mayRead)

@@ -1,6 +1,7 @@
 #include "DbBuilder.h"
 #include "ShippedSystems.h"
 #include "components/DrawRule.h"
+#include "components/ArchiveCounter.h"
 #include "components/KeyCounters.h"
 
 #include <sqlite3.h>
@@ -134,6 +135,16 @@ std::string writeKeyCounters(sqlite3* db)
     return err;
 }
 
+// The archive's change counter, made once the draws are in: its triggers need not count them.
+std::string writeArchiveCounter(sqlite3* db)
+{
+    std::string err;
+    for (const char* statement : archivecounter::kMake)
+        if (!exec(db, statement, err))
+            return err;
+    return err;
+}
+
 } // namespace
 
 long lastBuildRowCount() { return g_rows; }
@@ -170,6 +181,10 @@ std::string buildDatabase(const std::string& outPath, const DbBuildInputs& input
     }
     if (ok) {
         err = writeKeyCounters(db);
+        ok = err.empty();
+    }
+    if (ok) {
+        err = writeArchiveCounter(db);
         ok = err.empty();
     }
     if (ok && !inputs.extraSql.empty())

@@ -396,13 +396,10 @@ void fDistanze::setUp()
         }
         mDB::CaricaListaRuote(m_lstRuote);
 
-        if (last) {
-            rt::RunGuard::Run run = m_guard.start();
-            if (run)
-                loadLists(run);
-        } else {
+        rt::RunGuard::Run run = m_guard.start();
+        // A list that could not be loaded (an empty archive, a refused read) opens empty.
+        if (run && !(last && loadLists(run)) && run.mayGoOn())
             SetLstRes();
-        }
         ClassificaDistanze(0);
         m_optColor[0]->setChecked(true);
         for (int i = 0; i < 5; ++i)
@@ -551,10 +548,7 @@ std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run)
             skipFailure([&] { distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false); });
         skipFailure([&] { distanze->LoadDistanze1Tutte(da, a, withoutRN, false); });
     });
-    if (!read)
-        return nullptr;
-    run.keep(distanze);
-    return distanze;
+    return read ? distanze : nullptr;
 }
 
 bool fDistanze::loadLists(rt::RunGuard::Run& run)
@@ -562,11 +556,13 @@ bool fDistanze::loadLists(rt::RunGuard::Run& run)
     std::shared_ptr<cDistanze2> distanze;
     {
         WaitCursor hourglass;
+        distanze = loadDistances(run);
+        if (!distanze)
+            return false; // the list shows what it showed
         SetLstRes();
         m_lstRes->setRedraw(false);
-        distanze = loadDistances(run);
     }
-    const bool goOn = distanze && LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
+    const bool goOn = LoadDistanze1(run, *distanze) && LoadDistanze1TutteLeRuote(run, *distanze);
     if (goOn)
         m_lstRes->setRedraw(true);
     return goOn;
@@ -637,11 +633,11 @@ void fDistanze::lstRes_ColumnClick(int lCol)
 bool fDistanze::LoadDistanze1Stat(rt::RunGuard::Run& run)
 {
     WaitCursor hourglass;
-    m_lstRes2->setRedraw(false);
-    SetLstRes2();
     const std::shared_ptr<cDistanze2> distanze = loadDistances(run);
     if (!distanze)
-        return false;
+        return false; // the detail shows what it showed
+    m_lstRes2->setRedraw(false);
+    SetLstRes2();
     bool missing = false;
     auto fill = [&](int k, int col, int wheel, bool coloured) {
         const int r = 5 * (k - 1) + 1;
@@ -696,7 +692,12 @@ void fDistanze::cmdElaboraDati_Click()
         if (!WindowKit::datesTyped({m_dtpDa, m_dtpA}))
             return;
         AbilitaComandi(false);
-        if (!LoadDistanze1Stat(run) || !run.yield())
+        if (!LoadDistanze1Stat(run)) {
+            if (run.mayGoOn())
+                AbilitaComandi(true);
+            return;
+        }
+        if (!run.yield())
             return;
         PrevisioneStatistica();
         AbilitaComandi(true);
@@ -811,7 +812,6 @@ std::vector<double> fDistanze::PrevisioneDistanzeVIZU(rt::RunGuard::Run& run, co
     WindowKit::trapRun(run, QStringLiteral("fAI2.fDistanze()"), [&] {
         const int n = int(numbers.split(u',').size());
         auto builder = std::make_shared<cTrainingSet2>();
-        run.keep(builder);
         builder->setActiveConnection(gConnection);
         builder->setTrainingType(1);
         builder->LoadTrainingSetsByTSetsQtDistance(45, numbers, alias, QStringLiteral("01/01/1943"), m_dtpA->text(),
@@ -883,7 +883,9 @@ void fDistanze::cmdElaboraPrevIA_Click()
             numbers << QString::number(k);
         const QString numbersText = numbers.join(u',');
         // The result shows one state of the archive: a change noticed at the top of a wheel, or at
-        // the end, starts it again from the first wheel.
+        // the end, starts it again from the first wheel. A run that ends without it (a refused
+        // read, an archive that kept changing) leaves the report as it was.
+        const QString before = m_txtResIA->toPlainText();
         const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
             if (m_stop)
                 return;
@@ -891,7 +893,6 @@ void fDistanze::cmdElaboraPrevIA_Click()
             // An object loads each wheel once: every attempt reads with one of its own.
             distanze = std::make_shared<cDistanze2>();
             distanze->setActiveConnection(gConnection);
-            run.keep(distanze);
             for (const QString& alias : aliases) {
                 if (archiveChanged())
                     return;
@@ -900,10 +901,11 @@ void fDistanze::cmdElaboraPrevIA_Click()
                     network->setBreak(true);
                 }
                 distanze->LoadDistanze1(alias, Variant(QStringLiteral("31/12/1940")), Variant(m_dtpA->text()), false);
-                if (!run.mayGoOn())
+                if (!run.mayGoOn() || archiveChanged())
                     return;
                 const std::vector<double> prediction = PrevisioneDistanzeVIZU(run, alias, numbersText, false);
-                if (!run.mayGoOn())
+                // A wheel whose examples could not be read is no short period.
+                if (!run.mayGoOn() || archiveChanged())
                     return;
                 QString line;
                 if (prediction.empty()) {
@@ -938,8 +940,13 @@ void fDistanze::cmdElaboraPrevIA_Click()
                     return;
             }
         });
-        if (!oneState)
+        if (!oneState) {
+            if (run.mayGoOn()) {
+                m_txtResIA->setPlainText(before);
+                AbilitaComandi(true);
+            }
             return;
+        }
         AbilitaComandi(true);
     }, [&] { AbilitaComandi(true); });
 }

@@ -299,7 +299,7 @@ void frmAmbiTerni::ImpostaGrigliaAmbi()
     m_lstRes->setRedraw(true);
 }
 
-bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
+bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run, bool& written)
 {
     const QPointer<frmAmbiTerni> self(this);
     ui::GridView* view = m_lstRes;
@@ -308,13 +308,11 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
     const DynArray2<qint32> pairs = m_ai->GetCombinazioniIntegraliArray(90, 2);
     if (!pairs.isDimensioned() || pairs.rowCount() != kPairs)
         return true;
-    // No draw at all: the grid keeps its labels only.
-    if (m_lotto->GetMaxDateStorico().toText().isEmpty())
-        return true;
 
     // Every column shows one state of the archive: the lists of all wheels are loaded before the
     // grid is written, and loaded again when the archive changed meanwhile (the yields of the
-    // loads let the draw editor, the archive update or another program write).
+    // loads let the draw editor, the archive update or another program write). Until then the
+    // grid shows what it showed.
     const Variant da(m_dtpDa->text()), a(m_dtpA->text());
     const bool withoutRN = m_chkEscludiRN->isChecked();
     QStringList aliases; // the wheel columns' headers, from column 4
@@ -322,7 +320,12 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
         aliases << g.column(c).header;
     std::shared_ptr<cDistanze2> distanze;
     std::vector<bool> loaded;
+    bool noDraws = false;
     const bool read = WindowKit::readOneState(run, [&] {
+        // No draw at all: the grid keeps its labels only.
+        noDraws = m_lotto->GetMaxDateStorico().toText().isEmpty();
+        if (noDraws)
+            return;
         distanze = std::make_shared<cDistanze2>();
         distanze->setActiveConnection(gConnection);
         distanze->setLoadsEveryWheel(true);
@@ -333,7 +336,12 @@ bool frmAmbiTerni::CaricaStatisticheAmbi(rt::RunGuard::Run& run)
     });
     if (!self || !read)
         return false;
-    run.keep(distanze);
+    written = true;
+    ImpostaGrigliaAmbi();
+    if (noDraws)
+        return true;
+    if (!run.yield()) // the emptied grid shows while the first column is worked out
+        return false;
 
     // Writes one pair's block in column c from its list (element 0 the current distance).
     auto writeBlock = [&](int r, int c, cDistanze2::Distanze list, qint32 n1, qint32 n2, qint32 wheel) {
@@ -513,12 +521,11 @@ void frmAmbiTerni::cmdElaboraDati_Click()
         return;
     const QPointer<frmAmbiTerni> self(this);
     AbilitaComandi(false);
-    ImpostaGrigliaAmbi();
     {
         FormLook::WaitCursor hourglass;
-        bool done = false;
+        bool done = false, written = false;
         try {
-            done = CaricaStatisticheAmbi(run);
+            done = CaricaStatisticheAmbi(run, written);
         } catch (const std::exception&) {
             if (!self)
                 return;
@@ -527,10 +534,11 @@ void frmAmbiTerni::cmdElaboraDati_Click()
         }
         if (!self)
             return;
-        // A stopped load ends the filter pass at once: the pane stays empty.
+        // A load stopped while it wrote the grid ends the filter pass at once: the pane stays
+        // empty. One that wrote nothing leaves the grid and its pane as they were.
         if (done)
             filtraRicerche(run);
-        else {
+        else if (written) {
             m_report.clear();
             m_txtResStat->clear();
         }

@@ -66,8 +66,9 @@ private:
     void setUp();
     void gridSet(int foreColor);
     void arrangePanes();
-    // False when the load ended early (stop, closing).
-    bool CaricaStatisticheAmbi(rt::RunGuard::Run& run);
+    // False when the load ended early (stop, closing, a refused read, an archive that kept
+    // changing); `written`: whether it had begun writing the grid.
+    bool CaricaStatisticheAmbi(rt::RunGuard::Run& run, bool& written);
     void filtraRicerche(rt::RunGuard::Run& run);
     void msgDebug(const QString& text, bool clearFirst);
     void followTick(int filter);

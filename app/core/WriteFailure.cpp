@@ -2,13 +2,14 @@
 
 #include "ado/Connection.h"
 #include "connector/cConnectionDB.h"
+#include "runtime/Yield.h"
 
-WriteFailure::WriteFailure(cConnectionDB* connection)
+WriteFailure::WriteFailure(cConnectionDB* connection) : m_depth(rt::yieldDepth())
 {
     if (!connection)
         return;
     const auto keep = [this](const RtError* err) {
-        if (err && !m_first)
+        if (err && !m_first && rt::yieldDepth() == m_depth)
             m_first = *err;
     };
     m_watches = {
@@ -43,6 +44,8 @@ QString WriteFailure::reasonLine(const RtError& error)
         return QStringLiteral("L'archivio non può essere scritto.");
     case ado::Obstacle::Full:
         return QStringLiteral("Il disco è pieno.");
+    case ado::Obstacle::Damaged:
+        return QStringLiteral("L'archivio è danneggiato.");
     case ado::Obstacle::None:
         break;
     }

@@ -11,9 +11,10 @@ class cConnectionDB;
 // Why the database refused a write, or a read another program shut out, for the box that says it
 // was not done. The library's readers and writers answer only yes or no, so while a WriteFailure
 // lives it keeps the first failure the connector reports (statements, the start and the commit of
-// a transaction). The user reads one
-// Italian line when another program holds the archive, the archive cannot be written or the disk
-// is full; the engine's own text stays in the connector's log.
+// a transaction) for the action that made it: a failure met by another action that ran in one of
+// its yields is that action's own. The user reads one Italian line when another program holds the
+// archive, the archive cannot be written, the disk is full or the archive is damaged; the engine's
+// own text stays in the connector's log.
 class WriteFailure {
 public:
     explicit WriteFailure(cConnectionDB* connection);
@@ -25,11 +26,14 @@ public:
     QString explain(const QString& text) const;
     // The reason line alone; empty when there is none.
     QString reason() const;
+    // Whether a failure was reported.
+    bool failed() const { return m_first.has_value(); }
 
-    // The Italian line for an error; empty when it is none of the three.
+    // The Italian line for an error; empty when it is none of the four.
     static QString reasonLine(const RtError& error);
 
 private:
     std::optional<RtError> m_first;
+    int m_depth; // of the yields, where the action runs
     std::vector<QMetaObject::Connection> m_watches;
 };

@@ -1,4 +1,5 @@
 #include "mFunctions.h"
+#include "ArchiveTry.h"
 
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
@@ -45,7 +46,10 @@ void LogError(QString& label, const RtError& err, bool silent)
         const QByteArray text = (QStringLiteral("\r\n") + record + QStringLiteral("\r\n")).toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     }
-    if (!silent)
+    // A failure that follows a read the database refused during a run's try shows no box of its
+    // own: the try says why, once, as it ends.
+    const ArchiveTry* attempt = ArchiveTry::current();
+    if (!silent && !(attempt && attempt->refused()))
         MsgError(record);
 }
 

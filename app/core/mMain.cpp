@@ -6,6 +6,7 @@
 #include "mPrecarica.h"
 
 #include "BuildSettings.h"
+#include "components/ArchiveMark.h"
 #include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
@@ -181,7 +182,11 @@ bool CnOpen()
         ResetConnection();
         gConnection = std::make_shared<cConnectionDB>();
         gConnection->setConnectionString(SysParam.connectionString);
-        return gConnection->connectionOpen() && holdsArchive(*gConnection);
+        if (!gConnection->connectionOpen() || !holdsArchive(*gConnection))
+            return false;
+        // A database made by an older build gets the archive's change counter here.
+        tessaro::keepArchiveCounter(*gConnection);
+        return true;
     });
 }
 

@@ -17,11 +17,21 @@
 
 namespace WindowKit {
 
-ado::ChangeMark archiveMark()
+namespace detail {
+TryEnd endTry(ArchiveTry& attempt, bool checked, bool lastTry)
 {
-    const ado::ConnectionPtr cn = gConnection ? gConnection->activeConnection() : nullptr;
-    return cn ? cn->changeMark() : ado::ChangeMark{};
+    const bool spoiled = checked ? attempt.spoiled() : attempt.refused();
+    if (attempt.refused()) {
+        attempt.sayRefused();
+        return TryEnd::Refused;
+    }
+    if (!spoiled)
+        return TryEnd::Clean;
+    if (lastTry)
+        mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
+    return TryEnd::Changed;
 }
+} // namespace detail
 
 bool datesTyped(std::initializer_list<QLineEdit*> fields)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ado/Connection.h"
+#include "core/ArchiveTry.h"
 #include "ado/Recordset.h"
 #include "core/mFunctions.h"
 #include "runtime/RunGuard.h"
@@ -76,32 +76,85 @@ void runAction(rt::RunGuard& guard, const QString& label, Body&& body)
     runAction(guard, label, std::forward<Body>(body), [] {});
 }
 
-// The mark of the program's database now: two equal marks mean that nothing a read sees changed
-// in between.
-ado::ChangeMark archiveMark();
+// How many times a run reads the archive at most before it gives up on one state.
+inline constexpr int kArchiveTries = 3;
 
-// Runs `read`, the reads of one run (they may yield), again until the archive stayed as it was
-// from before the first of them to after the last: what they read is then one state of the
-// archive, never the rows of one state beside those of another. The run yields between two tries.
-// A long `read` may take the try's check, `changed()` (the archive changed since the try began),
-// and end the try early at a step where it answers true. False when the run may no longer go on.
+namespace detail {
+// How a try ended, once its reads are done (`checked`: unless they ended on their own, with
+// nothing to check but a refusal); the boxes of a refusal and of a last try that met a change.
+enum class TryEnd { Clean, Changed, Refused };
+TryEnd endTry(ArchiveTry& attempt, bool checked, bool lastTry);
+} // namespace detail
+
+// Runs `read`, the reads of one run (they may yield), again until the draw archive stayed as it
+// was from before the first of them to after the last: what they read is then one state of the
+// archive, never the rows of one state beside those of another. Only a change of the draws counts;
+// the run yields between two tries, and what a try kept for the run is let go when the next one
+// begins. True when one state was read. False when the run may no longer go on, when the database
+// refused a read (one error box says why), or when the archive changed during every one of
+// kArchiveTries tries (one box says so): the window then shows nothing of what was read.
+// A long `read` may take the try's check, `changed()` (the archive changed since the try began,
+// or a read was refused), and end the try early at a step where it answers true. A `read` that
+// returns false ended on its own (a stop, a failure it has reported): it is neither checked nor
+// tried again, and readOneState gives true unless a read was refused. Inside another run of
+// readOneState (a step of a larger read) `read` runs once, as part of the outer try, and true
+// means that the outer try still stands: the outer one alone reads again.
 template <class Read>
 bool readOneState(rt::RunGuard::Run& run, Read&& read)
 {
-    for (;;) {
-        const ado::ChangeMark mark = archiveMark();
-        const auto changed = [&mark] { return archiveMark() != mark; };
-        if constexpr (std::is_invocable_v<Read&, decltype(changed)&>)
-            read(changed);
-        else
-            read();
+    const auto invoke = [&read](ArchiveTry& attempt) {
+        const auto changed = [&attempt] { return attempt.spoiled(); };
+        if constexpr (std::is_invocable_v<Read&, decltype(changed)&>) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Read&, decltype(changed)&>, bool>)
+                return read(changed);
+            else
+                return read(changed), true;
+        } else if constexpr (std::is_same_v<std::invoke_result_t<Read&>, bool>) {
+            return read();
+        } else {
+            return read(), true;
+        }
+    };
+    if (ArchiveTry* outer = ArchiveTry::current()) {
+        invoke(*outer);
+        return run.mayGoOn() && !outer->spoiled();
+    }
+    const size_t kept = run.keptCount();
+    for (int n = 1;; ++n) {
+        run.releaseKept(kept);
+        ArchiveTry attempt;
+        // A mark that cannot be read: nothing would be read either.
+        const bool checked = attempt.refused() || invoke(attempt);
         if (!run.mayGoOn())
             return false;
-        if (!changed())
+        switch (detail::endTry(attempt, checked, n == kArchiveTries)) {
+        case detail::TryEnd::Clean:
             return true;
+        case detail::TryEnd::Refused:
+            return false;
+        case detail::TryEnd::Changed:
+            if (n == kArchiveTries)
+                return false;
+            break;
+        }
         if (!run.yield())
             return false;
     }
+}
+
+// Runs `read`, reads outside a run's tries (the settings of a run, say): false when the database
+// refused one of them, which one error box says, unless a try of a run is on (it says so itself).
+template <class Read>
+bool readOrSayWhy(Read&& read)
+{
+    const bool inTry = ArchiveTry::current() != nullptr;
+    ArchiveTry attempt;
+    read();
+    if (!attempt.refused())
+        return true;
+    if (!inTry)
+        attempt.sayRefused();
+    return false;
 }
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),

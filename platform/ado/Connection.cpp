@@ -145,6 +145,9 @@ Obstacle obstacleOf(const RtError& error)
         return Obstacle::ReadOnly;
     case SQLITE_FULL:
         return Obstacle::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Obstacle::Damaged;
     default:
         return Obstacle::None;
     }

@@ -99,6 +99,10 @@ public:
     int exec(const char* sql) const noexcept;
     // The mark of the database now; a closed connection gives a mark of its own.
     ChangeMark changeMark() const;
+    // Which opening of a database this is, counted over the process (0 while closed), and how
+    // many transactions were rolled back on it: the parts of a mark the connection keeps itself.
+    quint64 opening() const { return m_db ? m_opening : 0; }
+    quint64 rollbacks() const { return m_rollbacks; }
     // Path of the database file named by the connection string (empty when none).
     static QString databasePath(const QString& connectionString);
     // Throws RtError with the database's last message.
@@ -141,9 +145,10 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // the engine's extended result code as the native error.
 RtError engineError(sqlite3* db, const QString& what = {});
 
-// What stood in the way of a failed write, read from the engine's code in the error: another
-// connection holds the database, the file or its folder cannot be written, the disk is full.
-enum class Obstacle { None, Busy, ReadOnly, Full };
+// What stood in the way of a failed statement, read from the engine's code in the error: another
+// connection holds the database, the file or its folder cannot be written, the disk is full, the
+// file is damaged.
+enum class Obstacle { None, Busy, ReadOnly, Full, Damaged };
 Obstacle obstacleOf(const RtError& error);
 
 } // namespace ado

@@ -92,6 +92,14 @@ void RunGuard::stopAll()
 
 int RunGuard::runningCount() { return int(runningStates().size()); }
 
+size_t RunGuard::keptByRuns()
+{
+    size_t n = 0;
+    for (const State* s : runningStates())
+        n += s->kept.size();
+    return n;
+}
+
 RunGuard::Run& RunGuard::Run::operator=(Run&& other) noexcept
 {
     if (this != &other) {
@@ -119,6 +127,14 @@ void RunGuard::Run::keep(std::shared_ptr<const void> object)
 {
     if (m_state)
         m_state->kept.push_back(std::move(object));
+}
+
+size_t RunGuard::Run::keptCount() const { return m_state ? m_state->kept.size() : 0; }
+
+void RunGuard::Run::releaseKept(size_t n)
+{
+    if (m_state && n < m_state->kept.size())
+        m_state->kept.resize(n);
 }
 
 void RunGuard::Run::finish()

@@ -44,6 +44,10 @@ public:
         bool mayGoOn() const;
         // Keeps an object alive until the run ends.
         void keep(std::shared_ptr<const void> object);
+        // How many objects the run keeps; releaseKept(n) lets go of those kept after the first
+        // `n` (a step done again keeps what it makes anew).
+        size_t keptCount() const;
+        void releaseKept(size_t n);
         // Ends the run before the token goes; a close that waited for it follows (queued).
         void finish();
 
@@ -71,6 +75,8 @@ public:
     static void stopAll();
     // How many runs are on in the process.
     static int runningCount();
+    // How many objects the runs on keep.
+    static size_t keptByRuns();
 
 private:
     std::shared_ptr<State> m_state;

@@ -450,87 +450,81 @@ void frmCirrato::cmdCercaNumeri_Click()
     });
     if (!run.yield())
         return;
-    // The dates and the convergences show one state of the archive: both are loaded again when the
-    // archive changed from before the dates were read to after the last convergence.
-    WindowKit::readOneState(run, [&] {
-        CaricaDati(run);
-        if (run.mayGoOn())
-            CaricaConvergenze(run);
+    // The dates and the convergences show one state of the archive: both are read again when the
+    // archive changed from before the dates were read to after the last convergence, and shown
+    // once read. A search that ends without them leaves the lists as they were.
+    const QString datesCaption = m_capDate->caption(), convergencesCaption = m_capConvergenze->caption();
+    Search found;
+    bool complete = false;
+    const bool read = WindowKit::readOneState(run, [&] {
+        found = {};
+        complete = CaricaDati(run, found) && CaricaConvergenze(run, found);
+        return complete;
     });
+    if (read && complete) {
+        showSearch(found);
+    } else if (run.mayGoOn()) {
+        m_capDate->setCaption(datesCaption);
+        m_capConvergenze->setCaption(convergencesCaption);
+        mFuncApp::StBarMessage(QString());
+    }
 }
 
-void frmCirrato::CaricaDati(rt::RunGuard::Run& run)
+bool frmCirrato::CaricaDati(rt::RunGuard::Run& run, Search& found)
 {
     run.keep(m_lotto);
     const std::shared_ptr<cLotto> lotto = m_lotto;
-    ctlList* list = m_listDate;
     mFuncApp::StBarMessage(QStringLiteral("Caricamento dati in corso...Attendere..."), QStringLiteral("ricerca"));
     FormLook::WaitCursor hourglass;
+    bool done = false;
     WindowKit::trapRun(run, QStringLiteral("frmCirrato.CaricaDati()"),
         [&] {
             bool everyDraw = false;
             const ado::RecordsetPtr rs = lotto->LoadLottoEstr(QString(), 0, QString(), Variant(m_dtpDa->text()),
                                                               Variant(m_dtpA->text()), everyDraw, true, false);
-            list->Clear();
-            list->setRedraw(false);
-            if (!rs) {
-                m_capDate->setCaption(QStringLiteral("Nessun numero trovato!"));
-            } else {
+            found.anyDraw = bool(rs);
+            if (rs) {
                 m_capDate->setCaption(QStringLiteral("Attendere..."));
-                if (!WindowKit::fillDrawDates(list, *rs, run))
-                    return;
-                m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(rs->RecordCount()));
+                const int colNum = rs->columnIndex(QStringLiteral("concorsoNumero"));
+                const int colDate = rs->columnIndex(QStringLiteral("dtEstr"));
+                for (; !rs->EOF_(); rs->MoveNext()) {
+                    const std::optional<QDate> d = rt::readDate(rs->value(colDate).toText());
+                    found.draws.push_back({Variant(int(rt::toInt16(rs->value(colNum).toDouble()))), d ? Variant(*d) : Variant::null()});
+                    if (!run.yield())
+                        return;
+                }
             }
-            if (!run.yield())
-                return;
-            list->AutoFitColumn(3);
-            list->setRedraw(true);
-            mFuncApp::StBarMessage(QString());
+            done = run.yield();
         },
-        [&] {
-            mFuncApp::StBarMessage(QString());
-            list->setRedraw(true);
-        });
+        [&] { mFuncApp::StBarMessage(QString()); });
+    return done;
 }
 
-void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
+bool frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run, Search& found)
 {
-    ctlList* dates = m_listDate;
-    ctlList* list = m_lstTrainingSet;
     mFuncApp::StBarMessage(QStringLiteral("Ricerca delle convergenze..."), QStringLiteral("ricerca"));
     FormLook::WaitCursor hourglass;
+    bool done = false;
     WindowKit::trapRun(run, QStringLiteral("frmCirrato.CaricaConvergenze()"), [&] {
         m_capConvergenze->setCaption(QStringLiteral("Attendere elaborazione metodo cirrato in corso..."));
-        list->Clear();
-        list->setRedraw(false);
         const auto engine = std::make_shared<cCirrato>();
-        run.keep(engine);
         engine->setRuote(selectedAliases());
         engine->ReadPeriod(Variant(m_dtpDa->text()), Variant(m_dtpA->text()));
-        int added = 0;
         QElapsedTimer progress;
-        for (int r = 1; r <= dates->Rows(); ++r) {
-            const Variant date = dates->cell(r, 3).value();
-            const QString when = dateText(date);
+        for (const Search::Draw& draw : found.draws) {
+            const QString when = dateText(draw.date);
             engine->setDataEstrazione(Variant(when));
             engine->Analize();
-            const qint32 found = engine->ConvergenzeCount();
-            for (qint32 i = 0; i < found; ++i) {
+            const qint32 count = engine->ConvergenzeCount();
+            for (qint32 i = 0; i < count; ++i) {
                 const auto index = qint16(i);
-                list->AddRow();
-                const int row = list->Rows();
-                list->cell(row, 2).setValue(dates->cell(r, 2).value());
-                list->cell(row, 3).setValue(date);
-                list->cell(row, 4).setText(engine->GetConvRuota1Str(index));
-                list->cell(row, 5).setText(engine->GetConvRuota2Str(index));
-                list->cell(row, 6).setValue(Variant(int(engine->GetConvNumColPos(index))));
-                list->cell(row, 7).setValue(Variant(int(engine->GetConvN1(index))));
-                list->cell(row, 8).setValue(Variant(int(engine->GetConvN2(index))));
-                list->cell(row, 9).setText(QString::number(engine->GetConvDistR1R2(index)));
-                ++added;
+                found.convergences.push_back({draw.contest, draw.date, engine->GetConvRuota1Str(index),
+                                              engine->GetConvRuota2Str(index), int(engine->GetConvNumColPos(index)),
+                                              int(engine->GetConvN1(index)), int(engine->GetConvN2(index)),
+                                              QString::number(engine->GetConvDistR1R2(index))});
             }
             // The caption is costly to redraw: it follows the search a few times a second.
-            if (found > 0 && (!progress.isValid() || progress.elapsed() >= 200)) {
+            if (count > 0 && (!progress.isValid() || progress.elapsed() >= 200)) {
                 progress.start();
                 m_capConvergenze->setCaption(QStringLiteral("Analisi estrazione del: ") + when +
                                              QStringLiteral(" in corso..."));
@@ -538,14 +532,47 @@ void frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run)
             if (!run.yield())
                 return;
         }
-        m_capConvergenze->setCaption(QStringLiteral("Trovate %1 estrazioni convergenti").arg(added));
-        list->setRedraw(true);
-        fitDateColumn(list);
-        mFuncApp::StBarMessage(QString());
-    }, [&] {
-        mFuncApp::StBarMessage(QString());
-        list->setRedraw(true);
-    });
+        done = true;
+    }, [&] { mFuncApp::StBarMessage(QString()); });
+    return done;
+}
+
+void frmCirrato::showSearch(const Search& found)
+{
+    ctlList* dates = m_listDate;
+    dates->Clear();
+    dates->setRedraw(false);
+    for (const Search::Draw& draw : found.draws) {
+        dates->AddRow();
+        const int r = dates->Rows();
+        dates->cell(r, 2).setValue(draw.contest);
+        dates->cell(r, 3).setValue(draw.date);
+        dates->cell(r, 4).setValue(draw.date);
+    }
+    m_capDate->setCaption(found.anyDraw ? QStringLiteral("Trovate %1 estrazioni").arg(found.draws.size())
+                                        : QStringLiteral("Nessun numero trovato!"));
+    dates->AutoFitColumn(3);
+    dates->setRedraw(true);
+
+    ctlList* list = m_lstTrainingSet;
+    list->Clear();
+    list->setRedraw(false);
+    for (const Search::Convergence& c : found.convergences) {
+        list->AddRow();
+        const int row = list->Rows();
+        list->cell(row, 2).setValue(c.contest);
+        list->cell(row, 3).setValue(c.date);
+        list->cell(row, 4).setText(c.wheel1);
+        list->cell(row, 5).setText(c.wheel2);
+        list->cell(row, 6).setValue(Variant(c.position));
+        list->cell(row, 7).setValue(Variant(c.n1));
+        list->cell(row, 8).setValue(Variant(c.n2));
+        list->cell(row, 9).setText(c.distance);
+    }
+    m_capConvergenze->setCaption(QStringLiteral("Trovate %1 estrazioni convergenti").arg(found.convergences.size()));
+    list->setRedraw(true);
+    fitDateColumn(list);
+    mFuncApp::StBarMessage(QString());
 }
 
 void frmCirrato::sortList(ctlList* list, int col)

@@ -1,9 +1,11 @@
 #pragma once
 #include "runtime/RunGuard.h"
+#include "runtime/Variant.h"
 
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class Caption;
 class QCheckBox;
@@ -76,8 +78,26 @@ private:
     void setSplitterLayout();
     QString selectedAliases() const;
     bool CheckWheelCount();
-    void CaricaDati(rt::RunGuard::Run& run);
-    void CaricaConvergenze(rt::RunGuard::Run& run);
+    // What a search shows: the draws of the period and the convergences found at them.
+    struct Search {
+        struct Draw {
+            Variant contest, date;
+        };
+        struct Convergence {
+            Variant contest, date;
+            QString wheel1, wheel2;
+            int position, n1, n2;
+            QString distance;
+        };
+        bool anyDraw = false;
+        std::vector<Draw> draws;
+        std::vector<Convergence> convergences;
+    };
+    // The steps of a search, read before anything is shown; false when one failed (it has said
+    // why) or the run was stopped.
+    bool CaricaDati(rt::RunGuard::Run& run, Search& found);
+    bool CaricaConvergenze(rt::RunGuard::Run& run, Search& found);
+    void showSearch(const Search& found);
     void sortList(ctlList* list, int col);
     void openDetail(const QDate& date);
     void ResetDefaults();

@@ -535,9 +535,12 @@ bool fAI2::setTraininingParam()
         }
         // More draws than a count can name are more than the archive holds.
         const double needed = rt::roundHalfEven(eTrainingType == 1 ? *n + 1 : 2 * *n);
-        const QString from = needed > 2147483647.0
-                                 ? QString()
-                                 : m_lotto->GetDataEstrazioneDaConta(int(needed), Variant(m_dtpA->text())).toText();
+        QString from;
+        // A read the database refused is no archive too short: it says so instead.
+        if (needed <= 2147483647.0 && !WindowKit::readOrSayWhy([&] {
+                from = m_lotto->GetDataEstrazioneDaConta(int(needed), Variant(m_dtpA->text())).toText();
+            }))
+            return false;
         if (from.isEmpty()) {
             // The archive holds fewer draws than the examples need up to that date.
             mFunctions::MsgWarning(QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!"));

@@ -238,7 +238,6 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
         const QString posIn = GetInputPosFlags();
         const QString posTg = GetTargetPosFlags();
         auto examples = std::make_shared<cTrainingSet2>();
-        run.keep(examples);
         examples->setActiveConnection(gConnection);
         examples->setTrainingType(eTrainingType);
         if (endDate.isEmpty())
@@ -303,45 +302,44 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             // The report shows one state of the archive: the wheels read before a change and those
             // read after it never share it. A change noticed between two wheels, or at the end,
             // starts the report again from its header, with the period's first draw derived anew.
+            // A run that ends without one state leaves the report as it was.
             int tries = 0;
             bool noPeriod = false;
+            const QString before = m_report;
             const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
-                if (bStop || noPeriod)
-                    return;
+                if (bStop)
+                    return false;
                 if (tries++ > 0 && !setTraininingParam()) {
                     noPeriod = true; // it has said why
-                    return;
+                    return false;
                 }
                 msgDebug(BuildReportHeader(), true);
                 mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
                                        QStringLiteral("ricerca"));
                 hourglass = std::make_unique<WaitCursor>();
                 if (!run.yield())
-                    return;
+                    return false;
 
                 if (!bStop) {
                     msgDebug(kStars + QStringLiteral(" CONVERGENZE ") + kStars + kCrLf);
                     msgDebug(QStringLiteral("R.") + u'\t' + QStringLiteral("CONV%") + u'\t' + u'\t' +
                              QStringLiteral("VAR IN") + u'\t' + QStringLiteral("VAR TG") + u'\t' +
                              QStringLiteral("VAR DIFF.") + kCrLf);
-                    // The table shows one state of the archive: its lines (and the reference date they
-                    // share) are worked out together, again when the archive changed meanwhile.
+                    // The table's lines (and the reference date they share) are worked out before
+                    // any of them is written.
                     QStringList table;
-                    const bool read = WindowKit::readOneState(run, [&] {
-                        table.clear();
-                        m_convergenceDateFor.clear();
-                        for (int wheel = 1; wheel <= 11 && !bStop; ++wheel) {
-                            table << convergenceLine(wheel, wheels);
-                            if (!run.yield())
-                                return;
-                        }
-                    });
-                    if (!read)
-                        return;
+                    m_convergenceDateFor.clear();
+                    for (int wheel = 1; wheel <= 11 && !bStop; ++wheel) {
+                        table << convergenceLine(wheel, wheels);
+                        if (!run.yield())
+                            return false;
+                    }
+                    if (archiveChanged())
+                        return true;
                     for (const QString& line : table)
                         msgDebug(line);
                     if (bStop)
-                        return;
+                        return false;
                 }
 
                 const QString endDate = endDateText();
@@ -349,19 +347,22 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 int counter = 0;
                 for (const QString& alias : wheels) {
                     if (archiveChanged())
-                        return;
+                        return true;
                     mFuncApp::StBarMessage(
                         QStringLiteral(
                             "Elaborazione dati da archivio storico in corso...Attendere o preme STOP per interrompere..."),
                         QStringLiteral("redsignal"));
                     if (!run.yield())
-                        return;
+                        return false;
                     QString wheelEnd = endDate;
                     bool loaded = true;
                     qint32 used = 0;
                     const DynArray<double> outputs = Previsione(run, *settings, alias, bSortAsc, wheelEnd, loaded, used);
                     if (!run.mayGoOn() || bStop)
-                        return;
+                        return false;
+                    // Examples that could not be read are no wheel without examples.
+                    if (archiveChanged())
+                        return true;
                     if (!loaded) {
                         // Reported once: the builder's message and this line, no empty forecast.
                         msgDebug(kCrLf + QStringLiteral("=> RUOTA: ") + alias +
@@ -377,7 +378,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                             forecast = RemoveRecentlyDrawn(endDate, forecast, alias, drawnBack);
                         consumeNext();
                         if (bStop)
-                            return;
+                            return false;
                     }
                     const QString forecastText = joinNumbers(forecast, QStringLiteral("#"));
 
@@ -424,9 +425,17 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                     }
                     consumeNext();
                     if (bStop)
-                        return;
+                        return false;
                 }
+                return true;
             });
+            if (!oneState && run.mayGoOn()) {
+                m_report = before;
+                m_txtRes->setPlainText(m_report);
+                hourglass.reset();
+                DisablePanel(false);
+                return;
+            }
             if (!oneState || bStop)
                 return;
             hourglass.reset();
@@ -462,10 +471,8 @@ void fAI2::cmdAutomatic_Click()
         // the forecast of those wheels are done again, both, when the archive changed from before
         // the ranking to the end of the forecast. A stopped or failed forecast is not started again.
         QStringList chosen;
-        bool ended = false;
-        const bool oneState = WindowKit::readOneState(run, [&] {
-            if (ended)
-                return;
+        const QString before = m_report;
+        const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
             chosen.clear();
             DisablePanel(true);
             mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."),
@@ -481,39 +488,38 @@ void fAI2::cmdAutomatic_Click()
             m_optTrainingTp[1]->setChecked(true);
             optTrainingTp_Click(1);
             m_chkEarlyStop->setChecked(true);
-            setTraininingParam();
+            if (!setTraininingParam() && archiveChanged()) // a refused read: the try says why
+                return true;
             if (!run.yield())
-                return;
+                return false;
 
-            // The wheels are ranked in one state of the archive: their convergences (and the reference
-            // date they share) are worked out together, again when the archive changed meanwhile.
-            const bool read = WindowKit::readOneState(run, [&] {
-                aBestSel.clear();
-                m_convergenceDateFor.clear();
-                for (int i = 0; i < m_lstRuote->count() && !bStop; ++i) {
-                    QListWidgetItem* item = m_lstRuote->item(i);
-                    m_lstRuote->setUpdatesEnabled(false);
-                    item->setSelected(true);
-                    m_lstRuote->setUpdatesEnabled(true);
-                    if (!run.yield())
-                        return;
-                    BestSelAIItem rec;
-                    rec.sRuota = item->data(Qt::UserRole).toString();
-                    double varIn = 0, varTg = 0;
-                    Convergence(rec.sRuota, varIn, varTg, rec.dConv);
-                    aBestSel.push_back(rec);
-                    m_lstRuote->setUpdatesEnabled(false);
-                    item->setSelected(false);
-                    m_lstRuote->setUpdatesEnabled(true);
-                    m_lstRuote->viewport()->update();
-                    if (!run.yield())
-                        return;
-                }
-            });
-            if (!read || bStop) {
-                ended = true;
-                return;
+            // The wheels are ranked together: their convergences (and the reference date they
+            // share) are all worked out before the forecast.
+            aBestSel.clear();
+            m_convergenceDateFor.clear();
+            for (int i = 0; i < m_lstRuote->count() && !bStop; ++i) {
+                QListWidgetItem* item = m_lstRuote->item(i);
+                m_lstRuote->setUpdatesEnabled(false);
+                item->setSelected(true);
+                m_lstRuote->setUpdatesEnabled(true);
+                if (!run.yield())
+                    return false;
+                BestSelAIItem rec;
+                rec.sRuota = item->data(Qt::UserRole).toString();
+                double varIn = 0, varTg = 0;
+                Convergence(rec.sRuota, varIn, varTg, rec.dConv);
+                aBestSel.push_back(rec);
+                m_lstRuote->setUpdatesEnabled(false);
+                item->setSelected(false);
+                m_lstRuote->setUpdatesEnabled(true);
+                m_lstRuote->viewport()->update();
+                if (!run.yield())
+                    return false;
             }
+            if (bStop)
+                return false;
+            if (archiveChanged())
+                return true;
             std::vector<BestSelAIItem> ranked = aBestSel;
             QuickSortBestSelAI(ranked);
             for (int i = int(ranked.size()) - 1; i >= 0 && chosen.size() < 2; --i) {
@@ -524,7 +530,7 @@ void fAI2::cmdAutomatic_Click()
             }
             aBestSel = ranked;
             if (chosen.isEmpty())
-                return;
+                return true;
             bAutomatic = true;
             m_dtpA->setText(endDate);
             selectAliases(chosen);
@@ -534,11 +540,19 @@ void fAI2::cmdAutomatic_Click()
             m_txtSortiti->setText(QStringLiteral("2"));
             mFuncApp::StBarMessage(QStringLiteral("Attendere: E' in corso l'addestramento della rete neurale..."),
                                    QStringLiteral("redsignal"));
-            if (!PrevisioneTotale(run))
-                ended = true;
+            // A forecast that ended without its report for a change of the archive is done again
+            // with the ranking; one that ended on its own (a stop, a failure it reported) is not.
+            return PrevisioneTotale(run) || archiveChanged();
         });
-        if (!oneState)
+        if (!oneState) {
+            if (run.mayGoOn()) {
+                m_report = before;
+                m_txtRes->setPlainText(m_report);
+                mFuncApp::StBarMessage(QString());
+                DisablePanel(false);
+            }
             return;
+        }
         if (bStop && chosen.isEmpty()) { // stopped during the ranking
             mFuncApp::StBarMessage(QString());
             return;

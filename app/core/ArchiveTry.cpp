@@ -1,0 +1,43 @@
+#include "ArchiveTry.h"
+#include "mFunctions.h"
+#include "mMain.h"
+
+#include "runtime/Yield.h"
+
+namespace {
+ArchiveTry* g_current = nullptr;
+} // namespace
+
+ArchiveTry::ArchiveTry()
+    : m_mark(tessaro::ArchiveMark::of(gConnection.get())), m_reads(gConnection.get()), m_outer(g_current),
+      m_depth(rt::yieldDepth())
+{
+    m_markRefusal = m_mark.refusal();
+    g_current = this;
+}
+
+ArchiveTry::~ArchiveTry() { g_current = m_outer; }
+
+bool ArchiveTry::spoiled()
+{
+    if (refused())
+        return true;
+    const tessaro::ArchiveMark now = tessaro::ArchiveMark::of(gConnection.get());
+    m_markRefusal = now.refusal();
+    return refused() || !(now == m_mark);
+}
+
+void ArchiveTry::sayRefused() const
+{
+    const QString reason = m_reads.failed()   ? m_reads.reason()
+                           : m_markRefusal ? WriteFailure::reasonLine(*m_markRefusal)
+                                           : QString();
+    const QString text = QStringLiteral("Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.");
+    mFunctions::MsgError(reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason);
+}
+
+ArchiveTry* ArchiveTry::current()
+{
+    // Tries end in the order they began: the newest on is the one to look at.
+    return g_current && g_current->m_depth == rt::yieldDepth() ? g_current : nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "WriteFailure.h"
+#include "components/ArchiveMark.h"
+
+#include <optional>
+
+// One try of a run's reads of the draw archive: the archive's mark when it began, and the first
+// read of the run that the database refused during it. While a try is on it is the current one
+// for the action that began it (another action, run in one of its yields, is not in it); a try
+// begun inside it stands for itself again once it ends.
+class ArchiveTry {
+public:
+    ArchiveTry();
+    ~ArchiveTry();
+    ArchiveTry(const ArchiveTry&) = delete;
+    ArchiveTry& operator=(const ArchiveTry&) = delete;
+
+    // Whether what the try read cannot stand: the draws changed since it began, or the database
+    // refused a read of it (the mark's own read included: a mark that cannot be read never counts
+    // as unchanged).
+    bool spoiled();
+    // Whether the database refused a read of the try.
+    bool refused() const { return m_reads.failed() || m_markRefusal.has_value(); }
+    // Shows the one box that says the run ended for the refusal, with its reason.
+    void sayRefused() const;
+
+    // The try on for the action that runs now, if any.
+    static ArchiveTry* current();
+
+private:
+    tessaro::ArchiveMark m_mark;
+    WriteFailure m_reads;
+    std::optional<RtError> m_markRefusal;
+    ArchiveTry* m_outer;
+    int m_depth; // of the yields, where the action that began the try runs
+};

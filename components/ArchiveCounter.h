@@ -1,0 +1,26 @@
+#pragma once
+// The change counter of the draw archive: one row that the database itself raises on every
+// insert, update and delete of a draw, whichever program writes it. Reading it tells a run whether
+// the draws changed while it read them; writes to the settings, the systems and the saved searches
+// leave it alone. Plain C++, so that the database builder, which links no Qt, makes the counter
+// with the statements the library adds it to an older database with.
+#include <array>
+
+namespace archivecounter {
+
+inline constexpr const char* kTable = "archiveChanges";
+inline constexpr const char* kRead = "SELECT changes FROM archiveChanges";
+
+// Make the counter and its triggers where they are missing; they leave an existing one as it is.
+inline constexpr std::array<const char*, 5> kMake = {
+    "CREATE TABLE IF NOT EXISTS archiveChanges (changes INTEGER NOT NULL)",
+    "INSERT INTO archiveChanges (changes) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM archiveChanges)",
+    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnInsert AFTER INSERT ON storico "
+    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
+    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnUpdate AFTER UPDATE ON storico "
+    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
+    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnDelete AFTER DELETE ON storico "
+    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
+};
+
+} // namespace archivecounter
