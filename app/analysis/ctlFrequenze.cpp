@@ -233,28 +233,25 @@ bool ctlFrequenze::loadRanked(const QString& dtDa, const QString& dtA, rt::RunGu
                         : kind == frqMedia   ? "ctlFrequenze.caricaFrequenzaMedia()"
                                              : "ctlFrequenze.caricaRitardi()";
     FormLook::WaitCursor hourglass;
+    bool loaded = false;
     WindowKit::trapRun(run, QString::fromLatin1(label),
         [&] {
-            if (kind == frqRitardi && !run.yield())
-                return;
-            if (!ClearGrid(&run))
+            // The grid shows what it showed until the counts are read, from one state of the archive.
+            std::shared_ptr<cFrequenza> frq;
+            loaded = WindowKit::readOneState(run, [&] {
+                frq = std::make_shared<cFrequenza>();
+                frq->setActiveConnection(m_connection);
+                const Variant da(dtDa), a(dtA);
+                if (kind == frqFrequenti)
+                    frq->LoadFrequenti(da, a, QString());
+                else if (kind == frqMedia)
+                    frq->LoadFrequenzaMedia(da, a, QString());
+                else
+                    frq->LoadRitardi(da, a, QString());
+            });
+            if (!loaded || !ClearGrid(&run))
                 return;
             m_grd->setRedraw(false);
-            if (kind != frqRitardi && !run.yield())
-                return;
-
-            const auto frq = std::make_shared<cFrequenza>();
-            run.keep(frq);
-            frq->setActiveConnection(m_connection);
-            const Variant da(dtDa), a(dtA);
-            if (kind == frqFrequenti)
-                frq->LoadFrequenti(da, a, QString());
-            else if (kind == frqMedia)
-                frq->LoadFrequenzaMedia(da, a, QString());
-            else
-                frq->LoadRitardi(da, a, QString());
-            if (!run.mayGoOn())
-                return;
 
             m_topTenList = QStringList();
             // The ten ranked values, read once: the ranked list does not change during the fill.
@@ -302,8 +299,8 @@ bool ctlFrequenze::loadRanked(const QString& dtDa, const QString& dtA, rt::RunGu
             m_grd->setRedraw(m_redraw);
         },
         [&] { m_grd->setRedraw(m_redraw); });
-    // Every stop above is a run that may not go on.
-    return run.mayGoOn();
+    // Every other stop above is a run that may not go on.
+    return loaded && run.mayGoOn();
 }
 
 bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
@@ -311,19 +308,20 @@ bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
     m_topTenList.reset();
     if (!m_connection)
         return true;
+    bool loaded = false;
     WindowKit::trapRun(run, QStringLiteral("ctlFrequenze.caricaTabellone()"), [&] {
-        if (!ClearGrid(&run))
+        // The board shows what it showed until it is read, from one state of the archive.
+        std::shared_ptr<cTabAnalytics> tab;
+        loaded = WindowKit::readOneState(run, [&] {
+            tab = std::make_shared<cTabAnalytics>();
+            tab->setActiveConnection(m_connection);
+            tab->LoadTabelloneAnalitico();
+        });
+        if (!loaded || !ClearGrid(&run))
             return;
         ui::GridModel* g = m_grd->grid();
         m_grd->setRedraw(false);
         g->setRows(0);
-
-        const auto tab = std::make_shared<cTabAnalytics>();
-        run.keep(tab);
-        tab->setActiveConnection(m_connection);
-        tab->LoadTabelloneAnalitico();
-        if (!run.mayGoOn())
-            return;
         // Newest records first: walked from the last, the lateness falls and each value opens a row.
         int row = 0;
         qint16 previous = 0;
@@ -339,8 +337,8 @@ bool ctlFrequenze::caricaTabellone(rt::RunGuard::Run& run)
         }
         m_grd->setRedraw(true);
     }, [&] { m_grd->setRedraw(true); });
-    // Every stop above is a run that may not go on.
-    return run.mayGoOn();
+    // Every other stop above is a run that may not go on.
+    return loaded && run.mayGoOn();
 }
 
 void ctlFrequenze::grd2Sort2(int lCol, int sortType)

@@ -263,11 +263,9 @@ void fFrequenza::caricaDati()
     } statusClear;
     WindowKit::trapRun(run, QStringLiteral("frmFrequenza.caricaDati()"), [&] {
         mFuncApp::StBarMessage(QStringLiteral("Elaborazione in corso...Attendere..."), QStringLiteral("refresh"));
-        m_ctlFrequenze->setRedraw(false);
         m_ctlFrequenze->setfiltroRicerca(m_kind);
-        if (!m_ctlFrequenze->ClearGrid(&run))
-            return;
-        m_ctlFrequenze->setRedraw(true);
+        // The grid is emptied once its numbers are read: a load that reads nothing (a refused
+        // read) leaves it and the top ten as they were.
         if (!m_ctlFrequenze->ShowNumbers(m_dtpDa->text(), m_dtpA->text(), &run) || !run.mayGoOn())
             return;
         m_lstTopTen->Clear(true);

@@ -29,9 +29,9 @@ bool ArchiveTry::spoiled()
 
 void ArchiveTry::sayRefused() const
 {
-    const QString reason = m_reads.failed()   ? m_reads.reason()
-                           : m_markRefusal ? WriteFailure::reasonLine(*m_markRefusal)
-                                           : QString();
+    const QString reason = m_reads.refused() ? m_reads.refusalReason()
+                           : m_markRefusal  ? WriteFailure::reasonLine(*m_markRefusal)
+                                            : QString();
     const QString text = QStringLiteral("Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.");
     mFunctions::MsgError(reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason);
 }

@@ -5,7 +5,8 @@
 #include <optional>
 
 // One try of a run's reads of the draw archive: the archive's mark when it began, and the first
-// read of the run that the database refused during it. While a try is on it is the current one
+// read of the run that the database refused during it. A statement that fails for a reason of its
+// own (one that names no table of the file, say) is no refusal: the run reports it as before. While a try is on it is the current one
 // for the action that began it (another action, run in one of its yields, is not in it); a try
 // begun inside it stands for itself again once it ends.
 class ArchiveTry {
@@ -19,8 +20,9 @@ public:
     // refused a read of it (the mark's own read included: a mark that cannot be read never counts
     // as unchanged).
     bool spoiled();
-    // Whether the database refused a read of the try.
-    bool refused() const { return m_reads.failed() || m_markRefusal.has_value(); }
+    // Whether the database refused a read of the try (another program holds it, it is damaged),
+    // or the mark could not be read.
+    bool refused() const { return m_reads.refused() || m_markRefusal.has_value(); }
     // Shows the one box that says the run ended for the refusal, with its reason.
     void sayRefused() const;
 

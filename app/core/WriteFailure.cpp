@@ -9,8 +9,12 @@ WriteFailure::WriteFailure(cConnectionDB* connection) : m_depth(rt::yieldDepth()
     if (!connection)
         return;
     const auto keep = [this](const RtError* err) {
-        if (err && !m_first && rt::yieldDepth() == m_depth)
+        if (!err || rt::yieldDepth() != m_depth)
+            return;
+        if (!m_first)
             m_first = *err;
+        if (!m_refusal && ado::obstacleOf(*err) != ado::Obstacle::None)
+            m_refusal = *err;
     };
     m_watches = {
         QObject::connect(connection, &cConnectionDB::ExecuteComplete,

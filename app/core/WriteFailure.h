@@ -26,14 +26,18 @@ public:
     QString explain(const QString& text) const;
     // The reason line alone; empty when there is none.
     QString reason() const;
-    // Whether a failure was reported.
-    bool failed() const { return m_first.has_value(); }
+    // Whether a failure was reported that has a reason line: the database refused the statement
+    // (another program holds it, it cannot be written, the disk is full, it is damaged).
+    bool refused() const { return m_refusal.has_value(); }
+    // The reason line of the first such failure.
+    QString refusalReason() const { return m_refusal ? reasonLine(*m_refusal) : QString(); }
 
     // The Italian line for an error; empty when it is none of the four.
     static QString reasonLine(const RtError& error);
 
 private:
     std::optional<RtError> m_first;
+    std::optional<RtError> m_refusal;
     int m_depth; // of the yields, where the action runs
     std::vector<QMetaObject::Connection> m_watches;
 };

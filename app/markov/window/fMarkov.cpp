@@ -480,13 +480,10 @@ void fMarkov::clearResults()
     showOutput();
 }
 
-void fMarkov::LoadGrdRes(rt::RunGuard::Run& run)
+void fMarkov::LoadGrdRes(rt::RunGuard::Run& run, const std::optional<QStringList>& series)
 {
     FormLook::WaitCursor hourglass;
     WindowKit::trapRun(run, QStringLiteral("fMarkov.LoadGrdRes()"), [&] {
-        std::optional<QStringList> series = GetArchiveSeries(run);
-        if (!run.mayGoOn())
-            return;
         // A period without draws (or a failed read) leaves nothing of the previous result on
         // screen: the old matrix would read as the answer for the new period.
         if (!series || series->isEmpty()) {
@@ -547,14 +544,33 @@ void fMarkov::cmdElaboraDati_Click()
         setDtStartDtEnd();
         if (!vrfRuote())
             return;
-        LoadGrdRes(run);
-        if (!run.mayGoOn())
-            return;
-        if (m_grdRes->grid()->rows() > 0) {
-            m_grdRes->setCellSelected(1, 1);
-            LoadGrdMarkovChains(1);
-        }
-        loadForecast();
+        // The matrix and the forecast show one state of the archive: both are worked out again
+        // when it changed from before the series was read to after the forecast's last read.
+        // Until the series is read the window shows what it showed; a run that ends without one
+        // state once the matrix was written shows nothing.
+        bool written = false, forecast = false;
+        const bool read = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
+            FormLook::WaitCursor hourglass;
+            std::optional<QStringList> series;
+            if (!WindowKit::trapRun(run, QStringLiteral("fMarkov.LoadGrdRes()"), [&] { series = GetArchiveSeries(run); }))
+                return false; // it has said why
+            if (!run.mayGoOn() || archiveChanged())
+                return true;
+            written = true;
+            LoadGrdRes(run, series);
+            if (!run.mayGoOn())
+                return true;
+            if (m_grdRes->grid()->rows() > 0) {
+                m_grdRes->setCellSelected(1, 1);
+                LoadGrdMarkovChains(1);
+            }
+            forecast = computeForecast();
+            return true;
+        });
+        if (read && forecast)
+            showOutput();
+        else if (run.mayGoOn() && written)
+            clearResults();
     });
 }
 
@@ -564,7 +580,15 @@ void fMarkov::cmdPrevisioni_Click()
     if (!run)
         return;
     run.keep(m_model);
-    loadForecast();
+    const QString shown = m_res;
+    bool forecast = false;
+    if (WindowKit::readOneState(run, [&] { forecast = computeForecast(); })) {
+        if (forecast)
+            showOutput();
+    } else if (run.mayGoOn()) {
+        m_res = shown;
+        showOutput();
+    }
 }
 
 // ---- Successors, search, sort ----

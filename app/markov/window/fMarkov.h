@@ -77,7 +77,7 @@ private:
     void LoadCmbStep();
     bool vrfRuote();
     int numTrainingSet() const;
-    void LoadGrdRes(rt::RunGuard::Run& run);
+    void LoadGrdRes(rt::RunGuard::Run& run, const std::optional<QStringList>& series);
     void clearResults();
     // The successors of the state in the matrix grid's row.
     void LoadGrdMarkovChains(int row);
@@ -85,7 +85,9 @@ private:
     void placeMainSplitter();
 
     // Forecasts and tickets.
-    void loadForecast();
+    // The forecast's report, worked out (its reads included) without being shown: true when there
+    // is one to show (a failure shows what was written before it, with the error box).
+    bool computeForecast();
     void writeTransitionBlock(int step, const QStringList& list);
     QString Previsione2(bool bRemDup);
     QString Previsione3(const QString& list);

@@ -101,7 +101,7 @@ QString fMarkov::ticketBlock(const QStringList& list)
     return block;
 }
 
-void fMarkov::loadForecast()
+bool fMarkov::computeForecast()
 {
     FormLook::WaitCursor hourglass;
     m_drawn.reset();
@@ -109,7 +109,7 @@ void fMarkov::loadForecast()
         m_model->setStepForecast(m_cmbStep->currentText().toInt());
         const QStringList table = m_model->GetForecastMatrix();
         if (table.isEmpty())
-            return;
+            return false;
         std::vector<QStringList> lists;
         for (const QString& step : table) {
             DynArray<QString> items(std::vector<QString>(), 0);
@@ -141,10 +141,10 @@ void fMarkov::loadForecast()
         showOutput();
         mFunctions::LogError(l);
         m_drawn.reset();
-        return;
+        return false;
     }
-    showOutput();
     m_drawn.reset();
+    return true;
 }
 
 void fMarkov::writeTransitionBlock(int step, const QStringList& list)
