@@ -344,7 +344,10 @@ void fMarkov::setDtStartDtEnd()
         }
         const int n = numTrainingSet();
         if (n >= 1) {
-            m_dtpDa->setText(dateValueText(m_lotto->GetDataEstrazioneDaConta(n, Variant(m_dtpA->text()))));
+            Variant from;
+            // A read the database refused leaves the field as it was and says why.
+            if (WindowKit::readOrSayWhy([&] { from = m_lotto->GetDataEstrazioneDaConta(n, Variant(m_dtpA->text())); }))
+                m_dtpDa->setText(dateValueText(from));
         } else {
             mFunctions::MsgWarning(QStringLiteral("Selezionare almeno un'estrazione!"));
             m_txtNumTrainingSet->setFocus();
@@ -541,16 +544,19 @@ void fMarkov::cmdElaboraDati_Click()
     WindowKit::runAction(m_guard, QStringLiteral("fMarkov.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
         run.keep(m_model);
         run.keep(m_lotto);
-        setDtStartDtEnd();
         if (!vrfRuote())
             return;
-        // The matrix and the forecast show one state of the archive: both are worked out again
-        // when it changed from before the series was read to after the forecast's last read.
+        // The period, the matrix and the forecast show one state of the archive: all are worked
+        // out again when it changed from before the period's first draw was read to after the
+        // forecast's last read.
         // Until the series is read the window shows what it showed; a run that ends without one
         // state once the matrix was written shows nothing.
         bool written = false, forecast = false;
         const bool read = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
             FormLook::WaitCursor hourglass;
+            setDtStartDtEnd();
+            if (archiveChanged())
+                return true;
             std::optional<QStringList> series;
             if (!WindowKit::trapRun(run, QStringLiteral("fMarkov.LoadGrdRes()"), [&] { series = GetArchiveSeries(run); }))
                 return false; // it has said why
