@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -152,7 +153,7 @@ long lastBuildRowCount() { return g_rows; }
 std::string buildDatabase(const std::string& outPath, const DbBuildInputs& inputs)
 {
     g_rows = 0;
-    if (std::ifstream(outPath).good())
+    if (holdsData(outPath))
         return outPath + " already exists";
     std::string schema, seed;
     if (!readFile(inputs.schemaPath, schema))
@@ -202,4 +203,14 @@ std::string buildDatabase(const std::string& outPath, const DbBuildInputs& input
         return "cannot rename " + tmp;
     }
     return {};
+}
+
+bool holdsData(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return false;
+    // What is no plain file, or cannot be measured, is not ours to replace.
+    return !std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, ec) != 0;
 }

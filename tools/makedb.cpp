@@ -1,12 +1,12 @@
 // makedb: builds the draws database.
 //   makedb [--if-missing] --schema S --seed D [--storico T] OUT
-// With --if-missing an existing OUT is left untouched (a build never overwrites the user's data).
+// With --if-missing an OUT that holds data is left untouched (a build never overwrites the user's
+// data); an empty one is made as a missing one is.
 // The database always carries the shipped reduced systems.
 #include "DbBuilder.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makedb [--if-missing] --schema S --seed D [--storico T] OUT\n");
         return 2;
     }
-    if (ifMissing && std::ifstream(out).good())
+    if (ifMissing && holdsData(out))
         return 0;
     const std::string err = buildDatabase(out, inputs);
     if (!err.empty()) {

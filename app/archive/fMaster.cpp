@@ -880,8 +880,8 @@ void fMaster::cmdDelete_Click()
         // The checked draws go together or not at all; a refusal leaves the list as it is, since
         // reading the archive again would meet the same obstacle.
         const WriteFailure failure(m_lotto->ActiveConnection().get());
-        const bool done = m_lotto->DeleteDraws(dates, [n](int deleted) {
-            mFuncApp::StBarMessage(QStringLiteral("Eliminate %1 di %2 estrazioni").arg(deleted).arg(n),
+        const bool done = m_lotto->DeleteDraws(dates, [of = dates.size()](int deleted) {
+            mFuncApp::StBarMessage(QStringLiteral("Eliminate %1 di %2 estrazioni").arg(deleted).arg(of),
                                    QStringLiteral("redsignal"));
         });
         mFuncApp::StBarMessage(QString());

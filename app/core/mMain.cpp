@@ -109,6 +109,15 @@ bool setDBParams()
 }
 
 namespace {
+// A file of 0 bytes holds no data (the engine makes one by opening a path that has none): it
+// counts as missing. Anything else at the path, a damaged database too, is left to the user.
+bool isEmptyFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() == 0;
+}
+bool holdsData(const QString& path) { return QFileInfo::exists(path) && !isEmptyFile(path); }
+
 void reportCopyFailure(const QString& what, const QString& path)
 {
     const QByteArray text = (QStringLiteral("ruvello: ") + what + u' ' + path + u'\n').toLocal8Bit();
@@ -127,15 +136,24 @@ bool copyInto(const QString& from, const QString& part)
             return false;
     return in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
 }
+
+// Gives `part` the name `to` when what has that name holds no data (renaming never replaces
+// anything else).
+bool replaceEmpty(const QString& part, const QString& to)
+{
+    return !holdsData(to) && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) == 0;
+}
 } // namespace
+
+QString shippedDatabase() { return QDir(SysParam.appPath).filePath(SysParam.dbFileName); }
 
 bool provideUserDatabase()
 {
     const QString target = QDir(SysParam.dataPath).filePath(SysParam.dbFileName);
-    if (QFileInfo::exists(target))
+    if (holdsData(target))
         return true;
-    const QString shipped = QDir(SysParam.appPath).filePath(SysParam.dbFileName);
-    if (!QFileInfo(shipped).isFile()) {
+    const QString shipped = shippedDatabase();
+    if (!QFileInfo(shipped).isFile() || isEmptyFile(shipped)) {
         reportCopyFailure(QStringLiteral("no database to copy at"), shipped);
         return false;
     }
@@ -152,12 +170,12 @@ bool copyDatabase(const QString& from, const QString& to)
     // database behind, and renaming never replaces a database that appeared meanwhile.
     const QFileInfo target(to);
     const QString part = rt::createTempFile(target.absolutePath(), target.fileName() + u'.', QString());
-    if (!part.isEmpty() && copyInto(from, part) && QFile::rename(part, to))
+    if (!part.isEmpty() && copyInto(from, part) && (QFile::rename(part, to) || replaceEmpty(part, to)))
         return true;
     if (!part.isEmpty())
         QFile::remove(part);
     // A second program started at the same time made it first: that copy is the user's database.
-    if (QFileInfo::exists(to))
+    if (holdsData(to))
         return true;
     reportCopyFailure(QStringLiteral("cannot copy the database to"), to);
     return false;
@@ -262,7 +280,13 @@ StartResult Main()
     mFunctions::setApplicationTitle(kProductTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
-    provideUserDatabase(); // when it fails, opening the database fails and says where it was looked for
+    // When it fails, opening the database fails and says where it was looked for; but an empty
+    // shipped database is one the build did not make, and the user is told how to make it.
+    if (!provideUserDatabase() && isEmptyFile(shippedDatabase())) {
+        mFunctions::MsgError(QStringLiteral("Manca il Database del programma:") + QStringLiteral("\r\n") + shippedDatabase()
+                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh)."));
+        return {false, ExitNoShippedDatabase};
+    }
     if (!CnOpen()) {
         mFunctions::MsgError(QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:")
                              + QStringLiteral("\r\n") + QDir(SysParam.dataPath).filePath(SysParam.dbFileName));

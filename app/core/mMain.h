@@ -23,6 +23,7 @@ enum ExitStatus : int {
     ExitEndedByMainWindow = 4, // the main window's load ended the program (an update started)
     ExitNoticeDeclined = 5,   // the user did not accept the notice
     ExitNoMainWindow = 6,     // this build has no main window to show
+    ExitNoShippedDatabase = 7, // no user's database, and the program's is empty (a box said how to make it)
 };
 
 // The windows start-up shows. Each is optional; without them start-up stops before the notice.
@@ -59,11 +60,15 @@ int Run();
 // (to the user's database) into SysParam. Label "mMain.setDBParams()".
 bool setDBParams();
 // After setDBParams: when the user's data folder has no database yet, copies the one shipped in
-// the program folder there. An existing database is never overwritten. False when the user's
-// database is still missing (opening it then fails with the connection box).
+// the program folder there. A file of 0 bytes holds no data and counts as missing, there and in
+// the program folder (an empty shipped database is never copied); any other file is never
+// touched. False when the user's database is still missing.
 bool provideUserDatabase();
+// The database the build made in the program folder.
+QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`
-// meanwhile is kept as it is and counts as copied. Says on standard error when it fails.
+// meanwhile is kept as it is and counts as copied, an empty file there is replaced. Says on
+// standard error when it fails.
 bool copyDatabase(const QString& from, const QString& to);
 // A new connector in gConnection, opened on SysParam.connectionString. False too when the file
 // opens but holds no archive (an empty file, another database); nothing is written to it.

@@ -9,6 +9,12 @@
 #include <algorithm>
 
 namespace ui {
+namespace {
+// Window managers draw the icon and the minimise, maximise and close buttons whatever a window
+// asks for (most keep buttons a window's hints would leave out): the title has the room left.
+constexpr Qt::WindowFlags kDrawnBar = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+} // namespace
 
 QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int width)
 {
@@ -16,7 +22,7 @@ QStyleOptionTitleBar titleBar(const QWidget* window, const QString& text, int wi
     opt.initFrom(window);
     opt.text = text;
     opt.icon = window->windowIcon();
-    opt.titleBarFlags = window->windowFlags();
+    opt.titleBarFlags = kDrawnBar;
     opt.titleBarState = window->windowState();
     opt.rect = QRect(0, 0, width, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, window));
     return opt;

@@ -2,9 +2,11 @@
 #include "TestSupport.h"
 #include "DbBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -140,4 +142,38 @@ TEST(MakeDb, ARepeatedNumberFailsTheBuildNamingItsLine)
               QStringLiteral("makedb: %1:3: the numbers '17 8 44 8 90' are not five different numbers 1-90 or five 0s\n").arg(archive));
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".part")));
+}
+
+// A file of 0 bytes (for example one an engine made by opening the path) holds no data: the
+// builder makes the database in its place, as over a missing file, and says so.
+TEST(MakeDb, AnEmptyFileIsMadeAsAMissingOneIs)
+{
+    const QString schema = testsupport::sourcePath(QStringLiteral("data/schema.sql"));
+    const QString seed = testsupport::sourcePath(QStringLiteral("data/seed.sql"));
+    const std::pair<const char*, std::function<bool(const QString& out)>> builders[] = {
+        {"makedb --if-missing",
+         [&](const QString& out) {
+             QProcess makedb;
+             makedb.start(QStringLiteral(RUVELLO_BIN_DIR "/makedb"),
+                          {QStringLiteral("--if-missing"), QStringLiteral("--schema"), schema, QStringLiteral("--seed"), seed, out});
+             return makedb.waitForFinished(60000) && makedb.exitCode() == 0 &&
+                    makedb.readAllStandardOutput() == QStringLiteral("makedb: %1 made with 0 draws\n").arg(out).toUtf8();
+         }},
+        {"the builder",
+         [&](const QString& out) {
+             return buildDatabase(out.toStdString(), DbBuildInputs{schema.toStdString(), seed.toStdString(), {}, {}}).empty();
+         }},
+    };
+    for (const auto& [name, build] : builders) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("data.bin"));
+        QFile empty(out);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        EXPECT_TRUE(build(out));
+        Db db(out);
+        EXPECT_EQ(db.one("SELECT count(*) FROM ruote"), 11);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+    }
 }

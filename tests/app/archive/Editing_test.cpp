@@ -261,11 +261,11 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
     for (const QDate& d : gone)
         EXPECT_TRUE(storedRows(d).isEmpty());
     EXPECT_EQ(list->Rows(), listed - 3);
-    // Each deleted date counts on the status line, which is emptied at the end (then the search runs).
+    // Each deleted date counts, out of the checked ones, on the status line, which is emptied at
+    // the end (then the search runs).
     const QStringList counts = status.seen.mid(0, 4);
-    EXPECT_EQ(counts, QStringList({QStringLiteral("Eliminate 1 di %1 estrazioni").arg(listed),
-                                   QStringLiteral("Eliminate 2 di %1 estrazioni").arg(listed),
-                                   QStringLiteral("Eliminate 3 di %1 estrazioni").arg(listed), QString()}));
+    EXPECT_EQ(counts, QStringList({QStringLiteral("Eliminate 1 di 3 estrazioni"), QStringLiteral("Eliminate 2 di 3 estrazioni"),
+                                   QStringLiteral("Eliminate 3 di 3 estrazioni"), QString()}));
     EXPECT_EQ(status.bar.caption(), QString());
     const std::vector<QDate> shown = listedDates();
     for (const QDate& d : gone)

@@ -212,15 +212,14 @@ TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
     EXPECT_FALSE(gConnection);
 }
 
-// A data.bin that holds no archive gets the connection box, as a missing one does, and is left
-// exactly as it was.
+// A data.bin that holds something but no archive gets the connection box, as a missing one does,
+// and is left exactly as it was.
 TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 {
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
     } cases[] = {
-        {"an empty file", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
         {"bytes that are no database",
          [](const QString& path) {
              QFile f(path);
@@ -258,6 +257,70 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         EXPECT_EQ(testsupport::readAll(path), bytes);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
         mMain::resetProgramState();
+    }
+}
+
+// A file of 0 bytes holds no data, so it counts as missing: an empty user's database is replaced
+// by the shipped one; an empty shipped database is never copied, the box says how to make it and
+// nothing is written.
+TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
+{
+    testsupport::FixtureDb good;
+    log.apply();
+    const QByteArray goodBytes = testsupport::readAll(good.path());
+    const QString key = mDB::settingsKey();
+    accept = false;
+    const struct {
+        const char* why;
+        bool userEmpty;    // else the user has no database
+        bool shippedEmpty; // else the shipped database is good
+        bool oneFolder;    // the program and the user's data share a folder (and the empty file)
+    } cases[] = {
+        {"an empty user's database and a good shipped one", true, false, false},
+        {"both empty", true, true, false},
+        {"both empty, in one folder", true, true, true},
+        {"no user's database and an empty shipped one", false, true, false},
+    };
+    auto makeEmpty = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir emptyProgram, userHome;
+        const QString programAt = c.shippedEmpty ? emptyProgram.path() : good.folder();
+        const QString dataAt = c.oneFolder ? programAt : userHome.path();
+        const QString shipped = programAt + QStringLiteral("/data.bin"), user = dataAt + QStringLiteral("/data.bin");
+        if (c.shippedEmpty)
+            makeEmpty(shipped);
+        if (c.userEmpty)
+            makeEmpty(user);
+        startFrom(programAt, dataAt);
+        installWindows();
+        boxes.shown.clear();
+        calls.clear();
+        const mMain::StartResult r = mMain::Main();
+        if (!c.shippedEmpty) {
+            // The notice is declined, so nothing is written to the copy.
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoticeDeclined);
+            EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "discard"}));
+            EXPECT_EQ(boxes.count(), 0u);
+            EXPECT_EQ(testsupport::readAll(user), goodBytes);
+        } else {
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Manca il Database del programma:\r\n") + shipped +
+                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh).")});
+            EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
+            EXPECT_TRUE(calls.empty());
+            EXPECT_FALSE(gConnection);
+            EXPECT_EQ(QFileInfo(shipped).size(), 0);
+            EXPECT_EQ(QFileInfo(user).size(), 0);
+        }
+        EXPECT_EQ(QDir(dataAt).entryList(QDir::Files | QDir::Hidden),
+                  c.userEmpty || !c.shippedEmpty ? QStringList{QStringLiteral("data.bin")} : QStringList{});
+        mMain::resetProgramState();
+        mDB::setSettingsKey(key);
+        log.apply();
     }
 }
 

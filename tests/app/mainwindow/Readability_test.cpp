@@ -170,12 +170,14 @@ std::vector<Cut> cutValues(const QWidget* window, ctlList* list)
     return cuts;
 }
 
-// The room a title bar of the style, as wide as the window's frame, leaves for the title.
+// The room a title bar of the style, as wide as the window's frame, leaves for the title beside
+// the icon and the minimise, maximise and close buttons that window managers draw whatever the
+// window asks for.
 int titleRoom(const QWidget* w)
 {
     QStyleOptionTitleBar opt;
     opt.initFrom(w);
-    opt.titleBarFlags = w->windowFlags();
+    opt.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     opt.rect = QRect(0, 0, w->frameGeometry().width(), w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, w));
     return w->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, w).width();
 }
@@ -661,7 +663,7 @@ TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
 
 // A detail window is a tool window without minimise and maximise buttons (the window system is
 // told to show only the buttons asked for), and its title bar shows its caption ("Concorso N° …
-// del: …") whole.
+// del: …") whole, even under a window manager that draws every button.
 TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
 {
     ProgramWindows::install();

@@ -277,8 +277,9 @@ TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
 }
 
 // Every box is as wide as its title needs, within the screen: the title bar's label has room for
-// the whole title, in the bold title font window managers draw it in. The shortest box the program
-// shows (a warning over a cancelled run) carries the program's title whole.
+// the whole title, in the bold title font window managers draw it in, beside the icon and the
+// minimise, maximise and close buttons they draw whatever the box asks for. The shortest box the
+// program shows (a warning over a cancelled run) carries the program's title whole.
 TEST(MessageService, EveryBoxShowsItsWholeTitle)
 {
     const QString program = QStringLiteral("Ruvello VIZU v4.0.0");
@@ -303,7 +304,8 @@ TEST(MessageService, EveryBoxShowsItsWholeTitle)
                 bar.initFrom(box);
                 bar.text = title;
                 bar.icon = box->windowIcon();
-                bar.titleBarFlags = box->windowFlags();
+                bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                    Qt::WindowCloseButtonHint;
                 bar.rect = QRect(0, 0, width, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box));
                 room = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, box).width();
                 box->reject();
