@@ -401,6 +401,20 @@ TEST_F(Startup, WithoutAMainWindowStartUpStopsAfterTheSettings)
     EXPECT_TRUE(mPrecarica::gRuoteIndexExists());
 }
 
+// A database made before the archive kept its change counter gets it as start-up opens it.
+TEST_F(Startup, ADatabaseWithoutTheArchiveCounterGetsItAtStart)
+{
+    testsupport::FixtureDb db("DROP TRIGGER archiveChangesOnInsert; DROP TRIGGER archiveChangesOnUpdate;"
+                              "DROP TRIGGER archiveChangesOnDelete; DROP TABLE archiveChanges;");
+    startFrom(db.folder());
+    mMain::Main();
+    ASSERT_TRUE(gConnection);
+    const ado::RecordsetPtr rs = gConnection->rsGetSQL(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'archiveChanges%'"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->value(0).toInt(), 4);
+}
+
 TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
 {
     testsupport::FixtureDb db;

@@ -205,7 +205,7 @@ TEST_F(ArchiveRuns, WritesThatAreNoDrawsLeaveEveryRunToReadOnce)
     const std::shared_ptr<cConnectionDB> other = archive->open();
     ASSERT_TRUE(other);
     const QString writes[] = {
-        QStringLiteral("UPDATE tCfg SET valore=valore WHERE sezione='UPDATE'"),
+        QStringLiteral("UPDATE tCfg SET valore=valore WHERE chiave='UPDATE'"),
         QStringLiteral("INSERT INTO tSistemi (titolo,numeri,qtaNumeri) VALUES ('prova','1,2,3',3)"),
         QStringLiteral("INSERT INTO tRicerche (descRicerca,numeri,ruote) VALUES ('prova','1,2','BA')"),
     };
