@@ -27,11 +27,15 @@ bool ArchiveTry::spoiled()
     return refused() || !(now == m_mark);
 }
 
-void ArchiveTry::sayRefused() const
+QString ArchiveTry::reason() const
 {
-    const QString reason = m_reads.refused() ? m_reads.refusalReason()
-                           : m_markRefusal  ? WriteFailure::reasonLine(*m_markRefusal)
-                                            : QString();
+    if (m_reads.refused())
+        return m_reads.refusalReason();
+    return m_markRefusal ? WriteFailure::reasonLine(*m_markRefusal) : QString();
+}
+
+void ArchiveTry::sayRefused(const QString& reason)
+{
     const QString text = QStringLiteral("Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.");
     mFunctions::MsgError(reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason);
 }

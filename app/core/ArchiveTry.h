@@ -23,8 +23,10 @@ public:
     // Whether the database refused a read of the try (another program holds it, it is damaged),
     // or the mark could not be read.
     bool refused() const { return m_reads.refused() || m_markRefusal.has_value(); }
-    // Shows the one box that says the run ended for the refusal, with its reason.
-    void sayRefused() const;
+    // The reason line of the refusal (empty when the engine gave none of the known obstacles).
+    QString reason() const;
+    // Shows the one box that says a run ended for a read the database refused, with `reason`.
+    static void sayRefused(const QString& reason);
 
     // The try on for the action that runs now, if any.
     static ArchiveTry* current();

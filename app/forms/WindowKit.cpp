@@ -18,20 +18,48 @@
 namespace WindowKit {
 
 namespace detail {
-TryEnd endTry(ArchiveTry& attempt, bool checked, bool lastTry)
+bool readTries(rt::RunGuard::Run& run, const std::function<bool(const ArchiveChanged&)>& read)
 {
-    const bool spoiled = checked ? attempt.spoiled() : attempt.refused();
-    if (attempt.refused()) {
-        attempt.sayRefused();
-        return TryEnd::Refused;
+    if (ArchiveTry* outer = ArchiveTry::current()) {
+        read([outer] { return outer->spoiled(); });
+        return run.mayGoOn() && !outer->spoiled();
     }
-    if (!spoiled)
-        return TryEnd::Clean;
-    if (lastTry)
-        mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
-    return TryEnd::Changed;
+    const size_t kept = run.keptCount();
+    for (int n = 1;; ++n) {
+        run.releaseKept(kept);
+        ArchiveTry attempt;
+        // A mark that cannot be read: nothing would be read either. Reads that ended on their
+        // own have nothing to check but a refusal.
+        const bool checked = attempt.refused() || read([&attempt] { return attempt.spoiled(); });
+        const bool spoiled = checked ? attempt.spoiled() : attempt.refused();
+        if (!run.mayGoOn())
+            return false;
+        if (attempt.refused()) {
+            ArchiveTry::sayRefused(attempt.reason());
+            return false;
+        }
+        if (!spoiled)
+            return true;
+        if (n == kArchiveTries) {
+            mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
+            return false;
+        }
+        if (!run.yield())
+            return false;
+    }
 }
 } // namespace detail
+
+bool readOrSayWhy(const std::function<void()>& read)
+{
+    const WriteFailure reads(gConnection.get());
+    read();
+    if (!reads.refused())
+        return true;
+    if (!ArchiveTry::current())
+        ArchiveTry::sayRefused(reads.refusalReason());
+    return false;
+}
 
 bool datesTyped(std::initializer_list<QLineEdit*> fields)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 
@@ -79,11 +80,12 @@ void runAction(rt::RunGuard& guard, const QString& label, Body&& body)
 // How many times a run reads the archive at most before it gives up on one state.
 inline constexpr int kArchiveTries = 3;
 
+// What readOneState gives the reads of a try: whether the try is spoiled (below).
+using ArchiveChanged = std::function<bool()>;
+
 namespace detail {
-// How a try ended, once its reads are done (`checked`: unless they ended on their own, with
-// nothing to check but a refusal); the boxes of a refusal and of a last try that met a change.
-enum class TryEnd { Clean, Changed, Refused };
-TryEnd endTry(ArchiveTry& attempt, bool checked, bool lastTry);
+// The tries of readOneState; `read` gives false when it ended on its own.
+bool readTries(rt::RunGuard::Run& run, const std::function<bool(const ArchiveChanged&)>& read);
 } // namespace detail
 
 // Runs `read`, the reads of one run (they may yield), again until the draw archive stayed as it
@@ -102,10 +104,9 @@ TryEnd endTry(ArchiveTry& attempt, bool checked, bool lastTry);
 template <class Read>
 bool readOneState(rt::RunGuard::Run& run, Read&& read)
 {
-    const auto invoke = [&read](ArchiveTry& attempt) {
-        const auto changed = [&attempt] { return attempt.spoiled(); };
-        if constexpr (std::is_invocable_v<Read&, decltype(changed)&>) {
-            if constexpr (std::is_same_v<std::invoke_result_t<Read&, decltype(changed)&>, bool>)
+    return detail::readTries(run, [&read](const ArchiveChanged& changed) {
+        if constexpr (std::is_invocable_v<Read&, const ArchiveChanged&>) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Read&, const ArchiveChanged&>, bool>)
                 return read(changed);
             else
                 return read(changed), true;
@@ -114,48 +115,12 @@ bool readOneState(rt::RunGuard::Run& run, Read&& read)
         } else {
             return read(), true;
         }
-    };
-    if (ArchiveTry* outer = ArchiveTry::current()) {
-        invoke(*outer);
-        return run.mayGoOn() && !outer->spoiled();
-    }
-    const size_t kept = run.keptCount();
-    for (int n = 1;; ++n) {
-        run.releaseKept(kept);
-        ArchiveTry attempt;
-        // A mark that cannot be read: nothing would be read either.
-        const bool checked = attempt.refused() || invoke(attempt);
-        if (!run.mayGoOn())
-            return false;
-        switch (detail::endTry(attempt, checked, n == kArchiveTries)) {
-        case detail::TryEnd::Clean:
-            return true;
-        case detail::TryEnd::Refused:
-            return false;
-        case detail::TryEnd::Changed:
-            if (n == kArchiveTries)
-                return false;
-            break;
-        }
-        if (!run.yield())
-            return false;
-    }
+    });
 }
 
 // Runs `read`, reads outside a run's tries (the settings of a run, say): false when the database
 // refused one of them, which one error box says, unless a try of a run is on (it says so itself).
-template <class Read>
-bool readOrSayWhy(Read&& read)
-{
-    const bool inTry = ArchiveTry::current() != nullptr;
-    ArchiveTry attempt;
-    read();
-    if (!attempt.refused())
-        return true;
-    if (!inTry)
-        attempt.sayRefused();
-    return false;
-}
+bool readOrSayWhy(const std::function<void()>& read);
 
 // Sorts the list by column `col`: ascending when its tag is empty (the tag becomes "DESC"),
 // descending otherwise (the tag is emptied); then the first cell is selected.
