@@ -144,6 +144,8 @@ private:
     QString BuildReportHeader() const;
     QString convergenceLine(int wheel, const QStringList& selected);
     void msgDebug(const QString& text, bool clear = false);
+    // Shows `report` whole, as the report of the window.
+    void showReport(const QString& report);
     DynArray<double> StringToArrayDbl(const QString& text, const QString& sep);
     QStringList selectedAliases() const;
     void selectAliases(const QStringList& aliases);

@@ -125,6 +125,12 @@ void fAI2::msgDebug(const QString& text, bool clear)
     });
 }
 
+void fAI2::showReport(const QString& report)
+{
+    m_report = report;
+    m_txtRes->setPlainText(m_report);
+}
+
 DynArray<double> fAI2::StringToArrayDbl(const QString& text, const QString& sep)
 {
     return mFunctions::Trap(QStringLiteral("fAI2.StringToArrayDbl()"), DynArray<double>::bounds(0, -1), [&] {
@@ -430,8 +436,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 return true;
             });
             if (!oneState && run.mayGoOn()) {
-                m_report = before;
-                m_txtRes->setPlainText(m_report);
+                showReport(before);
                 hourglass.reset();
                 DisablePanel(false);
                 return;
@@ -546,8 +551,7 @@ void fAI2::cmdAutomatic_Click()
         });
         if (!oneState) {
             if (run.mayGoOn()) {
-                m_report = before;
-                m_txtRes->setPlainText(m_report);
+                showReport(before);
                 mFuncApp::StBarMessage(QString());
                 DisablePanel(false);
             }
