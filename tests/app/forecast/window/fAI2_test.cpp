@@ -665,6 +665,39 @@ TEST_F(AIWindow, ADrawDeletedWhileAWheelTrainsLeavesTheReportOfOneArchive)
     }
 }
 
+// A draw deleted during the first training costs one more pass of the work it spoiled, no more:
+// the forecast of one wheel trains twice; the automatic mode, whose two chosen wheels train after
+// its ranking, trains three times (the spoiled training, then both wheels of the new ranking).
+TEST_F(AIWindow, ADrawDeletedDuringTheFirstTrainingCostsOneMorePass)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(2);
+    int trainings = 0;
+    QObject::connect(net(), &cVIZU_B::StartTraining, window, [&] { ++trainings; });
+    const struct {
+        const char* button;
+        int trainings;
+    } cases[] = {{"cmdElaboraDati", 2}, {"cmdAutomatic", 3}};
+    for (const auto& c : cases) {
+        selectWheels({QStringLiteral("BA")});
+        const QString date =
+            gConnection->rsGetSQL(QStringLiteral("SELECT DISTINCT +dtEstr FROM storico ORDER BY 1 DESC LIMIT 1 OFFSET 4"))->value(0).toText();
+        trainings = 0;
+        bool deleted = false;
+        {
+            testsupport::YieldScope hook([&] {
+                if (trainings == 1 && !deleted) {
+                    deleted = true;
+                    testsupport::deleteDraw(date);
+                }
+            });
+            emit at<isButton>(c.button)->Click();
+        }
+        ASSERT_TRUE(deleted) << c.button;
+        EXPECT_EQ(trainings, c.trainings) << c.button;
+    }
+}
+
 TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
 {
     // A draw of the wheel inside the period of its examples (not in the convergence samples)
