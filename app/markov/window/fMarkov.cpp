@@ -548,9 +548,8 @@ void fMarkov::cmdElaboraDati_Click()
             return;
         // The period, the matrix and the forecast show one state of the archive: all are worked
         // out again when it changed from before the period's first draw was read to after the
-        // forecast's last read.
-        // Until the series is read the window shows what it showed; a run that ends without one
-        // state once the matrix was written shows nothing.
+        // forecast's last read. Until the series is read the window shows what it showed; a run
+        // that ends without one state once the matrix was written shows nothing.
         bool written = false, forecast = false;
         const bool read = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
             FormLook::WaitCursor hourglass;
@@ -573,10 +572,12 @@ void fMarkov::cmdElaboraDati_Click()
             forecast = computeForecast();
             return true;
         });
-        if (read && forecast)
-            showOutput();
-        else if (run.mayGoOn() && written)
+        if (read) {
+            if (forecast)
+                showOutput();
+        } else if (run.mayGoOn() && written) {
             clearResults();
+        }
     });
 }
 
