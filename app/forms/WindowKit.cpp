@@ -132,23 +132,32 @@ void sortByColumnTag(ctlList* list, int col)
     list->setCellSelected(1, 1);
 }
 
-bool fillDrawDates(ctlList* list, ado::Recordset& rs, rt::RunGuard::Run& run)
+bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each)
 {
     const int colNum = rs.columnIndex(QStringLiteral("concorsoNumero"));
     const int colDate = rs.columnIndex(QStringLiteral("dtEstr"));
     while (!rs.EOF_()) {
-        list->AddRow();
-        const int r = list->Rows();
-        list->cell(r, 2).setValue(Variant(int(rt::toInt16(rs.value(colNum).toDouble()))));
         const std::optional<QDate> d = rt::readDate(rs.value(colDate).toText());
-        const Variant date = d ? Variant(*d) : Variant::null();
-        list->cell(r, 3).setValue(date);
-        list->cell(r, 4).setValue(date);
+        each({Variant(int(rt::toInt16(rs.value(colNum).toDouble()))), d ? Variant(*d) : Variant::null()});
         rs.MoveNext();
         if (!run.yield())
             return false;
     }
     return true;
+}
+
+void addDrawDate(ctlList* list, const DrawDate& draw)
+{
+    list->AddRow();
+    const int r = list->Rows();
+    list->cell(r, 2).setValue(draw.contest);
+    list->cell(r, 3).setValue(draw.date);
+    list->cell(r, 4).setValue(draw.date);
+}
+
+bool fillDrawDates(ctlList* list, ado::Recordset& rs, rt::RunGuard::Run& run)
+{
+    return readDrawDates(rs, run, [list](const DrawDate& draw) { addDrawDate(list, draw); });
 }
 
 } // namespace WindowKit

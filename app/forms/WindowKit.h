@@ -126,9 +126,17 @@ bool readOrSayWhy(const std::function<void()>& read);
 // descending otherwise (the tag is emptied); then the first cell is selected.
 void sortByColumnTag(ctlList* list, int col);
 
-// Fills a list of draw dates from the rows of a draw search (concorsoNumero, dtEstr): the contest
-// number in column 2, the date in columns 3 and 4, a yield after every row. False when the run
-// was stopped on the way (touch nothing of the window then).
+// A row of a draw search (concorsoNumero, dtEstr): its contest number and its date (Null when the
+// stored text is no date).
+struct DrawDate {
+    Variant contest, date;
+};
+// Reads the rows of a draw search from where `rs` stands, handing each to `each`, a yield after
+// every row. False when the run was stopped on the way (touch nothing of the window then).
+bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each);
+// Adds a row to a list of draw dates: the contest number in column 2, the date in columns 3 and 4.
+void addDrawDate(ctlList* list, const DrawDate& draw);
+// Fills a list of draw dates from the rows of a draw search, as read above.
 bool fillDrawDates(ctlList* list, ado::Recordset& rs, rt::RunGuard::Run& run);
 
 } // namespace WindowKit

@@ -48,16 +48,22 @@ private:
 // Number of records in a log text.
 inline int recordCount(const QString& log) { return int(log.count(QStringLiteral("- Procedura: "))); }
 
-// The SQL text of every statement the connector runs.
+// The SQL text of every statement the connector runs while this lives.
 struct SqlCapture {
     QStringList statements;
     explicit SqlCapture(cConnectionDB& cn)
+        : m_watch(QObject::connect(&cn, &cConnectionDB::WillExecute,
+                                   [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                                       statements << source;
+                                   }))
     {
-        QObject::connect(&cn, &cConnectionDB::WillExecute,
-                         [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                             statements << source;
-                         });
     }
+    ~SqlCapture() { QObject::disconnect(m_watch); }
+    SqlCapture(const SqlCapture&) = delete;
+    SqlCapture& operator=(const SqlCapture&) = delete;
+
+private:
+    QMetaObject::Connection m_watch;
 };
 
 // The statements the connector announces, while this lives, after one that failed.

@@ -415,6 +415,18 @@ bool frmCirrato::CheckWheelCount()
     return true;
 }
 
+struct frmCirrato::Search {
+    struct Convergence {
+        Variant contest, date;
+        QString wheel1, wheel2;
+        int position, n1, n2;
+        QString distance;
+    };
+    bool anyDraw = false;
+    std::vector<WindowKit::DrawDate> draws;
+    std::vector<Convergence> convergences;
+};
+
 void frmCirrato::cmdCercaNumeri_Click()
 {
     rt::RunGuard::Run run = m_guard.start();
@@ -485,14 +497,8 @@ bool frmCirrato::CaricaDati(rt::RunGuard::Run& run, Search& found)
             found.anyDraw = bool(rs);
             if (rs) {
                 m_capDate->setCaption(QStringLiteral("Attendere..."));
-                const int colNum = rs->columnIndex(QStringLiteral("concorsoNumero"));
-                const int colDate = rs->columnIndex(QStringLiteral("dtEstr"));
-                for (; !rs->EOF_(); rs->MoveNext()) {
-                    const std::optional<QDate> d = rt::readDate(rs->value(colDate).toText());
-                    found.draws.push_back({Variant(int(rt::toInt16(rs->value(colNum).toDouble()))), d ? Variant(*d) : Variant::null()});
-                    if (!run.yield())
-                        return;
-                }
+                if (!WindowKit::readDrawDates(*rs, run, [&](const WindowKit::DrawDate& draw) { found.draws.push_back(draw); }))
+                    return;
             }
             done = run.yield();
         },
@@ -511,7 +517,7 @@ bool frmCirrato::CaricaConvergenze(rt::RunGuard::Run& run, Search& found)
         engine->setRuote(selectedAliases());
         engine->ReadPeriod(Variant(m_dtpDa->text()), Variant(m_dtpA->text()));
         QElapsedTimer progress;
-        for (const Search::Draw& draw : found.draws) {
+        for (const WindowKit::DrawDate& draw : found.draws) {
             const QString when = dateText(draw.date);
             engine->setDataEstrazione(Variant(when));
             engine->Analize();
@@ -542,13 +548,8 @@ void frmCirrato::showSearch(const Search& found)
     ctlList* dates = m_listDate;
     dates->Clear();
     dates->setRedraw(false);
-    for (const Search::Draw& draw : found.draws) {
-        dates->AddRow();
-        const int r = dates->Rows();
-        dates->cell(r, 2).setValue(draw.contest);
-        dates->cell(r, 3).setValue(draw.date);
-        dates->cell(r, 4).setValue(draw.date);
-    }
+    for (const WindowKit::DrawDate& draw : found.draws)
+        WindowKit::addDrawDate(dates, draw);
     m_capDate->setCaption(found.anyDraw ? QStringLiteral("Trovate %1 estrazioni").arg(found.draws.size())
                                         : QStringLiteral("Nessun numero trovato!"));
     dates->AutoFitColumn(3);

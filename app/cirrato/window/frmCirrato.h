@@ -1,11 +1,9 @@
 #pragma once
 #include "runtime/RunGuard.h"
-#include "runtime/Variant.h"
 
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <vector>
 
 class Caption;
 class QCheckBox;
@@ -79,20 +77,7 @@ private:
     QString selectedAliases() const;
     bool CheckWheelCount();
     // What a search shows: the draws of the period and the convergences found at them.
-    struct Search {
-        struct Draw {
-            Variant contest, date;
-        };
-        struct Convergence {
-            Variant contest, date;
-            QString wheel1, wheel2;
-            int position, n1, n2;
-            QString distance;
-        };
-        bool anyDraw = false;
-        std::vector<Draw> draws;
-        std::vector<Convergence> convergences;
-    };
+    struct Search;
     // The steps of a search, read before anything is shown; false when one failed (it has said
     // why) or the run was stopped.
     bool CaricaDati(rt::RunGuard::Run& run, Search& found);

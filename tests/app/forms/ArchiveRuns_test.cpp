@@ -171,25 +171,11 @@ protected:
         }
         return out;
     }
-    // The statements the connector runs, while this lives, that read the draws.
-    class DrawReads {
-    public:
-        explicit DrawReads(cConnectionDB& cn)
-            : m_watch(QObject::connect(&cn, &cConnectionDB::WillExecute,
-                                       [this](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                                           m_count += source.contains(QStringLiteral("storico"), Qt::CaseInsensitive);
-                                       }))
-        {
-        }
-        ~DrawReads() { QObject::disconnect(m_watch); }
-        DrawReads(const DrawReads&) = delete;
-        DrawReads& operator=(const DrawReads&) = delete;
-        int count() const { return m_count; }
-
-    private:
-        int m_count = 0;
-        QMetaObject::Connection m_watch;
-    };
+    // How many of the captured statements read the draws.
+    static int drawReads(const testsupport::SqlCapture& sql)
+    {
+        return int(sql.statements.filter(QStringLiteral("storico"), Qt::CaseInsensitive).size());
+    }
 
     static constexpr quint64 kSeed = 20261215;
     testsupport::SeedScope seed{kSeed};
@@ -215,13 +201,13 @@ TEST_F(ArchiveRuns, WritesThatAreNoDrawsLeaveEveryRunToReadOnce)
         int clean = 0;
         QStringList first;
         {
-            DrawReads reads(*gConnection);
+            const testsupport::SqlCapture sql(*gConnection);
             run(k);
-            clean = reads.count();
+            clean = drawReads(sql);
             first = shown(k);
         }
         ASSERT_GT(clean, 0) << k.what;
-        DrawReads reads(*gConnection);
+        const testsupport::SqlCapture sql(*gConnection);
         int yields = 0;
         run(k, [&] {
             // One write at each of the first six yields: this program, then the other.
@@ -230,7 +216,7 @@ TEST_F(ArchiveRuns, WritesThatAreNoDrawsLeaveEveryRunToReadOnce)
                 EXPECT_TRUE((n % 2 ? *other : *gConnection).Execute(writes[n / 2])) << k.what << ' ' << n;
         });
         EXPECT_GE(yields, 6) << k.what;
-        EXPECT_EQ(reads.count(), clean) << k.what;
+        EXPECT_EQ(drawReads(sql), clean) << k.what;
         EXPECT_EQ(shown(k), first) << k.what;
         EXPECT_EQ(boxes.lines(), QStringList()) << k.what;
     }
