@@ -884,9 +884,10 @@ void fDistanze::cmdElaboraPrevIA_Click()
         const QString numbersText = numbers.join(u',');
         // The result shows one state of the archive: a change noticed at the top of a wheel, or at
         // the end, starts it again from the first wheel. A run that ends without it (a refused
-        // read, an archive that kept changing) leaves the report as it was.
+        // read, an archive that kept changing) leaves the report and the plot as they were.
         const QString before = m_txtResIA->toPlainText();
-        const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
+        const ctlPlot::Picture plotBefore = m_ctlPlotVIZU->picture();
+        const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
             if (m_stop)
                 return;
             m_txtResIA->clear();
@@ -894,18 +895,18 @@ void fDistanze::cmdElaboraPrevIA_Click()
             distanze = std::make_shared<cDistanze2>();
             distanze->setActiveConnection(gConnection);
             for (const QString& alias : aliases) {
-                if (archiveChanged())
+                if (spoiled())
                     return;
                 if (m_next) {
                     m_next = false;
                     network->setBreak(true);
                 }
                 distanze->LoadDistanze1(alias, Variant(QStringLiteral("31/12/1940")), Variant(m_dtpA->text()), false);
-                if (!run.mayGoOn() || archiveChanged())
+                if (!run.mayGoOn() || spoiled())
                     return;
                 const std::vector<double> prediction = PrevisioneDistanzeVIZU(run, alias, numbersText, false);
                 // A wheel whose examples could not be read is no short period.
-                if (!run.mayGoOn() || archiveChanged())
+                if (!run.mayGoOn() || spoiled())
                     return;
                 QString line;
                 if (prediction.empty()) {
@@ -939,12 +940,13 @@ void fDistanze::cmdElaboraPrevIA_Click()
                 if (!run.yield())
                     return;
             }
+        }, [&] {
+            m_txtResIA->setPlainText(before);
+            m_ctlPlotVIZU->showPicture(plotBefore);
         });
         if (!oneState) {
-            if (run.mayGoOn()) {
-                m_txtResIA->setPlainText(before);
+            if (run.mayGoOn())
                 AbilitaComandi(true);
-            }
             return;
         }
         AbilitaComandi(true);

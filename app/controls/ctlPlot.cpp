@@ -145,6 +145,15 @@ void ctlPlot::PlotTrainingSetErr(double dErr, const std::vector<double>& dErrTSe
     });
 }
 
+ctlPlot::Picture ctlPlot::picture() const { return {m_graph->allSeries(), m_lblEpoch->text(), m_capErrNet->text()}; }
+
+void ctlPlot::showPicture(const Picture& picture)
+{
+    m_graph->setAllSeries(picture.series);
+    m_lblEpoch->setText(picture.epoch);
+    m_capErrNet->setText(picture.error);
+}
+
 qint32 ctlPlot::RandomRGBColor()
 {
     // The process-wide generator, seeded once; not reseeded here.

@@ -23,6 +23,14 @@ public:
     // A random colour 0x00BBGGRR with red 0.
     qint32 RandomRGBColor();
 
+    // What the plot shows (its series, the epoch and the error), to show it again as it was.
+    struct Picture {
+        std::vector<ui::ChartSeries> series;
+        QString epoch, error;
+    };
+    Picture picture() const;
+    void showPicture(const Picture& picture);
+
     ui::Chart* graph() const { return m_graph; }
     QLabel* epochLabel() const { return m_lblEpoch; }
     QLabel* errorLabel() const { return m_capErrNet; }

@@ -18,13 +18,15 @@ ArchiveTry::ArchiveTry()
 
 ArchiveTry::~ArchiveTry() { g_current = m_outer; }
 
-bool ArchiveTry::spoiled()
+ArchiveTry::Outcome ArchiveTry::check()
 {
     if (refused())
-        return true;
+        return Outcome::Refused;
     const tessaro::ArchiveMark now = tessaro::ArchiveMark::of(gConnection.get());
     m_markRefusal = now.refusal();
-    return refused() || !(now == m_mark);
+    if (refused())
+        return Outcome::Refused;
+    return now == m_mark ? Outcome::Stands : Outcome::Changed;
 }
 
 QString ArchiveTry::reason() const

@@ -6,9 +6,9 @@
 
 // One try of a run's reads of the draw archive: the archive's mark when it began, and the first
 // read of the run that the database refused during it. A statement that fails for a reason of its
-// own (one that names no table of the file, say) is no refusal: the run reports it as before. While a try is on it is the current one
-// for the action that began it (another action, run in one of its yields, is not in it); a try
-// begun inside it stands for itself again once it ends.
+// own (one that names no table of the file, say) is no refusal: the run reports it as before.
+// While a try is on it is the current one for the action that began it (another action, run in
+// one of its yields, is not in it); a try begun inside it stands for itself again once it ends.
 class ArchiveTry {
 public:
     ArchiveTry();
@@ -16,12 +16,17 @@ public:
     ArchiveTry(const ArchiveTry&) = delete;
     ArchiveTry& operator=(const ArchiveTry&) = delete;
 
-    // Whether what the try read cannot stand: the draws changed since it began, or the database
-    // refused a read of it (the mark's own read included: a mark that cannot be read never counts
-    // as unchanged).
-    bool spoiled();
-    // Whether the database refused a read of the try (another program holds it, it is damaged),
-    // or the mark could not be read.
+    // What the try read amounts to, as the archive stands now.
+    enum class Outcome {
+        Stands,  // the draws are as they were when it began
+        Changed, // the draws changed since it began
+        Refused, // the database refused a read of it, or the read of its mark
+    };
+    // Reads the archive's mark now and tells whether what the try read still stands. A mark that
+    // cannot be read never counts as unchanged: its refusal is kept as the try's.
+    Outcome check();
+    // Whether a refusal was met so far, by a read of the try or by a check of its mark (nothing
+    // is read here).
     bool refused() const { return m_reads.refused() || m_markRefusal.has_value(); }
     // The reason line of the refusal (empty when the engine gave none of the known obstacles).
     QString reason() const;

@@ -46,10 +46,11 @@ void LogError(QString& label, const RtError& err, bool silent)
         const QByteArray text = (QStringLiteral("\r\n") + record + QStringLiteral("\r\n")).toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     }
-    // A failure that follows a read the database refused during a run's try shows no box of its
-    // own: the try says why, once, as it ends.
-    const ArchiveTry* attempt = ArchiveTry::current();
-    if (!silent && !(attempt && attempt->refused()))
+    // During a run's try, a failure met after a read the database refused, or once the draws
+    // changed (a row read a moment before is gone), shows no box of its own: the try's end speaks
+    // for it, once (it reads again, or says why the run ended).
+    ArchiveTry* attempt = ArchiveTry::current();
+    if (!silent && !(attempt && attempt->check() != ArchiveTry::Outcome::Stands))
         MsgError(record);
 }
 

@@ -18,29 +18,44 @@
 namespace WindowKit {
 
 namespace detail {
-bool readTries(rt::RunGuard::Run& run, const std::function<bool(const ArchiveChanged&)>& read)
+bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledCheck&)>& read,
+               const std::function<void()>& putBack)
 {
+    using Outcome = ArchiveTry::Outcome;
     if (ArchiveTry* outer = ArchiveTry::current()) {
-        read([outer] { return outer->spoiled(); });
-        return run.mayGoOn() && !outer->spoiled();
+        read([outer] { return outer->check() != Outcome::Stands; });
+        return run.mayGoOn() && outer->check() == Outcome::Stands;
     }
+    const auto showAsBefore = [&] {
+        if (putBack)
+            putBack();
+    };
     const size_t kept = run.keptCount();
     for (int n = 1;; ++n) {
         run.releaseKept(kept);
+        if (n > 1)
+            showAsBefore();
         ArchiveTry attempt;
-        // A mark that cannot be read: nothing would be read either. Reads that ended on their
-        // own have nothing to check but a refusal.
-        const bool checked = attempt.refused() || read([&attempt] { return attempt.spoiled(); });
-        const bool spoiled = checked ? attempt.spoiled() : attempt.refused();
+        // A mark that cannot be read: nothing would be read either.
+        const bool toTheEnd = !attempt.refused() && read([&attempt] { return attempt.check() != Outcome::Stands; });
+        const Outcome outcome = attempt.check();
         if (!run.mayGoOn())
             return false;
-        if (attempt.refused()) {
+        if (outcome == Outcome::Refused) {
+            showAsBefore();
             ArchiveTry::sayRefused(attempt.reason());
             return false;
         }
-        if (!spoiled)
-            return true;
+        if (outcome == Outcome::Stands) {
+            if (toTheEnd || n == 1)
+                return true;
+            // A later try that ended on its own (a failure it said, true of the archive as it is
+            // now): no try gave the result, and the window shows what it showed.
+            showAsBefore();
+            return false;
+        }
         if (n == kArchiveTries) {
+            showAsBefore();
             mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
             return false;
         }

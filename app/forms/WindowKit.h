@@ -80,42 +80,52 @@ void runAction(rt::RunGuard& guard, const QString& label, Body&& body)
 // How many times a run reads the archive at most before it gives up on one state.
 inline constexpr int kArchiveTries = 3;
 
-// What readOneState gives the reads of a try: whether the try is spoiled (below).
-using ArchiveChanged = std::function<bool()>;
+// What readOneState gives the reads of a try: whether what the try read cannot stand, because
+// the draws changed since it began or because the database refused a read of it.
+using SpoiledCheck = std::function<bool()>;
 
 namespace detail {
 // The tries of readOneState; `read` gives false when it ended on its own.
-bool readTries(rt::RunGuard::Run& run, const std::function<bool(const ArchiveChanged&)>& read);
+bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledCheck&)>& read,
+               const std::function<void()>& putBack);
 } // namespace detail
 
 // Runs `read`, the reads of one run (they may yield), again until the draw archive stayed as it
 // was from before the first of them to after the last: what they read is then one state of the
 // archive, never the rows of one state beside those of another. Only a change of the draws counts;
 // the run yields between two tries, and what a try kept for the run is let go when the next one
-// begins. True when one state was read. False when the run may no longer go on, when the database
-// refused a read (one error box says why), or when the archive changed during every one of
-// kArchiveTries tries (one box says so): the window then shows nothing of what was read.
-// A long `read` may take the try's check, `changed()` (the archive changed since the try began,
-// or a read was refused), and end the try early at a step where it answers true. A `read` that
-// returns false ended on its own (a stop, a failure it has reported): it is neither checked nor
-// tried again, and readOneState gives true unless a read was refused. Inside another run of
-// readOneState (a step of a larger read) `read` runs once, as part of the outer try, and true
-// means that the outer try still stands: the outer one alone reads again.
+// begins. A failure met once the draws changed is the change's: it is logged without a box of its
+// own, and the try is done again.
+// True when one state was read. False when the run may no longer go on, when the database refused
+// a read (one error box says why), when the archive changed during every one of kArchiveTries
+// tries (one box says so), or when a later try ended on its own. Whenever the run may still go on
+// and no state was read, `putBack` gives back what the window showed before the run (its report,
+// grids, plot, labels), before any box shows; it also does so before each try after the first, so
+// that nothing of a spoiled try stays on screen.
+// A long `read` may take the try's check, `spoiled()`, and end the try early at a step where it
+// answers true. A `read` that returns false ended on its own (a stop, a failure it has reported):
+// it is read again only when the draws changed meanwhile; otherwise the first try gives true (the
+// window deals with its own end), a later one false. Inside another run of readOneState (a step of
+// a larger read) `read` runs once, as part of the outer try, and true means that the outer try
+// still stands: the outer one alone reads again and puts back.
 template <class Read>
-bool readOneState(rt::RunGuard::Run& run, Read&& read)
+bool readOneState(rt::RunGuard::Run& run, Read&& read, const std::function<void()>& putBack = {})
 {
-    return detail::readTries(run, [&read](const ArchiveChanged& changed) {
-        if constexpr (std::is_invocable_v<Read&, const ArchiveChanged&>) {
-            if constexpr (std::is_same_v<std::invoke_result_t<Read&, const ArchiveChanged&>, bool>)
-                return read(changed);
-            else
-                return read(changed), true;
-        } else if constexpr (std::is_same_v<std::invoke_result_t<Read&>, bool>) {
-            return read();
-        } else {
-            return read(), true;
-        }
-    });
+    return detail::readTries(
+        run,
+        [&read](const SpoiledCheck& spoiled) {
+            if constexpr (std::is_invocable_v<Read&, const SpoiledCheck&>) {
+                if constexpr (std::is_same_v<std::invoke_result_t<Read&, const SpoiledCheck&>, bool>)
+                    return read(spoiled);
+                else
+                    return read(spoiled), true;
+            } else if constexpr (std::is_same_v<std::invoke_result_t<Read&>, bool>) {
+                return read();
+            } else {
+                return read(), true;
+            }
+        },
+        putBack);
 }
 
 // Runs `read`, reads outside a run's tries (the settings of a run, say): false when the database

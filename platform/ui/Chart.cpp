@@ -33,6 +33,23 @@ ChartSeries& Chart::series(int i)
     return *m_series[size_t(i - 1)];
 }
 
+std::vector<ChartSeries> Chart::allSeries() const
+{
+    std::vector<ChartSeries> out;
+    out.reserve(m_series.size());
+    for (const std::unique_ptr<ChartSeries>& s : m_series)
+        out.push_back(*s);
+    return out;
+}
+
+void Chart::setAllSeries(const std::vector<ChartSeries>& series)
+{
+    m_series.clear();
+    for (const ChartSeries& s : series)
+        m_series.push_back(std::make_unique<ChartSeries>(s));
+    changed();
+}
+
 void Chart::setRedrawEnabled(bool on)
 {
     m_redraw = on;

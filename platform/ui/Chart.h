@@ -42,6 +42,9 @@ public:
     ChartSeries& addSeries();
     int seriesCount() const { return int(m_series.size()); }
     ChartSeries& series(int i);
+    // Every series with its points, to put the chart back as it was.
+    std::vector<ChartSeries> allSeries() const;
+    void setAllSeries(const std::vector<ChartSeries>& series);
 
     // Settings.
     float plotFactor() const { return m_factor; }            // share of the widget the plot area takes

@@ -182,6 +182,32 @@ void GridModel::clear(bool removeColumns)
         endResetModel();
 }
 
+GridModel::Contents GridModel::contents() const
+{
+    Contents c;
+    c.columns = m_columns;
+    c.rows = m_rows;
+    c.fonts = m_fonts;
+    c.sort = m_sort;
+    return c;
+}
+
+void GridModel::setContents(const Contents& contents)
+{
+    const Busy busy(m_busy);
+    const bool deferred = structuralChangeDeferred();
+    if (!deferred)
+        beginResetModel();
+    m_columns = contents.columns;
+    m_rows = contents.rows;
+    m_fonts = contents.fonts;
+    m_sort = contents.sort;
+    m_dirtyTop = m_dirtyLeft = 1;
+    m_dirtyBottom = m_dirtyRight = 0;
+    if (!deferred)
+        endResetModel();
+}
+
 int GridModel::addColumn(const GridColumn& c, int before)
 {
     const Busy busy(m_busy);

@@ -172,6 +172,11 @@ public:
     void setColumnIncludeInSelect(int col, bool v);
 
     // Sorting by the sort object's keys (a stable sort).
+    // Everything the grid holds (its columns, rows, cells and sort keys), to put it back whole.
+    class Contents;
+    Contents contents() const;
+    void setContents(const Contents& contents);
+
     GridSortObject& sortObject() { return m_sort; }
     void sort();
 
@@ -241,6 +246,14 @@ private:
     int m_busy = 0;
     // Cells changed while redraw was off (0-based, inclusive), empty when top > bottom.
     int m_dirtyTop = 1, m_dirtyBottom = 0, m_dirtyLeft = 1, m_dirtyRight = 0;
+};
+
+class GridModel::Contents {
+    friend class GridModel;
+    std::vector<GridColumn> columns;
+    std::vector<Row> rows;
+    std::vector<QFont> fonts;
+    GridSortObject sort;
 };
 
 } // namespace ui

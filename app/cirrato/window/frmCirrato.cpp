@@ -468,18 +468,20 @@ void frmCirrato::cmdCercaNumeri_Click()
     const QString datesCaption = m_capDate->caption(), convergencesCaption = m_capConvergenze->caption();
     Search found;
     bool complete = false;
+    const auto putBack = [&] {
+        m_capDate->setCaption(datesCaption);
+        m_capConvergenze->setCaption(convergencesCaption);
+        mFuncApp::StBarMessage(QString());
+    };
     const bool read = WindowKit::readOneState(run, [&] {
         found = {};
         complete = CaricaDati(run, found) && CaricaConvergenze(run, found);
         return complete;
-    });
-    if (read && complete) {
+    }, putBack);
+    if (read && complete)
         showSearch(found);
-    } else if (run.mayGoOn()) {
-        m_capDate->setCaption(datesCaption);
-        m_capConvergenze->setCaption(convergencesCaption);
-        mFuncApp::StBarMessage(QString());
-    }
+    else if (read && run.mayGoOn())
+        putBack(); // a search that ended on its own (a stop, a failure it said)
 }
 
 bool frmCirrato::CaricaDati(rt::RunGuard::Run& run, Search& found)

@@ -1,5 +1,6 @@
 #pragma once
 #include "components/cLotto.h"
+#include "controls/ctlPlot.h"
 #include "numeric/DynArray.h"
 #include "numeric/cAIFunctions.h"
 #include "runtime/Numbers.h"
@@ -21,7 +22,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class Splitter;
 class cVIZU_B;
-class ctlPlot;
 class isButton;
 
 // One wheel of the automatic mode's ranking.
@@ -146,6 +146,15 @@ private:
     void msgDebug(const QString& text, bool clear = false);
     // Shows `report` whole, as the report of the window.
     void showReport(const QString& report);
+    // What a run shows: the report, the period's first draw and the training plot. Kept at the
+    // click, and shown again when the run ends without one state of the archive.
+    struct Shown {
+        QString report;
+        QString periodStart;
+        ctlPlot::Picture plot;
+    };
+    Shown onScreen() const;
+    void showAgain(const Shown& before);
     DynArray<double> StringToArrayDbl(const QString& text, const QString& sep);
     QStringList selectedAliases() const;
     void selectAliases(const QStringList& aliases);

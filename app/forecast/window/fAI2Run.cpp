@@ -131,6 +131,15 @@ void fAI2::showReport(const QString& report)
     m_txtRes->setPlainText(m_report);
 }
 
+fAI2::Shown fAI2::onScreen() const { return {m_report, m_dtpDa->text(), m_ctlPlotVIZU->picture()}; }
+
+void fAI2::showAgain(const Shown& before)
+{
+    showReport(before.report);
+    m_dtpDa->setText(before.periodStart);
+    m_ctlPlotVIZU->showPicture(before.plot);
+}
+
 DynArray<double> fAI2::StringToArrayDbl(const QString& text, const QString& sep)
 {
     return mFunctions::Trap(QStringLiteral("fAI2.StringToArrayDbl()"), DynArray<double>::bounds(0, -1), [&] {
@@ -308,11 +317,12 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             // The report shows one state of the archive: the wheels read before a change and those
             // read after it never share it. A change noticed between two wheels, or at the end,
             // starts the report again from its header, with the period's first draw derived anew.
-            // A run that ends without one state leaves the report as it was.
+            // A run that ends without one state shows what it showed before.
             int tries = 0;
             bool noPeriod = false;
-            const QString before = m_report;
-            const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
+            const Shown before = onScreen();
+            const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
+                noPeriod = false;
                 if (bStop)
                     return false;
                 if (tries++ > 0 && !setTraininingParam()) {
@@ -340,7 +350,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                         if (!run.yield())
                             return false;
                     }
-                    if (archiveChanged())
+                    if (spoiled())
                         return true;
                     for (const QString& line : table)
                         msgDebug(line);
@@ -352,7 +362,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 const qint32 drawnBack = settings->drawnBack;
                 int counter = 0;
                 for (const QString& alias : wheels) {
-                    if (archiveChanged())
+                    if (spoiled())
                         return true;
                     mFuncApp::StBarMessage(
                         QStringLiteral(
@@ -367,7 +377,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                     if (!run.mayGoOn() || bStop)
                         return false;
                     // Examples that could not be read are no wheel without examples.
-                    if (archiveChanged())
+                    if (spoiled())
                         return true;
                     if (!loaded) {
                         // Reported once: the builder's message and this line, no empty forecast.
@@ -434,9 +444,8 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                         return false;
                 }
                 return true;
-            });
+            }, [&] { showAgain(before); });
             if (!oneState && run.mayGoOn()) {
-                showReport(before);
                 hourglass.reset();
                 DisablePanel(false);
                 return;
@@ -476,8 +485,10 @@ void fAI2::cmdAutomatic_Click()
         // the forecast of those wheels are done again, both, when the archive changed from before
         // the ranking to the end of the forecast. A stopped or failed forecast is not started again.
         QStringList chosen;
-        const QString before = m_report;
-        const bool oneState = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
+        bool noPeriod = false;
+        const Shown before = onScreen();
+        const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
+            noPeriod = false;
             chosen.clear();
             DisablePanel(true);
             mFuncApp::StBarMessage(QStringLiteral("Attendere: ricerca degli esempi più convergenti..."),
@@ -490,11 +501,14 @@ void fAI2::cmdAutomatic_Click()
                 mFunctions::ListSelectAll(m_lstRuote, false);
             }
             lstRuote_Click();
+            // The period follows from the training type: worked out once, below.
             m_optTrainingTp[1]->setChecked(true);
-            optTrainingTp_Click(1);
+            eTrainingType = 1;
             m_chkEarlyStop->setChecked(true);
-            if (!setTraininingParam() && archiveChanged()) // a refused read: the try says why
-                return true;
+            if (!setTraininingParam()) {
+                noPeriod = true; // it has said why, or the try will (a refused read)
+                return false;
+            }
             if (!run.yield())
                 return false;
 
@@ -523,7 +537,7 @@ void fAI2::cmdAutomatic_Click()
             }
             if (bStop)
                 return false;
-            if (archiveChanged())
+            if (spoiled())
                 return true;
             std::vector<BestSelAIItem> ranked = aBestSel;
             QuickSortBestSelAI(ranked);
@@ -547,11 +561,10 @@ void fAI2::cmdAutomatic_Click()
                                    QStringLiteral("redsignal"));
             // A forecast that ended without its report for a change of the archive is done again
             // with the ranking; one that ended on its own (a stop, a failure it reported) is not.
-            return PrevisioneTotale(run) || archiveChanged();
-        });
-        if (!oneState) {
+            return PrevisioneTotale(run) || spoiled();
+        }, [&] { showAgain(before); });
+        if (!oneState || noPeriod) {
             if (run.mayGoOn()) {
-                showReport(before);
                 mFuncApp::StBarMessage(QString());
                 DisablePanel(false);
             }

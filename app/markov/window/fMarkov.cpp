@@ -549,19 +549,21 @@ void fMarkov::cmdElaboraDati_Click()
         // The period, the matrix and the forecast show one state of the archive: all are worked
         // out again when it changed from before the period's first draw was read to after the
         // forecast's last read. Until the series is read the window shows what it showed; a run
-        // that ends without one state once the matrix was written shows nothing.
-        bool written = false, forecast = false;
-        const bool read = WindowKit::readOneState(run, [&](const auto& archiveChanged) {
+        // that ends without one state shows what it showed before, the model included.
+        bool forecast = false;
+        const Shown before = onScreen();
+        const bool read = WindowKit::readOneState(run, [&](const auto& spoiled) {
             FormLook::WaitCursor hourglass;
             setDtStartDtEnd();
-            if (archiveChanged())
+            if (spoiled())
                 return true;
             std::optional<QStringList> series;
             if (!WindowKit::trapRun(run, QStringLiteral("fMarkov.LoadGrdRes()"), [&] { series = GetArchiveSeries(run); }))
                 return false; // it has said why
-            if (!run.mayGoOn() || archiveChanged())
+            if (!run.mayGoOn() || spoiled())
                 return true;
-            written = true;
+            InitMarkovModel(); // the one shown before stays as it was
+            run.keep(m_model);
             LoadGrdRes(run, series);
             if (!run.mayGoOn())
                 return true;
@@ -571,14 +573,27 @@ void fMarkov::cmdElaboraDati_Click()
             }
             forecast = computeForecast();
             return true;
-        });
-        if (read) {
-            if (forecast)
-                showOutput();
-        } else if (run.mayGoOn() && written) {
-            clearResults();
-        }
+        }, [&] { showAgain(before); });
+        if (read && forecast)
+            showOutput();
     });
+}
+
+fMarkov::Shown fMarkov::onScreen() const
+{
+    return {m_dtpDa->text(), m_grdRes->grid()->contents(), m_grdForecast->grid()->contents(), m_lblInfo->caption(), m_res,
+            m_model};
+}
+
+void fMarkov::showAgain(const Shown& before)
+{
+    m_dtpDa->setText(before.periodStart);
+    m_grdRes->grid()->setContents(before.matrix);
+    m_grdForecast->grid()->setContents(before.successors);
+    m_lblInfo->setCaption(before.caption);
+    m_model = before.model;
+    m_res = before.report;
+    showOutput();
 }
 
 void fMarkov::cmdPrevisioni_Click()
@@ -587,15 +602,14 @@ void fMarkov::cmdPrevisioni_Click()
     if (!run)
         return;
     run.keep(m_model);
-    const QString shown = m_res;
+    const QString report = m_res;
     bool forecast = false;
-    if (WindowKit::readOneState(run, [&] { forecast = computeForecast(); })) {
-        if (forecast)
-            showOutput();
-    } else if (run.mayGoOn()) {
-        m_res = shown;
+    const bool read = WindowKit::readOneState(run, [&] { forecast = computeForecast(); }, [&] {
+        m_res = report;
         showOutput();
-    }
+    });
+    if (read && forecast)
+        showOutput();
 }
 
 // ---- Successors, search, sort ----

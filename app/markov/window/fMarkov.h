@@ -3,6 +3,7 @@
 #include "markov/cMarkov.h"
 #include "numeric/cAIFunctions.h"
 #include "runtime/RunGuard.h"
+#include "ui/GridModel.h"
 
 #include <QSet>
 #include <QStringList>
@@ -79,6 +80,18 @@ private:
     int numTrainingSet() const;
     void LoadGrdRes(rt::RunGuard::Run& run, const std::optional<QStringList>& series);
     void clearResults();
+    // What a run shows: the period's first draw, the matrix and the successors with their
+    // caption, the report, and the model they come from. Kept at the click, and shown again when
+    // the run ends without one state of the archive.
+    struct Shown {
+        QString periodStart;
+        ui::GridModel::Contents matrix, successors;
+        QString caption;
+        QString report;
+        std::shared_ptr<cMarkov> model;
+    };
+    Shown onScreen() const;
+    void showAgain(const Shown& before);
     // The successors of the state in the matrix grid's row.
     void LoadGrdMarkovChains(int row);
     void ArrangeLayout();
