@@ -6,6 +6,7 @@
 
 namespace {
 ArchiveTry* g_current = nullptr;
+quint64 g_begun = 0;
 } // namespace
 
 ArchiveTry::ArchiveTry()
@@ -14,6 +15,7 @@ ArchiveTry::ArchiveTry()
 {
     m_markRefusal = m_mark.refusal();
     g_current = this;
+    ++g_begun;
 }
 
 ArchiveTry::~ArchiveTry() { g_current = m_outer; }
@@ -47,3 +49,5 @@ ArchiveTry* ArchiveTry::current()
     // Tries end in the order they began: the newest on is the one to look at.
     return g_current && g_current->m_depth == rt::yieldDepth() ? g_current : nullptr;
 }
+
+quint64 ArchiveTry::begun() { return g_begun; }

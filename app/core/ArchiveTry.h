@@ -35,6 +35,8 @@ public:
 
     // The try on for the action that runs now, if any.
     static ArchiveTry* current();
+    // How many tries the process began (a try inside another is none of its own).
+    static quint64 begun();
 
 private:
     tessaro::ArchiveMark m_mark;

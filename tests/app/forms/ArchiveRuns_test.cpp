@@ -1,13 +1,17 @@
 // Every analysis run of the program against the draw archive as other actions and other programs
 // use the file: a write that is no draw leaves the run alone, an archive that keeps changing ends
-// it after a few tries with a box, and a file another program holds ends it with the reason.
-// Each case drives a window on a copy of the whole archive through its own buttons.
+// it after a few tries with a box, a file another program holds ends it with the reason, and a
+// failure that a change of the draws explains is no error. A run that ends without its result
+// shows what it showed before the click, from before its box shows. Each case drives a window on
+// a copy of the whole archive through its own buttons.
+#include "DrawDelete.h"
 #include "SeedScope.h"
 #include "WindowTestSupport.h"
 #include "../analysis/fDistanzeTestSupport.h"
 
 #include "analysis/fDistanze.h"
 #include "controls/Caption.h"
+#include "controls/ctlPlot.h"
 #include "controls/isButton.h"
 #include "forms/FormFactory.h"
 #include "forms/WindowKit.h"
@@ -20,12 +24,17 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kBusy = QStringLiteral("Un altro programma sta usando l'archivio: riprovare più tardi.");
 const QString kChanged = QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.");
+const QString kDamaged = QStringLiteral("L'archivio è danneggiato.");
+const QString kTooFew = QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!");
 
 // One kind of run of one window.
 struct RunKind {
@@ -64,6 +73,8 @@ void limitEpochs(QWidget* w)
     at<QLineEdit>(w, "txtMaxEpoch")->setText(QStringLiteral("1"));
 }
 
+const RunKind& kindNamed(const char* what);
+
 const std::vector<RunKind>& runKinds()
 {
     static const std::vector<RunKind> kinds = {
@@ -78,14 +89,14 @@ const std::vector<RunKind>& runKinds()
              qobject_cast<fDistanze*>(w)->setNetwork(std::move(network));
              selectFirstWheels(w, 1);
          },
-         "cmdElaboraPrevIA", {"txtResIA"}},
+         "cmdElaboraPrevIA", {"txtResIA", "ctlPlotVIZU"}},
         {"AI forecast", "fAI2", "Intelligenza Artificiale",
          [](QWidget* w) {
              limitEpochs(w);
              selectFirstWheels(w, 1);
          },
-         "cmdElaboraDati", {"txtRes"}},
-        {"AI automatic mode", "fAI2", "Intelligenza Artificiale", limitEpochs, "cmdAutomatic", {"txtRes"}},
+         "cmdElaboraDati", {"txtRes", "ctlPlotVIZU"}},
+        {"AI automatic mode", "fAI2", "Intelligenza Artificiale", limitEpochs, "cmdAutomatic", {"txtRes", "ctlPlotVIZU"}},
         {"Cirrato", "frmCirrato", "Cirrato numbers",
          [](QWidget* w) {
              setPeriod(w, "01/10/2025", "31/12/2025");
@@ -95,9 +106,17 @@ const std::vector<RunKind>& runKinds()
         {"frequency", "fFrequenza", "Frequenze", [](QWidget* w) { setPeriod(w, "01/01/2025", "31/12/2025"); },
          "cmdCercaNumeri", {"ctlFrequenze", "lstTopTen"}},
         {"Markov", "fMarkov", "markovchain", [](QWidget* w) { selectFirstWheels(w, 2); }, "cmdElaboraDati",
-         {"grdRes", "grdForecast", "txtRes"}},
+         {"grdRes", "grdForecast", "txtRes", "lblInfo"}},
     };
     return kinds;
+}
+
+const RunKind& kindNamed(const char* what)
+{
+    for (const RunKind& k : runKinds())
+        if (std::string_view(k.what) == what)
+            return k;
+    throw std::invalid_argument(what);
 }
 
 class ArchiveRuns : public windowtest::WholeArchiveTest {
@@ -126,10 +145,18 @@ protected:
         k.prepare(window);
         boxes.shown.clear();
     }
-    // One run to its end, with the largest count of objects the runs kept at its yields.
+    // One run to its end, with the largest count of objects the runs kept at its yields. Its boxes
+    // are in `boxes`, and what the window showed as each appeared in `atBoxes`.
     size_t run(const RunKind& k, const std::function<void()>& atYield = {})
     {
         size_t kept = 0;
+        boxes.shown.clear();
+        atBoxes.clear();
+        rt::setBoxHandler([&](const rt::BoxRequest& r) {
+            boxes.shown.push_back(r);
+            atBoxes << shown(k).join(u'|');
+            return rt::BoxAnswer::Ok;
+        });
         {
             // The generator starts again at every yield, so that a run's numbers depend on the
             // archive only.
@@ -143,7 +170,18 @@ protected:
             emit at<isButton>(window, k.button)->Click();
             EXPECT_TRUE(windowtest::waitFor([] { return rt::RunGuard::runningCount() == 0; })) << k.what;
         }
+        rt::setBoxHandler([this](const rt::BoxRequest& r) {
+            boxes.shown.push_back(r);
+            return rt::BoxAnswer::Ok;
+        });
         return kept;
+    }
+    // How many yields a clean run makes.
+    int yieldsOf(const RunKind& k)
+    {
+        int yields = 0;
+        run(k, [&] { ++yields; });
+        return yields;
     }
     // What the window shows of the run's result, part by part.
     QStringList shown(const RunKind& k)
@@ -157,6 +195,16 @@ protected:
             }
             if (auto* caption = qobject_cast<Caption*>(part)) {
                 out << caption->caption();
+                continue;
+            }
+            if (auto* plot = qobject_cast<ctlPlot*>(part)) {
+                out << plot->epochLabel()->text() << plot->errorLabel()->text();
+                for (const ui::ChartSeries& series : plot->graph()->allSeries()) {
+                    QStringList points;
+                    for (const ui::ChartSeries::Point& p : series.points())
+                        points << QString::number(p.value);
+                    out << points.join(u',');
+                }
                 continue;
             }
             QList<ui::GridView*> grids = part->findChildren<ui::GridView*>();
@@ -180,6 +228,7 @@ protected:
     static constexpr quint64 kSeed = 20261215;
     testsupport::SeedScope seed{kSeed};
     QPointer<QWidget> window;
+    QStringList atBoxes; // what the window showed as each box of the last run appeared
 };
 
 } // namespace
@@ -223,43 +272,205 @@ TEST_F(ArchiveRuns, WritesThatAreNoDrawsLeaveEveryRunToReadOnce)
 }
 
 // A draw changed at every yield: every try meets a change, and the run ends after its tries with
-// one box, showing what it showed before, its kept objects let go try by try.
+// one box, having read the draws three times as often as a clean run does, and letting go of what
+// it kept try by try; from before the box shows, the window shows what it showed before the click.
 TEST_F(ArchiveRuns, AnArchiveThatKeepsChangingEndsEveryRunAfterItsTriesWithABox)
 {
     // Thousands of commits: none waits for the disk.
     ASSERT_TRUE(gConnection->Execute(QStringLiteral("PRAGMA synchronous=OFF")));
     for (const RunKind& k : runKinds()) {
         open(k);
+        quint64 tries = ArchiveTry::begun();
         const size_t keptByOneTry = run(k);
-        const QStringList before = shown(k);
+        const quint64 clean = ArchiveTry::begun() - tries;
+        ASSERT_GT(clean, 0u) << k.what;
+        const QString before = shown(k).join(u'|');
         int changes = 0;
+        tries = ArchiveTry::begun();
         const size_t kept = run(k, [&] {
             ++changes;
             EXPECT_TRUE(gConnection->Execute(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
         });
         EXPECT_GE(changes, WindowKit::kArchiveTries) << k.what;
+        EXPECT_EQ(ArchiveTry::begun() - tries, quint64(WindowKit::kArchiveTries) * clean) << k.what;
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + kChanged}) << k.what;
-        EXPECT_EQ(shown(k), before) << k.what;
+        EXPECT_EQ(atBoxes, QStringList{before}) << k.what;
+        EXPECT_EQ(shown(k).join(u'|'), before) << k.what;
         EXPECT_LE(kept, keptByOneTry) << k.what;
     }
 }
 
-// The whole file held by another program (its own large commit, a backup) from before the click:
-// the run ends with one error box that gives the reason, and the window shows what it showed.
-TEST_F(ArchiveRuns, AFileHeldByAnotherProgramEndsEveryRunWithTheReason)
+// The file held by another program (its own large commit, a backup), from before the click or
+// from a yield in the middle of the run's reads, and a counter of the draws that lost its row:
+// the run ends with one error box that gives the reason, and the window shows what it showed,
+// from before the box shows.
+TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
 {
+    enum class From { BeforeTheClick, TheMiddle };
+    const struct {
+        const char* what;
+        From from;
+        bool damaged; // the counter's row deleted, else the file held
+        QString reason;
+    } obstacles[] = {
+        {"held from before the click", From::BeforeTheClick, false, kBusy},
+        {"held from the middle", From::TheMiddle, false, kBusy},
+        {"damaged in the middle", From::TheMiddle, true, kDamaged},
+    };
     for (const RunKind& k : runKinds()) {
         open(k);
-        run(k);
-        const QStringList before = shown(k);
+        int reads = 0;
         {
-            testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            ASSERT_TRUE(held.held());
+            const testsupport::SqlCapture sql(*gConnection);
             run(k);
+            reads = drawReads(sql);
         }
-        ASSERT_EQ(boxes.count(), 1u) << k.what << ": " << boxes.lines().join(u'\n').toStdString();
-        EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << k.what;
-        EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << k.what << ": " << boxes.text(0).toStdString();
-        EXPECT_EQ(shown(k), before) << k.what;
+        ASSERT_GT(reads, 0) << k.what;
+        const QString before = shown(k).join(u'|');
+        for (const auto& o : obstacles) {
+            std::optional<testsupport::DbLock> held;
+            bool met = false;
+            const auto meet = [&] {
+                if (o.damaged) {
+                    met = gConnection->Execute(QStringLiteral("DELETE FROM archiveChanges"));
+                } else {
+                    // Not while this program holds a read of its own: the next yield then.
+                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+                    met = held->held();
+                    if (!met)
+                        held.reset();
+                }
+            };
+            if (o.from == From::BeforeTheClick)
+                meet();
+            const testsupport::SqlCapture sql(*gConnection);
+            int readsBefore = 0; // when the obstacle came
+            run(k, [&] {
+                if (!met && drawReads(sql) >= std::max(1, reads / 2)) {
+                    meet();
+                    readsBefore = drawReads(sql);
+                }
+            });
+            held.reset();
+            EXPECT_TRUE(met) << k.what << ", " << o.what;
+            if (o.damaged)
+                ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO archiveChanges (changes) VALUES (0)")));
+            if (o.from == From::TheMiddle && readsBefore >= reads && boxes.count() == 0) {
+                // The run had read as much as a clean run before it yielded: what it read stands.
+                EXPECT_EQ(shown(k).join(u'|'), before) << k.what << ", " << o.what;
+                continue;
+            }
+            ASSERT_EQ(boxes.count(), 1u) << k.what << ", " << o.what << ": " << boxes.lines().join(u'\n').toStdString();
+            EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << k.what << ", " << o.what;
+            EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + o.reason))
+                << k.what << ", " << o.what << ": " << boxes.text(0).toStdString();
+            EXPECT_EQ(atBoxes, QStringList{before}) << k.what << ", " << o.what;
+            EXPECT_EQ(shown(k).join(u'|'), before) << k.what << ", " << o.what;
+        }
     }
+}
+
+// The newest draw deleted by another program while a forecast reads its examples, after their
+// dates were read and before their draws are: the failure that follows is the change's, logged
+// without a box, and the run reads its examples once more, no more.
+TEST_F(ArchiveRuns, ADrawDeletedWhileAForecastReadsItsExamplesIsNoError)
+{
+    const std::shared_ptr<cConnectionDB> other = archive->open();
+    ASSERT_TRUE(other);
+    const struct {
+        const char* kind;
+        const char* after; // the statement after which the draw goes (%1: its date)
+        const char* logged; // the failure it causes, in the log
+    } cases[] = {
+        // The dates of the examples, up to the newest draw (those of the convergences end before).
+        {"AI forecast", "(s.dtEstr <='%1')ORDER BY", "cTrainingSet2.LoadTrainingSets()"},
+        {"AI automatic mode", "(s.dtEstr <='%1')ORDER BY", "cTrainingSet2.LoadTrainingSets()"},
+        {"distances network", "FROM storico", nullptr},
+    };
+    for (const auto& c : cases) {
+        const RunKind& k = kindNamed(c.kind);
+        open(k);
+        quint64 tries = ArchiveTry::begun();
+        run(k);
+        const quint64 clean = ArchiveTry::begun() - tries;
+        const QByteArray logBefore = log.bytes();
+        const QString newest = testsupport::newestDrawDate();
+        const QString after = QString::fromLatin1(c.after).replace(QStringLiteral("%1"), newest);
+        bool deleted = false;
+        const testsupport::SqlCapture sql(*gConnection);
+        tries = ArchiveTry::begun();
+        run(k, [&] {
+            if (!deleted && !sql.statements.filter(after).isEmpty()) {
+                deleted = true;
+                testsupport::deleteDraw(newest, other.get());
+            }
+        });
+        ASSERT_TRUE(deleted) << c.kind;
+        EXPECT_EQ(testsupport::drawRows(newest), 0) << c.kind;
+        EXPECT_EQ(boxes.lines(), QStringList()) << c.kind;
+        EXPECT_LE(ArchiveTry::begun() - tries, clean + 1) << c.kind;
+        if (c.logged)
+            EXPECT_TRUE(log.bytes().mid(logBefore.size()).contains(c.logged)) << c.kind;
+    }
+}
+
+// Every draw before 2020 deleted while a forecast of 1,700 examples runs: the next try finds too
+// few draws for its examples and says so, which is true of the archive as it is now. That one box,
+// and the window shows what it showed before the click, from before the box shows.
+TEST_F(ArchiveRuns, ALaterTryThatEndsOnItsOwnShowsWhatTheWindowShowedBefore)
+{
+    for (const char* what : {"AI forecast", "AI automatic mode"}) {
+        const RunKind& k = kindNamed(what);
+        open(k);
+        at<QLineEdit>(window, "txtNumTrainingSet")->setText(QStringLiteral("1700"));
+        run(k);
+        ASSERT_EQ(boxes.lines(), QStringList()) << what;
+        const QString before = shown(k).join(u'|');
+        bool deleted = false;
+        run(k, [&] {
+            if (!deleted && shown(k).join(u'|') != before) {
+                deleted = true;
+                EXPECT_TRUE(gConnection->Execute(QStringLiteral("CREATE TEMP TABLE gone AS SELECT * FROM storico WHERE dtEstr<'2020-01-01'")));
+                EXPECT_TRUE(gConnection->Execute(QStringLiteral("DELETE FROM storico WHERE dtEstr<'2020-01-01'")));
+            }
+        });
+        ASSERT_TRUE(deleted) << what;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + kTooFew}) << what;
+        EXPECT_EQ(atBoxes, QStringList{before}) << what;
+        EXPECT_EQ(shown(k).join(u'|'), before) << what;
+        // The archive as it was, for the next kind.
+        ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO storico SELECT * FROM temp.gone")));
+        ASSERT_TRUE(gConnection->Execute(QStringLiteral("DROP TABLE temp.gone")));
+    }
+}
+
+
+// The Markov window's run refused once it has written its matrix (the file held by another
+// program from then on): one box with the reason, and the matrix, the successors, the caption and
+// the report are those of before the click, from before the box shows.
+TEST_F(ArchiveRuns, AMarkovRunRefusedOnceItsMatrixIsWrittenShowsWhatItShowedBefore)
+{
+    const RunKind& k = kindNamed("Markov");
+    open(k);
+    // A wheel more than the run before: its matrix differs from the one shown.
+    run(k);
+    const QString before = shown(k).join(u'|');
+    selectFirstWheels(window, 3);
+    auto* matrix = at<ui::GridView>(window, "grdRes")->grid();
+    const QString firstState = matrix->rows() > 0 ? matrix->cellText(1, 2) : QString();
+    const int rows = matrix->rows();
+    std::optional<testsupport::DbLock> held;
+    run(k, [&] {
+        if (held || (matrix->rows() == rows && (rows == 0 || matrix->cellText(1, 2) == firstState)))
+            return;
+        held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+        if (!held->held())
+            held.reset();
+    });
+    ASSERT_TRUE(held) << "the matrix was never written while the run yielded";
+    held.reset();
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << boxes.text(0).toStdString();
+    EXPECT_EQ(atBoxes, QStringList{before});
+    EXPECT_EQ(shown(k).join(u'|'), before);
 }
