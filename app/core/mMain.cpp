@@ -7,6 +7,7 @@
 
 #include "BuildSettings.h"
 #include "components/ArchiveMark.h"
+#include "components/EmptyFile.h"
 #include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 std::shared_ptr<cConnectionDB> gConnection;
@@ -109,14 +111,11 @@ bool setDBParams()
 }
 
 namespace {
-// A file of 0 bytes holds no data (the engine makes one by opening a path that has none): it
-// counts as missing. Anything else at the path, a damaged database too, is left to the user.
-bool isEmptyFile(const QString& path)
-{
-    const QFileInfo file(path);
-    return file.isFile() && file.size() == 0;
-}
-bool holdsData(const QString& path) { return QFileInfo::exists(path) && !isEmptyFile(path); }
+// An empty file counts as missing; anything else at the path, a damaged database too, is left to
+// the user.
+std::filesystem::path nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+bool isEmptyFile(const QString& path) { return emptyfile::isEmptyFile(nativePath(path)); }
+bool holdsData(const QString& path) { return emptyfile::holdsData(nativePath(path)); }
 
 void reportCopyFailure(const QString& what, const QString& path)
 {
