@@ -280,10 +280,12 @@ StartResult Main()
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
     // When it fails, opening the database fails and says where it was looked for; but an empty
-    // shipped database is one the build did not make, and the user is told how to make it.
+    // shipped database is one the build did not make, and the user is told how to make it and
+    // for which program (a build makes it again when it is empty).
     if (!provideUserDatabase() && isEmptyFile(shippedDatabase())) {
         mFunctions::MsgError(QStringLiteral("Manca il Database del programma:") + QStringLiteral("\r\n") + shippedDatabase()
-                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh)."));
+                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") + SysParam.appPath
+                             + QStringLiteral(")."));
         return {false, ExitNoShippedDatabase};
     }
     if (!CnOpen()) {

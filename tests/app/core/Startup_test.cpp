@@ -308,8 +308,10 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
             EXPECT_EQ(testsupport::readAll(user), goodBytes);
         } else {
             EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+            // The box names the program that misses its database, wherever it was built.
             EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Manca il Database del programma:\r\n") + shipped +
-                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh).")});
+                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") +
+                                                 programAt + QStringLiteral(").")});
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
             EXPECT_TRUE(calls.empty());
             EXPECT_FALSE(gConnection);
