@@ -41,8 +41,9 @@ foreach(src ${sources})
   if(NOT content MATCHES "sqlite3")
     continue()
   endif()
-  # A digit separator (1'000) opens no character: it goes first. Only a number has one, and the
-  # only prefix ending in a digit, u8 of u8'a', is set apart from its character first.
+  # A digit separator (1'000) opens no character: it goes first, till none is left (a pass skips
+  # the second of two in a row, 1'0'1). Only a number has one; u8, the one prefix of a character
+  # that ends in a digit, is set apart from its quote first.
   string(REPLACE "u8'" "u8 '" content "${content}")
   while(content MATCHES "${separator}")
     string(REGEX REPLACE "${separator}" "\\1\\2" content "${content}")
