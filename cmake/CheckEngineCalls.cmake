@@ -31,6 +31,8 @@ set(character "'([^'\\\\\n]|\\\\.)*'")
 set(line_comment "//[^\n]*")
 set(block_comment "/\\*([^*]|\\*+[^*/])*\\*+/")
 set(not_code "${raw_text}|${text}|${character}|${line_comment}|${block_comment}")
+# A quote within a number, between the digits it groups.
+set(separator "([0-9][0-9A-Za-z_.]*)'([0-9A-Fa-f])")
 
 string(ASCII 1 semicolon)
 set(violations "")
@@ -39,6 +41,13 @@ foreach(src ${sources})
   if(NOT content MATCHES "sqlite3")
     continue()
   endif()
+  # A digit separator (1'000) opens no character: it goes first, till none is left (a pass skips
+  # the second of two in a row, 1'0'1). Only a number has one; u8, the one prefix of a character
+  # that ends in a digit, is set apart from its quote first.
+  string(REPLACE "u8'" "u8 '" content "${content}")
+  while(content MATCHES "${separator}")
+    string(REGEX REPLACE "${separator}" "\\1\\2" content "${content}")
+  endwhile()
   string(REGEX REPLACE "${not_code}" " " code "${content}")
   # A ";" of the code would split the matches apart: it is marked, and given back when shown.
   string(REPLACE ";" "${semicolon}" code "${code}")

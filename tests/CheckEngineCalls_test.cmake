@@ -52,6 +52,13 @@ expect_named(app/i.hxx "auto run = &sqlite3_exec;\n" "auto run = &sqlite3_exec;"
 # Code after a comment, or after a literal, that ends on its line.
 expect_named(app/j.cpp "/* sqlite3_exec */ rc = sqlite3_step(st);\n" "rc = sqlite3_step(st);")
 expect_named(app/k.cpp [=[ask("// not a comment", '"'); rc = sqlite3_step(st); // sqlite3_exec]=] "rc = sqlite3_step(st);")
+# A name that begins as a shorter one does, code on the line after a line comment.
+expect_named(app/m.cpp "rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);\n" "rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);")
+expect_named(app/n.cpp "// prepared above\nrc = sqlite3_step(st);\n" "rc = sqlite3_step(st);")
+# A digit separator opens no character, and takes no code with it; prefixed and escaped quotes do.
+expect_named(app/o.cpp "int n = 1'000, m = 0b1'0'1; rc = sqlite3_step(st); char c = 'x';\n" "rc = sqlite3_step(st);")
+expect_named(app/p.cpp [=[char c = '\''; auto b = L'x'; auto a = u8'a'; rc = sqlite3_step(st); char d = 'y';]=]
+             "rc = sqlite3_step(st);")
 
 # Comments and literals that name calls, calls that never wait, names that only contain a call's.
 expect_passed(app/l.cpp [=[
@@ -63,6 +70,7 @@ const auto p = QStringLiteral(R"(sqlite3_blob_open(")");
 const char q = '"'; int n = sqlite3_column_int(st, 0); sqlite3_finalize(st);
 int sqlite3_stepper = my_sqlite3_exec(x);
 ]=])
+expect_passed(app/q.cpp [=[long n = 0x1'F; auto q = "'"; auto t = "sqlite3_step(st)"; char c = '\''; // ' sqlite3_exec(]=])
 expect_passed(platform/ado/Connection.cpp "rc = sqlite3_step(st);\n")
 
 if(failures)

@@ -2,12 +2,12 @@
 #include "ShippedSystems.h"
 #include "components/DrawRule.h"
 #include "components/ArchiveCounter.h"
+#include "components/EmptyFile.h"
 #include "components/KeyCounters.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -153,7 +153,7 @@ long lastBuildRowCount() { return g_rows; }
 std::string buildDatabase(const std::string& outPath, const DbBuildInputs& inputs)
 {
     g_rows = 0;
-    if (holdsData(outPath))
+    if (emptyfile::holdsData(outPath))
         return outPath + " already exists";
     std::string schema, seed;
     if (!readFile(inputs.schemaPath, schema))
@@ -203,14 +203,4 @@ std::string buildDatabase(const std::string& outPath, const DbBuildInputs& input
         return "cannot rename " + tmp;
     }
     return {};
-}
-
-bool holdsData(const std::string& path)
-{
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        return false;
-    // What is no plain file, or cannot be measured, is not ours to replace.
-    return !std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, ec) != 0;
 }

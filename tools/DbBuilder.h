@@ -12,10 +12,8 @@ struct DbBuildInputs {
     bool withSystems = false;  // the shipped reduced systems (kind 'S'), before extraSql
 };
 
-// False for a missing file and for a file of 0 bytes, which holds no data: a build takes its place.
-bool holdsData(const std::string& path);
-
-// Creates `outPath` (which must not hold data). Returns an empty string on success, else the reason.
+// Creates `outPath`, which must not hold data (an empty file is made anew, as a missing one is).
+// Returns an empty string on success, else the reason.
 // The draws get contest numbers counted from 1 within each year, by draw date.
 std::string buildDatabase(const std::string& outPath, const DbBuildInputs& inputs);
 

@@ -4,6 +4,7 @@
 // data); an empty one is made as a missing one is.
 // The database always carries the shipped reduced systems.
 #include "DbBuilder.h"
+#include "components/EmptyFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makedb [--if-missing] --schema S --seed D [--storico T] OUT\n");
         return 2;
     }
-    if (ifMissing && holdsData(out))
+    if (ifMissing && emptyfile::holdsData(out))
         return 0;
     const std::string err = buildDatabase(out, inputs);
     if (!err.empty()) {

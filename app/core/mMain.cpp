@@ -7,6 +7,7 @@
 
 #include "BuildSettings.h"
 #include "components/ArchiveMark.h"
+#include "components/EmptyFile.h"
 #include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
@@ -18,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 std::shared_ptr<cConnectionDB> gConnection;
@@ -109,14 +113,11 @@ bool setDBParams()
 }
 
 namespace {
-// A file of 0 bytes holds no data (the engine makes one by opening a path that has none): it
-// counts as missing. Anything else at the path, a damaged database too, is left to the user.
-bool isEmptyFile(const QString& path)
-{
-    const QFileInfo file(path);
-    return file.isFile() && file.size() == 0;
-}
-bool holdsData(const QString& path) { return QFileInfo::exists(path) && !isEmptyFile(path); }
+// An empty file counts as missing; anything else at the path, a damaged database too, is left to
+// the user.
+std::filesystem::path nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+bool isEmptyFile(const QString& path) { return emptyfile::isEmptyFile(nativePath(path)); }
+bool holdsData(const QString& path) { return emptyfile::holdsData(nativePath(path)); }
 
 void reportCopyFailure(const QString& what, const QString& path)
 {
@@ -137,11 +138,47 @@ bool copyInto(const QString& from, const QString& part)
     return in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
 }
 
-// Gives `part` the name `to` when what has that name holds no data (renaming never replaces
-// anything else).
+// Gives `from` the name `to` only while nothing has that name: a file made there meanwhile is
+// never replaced.
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename so links instead: a link fails the same way on a taken name.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(f.constData(), t.constData()) != 0)
+        return false;
+    ::unlink(f.constData());
+    return true;
+}
+
+// Gives `part` the name `to` when what has that name holds no data. Another program may fill or
+// make the file meanwhile, so the empty file is moved aside under a fresh name of our own and
+// looked at there, and the copy takes the name only while nothing has it.
 bool replaceEmpty(const QString& part, const QString& to)
 {
-    return !holdsData(to) && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) == 0;
+    if (holdsData(to))
+        return false;
+    const QFileInfo target(to);
+    const QString aside = rt::createTempFile(target.absolutePath(), target.fileName() + u'.', QString());
+    if (aside.isEmpty())
+        return false;
+    // Replaces only the fresh file just made for it.
+    if (::rename(QFile::encodeName(to).constData(), QFile::encodeName(aside).constData()) != 0) {
+        QFile::remove(aside);
+        return false;
+    }
+    if (holdsData(aside)) {
+        // Filled meanwhile: it goes back, or stays aside when a new file took the name meanwhile.
+        if (!renameNoReplace(aside, to))
+            reportCopyFailure(QStringLiteral("a database filled meanwhile is kept at"), aside);
+        return false;
+    }
+    const bool named = renameNoReplace(part, to);
+    QFile::remove(aside);
+    return named;
 }
 } // namespace
 
@@ -170,7 +207,7 @@ bool copyDatabase(const QString& from, const QString& to)
     // database behind, and renaming never replaces a database that appeared meanwhile.
     const QFileInfo target(to);
     const QString part = rt::createTempFile(target.absolutePath(), target.fileName() + u'.', QString());
-    if (!part.isEmpty() && copyInto(from, part) && (QFile::rename(part, to) || replaceEmpty(part, to)))
+    if (!part.isEmpty() && copyInto(from, part) && (renameNoReplace(part, to) || replaceEmpty(part, to)))
         return true;
     if (!part.isEmpty())
         QFile::remove(part);
@@ -281,10 +318,12 @@ StartResult Main()
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
     // When it fails, opening the database fails and says where it was looked for; but an empty
-    // shipped database is one the build did not make, and the user is told how to make it.
+    // shipped database is one the build did not make, and the user is told how to make it and
+    // for which program (a build makes it again when it is empty).
     if (!provideUserDatabase() && isEmptyFile(shippedDatabase())) {
         mFunctions::MsgError(QStringLiteral("Manca il Database del programma:") + QStringLiteral("\r\n") + shippedDatabase()
-                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh)."));
+                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") + SysParam.appPath
+                             + QStringLiteral(")."));
         return {false, ExitNoShippedDatabase};
     }
     if (!CnOpen()) {

@@ -8,9 +8,52 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
+#include <dlfcn.h>
 #include <optional>
+#include <utility>
 
 using namespace coretest;
+
+namespace {
+struct RenameRace;
+RenameRace* gRenameRace = nullptr;
+
+// Another program at work on a file while start-up moves files, for as long as this lives:
+// `before` runs as the first rename that names `path` begins, `after` once it is done. The renames
+// are the moments a replacement acts at, so the race runs the same way every time.
+struct RenameRace {
+    RenameRace(const QString& file, std::function<void()> atStart, std::function<void()> atEnd)
+        : path(QFile::encodeName(file)), before(std::move(atStart)), after(std::move(atEnd))
+    {
+        gRenameRace = this;
+    }
+    ~RenameRace()
+    {
+        if (gRenameRace == this)
+            gRenameRace = nullptr;
+    }
+    RenameRace(const RenameRace&) = delete;
+    RenameRace& operator=(const RenameRace&) = delete;
+    QByteArray path;
+    std::function<void()> before, after;
+};
+} // namespace
+
+// Every rename of this test program passes here, and on to the C library's.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    RenameRace* race = gRenameRace && (gRenameRace->path == from || gRenameRace->path == to) ? std::exchange(gRenameRace, nullptr) : nullptr;
+    if (race && race->before)
+        race->before();
+    const int result = real(from, to);
+    const int error = errno;
+    if (race && race->after)
+        race->after();
+    errno = error;
+    return result;
+}
 
 namespace {
 
@@ -173,6 +216,70 @@ TEST_F(Startup, TwoProgramsStartedTogetherMakeOneCopyAndSayNothing)
     }
 }
 
+// The copy takes the place of an empty user's file only: a file that holds data is kept, also one
+// that another program fills, or makes, while the empty one is being replaced.
+TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    auto contentOf = [&](const QString& path) {
+        const QByteArray bytes = testsupport::readAll(path);
+        return bytes == shippedBytes ? std::string("<the copy>") : bytes.toStdString();
+    };
+    const struct {
+        const char* why;
+        QByteArray there;  // the user's file before the copy (empty: a file of 0 bytes)
+        QByteArray filled; // written into the user's file as a rename of it begins ("" = none)
+        QByteArray made;   // a new user's file made once that rename is done ("" = none)
+        std::string after; // the user's file at the end
+        std::string kept;  // the one other file left beside it ("" = none)
+    } cases[] = {
+        {"an empty file", "", "", "", "<the copy>", ""},
+        {"a file that holds data", "user data", "", "", "user data", ""},
+        {"an empty file filled as the copy comes", "", "filled", "", "filled", ""},
+        {"a file made once the empty one went", "", "", "made", "made", ""},
+        {"both: the filled one is kept aside", "", "filled", "made", "made", "filled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir userHome;
+        const QString target = userHome.filePath(QStringLiteral("data.bin"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.there);
+        }
+        const RenameRace race(
+            target,
+            [&] {
+                QFile f(target);
+                if (!c.filled.isEmpty() && f.open(QIODevice::Append))
+                    f.write(c.filled);
+            },
+            [&] {
+                QFile f(target);
+                if (!c.made.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    f.write(c.made);
+            });
+        testing::internal::CaptureStderr();
+        const bool made = mMain::copyDatabase(shipped.path(), target);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(made);
+        EXPECT_EQ(contentOf(target), c.after);
+        QStringList others = QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden);
+        others.removeOne(QStringLiteral("data.bin"));
+        if (c.kept.empty()) {
+            EXPECT_EQ(others, QStringList{});
+            EXPECT_EQ(said, "");
+        } else {
+            ASSERT_EQ(others.size(), 1);
+            EXPECT_EQ(contentOf(userHome.filePath(others[0])), c.kept);
+            EXPECT_EQ(said, "ruvello: a database filled meanwhile is kept at " + userHome.filePath(others[0]).toStdString() + "\n");
+        }
+    }
+}
+
 TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
 {
     testsupport::FixtureDb shipped;
@@ -308,8 +415,10 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
             EXPECT_EQ(testsupport::readAll(user), goodBytes);
         } else {
             EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+            // The box names the program that misses its database, wherever it was built.
             EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Manca il Database del programma:\r\n") + shipped +
-                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(o rm build/bin/data.bin, poi ./run.sh).")});
+                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") +
+                                                 programAt + QStringLiteral(").")});
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
             EXPECT_TRUE(calls.empty());
             EXPECT_FALSE(gConnection);
