@@ -10,6 +10,8 @@ namespace archivecounter {
 
 inline constexpr const char* kTable = "archiveChanges";
 inline constexpr const char* kRead = "SELECT changes FROM archiveChanges";
+// Whether the counter holds its row (a damaged or hand-edited file may have lost it).
+inline constexpr const char* kHasRow = "SELECT EXISTS (SELECT 1 FROM archiveChanges)";
 
 // Make the counter and its triggers where they are missing; they leave an existing one as it is.
 inline constexpr std::array<const char*, 5> kMake = {

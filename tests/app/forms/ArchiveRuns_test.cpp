@@ -1,6 +1,7 @@
 // Every analysis run of the program against the draw archive as other actions and other programs
 // use the file: a write that is no draw leaves the run alone, an archive that keeps changing ends
-// it after a few tries with a box, and a file another program holds ends it with the reason.
+// it after a few tries with a box, and a file another program holds or whose counter of changes is
+// damaged ends it with the reason.
 // Each case drives a window on a copy of the whole archive through its own buttons.
 #include "SeedScope.h"
 #include "WindowTestSupport.h"
@@ -244,22 +245,50 @@ TEST_F(ArchiveRuns, AnArchiveThatKeepsChangingEndsEveryRunAfterItsTriesWithABox)
     }
 }
 
-// The whole file held by another program (its own large commit, a backup) from before the click:
+// The whole file held by another program (its own large commit, a backup) from before the click,
+// or a counter of the archive's changes that lost its row (a damaged file, one edited by hand):
 // the run ends with one error box that gives the reason, and the window shows what it showed.
-TEST_F(ArchiveRuns, AFileHeldByAnotherProgramEndsEveryRunWithTheReason)
+TEST_F(ArchiveRuns, AnArchiveThatCannotBeReadEndsEveryRunWithTheReason)
 {
+    const std::shared_ptr<cConnectionDB> other = archive->open();
+    using Obstacle = std::shared_ptr<void>;
+    const struct {
+        const char* what;
+        std::function<Obstacle()> obstruct;
+        QString reason;
+    } obstacles[] = {
+        {"another program holds the file",
+         [this]() -> Obstacle {
+             auto held = std::make_shared<testsupport::DbLock>(archive->path(), testsupport::DbLock::Kind::Exclusive);
+             EXPECT_TRUE(held->held());
+             return held;
+         },
+         kBusy},
+        {"the counter's row deleted by another program",
+         [other]() -> Obstacle {
+             EXPECT_TRUE(other->Execute(Variant(QStringLiteral("DELETE FROM archiveChanges"))));
+             // Put back when the run is over.
+             return Obstacle(nullptr, [other](void*) {
+                 EXPECT_TRUE(other->Execute(Variant(QStringLiteral("INSERT INTO archiveChanges (changes) VALUES (0)"))));
+             });
+         },
+         QStringLiteral("L'archivio è danneggiato.")},
+    };
     for (const RunKind& k : runKinds()) {
         open(k);
         run(k);
         const QStringList before = shown(k);
-        {
-            testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            ASSERT_TRUE(held.held());
-            run(k);
+        for (const auto& o : obstacles) {
+            boxes.shown.clear();
+            {
+                const Obstacle obstacle = o.obstruct();
+                run(k);
+            }
+            ASSERT_EQ(boxes.count(), 1u) << k.what << ", " << o.what << ": " << boxes.lines().join(u'\n').toStdString();
+            EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << k.what << ", " << o.what;
+            EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + o.reason))
+                << k.what << ", " << o.what << ": " << boxes.text(0).toStdString();
+            EXPECT_EQ(shown(k), before) << k.what << ", " << o.what;
         }
-        ASSERT_EQ(boxes.count(), 1u) << k.what << ": " << boxes.lines().join(u'\n').toStdString();
-        EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << k.what;
-        EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << k.what << ": " << boxes.text(0).toStdString();
-        EXPECT_EQ(shown(k), before) << k.what;
     }
 }
