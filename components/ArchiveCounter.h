@@ -10,17 +10,32 @@ namespace archivecounter {
 
 inline constexpr const char* kTable = "archiveChanges";
 inline constexpr const char* kRead = "SELECT changes FROM archiveChanges";
+// Whether the counter holds its row (a damaged or hand-edited file may have lost it).
+inline constexpr const char* kHasRow = "SELECT EXISTS (SELECT 1 FROM archiveChanges)";
+// What each trigger does per row, and what a bulk write does once for all its rows.
+inline constexpr const char* kRaise = "UPDATE archiveChanges SET changes=changes+1";
 
-// Make the counter and its triggers where they are missing; they leave an existing one as it is.
+struct Trigger {
+    const char* name;
+    const char* make; // leaves an existing trigger as it is
+};
+
+inline constexpr std::array<Trigger, 3> kTriggers = {{
+    {"archiveChangesOnInsert", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnInsert AFTER INSERT ON storico "
+                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+    {"archiveChangesOnUpdate", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnUpdate AFTER UPDATE ON storico "
+                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+    {"archiveChangesOnDelete", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnDelete AFTER DELETE ON storico "
+                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+}};
+
+// Make the counter, its row and its triggers where they are missing; they leave an existing one as it is.
 inline constexpr std::array<const char*, 5> kMake = {
     "CREATE TABLE IF NOT EXISTS archiveChanges (changes INTEGER NOT NULL)",
     "INSERT INTO archiveChanges (changes) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM archiveChanges)",
-    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnInsert AFTER INSERT ON storico "
-    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
-    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnUpdate AFTER UPDATE ON storico "
-    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
-    "CREATE TRIGGER IF NOT EXISTS archiveChangesOnDelete AFTER DELETE ON storico "
-    "BEGIN UPDATE archiveChanges SET changes=changes+1; END",
+    kTriggers[0].make,
+    kTriggers[1].make,
+    kTriggers[2].make,
 };
 
 } // namespace archivecounter

@@ -21,7 +21,13 @@ ArchiveMark ArchiveMark::of(const ado::Connection& cn)
         if (rc == SQLITE_ROW)
             mark.m_changes = sqlite3_column_int64(st, 0);
     }
-    if (rc != SQLITE_ROW) {
+    if (rc == SQLITE_DONE) {
+        // The counter lost its row: the file is damaged or was edited by hand. Said as the
+        // engine says a damaged file, so that the user reads why.
+        mark.m_refusal = RtError(RtError::ProviderError,
+                                 QStringLiteral("archiveChanges holds no row: ") + QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)),
+                                 QStringLiteral("Provider"), SQLITE_CORRUPT);
+    } else if (rc != SQLITE_ROW) {
         RtError error = ado::engineError(cn.handle());
         // A database without the counter: the statement names a table the schema lacks.
         if (!st && rc == SQLITE_ERROR && error.description().startsWith(QLatin1String("no such table")))
@@ -52,9 +58,12 @@ bool keepArchiveCounter(cConnectionDB& cn)
 {
     const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%1%'")
                                                  .arg(QLatin1String(archivecounter::kTable)));
-    // The table and its three triggers.
-    if (rs && !rs->EOF_() && rs->value(0).toInt() == 4)
-        return true;
+    // The table, its three triggers and its row; the row is looked for only in a table that is there.
+    if (rs && !rs->EOF_() && rs->value(0).toInt() == 4) {
+        const ado::RecordsetPtr row = cn.rsGetSQL(QString::fromLatin1(archivecounter::kHasRow));
+        if (row && !row->EOF_() && row->value(0).toInt() == 1)
+            return true;
+    }
     QStringList statements;
     for (const char* statement : archivecounter::kMake)
         statements << QString::fromLatin1(statement);

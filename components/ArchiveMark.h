@@ -14,7 +14,7 @@ namespace tessaro {
 // the counter past where it was). Two equal marks of one connection mean that the draws stayed as
 // they were in between. A database without the counter (read-only, made by an older build) falls
 // back on the connection's mark of any change. A mark that could not be read equals no mark: it
-// keeps the refusal instead.
+// keeps the refusal instead; a counter without its row is refused as a damaged file.
 class ArchiveMark {
 public:
     // The mark of `cn` now; a closed connection gives a mark of its own.
@@ -34,7 +34,8 @@ private:
     std::optional<RtError> m_refusal;
 };
 
-// Adds the counter to a database made without it; true when it is there. Runs once per opening,
+// Adds the counter to a database made without it, and its row to a counter that lost it; true
+// when it is there. Runs once per opening,
 // in one transaction: a refusal (a read-only database, another program's lock) leaves the
 // database as it was, and the marks fall back on any change.
 bool keepArchiveCounter(cConnectionDB& cn);

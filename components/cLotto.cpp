@@ -1,4 +1,5 @@
 #include "cLotto.h"
+#include "ArchiveCounterAside.h"
 #include "FileRead.h"
 #include "KeptDrawDates.h"
 #include "OwnTransaction.h"
@@ -607,6 +608,10 @@ bool cLotto::UpdateTblStorico()
                             + values))
                 throw RtError(RtError::ProviderError, QStringLiteral("The database refused the reload's insert"));
         };
+        // The counter's triggers go first: without a trigger the engine empties the table at once.
+        ArchiveCounterAside counter;
+        if (!counter.drop(cn))
+            throw RtError(RtError::ProviderError, QStringLiteral("The triggers of the archive's counter could not be set aside"));
         if (!cn.Execute(QStringLiteral("DELETE FROM storico")))
             throw RtError(RtError::ProviderError, QStringLiteral("The database refused to empty storico"));
         // A large reload fills storico without its secondary indexes and makes them at the end.
@@ -641,6 +646,8 @@ bool cLotto::UpdateTblStorico()
         }
         if (aside && !aside->restore(cn))
             throw RtError(RtError::ProviderError, QStringLiteral("The indexes of storico could not be made again"));
+        if (!counter.restore(cn))
+            throw RtError(RtError::ProviderError, QStringLiteral("The triggers of the archive's counter could not be made again"));
         began = false;
         if (!cn.commitTransaction())
             throw RtError(RtError::ProviderError, QStringLiteral("The reload could not be committed"));

@@ -8,6 +8,7 @@
 #include "zip/cZipArchive.h"
 
 #include "connector/cConnectionDB.h"
+#include "components/ArchiveCounterAside.h"
 #include "components/DrawRule.h"
 #include "components/StoricoIndexes.h"
 #include "components/TessaroSql.h"
@@ -460,14 +461,17 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             }
         }
         const qint32 handled = qint32(draws.size() - first);
-        // A large import fills storico without its secondary indexes.
+        // A large import fills storico without its secondary indexes and without the counter's
+        // triggers; the counter is raised once for all its rows.
         std::optional<tessaro::StoricoIndexesAside> aside;
+        std::optional<tessaro::ArchiveCounterAside> counter;
         const qsizetype newRows = qsizetype(rows.size());
         if (tessaro::StoricoIndexesAside::worthIt(newRows, newRows)) {
             const ado::RecordsetPtr stored = cn->rsGetSQL(QStringLiteral("SELECT count(*) FROM storico"));
             if (!stored)
                 return fail();
-            if (tessaro::StoricoIndexesAside::worthIt(newRows, stored->value(0).toInt() + newRows) && !aside.emplace().drop(*cn))
+            if (tessaro::StoricoIndexesAside::worthIt(newRows, stored->value(0).toInt() + newRows)
+                && (!aside.emplace().drop(*cn) || !counter.emplace().drop(*cn)))
                 return fail();
         }
         if (numRecordsSwap == 1) {
@@ -498,7 +502,7 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
             if (!pending.isEmpty() && !cn->Execute(insertStatement(pending)))
                 return fail();
         }
-        if (aside && !aside->restore(*cn))
+        if ((aside && !aside->restore(*cn)) || (counter && !counter->restore(*cn)))
             return fail();
         inTransaction = false;
         if (!cn->commitTransaction())

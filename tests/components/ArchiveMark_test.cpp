@@ -94,35 +94,70 @@ TEST(ArchiveMark, MovesWithEveryChangeOfTheDrawsAndWithNothingElse)
 }
 
 // A database made without the counter: any change counts until the counter is added, the draws'
-// alone afterwards. Adding it twice changes nothing.
-TEST(ArchiveMark, ADatabaseWithoutTheCounterGetsIt)
+// alone afterwards. A counter that lost its row refuses every mark until the row is put back.
+// Adding either twice changes nothing.
+TEST(ArchiveMark, ADatabaseWithoutTheCounterOrItsRowGetsIt)
 {
-    testsupport::FixtureDb db(kWithoutCounter);
-    const std::shared_ptr<cConnectionDB> self = db.open(), other = db.open();
-    // Every write moves it then, the first two changes being none.
-    for (size_t i = 0; i < std::size(kNoDraws); ++i)
-        expectMoves(*self, *other, {kNoDraws[i].what, kNoDraws[i].make, i >= 2});
-    ASSERT_TRUE(tessaro::keepArchiveCounter(*self));
-    ASSERT_TRUE(tessaro::keepArchiveCounter(*other));
-    EXPECT_EQ(scalar(*self, QStringLiteral("SELECT count(*) FROM archiveChanges")).toInt(), 1);
-    for (const Change& c : kNoDraws)
-        expectMoves(*self, *other, c);
-    for (const Change& c : kDraws)
-        expectMoves(*self, *other, c);
+    const struct {
+        const char* what;
+        std::string sql;
+        bool anyChangeCounts; // before the counter is whole: else every mark is refused
+    } cases[] = {
+        {"without the counter", kWithoutCounter, true},
+        {"the counter's row deleted", std::string(kTwoDraws) + "DELETE FROM archiveChanges;", false},
+    };
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.what);
+        testsupport::FixtureDb db(start.sql);
+        const std::shared_ptr<cConnectionDB> self = db.open(), other = db.open();
+        // Every write moves it then, the first two changes being none.
+        for (size_t i = 0; start.anyChangeCounts && i < std::size(kNoDraws); ++i)
+            expectMoves(*self, *other, {kNoDraws[i].what, kNoDraws[i].make, i >= 2});
+        EXPECT_EQ(ArchiveMark::of(self.get()).refusal().has_value(), !start.anyChangeCounts);
+        ASSERT_TRUE(tessaro::keepArchiveCounter(*self));
+        ASSERT_TRUE(tessaro::keepArchiveCounter(*other));
+        EXPECT_EQ(scalar(*self, QStringLiteral("SELECT count(*) FROM archiveChanges")).toInt(), 1);
+        for (const Change& c : kNoDraws)
+            expectMoves(*self, *other, c);
+        for (const Change& c : kDraws)
+            expectMoves(*self, *other, c);
+    }
 }
 
-// While another program holds the whole file the mark cannot be read: it says why and equals no
-// mark, not even itself.
+// A mark that cannot be read says why and equals no mark, not even itself: while another program
+// holds the whole file, or when the counter lost its row (a damaged file, one edited by hand).
 TEST(ArchiveMark, AMarkThatCannotBeReadIsNoMark)
 {
-    testsupport::FixtureDb db(kTwoDraws);
-    const std::shared_ptr<cConnectionDB> self = db.open();
-    const ArchiveMark before = ArchiveMark::of(self.get());
-    testsupport::DbLock held(db.path(), testsupport::DbLock::Kind::Exclusive);
-    ASSERT_TRUE(held.held());
-    const ArchiveMark mark = ArchiveMark::of(self.get());
-    ASSERT_TRUE(mark.refusal());
-    EXPECT_EQ(ado::obstacleOf(*mark.refusal()), ado::Obstacle::Busy);
-    EXPECT_FALSE(mark == mark);
-    EXPECT_FALSE(mark == before);
+    using Obstacle = std::shared_ptr<void>;
+    const struct {
+        const char* what;
+        std::function<Obstacle(testsupport::FixtureDb&, cConnectionDB& other)> obstruct;
+        ado::Obstacle obstacle;
+    } cases[] = {
+        {"another program holds the file",
+         [](testsupport::FixtureDb& db, cConnectionDB&) -> Obstacle {
+             auto held = std::make_shared<testsupport::DbLock>(db.path(), testsupport::DbLock::Kind::Exclusive);
+             EXPECT_TRUE(held->held());
+             return held;
+         },
+         ado::Obstacle::Busy},
+        {"the counter's row deleted by another program",
+         [](testsupport::FixtureDb&, cConnectionDB& other) -> Obstacle {
+             EXPECT_TRUE(run(other, QStringLiteral("DELETE FROM archiveChanges")));
+             return nullptr;
+         },
+         ado::Obstacle::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FixtureDb db(kTwoDraws);
+        const std::shared_ptr<cConnectionDB> self = db.open(), other = db.open();
+        const ArchiveMark before = ArchiveMark::of(self.get());
+        const Obstacle obstacle = c.obstruct(db, *other);
+        const ArchiveMark mark = ArchiveMark::of(self.get());
+        ASSERT_TRUE(mark.refusal());
+        EXPECT_EQ(ado::obstacleOf(*mark.refusal()), c.obstacle) << mark.refusal()->description().toStdString();
+        EXPECT_FALSE(mark == mark);
+        EXPECT_FALSE(mark == before);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <optional>
 
 using namespace lottotest;
 
@@ -34,6 +35,8 @@ QStringList records(int count)
 struct Reload : F1 {
     QStringList events;
     int yields = 0;
+    const qint64 changes = testsupport::archiveChanges(*cn);
+    const QStringList triggers = testsupport::storicoTriggers(*cn);
     Reload()
     {
         QObject::connect(&lotto, &cLotto::LoadingStart, [this] { events << QStringLiteral("start"); });
@@ -51,11 +54,13 @@ struct Reload : F1 {
         f.write(text);
     }
     void write(const QStringList& recs) { write(recs.join(u'*').toUtf8()); }
-    // The archive as it was before: F1's 77 rows with their ids.
+    // The archive as it was before: F1's 77 rows with their ids, the counter and its triggers.
     void expectUntouched()
     {
         EXPECT_EQ(rows(), 77);
         EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT sum(id) FROM storico")).toInt(), 77 * 78 / 2);
+        EXPECT_EQ(testsupport::archiveChanges(*cn), changes);
+        EXPECT_EQ(testsupport::storicoTriggers(*cn), triggers);
         EXPECT_FALSE(cn->activeConnection()->inTransaction());
     }
 };
@@ -260,5 +265,83 @@ TEST_F(Reload, ALargeReloadMakesTheIndexesOfStoricoAgainBeforeItCommits)
         EXPECT_EQ(indexes(), before);
         EXPECT_EQ(stats(), statsBefore);
         EXPECT_FALSE(cn->activeConnection()->inTransaction());
+    }
+}
+
+// A reload raises the archive's counter by one, small or large: its triggers are set aside
+// meanwhile and made again before it commits, and then count single writes again. A reload that
+// fails leaves the counter and its triggers as they were; a database without the counter reloads
+// as before.
+TEST_F(Reload, RaisesTheArchiveCounterOnceAndKeepsItsTriggers)
+{
+    ASSERT_EQ(triggers.size(), 3);
+    ASSERT_GT(changes, 0);
+    const struct {
+        short dbType;
+        int records;
+    } reloads[] = {{2, 2500}, {1, 1100}, {2, 30}, {1, 3}};
+    for (const auto& r : reloads) {
+        const qint64 before = testsupport::archiveChanges(*cn);
+        lotto.setDbType(r.dbType);
+        write(records(r.records));
+        ASSERT_TRUE(lotto.UpdateTblStorico()) << r.dbType << ' ' << r.records;
+        EXPECT_EQ(rows(), r.records);
+        EXPECT_EQ(testsupport::archiveChanges(*cn), before + 1) << r.dbType << ' ' << r.records;
+        EXPECT_EQ(testsupport::storicoTriggers(*cn), triggers);
+    }
+    for (const char* single : {"INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                               "VALUES (9,'2001-01-01','BA',1,2,3,4,5)",
+                               "UPDATE storico SET estr1=90 WHERE dtEstr='2001-01-01'", "DELETE FROM storico WHERE dtEstr='2001-01-01'"}) {
+        const qint64 before = testsupport::archiveChanges(*cn);
+        ASSERT_TRUE(cn->Execute(Variant(QString::fromLatin1(single)))) << single;
+        EXPECT_EQ(testsupport::archiveChanges(*cn), before + 1) << single;
+    }
+
+    // A draw stored twice, refused at its insert or when its unique index is made, and a commit
+    // that another program's read holds back.
+    const auto twice = [](int count) {
+        QStringList recs = records(count);
+        recs.last() = recs.first();
+        return recs;
+    };
+    const struct {
+        const char* what;
+        short dbType;
+        QStringList recs;
+        bool anotherReads;
+    } failures[] = {
+        {"a draw stored twice", 1, twice(30), false},
+        {"a draw stored twice in a large reload", 2, twice(1100), false},
+        {"a refused commit", 2, records(1100), true},
+    };
+    write(records(500));
+    ASSERT_TRUE(lotto.UpdateTblStorico());
+    const qint64 before = testsupport::archiveChanges(*cn);
+    for (const auto& f : failures) {
+        lotto.setDbType(f.dbType);
+        write(f.recs);
+        std::optional<testsupport::DbLock> reader;
+        if (f.anotherReads) {
+            ASSERT_TRUE(reader.emplace(db.path(), testsupport::DbLock::Kind::Read).held());
+        }
+        EXPECT_FALSE(lotto.UpdateTblStorico()) << f.what;
+        reader.reset();
+        EXPECT_EQ(rows(), 500) << f.what;
+        EXPECT_EQ(testsupport::archiveChanges(*cn), before) << f.what;
+        EXPECT_EQ(testsupport::storicoTriggers(*cn), triggers) << f.what;
+        EXPECT_FALSE(cn->activeConnection()->inTransaction()) << f.what;
+    }
+
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP TRIGGER archiveChangesOnInsert"))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP TRIGGER archiveChangesOnUpdate"))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP TRIGGER archiveChangesOnDelete"))));
+    ASSERT_TRUE(cn->Execute(Variant(QStringLiteral("DROP TABLE archiveChanges"))));
+    for (const auto& r : reloads) {
+        lotto.setDbType(r.dbType);
+        write(records(r.records));
+        ASSERT_TRUE(lotto.UpdateTblStorico()) << "without the counter: " << r.dbType << ' ' << r.records;
+        EXPECT_EQ(rows(), r.records);
+        EXPECT_EQ(testsupport::storicoTriggers(*cn), QStringList());
+        EXPECT_EQ(testsupport::archiveChanges(*cn), -1);
     }
 }

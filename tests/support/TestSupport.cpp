@@ -216,6 +216,26 @@ QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringLi
     return rows;
 }
 
+qint64 archiveChanges(cConnectionDB& cn)
+{
+    // Looked for first: a statement naming a missing table would leave a record in the log.
+    const ado::RecordsetPtr there = cn.rsGetSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='archiveChanges'"));
+    if (!there || there->value(0).toInt() == 0)
+        return -1;
+    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral("SELECT changes FROM archiveChanges"));
+    return rs && !rs->EOF_() ? rs->value(0).toInt64() : -1;
+}
+
+QStringList storicoTriggers(cConnectionDB& cn)
+{
+    QStringList out;
+    const ado::RecordsetPtr rs = cn.rsGetSQL(
+        QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type='trigger' AND lower(tbl_name)='storico' ORDER BY name"));
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        out << rs->value(0).toText();
+    return out;
+}
+
 namespace {
 bool execOn(sqlite3* db, const QString& sql)
 {

@@ -174,6 +174,11 @@ QByteArray readAll(const QString& path);
 // `columns` ("integer:7 text:'BA'"), one text per row.
 QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringList& columns);
 
+// The value of the archive's change counter; -1 when the database has none or it holds no row.
+qint64 archiveChanges(cConnectionDB& cn);
+// The triggers on storico, each as its name and SQL ("name: CREATE TRIGGER ..."), by name.
+QStringList storicoTriggers(cConnectionDB& cn);
+
 // Runs `call` and gives its result when it ends within `limit`; a call that does not end cannot
 // be stopped, so the program then reports it and exits with a failure instead of hanging.
 template<typename T>

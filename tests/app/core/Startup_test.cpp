@@ -510,18 +510,32 @@ TEST_F(Startup, WithoutAMainWindowStartUpStopsAfterTheSettings)
     EXPECT_TRUE(mPrecarica::gRuoteIndexExists());
 }
 
-// A database made before the archive kept its change counter gets it as start-up opens it.
+// A database made before the archive kept its change counter gets it as start-up opens it; a
+// counter that lost its row (a damaged file, one edited by hand) gets the row back.
 TEST_F(Startup, ADatabaseWithoutTheArchiveCounterGetsItAtStart)
 {
-    testsupport::FixtureDb db("DROP TRIGGER archiveChangesOnInsert; DROP TRIGGER archiveChangesOnUpdate;"
-                              "DROP TRIGGER archiveChangesOnDelete; DROP TABLE archiveChanges;");
-    startFrom(db.folder());
-    mMain::Main();
-    ASSERT_TRUE(gConnection);
-    const ado::RecordsetPtr rs = gConnection->rsGetSQL(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'archiveChanges%'"));
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->value(0).toInt(), 4);
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"without the counter", "DROP TRIGGER archiveChangesOnInsert; DROP TRIGGER archiveChangesOnUpdate;"
+                                "DROP TRIGGER archiveChangesOnDelete; DROP TABLE archiveChanges;"},
+        {"the counter's row deleted", "DELETE FROM archiveChanges;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FixtureDb db(c.sql);
+        startFrom(db.folder());
+        mMain::Main();
+        ASSERT_TRUE(gConnection);
+        const ado::RecordsetPtr rs = gConnection->rsGetSQL(
+            QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE name LIKE 'archiveChanges%'), "
+                           "(SELECT count(*) FROM archiveChanges)"));
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->value(0).toInt(), 4);
+        EXPECT_EQ(rs->value(1).toInt(), 1);
+        mMain::resetProgramState();
+    }
 }
 
 TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)

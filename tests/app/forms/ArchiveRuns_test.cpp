@@ -315,6 +315,7 @@ TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
     } obstacles[] = {
         {"held from before the click", From::BeforeTheClick, false, kBusy},
         {"held from the middle", From::TheMiddle, false, kBusy},
+        {"damaged from before the click", From::BeforeTheClick, true, kDamaged},
         {"damaged in the middle", From::TheMiddle, true, kDamaged},
     };
     for (const RunKind& k : runKinds()) {

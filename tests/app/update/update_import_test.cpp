@@ -437,3 +437,57 @@ TEST(StoricoUpdate, ALargeImportMakesTheIndexesAgainBeforeItCommits)
         EXPECT_EQ(storicoIndexes(*t->cn), indexes) << f.why;
     }
 }
+
+// A large import raises the archive's counter by one, its triggers set aside meanwhile and made
+// again before it commits; a small one counts its rows through them. One that fails leaves the
+// counter and its triggers as they were; a database without the counter imports as before.
+TEST(StoricoUpdate, ALargeImportRaisesTheArchiveCounterOnce)
+{
+    const QByteArray first = manyDraws(90), all = manyDraws(190); // 990 lines, then 1100 more
+    Import t;
+    const QStringList triggers = testsupport::storicoTriggers(*t.cn);
+    ASSERT_EQ(triggers.size(), 3);
+    const qint64 start = testsupport::archiveChanges(*t.cn);
+    EXPECT_EQ(t.run(first), 990);
+    EXPECT_EQ(testsupport::archiveChanges(*t.cn), start + 990);
+    EXPECT_EQ(t.run(all, 1000), 1100);
+    EXPECT_EQ(testsupport::archiveChanges(*t.cn), start + 991);
+    EXPECT_EQ(testsupport::storicoTriggers(*t.cn), triggers);
+    for (const char* single : {"INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
+                               "VALUES (1,'2026-01-02','BA',1,2,3,4,5)",
+                               "UPDATE storico SET estr1=90 WHERE dtEstr='2026-01-02'", "DELETE FROM storico WHERE dtEstr='2026-01-02'"}) {
+        const qint64 before = testsupport::archiveChanges(*t.cn);
+        ASSERT_TRUE(t.cn->Execute(Variant(QString::fromLatin1(single)))) << single;
+        EXPECT_EQ(testsupport::archiveChanges(*t.cn), before + 1) << single;
+    }
+
+    // A draw stored twice shows when its unique index is made; another program's read holds the
+    // commit back.
+    const QByteArray more = manyDraws(290); // 1100 lines more, to 2025/06/01
+    const struct {
+        const char* why;
+        QByteArray text;
+        bool anotherReads;
+    } failures[] = {
+        {"a wheel twice on a date", more + line("2025/06/01", "BA"), false},
+        {"a refused commit", more, true},
+    };
+    const qint64 before = testsupport::archiveChanges(*t.cn);
+    for (const auto& f : failures) {
+        std::optional<testsupport::DbLock> reader;
+        if (f.anotherReads) {
+            ASSERT_TRUE(reader.emplace(t.db.path(), testsupport::DbLock::Kind::Read).held());
+        }
+        EXPECT_EQ(t.run(f.text), -1) << f.why;
+        reader.reset();
+        EXPECT_EQ(storicoCount(*t.cn), 2090) << f.why;
+        EXPECT_EQ(testsupport::archiveChanges(*t.cn), before) << f.why;
+        EXPECT_EQ(testsupport::storicoTriggers(*t.cn), triggers) << f.why;
+    }
+
+    Import old("DROP TRIGGER archiveChangesOnInsert; DROP TRIGGER archiveChangesOnUpdate; DROP TRIGGER archiveChangesOnDelete;"
+               "DROP TABLE archiveChanges;");
+    EXPECT_EQ(old.run(all), 2090);
+    EXPECT_EQ(storicoCount(*old.cn), 2090);
+    EXPECT_EQ(testsupport::storicoTriggers(*old.cn), QStringList());
+}
