@@ -23,12 +23,11 @@
 
 namespace {
 
-// The archive's lines as records of the reload's file: records separated by "*", fields by "#":
-// field 1 the contest (numbered from 1 in each year), 2 the date DD/MM/YYYY, 3 the wheel, 4 to 8
-// the numbers; field 0 is not read.
-QByteArray reloadFile(const QByteArray& text)
+// Each line of the archive's text, cut at its tabs, with its contest number (numbered from 1 in
+// each year).
+template <class Each>
+void forEachDraw(const QByteArray& text, Each each)
 {
-    QByteArrayList records;
     int contest = 0;
     QByteArray previousDate;
     for (const QByteArray& line : text.split('\n')) {
@@ -39,10 +38,21 @@ QByteArray reloadFile(const QByteArray& text)
             contest = previousDate.left(4) == f[0].left(4) ? contest + 1 : 1;
             previousDate = f[0];
         }
+        each(contest, f);
+    }
+}
+
+// The archive's lines as records of the reload's file: records separated by "*", fields by "#":
+// field 1 the contest (numbered from 1 in each year), 2 the date DD/MM/YYYY, 3 the wheel, 4 to 8
+// the numbers; field 0 is not read.
+QByteArray reloadFile(const QByteArray& text)
+{
+    QByteArrayList records;
+    forEachDraw(text, [&](int contest, const QList<QByteArray>& f) {
         const QList<QByteArray> ymd = f[0].split('/');
         records << "0#" + QByteArray::number(contest) + '#' + ymd[2] + '/' + ymd[1] + '/' + ymd[0] + '#' + f[1] + '#' + f[2] + '#' + f[3]
                 + '#' + f[4] + '#' + f[5] + '#' + f[6];
-    }
+    });
     return records.join('*');
 }
 
@@ -62,16 +72,8 @@ int importWithoutIndexes(const QString& text, const QString& dbPath)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES (?,?,?,?,?,?,?,?)", -1,
                        &st, nullptr);
-    int rows = 0, contest = 0;
-    QByteArray previousDate;
-    for (const QByteArray& line : all.split('\n')) {
-        const QList<QByteArray> f = line.trimmed().split('\t');
-        if (f.size() < 7)
-            continue;
-        if (f[0] != previousDate) {
-            contest = previousDate.left(4) == f[0].left(4) ? contest + 1 : 1;
-            previousDate = f[0];
-        }
+    int rows = 0;
+    forEachDraw(all, [&](int contest, const QList<QByteArray>& f) {
         QByteArray date = f[0];
         date.replace('/', '-');
         sqlite3_bind_int(st, 1, contest);
@@ -82,7 +84,7 @@ int importWithoutIndexes(const QString& text, const QString& dbPath)
         sqlite3_step(st);
         sqlite3_reset(st);
         ++rows;
-    }
+    });
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
