@@ -319,16 +319,12 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
             // starts the report again from its header, with the period's first draw derived anew.
             // A run that ends without one state shows what it showed before.
             int tries = 0;
-            bool noPeriod = false;
             const Shown before = onScreen();
             const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
-                noPeriod = false;
                 if (bStop)
                     return false;
-                if (tries++ > 0 && !setTraininingParam()) {
-                    noPeriod = true; // it has said why
-                    return false;
-                }
+                if (tries++ > 0 && !setTraininingParam())
+                    return false; // it has said why
                 msgDebug(BuildReportHeader(), true);
                 mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
                                        QStringLiteral("ricerca"));
@@ -454,7 +450,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 return;
             hourglass.reset();
             DisablePanel(false);
-            done = !noPeriod;
+            done = true;
         },
         [&] {
             hourglass.reset();

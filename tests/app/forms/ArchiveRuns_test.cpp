@@ -354,8 +354,9 @@ TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
             });
             held.reset();
             EXPECT_TRUE(met) << k.what << ", " << o.what;
-            if (o.damaged)
+            if (o.damaged) {
                 ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO archiveChanges (changes) VALUES (0)")));
+            }
             if (o.from == From::TheMiddle && readsBefore >= reads && boxes.count() == 0) {
                 // The run had read as much as a clean run before it yielded: what it read stands.
                 EXPECT_EQ(shown(k).join(u'|'), before) << k.what << ", " << o.what;
@@ -410,8 +411,9 @@ TEST_F(ArchiveRuns, ADrawDeletedWhileAForecastReadsItsExamplesIsNoError)
         EXPECT_EQ(testsupport::drawRows(newest), 0) << c.kind;
         EXPECT_EQ(boxes.lines(), QStringList()) << c.kind;
         EXPECT_LE(ArchiveTry::begun() - tries, clean + 1) << c.kind;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.bytes().mid(logBefore.size()).contains(c.logged)) << c.kind;
+        }
     }
 }
 
