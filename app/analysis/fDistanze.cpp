@@ -26,6 +26,7 @@
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 #include "ui/Fonts.h"
+#include "ui/TextPlace.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -886,6 +887,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
         // the end, starts it again from the first wheel. A run that ends without it (a refused
         // read, an archive that kept changing) leaves the report and the plot as they were.
         const QString before = m_txtResIA->toPlainText();
+        const ui::TextPlace placeBefore = ui::textPlace(m_txtResIA);
         const ctlPlot::Picture plotBefore = m_ctlPlotVIZU->picture();
         const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
             if (m_stop)
@@ -942,6 +944,7 @@ void fDistanze::cmdElaboraPrevIA_Click()
             }
         }, [&] {
             m_txtResIA->setPlainText(before);
+            ui::setTextPlace(m_txtResIA, placeBefore);
             m_ctlPlotVIZU->showPicture(plotBefore);
         });
         if (!oneState) {

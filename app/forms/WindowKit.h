@@ -96,18 +96,20 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
 // the run yields between two tries, and what a try kept for the run is let go when the next one
 // begins. A failure met once the draws changed is the change's: it is logged without a box of its
 // own, and the try is done again.
-// True when one state was read. False when the run may no longer go on, when the database refused
-// a read (one error box says why), when the archive changed during every one of kArchiveTries
-// tries (one box says so), or when a later try ended on its own. Whenever the run may still go on
-// and no state was read, `putBack` gives back what the window showed before the run (its report,
-// grids, plot, labels), before any box shows; it also does so before each try after the first, so
-// that nothing of a spoiled try stays on screen.
 // A long `read` may take the try's check, `spoiled()`, and end the try early at a step where it
 // answers true. A `read` that returns false ended on its own (a stop, a failure it has reported):
-// it is read again only when the draws changed meanwhile; otherwise the first try gives true (the
-// window deals with its own end), a later one false. Inside another run of readOneState (a step of
-// a larger read) `read` runs once, as part of the outer try, and true means that the outer try
-// still stands: the outer one alone reads again and puts back.
+// it is read again only when the draws changed meanwhile.
+// True when one state was read, and when the first try ended on its own with the draws as they
+// were: that end is the window's to deal with, `putBack` included. False when the run may no
+// longer go on, when the database refused a read (one error box says why), when the archive
+// changed during every one of kArchiveTries tries (one box says so), or when a later try ended on
+// its own. Every time it gives false while the run may still go on, `putBack` has given back what
+// the window showed and chose before the run (its report and the user's place in it, grids, plot,
+// labels, choices), before any box shows; it also does so before each try after the first, so
+// that nothing of a spoiled try stays on screen.
+// Inside another run of readOneState (a step of a larger read) `read` runs once, as part of the
+// outer try, and true means that the outer try still stands: the outer one alone reads again and
+// puts back.
 template <class Read>
 bool readOneState(rt::RunGuard::Run& run, Read&& read, const std::function<void()>& putBack = {})
 {

@@ -171,12 +171,12 @@ public:
     void setColumnSortOrder(int col, int order);
     void setColumnIncludeInSelect(int col, bool v);
 
-    // Sorting by the sort object's keys (a stable sort).
     // Everything the grid holds (its columns, rows, cells and sort keys), to put it back whole.
     class Contents;
     Contents contents() const;
     void setContents(const Contents& contents);
 
+    // Sorting by the sort object's keys (a stable sort).
     GridSortObject& sortObject() { return m_sort; }
     void sort();
 

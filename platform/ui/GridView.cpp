@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <set>
 
 namespace ui {
@@ -376,6 +378,44 @@ void GridView::clearSelection()
     ++m_programmatic;
     auto done = qScopeGuard([this] { --m_programmatic; });
     selectionModel()->clear();
+}
+
+GridView::Place GridView::place() const
+{
+    Place p;
+    const QModelIndex c = currentIndex();
+    if (c.isValid()) {
+        p.currentRow = c.row() + 1;
+        p.currentCol = c.column() + 1;
+    }
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        p.selected.push_back({r.top() + 1, r.left() + 1, r.bottom() + 1, r.right() + 1});
+    p.vScroll = verticalScrollBar()->value();
+    p.hScroll = horizontalScrollBar()->value();
+    return p;
+}
+
+void GridView::setPlace(const Place& place)
+{
+    ++m_programmatic;
+    auto done = qScopeGuard([this] { --m_programmatic; });
+    const int rows = m_model->rows(), cols = m_model->columns();
+    QItemSelection selection;
+    for (const Place::Cells& r : place.selected) {
+        const int bottom = std::min(r.bottom, rows), right = std::min(r.right, cols);
+        if (r.top >= 1 && r.left >= 1 && r.top <= bottom && r.left <= right)
+            selection.select(m_model->index(r.top - 1, r.left - 1), m_model->index(bottom - 1, right - 1));
+    }
+    selectionModel()->clear();
+    if (place.currentRow >= 1 && place.currentRow <= rows && place.currentCol >= 1 && place.currentCol <= cols)
+        selectionModel()->setCurrentIndex(m_model->index(place.currentRow - 1, place.currentCol - 1),
+                                          QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The scroll ranges of contents just put back.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(place.vScroll);
+    horizontalScrollBar()->setValue(place.hScroll);
 }
 
 void GridView::setEditable(bool on)

@@ -72,6 +72,20 @@ public:
     int selectedRowByIndex(int index) const; // 1-based among the selected rows, top first
     void clearSelection();
 
+    // Where the user stands in the grid: the current cell, the selected cells and how far it is
+    // scrolled. Contents put back whole (GridModel::setContents) take their place back with this.
+    struct Place {
+        struct Cells {
+            int top, left, bottom, right;
+        };
+        int currentRow = 0, currentCol = 0; // 0: none
+        std::vector<Cells> selected;
+        int vScroll = 0, hScroll = 0;
+    };
+    Place place() const;
+    // Cells beyond the grid's rows and columns are left out; nothing is raised.
+    void setPlace(const Place& place);
+
     // Editing.
     bool editable() const { return m_editable; }
     void setEditable(bool on);

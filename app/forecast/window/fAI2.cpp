@@ -709,12 +709,9 @@ void fAI2::cmdElaboraDati_Click()
     WindowKit::runAction(m_guard, QStringLiteral("fAI2.cmdElaboraDati_Click()"), [&](rt::RunGuard::Run& run) {
         if (!vrfSearchFilter())
             return;
-        // A period that cannot be derived would leave the report stating another one.
-        if (!setTraininingParam())
-            return;
         bStop = false;
         bAutomatic = false;
-        PrevisioneTotale(run);
+        PrevisioneTotale(run, true);
         if (!run.mayGoOn())
             return;
         mFuncApp::StBarMessage(QString());

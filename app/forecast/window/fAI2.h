@@ -5,6 +5,7 @@
 #include "numeric/cAIFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RunGuard.h"
+#include "ui/TextPlace.h"
 
 #include <QList>
 #include <QWidget>
@@ -137,7 +138,10 @@ private:
     // A number read from a field, rounded half to even; none, or one beyond 32 bits, fails the
     // caller (type mismatch), whose trap reports it.
     static qint32 settledWhole(std::optional<double> v);
-    bool PrevisioneTotale(rt::RunGuard::Run& run);
+    // The forecast of the selected wheels, as one state of the archive. `derivePeriod`: the
+    // period's first draw is derived at the start of each try (the automatic mode derives it in
+    // its own try, before its ranking).
+    bool PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod);
     // `loaded`: false when the builder could not load the examples; `used`: the examples trained on.
     DynArray<double> Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias, bool sortAsc,
                                 QString& endDate, bool& loaded, qint32& used);
@@ -146,12 +150,20 @@ private:
     void msgDebug(const QString& text, bool clear = false);
     // Shows `report` whole, as the report of the window.
     void showReport(const QString& report);
-    // What a run shows: the report, the period's first draw and the training plot. Kept at the
-    // click, and shown again when the run ends without one state of the archive.
+    // What a run shows and chooses: the report with the user's place in it, the period, the
+    // training plot, and what the automatic mode sets (the wheels, the training type, early stop,
+    // the removal of drawn numbers, the learning rate, its ranking). Kept at the click, and shown
+    // again when the run ends without one state of the archive.
     struct Shown {
         QString report;
-        QString periodStart;
+        ui::TextPlace reportPlace;
+        QString periodStart, periodEnd;
         ctlPlot::Picture plot;
+        QStringList wheels;
+        short trainingType = 0;
+        bool earlyStop = false, removeDrawn = false, automatic = false;
+        QString drawnBack, learningRate;
+        std::vector<BestSelAIItem> ranking;
     };
     Shown onScreen() const;
     void showAgain(const Shown& before);

@@ -131,13 +131,39 @@ void fAI2::showReport(const QString& report)
     m_txtRes->setPlainText(m_report);
 }
 
-fAI2::Shown fAI2::onScreen() const { return {m_report, m_dtpDa->text(), m_ctlPlotVIZU->picture()}; }
+fAI2::Shown fAI2::onScreen() const
+{
+    return {.report = m_report,
+            .reportPlace = ui::textPlace(m_txtRes),
+            .periodStart = m_dtpDa->text(),
+            .periodEnd = m_dtpA->text(),
+            .plot = m_ctlPlotVIZU->picture(),
+            .wheels = selectedAliases(),
+            .trainingType = eTrainingType,
+            .earlyStop = m_chkEarlyStop->isChecked(),
+            .removeDrawn = m_chkEscludiSortiti->isChecked(),
+            .automatic = bAutomatic,
+            .drawnBack = m_txtSortiti->text(),
+            .learningRate = m_txtLearningRate->text(),
+            .ranking = aBestSel};
+}
 
 void fAI2::showAgain(const Shown& before)
 {
     showReport(before.report);
+    ui::setTextPlace(m_txtRes, before.reportPlace);
     m_dtpDa->setText(before.periodStart);
+    m_dtpA->setText(before.periodEnd);
     m_ctlPlotVIZU->showPicture(before.plot);
+    selectAliases(before.wheels); // "Tutte le ruote" follows
+    eTrainingType = before.trainingType;
+    m_optTrainingTp[size_t(eTrainingType)]->setChecked(true);
+    m_chkEarlyStop->setChecked(before.earlyStop);
+    m_chkEscludiSortiti->setChecked(before.removeDrawn);
+    m_txtSortiti->setText(before.drawnBack);
+    m_txtLearningRate->setText(before.learningRate);
+    bAutomatic = before.automatic;
+    aBestSel = before.ranking;
 }
 
 DynArray<double> fAI2::StringToArrayDbl(const QString& text, const QString& sep)
@@ -286,7 +312,7 @@ DynArray<double> fAI2::Previsione(rt::RunGuard::Run& run, const AIRunSettings& s
     return forecast;
 }
 
-bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
+bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod)
 {
     CurrentRun current(m_run, run);
     const std::optional<AIRunSettings> settings = readRunSettings();
@@ -315,15 +341,16 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                 nHidden = rt::toInt32(n / (10 * s) + 2 * s / 3);
             }
             // The report shows one state of the archive: the wheels read before a change and those
-            // read after it never share it. A change noticed between two wheels, or at the end,
-            // starts the report again from its header, with the period's first draw derived anew.
-            // A run that ends without one state shows what it showed before.
-            int tries = 0;
+            // read after it never share it, nor the period of its header. A change noticed between
+            // two wheels, or at the end, starts the report again from its header, with the period's
+            // first draw derived anew. A run that ends without one state shows what it showed
+            // before.
+            bool reported = false;
             const Shown before = onScreen();
             const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
                 if (bStop)
                     return false;
-                if (tries++ > 0 && !setTraininingParam())
+                if (derivePeriod && !setTraininingParam())
                     return false; // it has said why
                 msgDebug(BuildReportHeader(), true);
                 mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
@@ -439,18 +466,15 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run)
                     if (bStop)
                         return false;
                 }
+                reported = true;
                 return true;
             }, [&] { showAgain(before); });
-            if (!oneState && run.mayGoOn()) {
-                hourglass.reset();
-                DisablePanel(false);
-                return;
-            }
-            if (!oneState || bStop)
+            // A stop has given the panel back already.
+            if (!run.mayGoOn() || bStop)
                 return;
             hourglass.reset();
             DisablePanel(false);
-            done = true;
+            done = oneState && reported;
         },
         [&] {
             hourglass.reset();
@@ -491,20 +515,21 @@ void fAI2::cmdAutomatic_Click()
                                    QStringLiteral("ricerca"));
             aBestSel.clear();
             m_convergenceDateFor.clear();
+            // The period follows from the training type. It is worked out first, so that a period
+            // that cannot be derived is said with the user's choices still on screen.
+            eTrainingType = 1;
+            if (!setTraininingParam()) {
+                noPeriod = true; // it has said why, or the try will (a refused read)
+                return false;
+            }
             {
                 bListBusy = true;
                 const auto notBusy = qScopeGuard([this] { bListBusy = false; });
                 mFunctions::ListSelectAll(m_lstRuote, false);
             }
             lstRuote_Click();
-            // The period follows from the training type: worked out once, below.
             m_optTrainingTp[1]->setChecked(true);
-            eTrainingType = 1;
             m_chkEarlyStop->setChecked(true);
-            if (!setTraininingParam()) {
-                noPeriod = true; // it has said why, or the try will (a refused read)
-                return false;
-            }
             if (!run.yield())
                 return false;
 
@@ -557,10 +582,12 @@ void fAI2::cmdAutomatic_Click()
                                    QStringLiteral("redsignal"));
             // A forecast that ended without its report for a change of the archive is done again
             // with the ranking; one that ended on its own (a stop, a failure it reported) is not.
-            return PrevisioneTotale(run) || spoiled();
+            return PrevisioneTotale(run, false) || spoiled();
         }, [&] { showAgain(before); });
         if (!oneState || noPeriod) {
             if (run.mayGoOn()) {
+                if (oneState)
+                    showAgain(before); // a period that could not be derived, first time round
                 mFuncApp::StBarMessage(QString());
                 DisablePanel(false);
             }

@@ -581,7 +581,14 @@ void fMarkov::cmdElaboraDati_Click()
 
 fMarkov::Shown fMarkov::onScreen() const
 {
-    return {m_dtpDa->text(), m_grdRes->grid()->contents(), m_grdForecast->grid()->contents(), m_lblInfo->caption(), m_res,
+    return {m_dtpDa->text(),
+            m_grdRes->grid()->contents(),
+            m_grdForecast->grid()->contents(),
+            m_grdRes->place(),
+            m_grdForecast->place(),
+            m_lblInfo->caption(),
+            m_res,
+            ui::textPlace(m_txtRes),
             m_model};
 }
 
@@ -589,11 +596,14 @@ void fMarkov::showAgain(const Shown& before)
 {
     m_dtpDa->setText(before.periodStart);
     m_grdRes->grid()->setContents(before.matrix);
+    m_grdRes->setPlace(before.matrixPlace);
     m_grdForecast->grid()->setContents(before.successors);
+    m_grdForecast->setPlace(before.successorsPlace);
     m_lblInfo->setCaption(before.caption);
     m_model = before.model;
     m_res = before.report;
     showOutput();
+    ui::setTextPlace(m_txtRes, before.reportPlace);
 }
 
 void fMarkov::cmdPrevisioni_Click()
@@ -603,10 +613,12 @@ void fMarkov::cmdPrevisioni_Click()
         return;
     run.keep(m_model);
     const QString report = m_res;
+    const ui::TextPlace reportPlace = ui::textPlace(m_txtRes);
     bool forecast = false;
     const bool read = WindowKit::readOneState(run, [&] { forecast = computeForecast(); }, [&] {
         m_res = report;
         showOutput();
+        ui::setTextPlace(m_txtRes, reportPlace);
     });
     if (read && forecast)
         showOutput();

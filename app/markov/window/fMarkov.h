@@ -3,7 +3,8 @@
 #include "markov/cMarkov.h"
 #include "numeric/cAIFunctions.h"
 #include "runtime/RunGuard.h"
-#include "ui/GridModel.h"
+#include "ui/GridView.h"
+#include "ui/TextPlace.h"
 
 #include <QSet>
 #include <QStringList>
@@ -81,13 +82,16 @@ private:
     void LoadGrdRes(rt::RunGuard::Run& run, const std::optional<QStringList>& series);
     void clearResults();
     // What a run shows: the period's first draw, the matrix and the successors with their
-    // caption, the report, and the model they come from. Kept at the click, and shown again when
-    // the run ends without one state of the archive.
+    // caption, the report, and the model they come from, each grid and the report with the place
+    // the user had in it. Kept at the click, and shown again when the run ends without one state
+    // of the archive.
     struct Shown {
         QString periodStart;
         ui::GridModel::Contents matrix, successors;
+        ui::GridView::Place matrixPlace, successorsPlace;
         QString caption;
         QString report;
+        ui::TextPlace reportPlace;
         std::shared_ptr<cMarkov> model;
     };
     Shown onScreen() const;

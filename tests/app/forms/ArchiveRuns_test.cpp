@@ -18,10 +18,13 @@
 #include "runtime/RunGuard.h"
 #include "ui/GridView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -75,6 +78,14 @@ void limitEpochs(QWidget* w)
 
 const RunKind& kindNamed(const char* what);
 
+// The AI window's result, and the choices its runs make: the automatic mode sets the wheels, the
+// training type, early stop, the removal of drawn numbers and the learning rate.
+std::vector<const char*> aiShows()
+{
+    return {"txtRes", "ctlPlotVIZU", "dtpDa", "dtpA", "lstRuote", "chkTutte", "optTrainingTp0", "optTrainingTp1",
+            "chkEarlyStop", "chkEscludiSortiti", "txtSortiti", "txtLearningRate"};
+}
+
 const std::vector<RunKind>& runKinds()
 {
     static const std::vector<RunKind> kinds = {
@@ -95,8 +106,8 @@ const std::vector<RunKind>& runKinds()
              limitEpochs(w);
              selectFirstWheels(w, 1);
          },
-         "cmdElaboraDati", {"txtRes", "ctlPlotVIZU"}},
-        {"AI automatic mode", "fAI2", "Intelligenza Artificiale", limitEpochs, "cmdAutomatic", {"txtRes", "ctlPlotVIZU"}},
+         "cmdElaboraDati", aiShows()},
+        {"AI automatic mode", "fAI2", "Intelligenza Artificiale", limitEpochs, "cmdAutomatic", aiShows()},
         {"Cirrato", "frmCirrato", "Cirrato numbers",
          [](QWidget* w) {
              setPeriod(w, "01/10/2025", "31/12/2025");
@@ -189,8 +200,29 @@ protected:
         QStringList out;
         for (const char* name : k.shows) {
             QWidget* part = at<QWidget>(window, name);
+            // A text and a grid with the user's place in them: the selection and the scroll.
             if (auto* text = qobject_cast<QPlainTextEdit*>(part)) {
-                out << text->toPlainText();
+                const QTextCursor cursor = text->textCursor();
+                out << text->toPlainText()
+                    << QStringLiteral("selected %1-%2, scrolled to %3")
+                           .arg(cursor.anchor())
+                           .arg(cursor.position())
+                           .arg(text->verticalScrollBar()->value());
+                continue;
+            }
+            if (auto* field = qobject_cast<QLineEdit*>(part)) {
+                out << field->text();
+                continue;
+            }
+            if (auto* choice = qobject_cast<QAbstractButton*>(part)) {
+                out << QString::number(choice->isChecked());
+                continue;
+            }
+            if (auto* list = qobject_cast<QListWidget*>(part)) {
+                QStringList selected;
+                for (const QListWidgetItem* item : list->selectedItems())
+                    selected << item->text();
+                out << selected.join(u',');
                 continue;
             }
             if (auto* caption = qobject_cast<Caption*>(part)) {
@@ -215,6 +247,14 @@ protected:
                 for (int r = 1; r <= g.rows(); ++r)
                     for (int c = 1; c <= g.columns(); ++c)
                         out << g.cellText(r, c);
+                QStringList selected;
+                for (const QModelIndex& i : view->selectionModel()->selectedIndexes())
+                    selected << QStringLiteral("%1,%2").arg(i.row() + 1).arg(i.column() + 1);
+                out << QStringLiteral("current %1,%2, selected %3, scrolled to %4")
+                           .arg(view->currentIndex().row() + 1)
+                           .arg(view->currentIndex().column() + 1)
+                           .arg(selected.join(u' '))
+                           .arg(view->verticalScrollBar()->value());
             }
         }
         return out;
@@ -261,8 +301,9 @@ TEST_F(ArchiveRuns, WritesThatAreNoDrawsLeaveEveryRunToReadOnce)
         run(k, [&] {
             // One write at each of the first six yields: this program, then the other.
             const int n = yields++;
-            if (n < 6)
+            if (n < 6) {
                 EXPECT_TRUE((n % 2 ? *other : *gConnection).Execute(writes[n / 2])) << k.what << ' ' << n;
+            }
         });
         EXPECT_GE(yields, 6) << k.what;
         EXPECT_EQ(drawReads(sql), clean) << k.what;
@@ -291,8 +332,9 @@ TEST_F(ArchiveRuns, AnArchiveThatKeepsChangingEndsEveryRunAfterItsTriesWithABox)
             ++changes;
             EXPECT_TRUE(gConnection->Execute(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
         });
-        EXPECT_GE(changes, WindowKit::kArchiveTries) << k.what;
-        EXPECT_EQ(ArchiveTry::begun() - tries, quint64(WindowKit::kArchiveTries) * clean) << k.what;
+        // Three tries, no more, no fewer.
+        EXPECT_GE(changes, 3) << k.what;
+        EXPECT_EQ(ArchiveTry::begun() - tries, 3 * clean) << k.what;
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + kChanged}) << k.what;
         EXPECT_EQ(atBoxes, QStringList{before}) << k.what;
         EXPECT_EQ(shown(k).join(u'|'), before) << k.what;
@@ -331,6 +373,7 @@ TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
         for (const auto& o : obstacles) {
             std::optional<testsupport::DbLock> held;
             bool met = false;
+            int waited = 0; // yields at which the other program could not take the file
             const auto meet = [&] {
                 if (o.damaged) {
                     met = gConnection->Execute(QStringLiteral("DELETE FROM archiveChanges"));
@@ -338,8 +381,10 @@ TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
                     // Not while this program holds a read of its own: the next yield then.
                     held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
                     met = held->held();
-                    if (!met)
+                    if (!met) {
                         held.reset();
+                        ++waited;
+                    }
                 }
             };
             if (o.from == From::BeforeTheClick)
@@ -357,8 +402,12 @@ TEST_F(ArchiveRuns, AReadTheDatabaseRefusesEndsEveryRunWithTheReason)
             if (o.damaged) {
                 ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO archiveChanges (changes) VALUES (0)")));
             }
-            if (o.from == From::TheMiddle && readsBefore >= reads && boxes.count() == 0) {
-                // The run had read as much as a clean run before it yielded: what it read stands.
+            if (o.from == From::TheMiddle && !o.damaged && waited > 0 && readsBefore >= reads) {
+                // A run that reads its draws in one statement, open through every yield of its
+                // reads (the lateness of the frequency window): no other program can take the
+                // file from their middle, it waits for the statement to end. Once it got the file
+                // the run had read as much as a clean run: what it read stands, without a box.
+                EXPECT_EQ(boxes.lines(), QStringList()) << k.what << ", " << o.what;
                 EXPECT_EQ(shown(k).join(u'|'), before) << k.what << ", " << o.what;
                 continue;
             }
@@ -454,8 +503,15 @@ TEST_F(ArchiveRuns, ALaterTryThatEndsOnItsOwnShowsWhatTheWindowShowedBefore)
 TEST_F(ArchiveRuns, AMarkovRunRefusedOnceItsMatrixIsWrittenShowsWhatItShowedBefore)
 {
     const RunKind& k = kindNamed("Markov");
+    RunKind forecast = k;
+    forecast.button = "cmdPrevisioni";
+    const auto report = [this] { return at<QPlainTextEdit>(window, "txtRes")->toPlainText(); };
     open(k);
     // A wheel more than the run before: its matrix differs from the one shown.
+    run(k);
+    run(forecast);
+    ASSERT_EQ(boxes.lines(), QStringList());
+    const QString forecastBefore = report();
     run(k);
     const QString before = shown(k).join(u'|');
     selectFirstWheels(window, 3);
@@ -474,6 +530,126 @@ TEST_F(ArchiveRuns, AMarkovRunRefusedOnceItsMatrixIsWrittenShowsWhatItShowedBefo
     held.reset();
     ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << boxes.text(0).toStdString();
+    EXPECT_EQ(atBoxes, QStringList{before});
+    EXPECT_EQ(shown(k).join(u'|'), before);
+    // "Previsione" forecasts from the model shown: the one of two wheels, as before the click.
+    run(forecast);
+    EXPECT_EQ(boxes.lines(), QStringList());
+    EXPECT_EQ(report(), forecastBefore);
+}
+
+// The AI forecast's period is derived from the archive its run reads: with the newest draw deleted
+// by another program at the run's first yield, for one wheel and for every wheel, the report's
+// header states the period that the same click states on the archive as it is after the delete,
+// unless the run ends with one box and the window as it was.
+TEST_F(ArchiveRuns, TheAIForecastStatesThePeriodOfTheArchiveItRead)
+{
+    const std::shared_ptr<cConnectionDB> other = archive->open();
+    ASSERT_TRUE(other);
+    const RunKind& k = kindNamed("AI forecast");
+    const auto header = [this] { return at<QPlainTextEdit>(window, "txtRes")->toPlainText().section(u'\n', 0, 0).trimmed(); };
+    for (const int wheels : {1, 11}) {
+        open(k);
+        selectFirstWheels(window, wheels);
+        at<QLineEdit>(window, "txtNumTrainingSet")->setText(QStringLiteral("500"));
+        run(k);
+        ASSERT_EQ(boxes.lines(), QStringList()) << wheels;
+        const QString headerBefore = header();
+        const QString before = shown(k).join(u'|');
+        const QString newest = testsupport::newestDrawDate();
+        ASSERT_TRUE(gConnection->Execute(
+            QStringLiteral("CREATE TEMP TABLE gone AS SELECT * FROM storico WHERE dtEstr='%1'").arg(newest)));
+        bool deleted = false;
+        run(k, [&] {
+            if (!deleted) {
+                deleted = true;
+                testsupport::deleteDraw(newest, other.get());
+            }
+        });
+        ASSERT_TRUE(deleted) << wheels;
+        ASSERT_EQ(testsupport::drawRows(newest), 0) << wheels;
+        if (boxes.count() == 0) {
+            const QString read = header();
+            run(k);
+            ASSERT_EQ(boxes.lines(), QStringList()) << wheels;
+            EXPECT_EQ(read, header()) << wheels;
+            EXPECT_NE(read, headerBefore) << wheels << ": the period did not move with the archive";
+        } else {
+            EXPECT_EQ(boxes.count(), 1u) << wheels << ": " << boxes.lines().join(u'\n').toStdString();
+            EXPECT_EQ(shown(k).join(u'|'), before) << wheels;
+        }
+        ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO storico SELECT * FROM temp.gone")));
+        ASSERT_TRUE(gConnection->Execute(QStringLiteral("DROP TABLE temp.gone")));
+    }
+}
+
+// An automatic run that ends without its result, the draws changing at every yield or the file
+// held by another program from the run's first yield on, leaves the user's own choices as they
+// were (the wheels, the training type, early stop, the removal of drawn numbers, the learning
+// rate), and the report where the user had it, selection and scroll: at its one box and after.
+TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
+{
+    const RunKind& k = kindNamed("AI automatic mode");
+    const struct {
+        const char* what;
+        bool held; // else the draws change
+        QString box;
+    } obstacles[] = {
+        {"spoiled to the end", false, QStringLiteral("warning|") + kChanged},
+        {"refused", true, kBusy},
+    };
+    for (const auto& o : obstacles) {
+        open(k);
+        run(k); // a report to come back to
+        ASSERT_EQ(boxes.lines(), QStringList()) << o.what;
+        // None of these is what the automatic mode chooses.
+        selectFirstWheels(window, 3);
+        for (const char* name : {"optTrainingTp0", "chkEarlyStop", "chkEscludiSortiti"}) {
+            auto* choice = at<QAbstractButton>(window, name);
+            if (choice->isChecked() != (name == std::string_view("optTrainingTp0")))
+                windowtest::click(choice);
+        }
+        at<QLineEdit>(window, "txtSortiti")->setText(QStringLiteral("5"));
+        at<QLineEdit>(window, "txtLearningRate")->setText(QStringLiteral("0,012"));
+        auto* report = at<QPlainTextEdit>(window, "txtRes");
+        QTextCursor selection(report->document());
+        selection.setPosition(10);
+        selection.setPosition(40, QTextCursor::KeepAnchor);
+        report->setTextCursor(selection);
+        report->verticalScrollBar()->setValue(report->verticalScrollBar()->maximum() / 2);
+        const QString before = shown(k).join(u'|');
+
+        std::optional<testsupport::DbLock> held;
+        run(k, [&] {
+            if (!o.held) {
+                EXPECT_TRUE(gConnection->Execute(
+                    QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+            } else if (!held) {
+                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+                if (!held->held())
+                    held.reset();
+            }
+        });
+        held.reset();
+        ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
+        EXPECT_EQ(atBoxes, QStringList{before}) << o.what;
+        EXPECT_EQ(shown(k).join(u'|'), before) << o.what;
+    }
+}
+
+// An automatic run whose period cannot be derived (1,700 examples, every draw before 2020 gone
+// before the click) ends at the box that says so: no ranking follows, nor its boxes, and the
+// window shows what it showed, the choices included.
+TEST_F(ArchiveRuns, AnAutomaticRunThatCannotDeriveItsPeriodEndsAtItsBox)
+{
+    const RunKind& k = kindNamed("AI automatic mode");
+    open(k);
+    at<QLineEdit>(window, "txtNumTrainingSet")->setText(QStringLiteral("1700"));
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("DELETE FROM storico WHERE dtEstr<'2020-01-01'")));
+    const QString before = shown(k).join(u'|');
+    run(k);
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + kTooFew});
     EXPECT_EQ(atBoxes, QStringList{before});
     EXPECT_EQ(shown(k).join(u'|'), before);
 }
