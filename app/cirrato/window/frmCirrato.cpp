@@ -816,16 +816,29 @@ void frmCirrato::cmdGetTrainingset_Click()
         const int wheel2 = mPrecarica::gRuoteIndex(m_lstTrainingSet->cell(row, 5).text()).toInt();
         const int position = int(m_lstTrainingSet->cell(row, 6).value().toDouble());
         const QString convDate = dateText(m_lstTrainingSet->cell(row, 3).value());
-        const Variant start = lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni + 1, Variant(convDate));
+        // The examples and the first draw the caption names come from one state of the archive:
+        // the examples read their draws one by one, with a yield after each.
         QStringList inputs, targets;
         qint32 count = 0;
-        {
+        Variant firstDraw;
+        const bool read = WindowKit::readOneState(run, [&] {
+            inputs.clear();
+            targets.clear();
+            const Variant start = lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni + 1, Variant(convDate));
             const auto engine = std::make_shared<cCirrato>();
             run.keep(engine);
             count = engine->GetTrainingSet(start, Variant(convDate), wheel1, wheel2, position, inputs, targets);
-        }
+            if (run.mayGoOn())
+                firstDraw = lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni, Variant(convDate));
+        });
         if (!run.mayGoOn())
             return;
+        if (!read) {
+            // It has said why; the examples shown stay.
+            mFuncApp::StBarMessage(QString());
+            m_cmdGetTrainingset->setCaption(QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));
+            return;
+        }
         if (inputs.isEmpty() || inputs.size() != targets.size())
             throw RtError::standard(RtError::SubscriptOutOfRange);
         QStringList lines;
@@ -836,7 +849,7 @@ void frmCirrato::cmdGetTrainingset_Click()
         mFuncApp::StBarMessage(QString());
         m_capTrainingSet->setCaption(QStringLiteral("Estratti ") + QString::number(count) +
                                      QStringLiteral(" esempi di training dal ") +
-                                     dateText(lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni, Variant(convDate))) +
+                                     dateText(firstDraw) +
                                      QStringLiteral(" al ") + convDate);
         m_txtTrainingset->setPlainText(lines.join(kCrLf));
         m_cmdGetTrainingset->setCaption(QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));

@@ -552,6 +552,44 @@ TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
                                                    conv->cell(1, 9).text()));
 }
 
+// The training examples of a convergence come from one state of the archive: a draw of their
+// period deleted by another program while they are read gives the examples and the caption that
+// the same extraction gives on the archive after the delete, never a mix of the two.
+TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
+    selectConvergence(1);
+    const QDate convDate = at<ctlList>("lstTrainingSet")->cell(1, 3).value().toDate();
+    const std::vector<QDate> dates = datesBetween(convDate.addDays(-365), convDate);
+    ASSERT_GT(dates.size(), 51u);
+    const QDate deleted = dates[25]; // newest first: in the middle of the 51 draws read
+    const auto extract = [&](const std::function<void()>& atYield) {
+        boxes.shown.clear();
+        boxes.typed = QStringList{QStringLiteral("50")};
+        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        emit at<isButton>("cmdGetTrainingset")->Click();
+        EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+        return at<Caption>("CapTrainingSet")->caption() + u'\n' + at<QPlainTextEdit>("txtTrainingset")->toPlainText();
+    };
+    const QString clean = extract({});
+    const std::shared_ptr<cConnectionDB> other = archive->open();
+    ASSERT_TRUE(other);
+    int yields = 0;
+    const QString read = extract([&] {
+        if (++yields == 10)
+            testsupport::deleteDraw(deleted.toString(Qt::ISODate), other.get());
+    });
+    ASSERT_GE(yields, 10) << "the extraction did not yield while it read";
+    ASSERT_EQ(testsupport::drawRows(deleted.toString(Qt::ISODate)), 0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_NE(read, clean);
+    EXPECT_EQ(read, extract({}));
+}
+
 TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
 {
     ASSERT_TRUE(open());
