@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
+#include <optional>
 
 namespace {
 
@@ -301,12 +302,33 @@ void fEstrattore::CaricaDati(rt::RunGuard::Run& run)
                         QStringLiteral(", ruote.enumeratore ASC");
 
     FormLook::WaitCursor hourglass;
+    // The rows and the counter of their draw dates come from one state of the archive: both are
+    // read whole before the list is written. A failed count leaves the counter empty.
+    ado::RecordsetPtr rs;
+    std::optional<int> dateCount;
+    const bool read = WindowKit::readOneState(run, [&] {
+        dateCount.reset();
+        if (!gConnection || !gConnection->rsOpen(rs, sql) || !rs) {
+            rs.reset();
+            return false;
+        }
+        rs->RecordCount();
+        // The draw dates of the period, whatever the wheels.
+        if (ado::RecordsetPtr dates = gConnection->rsGetSQL(QStringLiteral("SELECT dtEstr FROM storico WHERE ((dtEstr >=") +
+                                                            from + QStringLiteral(") AND (dtEstr<=") + to +
+                                                            QStringLiteral(")) GROUP BY dtEstr "))) {
+            dateCount = dates->RecordCount();
+            gConnection->rsClose(dates);
+        }
+        return true;
+    });
+    if (!read)
+        return;
     ctlList* list = m_lstRes;
     list->Clear();
     list->setRedraw(false);
     m_lblCounter->setCaption(QString());
-    ado::RecordsetPtr rs;
-    if (!gConnection || !gConnection->rsOpen(rs, sql) || !rs) {
+    if (!rs) {
         list->setRedraw(true);
         return;
     }
@@ -348,16 +370,9 @@ void fEstrattore::CaricaDati(rt::RunGuard::Run& run)
                 return;
         }
     }
-    // The draw dates of the period, whatever the wheels. A failed count leaves the counter empty.
-    ado::RecordsetPtr dates = gConnection->rsGetSQL(QStringLiteral("SELECT dtEstr FROM storico WHERE ((dtEstr >=") + from +
-                                                    QStringLiteral(") AND (dtEstr<=") + to +
-                                                    QStringLiteral(")) GROUP BY dtEstr "));
-    if (dates)
-        m_lblCounter->setCaption(QStringLiteral("N. ") + QString::number(dates->RecordCount()) +
-                                 QStringLiteral(" estrazioni"));
+    if (dateCount)
+        m_lblCounter->setCaption(QStringLiteral("N. ") + QString::number(*dateCount) + QStringLiteral(" estrazioni"));
     list->setRedraw(true);
-    if (dates)
-        gConnection->rsClose(dates);
 }
 
 void fEstrattore::lstRes_ColumnClick(int lCol)

@@ -1,6 +1,7 @@
 // The draw export window: opening, wheels and periods, the preview on the whole archive, the
 // export file and its failures.
 #include "ArchiveTestSupport.h"
+#include "DrawDelete.h"
 #include "FileDialogDriver.h"
 #include "HookScopes.h"
 #include "archive/fEstrattore.h"
@@ -278,6 +279,44 @@ TEST_F(ExportWindow, TheCounterCountsDrawDatesNotRows)
     search({"BA", "RM"}, *dates.begin(), third);
     EXPECT_EQ(at<ctlList>("lstRes")->Rows(), 6);
     EXPECT_EQ(at<Caption>("lblCounter")->caption(), QStringLiteral("N. 3 estrazioni"));
+}
+
+// The preview's rows and its counter of draw dates come from one state of the archive: a draw of
+// the period deleted by another program while the preview is filled gives what the same search
+// gives before the delete or after it, never the rows of one beside the counter of the other.
+TEST_F(ExportWindow, APreviewFilledWhileADrawIsDeletedShowsOneArchive)
+{
+    ASSERT_TRUE(open());
+    const std::set<QString> wheels{"BA", "RM"};
+    const QDate from(2024, 1, 2), to(2024, 3, 31);
+    const std::vector<Row> rows = expectedRows(wheels, from, to, false);
+    ASSERT_GT(rows.size(), 40u);
+    const QString deleted = rows[rows.size() / 2].date.toString(Qt::ISODate);
+    const auto shown = [&](const std::function<void()>& atYield) {
+        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        search(wheels, from, to);
+        QStringList texts{at<Caption>("lblCounter")->caption()};
+        ctlList* list = at<ctlList>("lstRes");
+        for (int r = 1; r <= list->Rows(); ++r)
+            for (int c = 2; c <= 9; ++c)
+                texts << list->cell(r, c).text();
+        return texts;
+    };
+    const QStringList before = shown({});
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    int yields = 0;
+    boxes.shown.clear();
+    const QStringList during = shown([&] {
+        if (++yields == 10)
+            testsupport::deleteDraw(deleted, other.get());
+    });
+    ASSERT_GE(yields, 10) << "the search did not yield while it filled the preview";
+    ASSERT_EQ(testsupport::drawRows(deleted), 0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
+    const QStringList after = shown({});
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(during == before || during == after) << during.first().toStdString();
 }
 
 TEST_F(ExportWindow, TheExportFileForEachChoiceOfFieldsAndSeparator)
