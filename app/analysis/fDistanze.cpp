@@ -389,17 +389,12 @@ void fDistanze::setUp()
         m_lotto = std::make_shared<cLotto>();
         m_lotto->setActiveConnection(gConnection);
         m_lotto->setStatisticsIsActive(false);
-        const std::optional<QDate> last = rt::readDate(m_lotto->GetMaxDateStorico().toText());
-        // An empty archive has no newest date: the boxes stay empty and nothing is loaded.
-        if (last) {
-            m_dtpA->setText(rt::dateText(*last));
-            m_dtpDa->setText(rt::dateText(last->addDays(-730)));
-        }
         mDB::CaricaListaRuote(m_lstRuote);
 
         rt::RunGuard::Run run = m_guard.start();
-        // A list that could not be loaded (an empty archive, a refused read) opens empty.
-        if (run && !(last && loadLists(run)) && run.mayGoOn())
+        // A list that could not be loaded (an empty archive, a refused read) opens empty; an
+        // empty archive has no newest date, and the boxes stay empty.
+        if (run && !loadLists(run, true) && run.mayGoOn())
             SetLstRes();
         ClassificaDistanze(0);
         m_optColor[0]->setChecked(true);
@@ -536,28 +531,45 @@ void fDistanze::SetLstRes2()
     });
 }
 
-std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run)
+std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run, bool newestPeriod)
 {
-    const Variant da(m_dtpDa->text()), a(m_dtpA->text());
+    Variant da(m_dtpDa->text()), a(m_dtpA->text());
     const bool withoutRN = m_chkEscludiRN->isChecked();
     std::shared_ptr<cDistanze2> distanze;
+    std::optional<QDate> last;
     const bool read = WindowKit::readOneState(run, [&] {
+        distanze.reset();
+        // The newest draw of the state the distances are read from ends the period.
+        if (newestPeriod) {
+            last = rt::readDate(m_lotto->GetMaxDateStorico().toText());
+            if (!last)
+                return false;
+            da = Variant(rt::dateText(last->addDays(-730)));
+            a = Variant(rt::dateText(*last));
+        }
         distanze = std::make_shared<cDistanze2>();
         distanze->setActiveConnection(gConnection);
         distanze->setLoadsEveryWheel(true);
         for (int w = 1; w <= kWheels; ++w)
             skipFailure([&] { distanze->LoadDistanze1(mPrecarica::gRuoteAlias()[size_t(w)], da, a, false); });
         skipFailure([&] { distanze->LoadDistanze1Tutte(da, a, withoutRN, false); });
+        return true;
     });
-    return read ? distanze : nullptr;
+    if (!read || !distanze)
+        return nullptr;
+    if (newestPeriod) {
+        m_dtpA->setText(a.toText());
+        m_dtpDa->setText(da.toText());
+    }
+    return distanze;
 }
 
-bool fDistanze::loadLists(rt::RunGuard::Run& run)
+bool fDistanze::loadLists(rt::RunGuard::Run& run, bool newestPeriod)
 {
     std::shared_ptr<cDistanze2> distanze;
     {
         WaitCursor hourglass;
-        distanze = loadDistances(run);
+        distanze = loadDistances(run, newestPeriod);
         if (!distanze)
             return false; // the list shows what it showed
         SetLstRes();

@@ -72,10 +72,12 @@ private:
     void SetLstRes();
     void SetLstRes2();
     // The distances of every wheel and of all wheels over the period in the date boxes, all from
-    // one state of the archive; null when the run was stopped.
-    std::shared_ptr<cDistanze2> loadDistances(rt::RunGuard::Run& run);
+    // one state of the archive; null when the run was stopped. With `newestPeriod` the period is
+    // the two years up to the newest draw of that state instead, written to the boxes once read
+    // (null, the boxes as they were, for an archive without draws).
+    std::shared_ptr<cDistanze2> loadDistances(rt::RunGuard::Run& run, bool newestPeriod = false);
     // The loads; false when the run was stopped (the window is closing: touch nothing more).
-    bool loadLists(rt::RunGuard::Run& run);
+    bool loadLists(rt::RunGuard::Run& run, bool newestPeriod = false);
     // The two steps of the lists, written from the distances loaded for both.
     bool LoadDistanze1(rt::RunGuard::Run& run, const cDistanze2& distanze);
     bool LoadDistanze1TutteLeRuote(rt::RunGuard::Run& run, const cDistanze2& distanze);

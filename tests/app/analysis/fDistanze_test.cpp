@@ -444,6 +444,51 @@ TEST_F(ArchiveDistances, ADrawDeletedDuringALoadLeavesTheListOfOneArchive)
     }
 }
 
+// The period the window opens with is derived from the archive its list is read from: the newest
+// draw deleted by another program while the list is read at the opening gives the dates and the
+// list that opening the window on the archive after the delete gives.
+TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArchive)
+{
+    const auto opened = [&](const std::function<void()>& atYield) {
+        if (window) {
+            window->close();
+            EXPECT_TRUE(windowtest::waitFor([this] {
+                windowtest::flushDeletes();
+                return window.isNull();
+            }));
+        }
+        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        QStringList texts;
+        if (!open() || !waitIdle())
+            return texts;
+        texts << at<QLineEdit>("dtpDa")->text() << at<QLineEdit>("dtpA")->text();
+        ctlList* list = at<ctlList>("lstRes");
+        for (int r = 1; r <= list->Rows(); ++r)
+            for (int c = 1; c <= list->Columns(); ++c)
+                texts << list->cell(r, c).text();
+        return texts;
+    };
+    const QStringList before = opened({});
+    ASSERT_GT(before.size(), 2);
+    const QString newest = testsupport::newestDrawDate();
+    const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
+    ASSERT_TRUE(other);
+    int yields = 0;
+    boxes.shown.clear();
+    const QStringList during = opened([&] {
+        // The first yield is the reads': the lists are written after them.
+        if (++yields == 1)
+            testsupport::deleteDraw(newest, other.get());
+    });
+    ASSERT_GE(yields, 1) << "the opening did not yield while it read";
+    ASSERT_EQ(testsupport::drawRows(newest), 0);
+    EXPECT_EQ(boxes.count(), 0u);
+    const QStringList after = opened({});
+    ASSERT_NE(before.mid(0, 2), after.mid(0, 2));
+    EXPECT_EQ(during.mid(0, 2).join(u' ').toStdString(), after.mid(0, 2).join(u' ').toStdString());
+    EXPECT_TRUE(during == after);
+}
+
 TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
 {
     ASSERT_TRUE(open());
