@@ -312,7 +312,7 @@ void fEstrattore::CaricaDati(rt::RunGuard::Run& run)
             rs.reset();
             return false;
         }
-        rs->RecordCount();
+        rs->RecordCount(); // every row read now, inside the try
         // The draw dates of the period, whatever the wheels.
         if (ado::RecordsetPtr dates = gConnection->rsGetSQL(QStringLiteral("SELECT dtEstr FROM storico WHERE ((dtEstr >=") +
                                                             from + QStringLiteral(") AND (dtEstr<=") + to +
