@@ -237,6 +237,7 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
     } cases[] = {
         {"an empty file", "", "", "", "<the copy>", ""},
         {"a file that holds data", "user data", "", "", "user data", ""},
+        {"a file of one byte", "x", "", "", "x", ""},
         {"an empty file filled as the copy comes", "", "filled", "", "filled", ""},
         {"a file made once the empty one went", "", "", "made", "made", ""},
         {"both: the filled one is kept aside", "", "filled", "made", "made", "filled"},
@@ -332,6 +333,13 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(4096, 'x'));
+         }},
+        // One byte is data already: the file is no empty one to replace.
+        {"one byte",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("x");
          }},
         {"another program's database",
          [](const QString& path) {
