@@ -303,10 +303,10 @@ bool threadCapabilities(__user_cap_data_struct (&data)[2], bool set)
 constexpr unsigned kOverridePermissions = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
+FolderPermissions::FolderPermissions(const QString& folder, QFileDevice::Permissions permissions)
+    : m_folder(folder), m_permissions(QFile::permissions(folder))
 {
-    m_permissions = int(QFile::permissions(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    QFile::setPermissions(folder, permissions);
     __user_cap_data_struct caps[2]{};
     if (threadCapabilities(caps, false) && (caps[0].effective & kOverridePermissions)) {
         m_effective = caps[0].effective;
@@ -315,7 +315,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
     }
 }
 
-ReadOnlyFolder::~ReadOnlyFolder()
+FolderPermissions::~FolderPermissions()
 {
     if (m_powerSetAside) {
         __user_cap_data_struct caps[2]{};
@@ -324,7 +324,12 @@ ReadOnlyFolder::~ReadOnlyFolder()
             threadCapabilities(caps, true);
         }
     }
-    QFile::setPermissions(m_folder, QFile::Permissions(m_permissions));
+    QFile::setPermissions(m_folder, m_permissions);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder)
+    : FolderPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser)
+{
 }
 
 bool ReadOnlyFolder::held() const

@@ -1,6 +1,7 @@
 #pragma once
 #include "connector/cConnectionDB.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -133,23 +134,31 @@ private:
     bool m_armed = false;
 };
 
-// Makes a folder read-only while it lives: nothing can be made in it, so a database there can
-// be read but not written (its journal cannot be made). A process with the power to override
-// file permissions (run as root) sets that power aside meanwhile, in the calling thread.
-class ReadOnlyFolder {
+// Gives a folder `permissions` while it lives. A process with the power to override file
+// permissions (run as root) sets that power aside meanwhile, in the calling thread.
+class FolderPermissions {
 public:
-    explicit ReadOnlyFolder(const QString& folder);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    // True when a file cannot be made in the folder now (the test cannot go on otherwise).
-    bool held() const;
+    FolderPermissions(const QString& folder, QFileDevice::Permissions permissions);
+    ~FolderPermissions();
+    FolderPermissions(const FolderPermissions&) = delete;
+    FolderPermissions& operator=(const FolderPermissions&) = delete;
+
+protected:
+    QString m_folder;
 
 private:
-    QString m_folder;
-    int m_permissions = 0;
+    QFileDevice::Permissions m_permissions;
     bool m_powerSetAside = false;
     unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
+};
+
+// Makes a folder read-only while it lives: nothing can be made in it, so a database there can
+// be read but not written (its journal cannot be made).
+class ReadOnlyFolder : public FolderPermissions {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    // True when a file cannot be made in the folder now (the test cannot go on otherwise).
+    bool held() const;
 };
 
 // A disk with no room left while it lives: a database file opened meanwhile cannot grow (a write
