@@ -99,6 +99,18 @@ protected:
     }
 };
 
+// The box of a start-up with no database to open nor to copy: the connection box, the program's
+// database that is missing too, and how to make it.
+QString noDatabaseBox(const QString& user, const QString& shipped, const QString& howToMake)
+{
+    return QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n") + user
+           + QStringLiteral("\r\nIl Database del programma da cui copiarlo manca o è vuoto:\r\n") + shipped + QStringLiteral("\r\n")
+           + howToMake;
+}
+// A program folder that is not build/bin of its project (./run.sh does not make its database).
+const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
+                                        RUVELLO_SOURCE_DIR "/build/bin");
+
 TEST_F(Startup, SetDBParamsBuildsTheConnectionStringToTheUsersDatabase)
 {
     startFrom(QStringLiteral("/opt/ruvello"), QStringLiteral("/home/anna/.local/share/Ruvello"));
@@ -302,20 +314,20 @@ TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
+// No database in the data folder nor in the program folder: the box names both and says how to
+// make one, and nothing is made.
+TEST_F(Startup, MissingDatabaseSaysHowToMakeItAndEndsTheProgram)
 {
     QTemporaryDir folder;
     startFrom(folder.path());
     installWindows();
     const mMain::StartResult r = mMain::Main();
     EXPECT_FALSE(r.running);
-    EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+    const QString path = folder.path() + QStringLiteral("/data.bin");
+    EXPECT_EQ(boxes.lines(), QStringList{noDatabaseBox(path, path, kCopyOne)});
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0")); // the database holds nothing it needs
-    EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
-                                 + folder.path() + QStringLiteral("/data.bin"));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data.bin"))));
+    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(calls.empty()); // no window was made
     EXPECT_FALSE(gConnection);
 }
@@ -376,8 +388,9 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 }
 
 // A file of 0 bytes holds no data, so it counts as missing: an empty user's database is replaced
-// by the shipped one; an empty shipped database is never copied, the box says how to make it and
-// nothing is written.
+// by the shipped one; a missing or empty shipped database is never copied, and nothing is
+// written. The box says how to make it: with ./run.sh in the project when the program is its
+// build, else by copying one into the program folder.
 TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
 {
     testsupport::FixtureDb good;
@@ -385,16 +398,22 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
     const QByteArray goodBytes = testsupport::readAll(good.path());
     const QString key = mDB::settingsKey();
     accept = false;
+    enum class Shipped { Good, Empty, Missing };
     const struct {
         const char* why;
-        bool userEmpty;    // else the user has no database
-        bool shippedEmpty; // else the shipped database is good
+        bool userEmpty;  // else the user has no database
+        Shipped shipped;
         bool oneFolder;    // the program and the user's data share a folder (and the empty file)
+        bool projectBuild; // the program folder is the project's build/bin
     } cases[] = {
-        {"an empty user's database and a good shipped one", true, false, false},
-        {"both empty", true, true, false},
-        {"both empty, in one folder", true, true, true},
-        {"no user's database and an empty shipped one", false, true, false},
+        {"an empty user's database and a good shipped one", true, Shipped::Good, false, false},
+        {"both empty", true, Shipped::Empty, false, false},
+        {"both empty, in one folder", true, Shipped::Empty, true, false},
+        {"no user's database and an empty shipped one", false, Shipped::Empty, false, false},
+        {"an empty user's database and none shipped", true, Shipped::Missing, false, false},
+        {"no database at all", false, Shipped::Missing, false, false},
+        {"no database at all, in the project's build", false, Shipped::Missing, false, true},
+        {"both empty, in the project's build", true, Shipped::Empty, false, true},
     };
     auto makeEmpty = [](const QString& path) {
         QFile f(path);
@@ -402,11 +421,18 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        QTemporaryDir emptyProgram, userHome;
-        const QString programAt = c.shippedEmpty ? emptyProgram.path() : good.folder();
+        QTemporaryDir project, userHome;
+        QString programAt = good.folder();
+        if (c.projectBuild) {
+            programAt = project.filePath(QStringLiteral("build/bin"));
+            ASSERT_TRUE(QDir().mkpath(programAt));
+            mMain::setProjectFolder(project.path());
+        } else if (c.shipped != Shipped::Good) {
+            programAt = project.path();
+        }
         const QString dataAt = c.oneFolder ? programAt : userHome.path();
         const QString shipped = programAt + QStringLiteral("/data.bin"), user = dataAt + QStringLiteral("/data.bin");
-        if (c.shippedEmpty)
+        if (c.shipped == Shipped::Empty)
             makeEmpty(shipped);
         if (c.userEmpty)
             makeEmpty(user);
@@ -415,7 +441,7 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
         boxes.shown.clear();
         calls.clear();
         const mMain::StartResult r = mMain::Main();
-        if (!c.shippedEmpty) {
+        if (c.shipped == Shipped::Good) {
             // The notice is declined, so nothing is written to the copy.
             EXPECT_EQ(r.exitStatus, mMain::ExitNoticeDeclined);
             EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "discard"}));
@@ -424,17 +450,19 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
         } else {
             EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
             // The box names the program that misses its database, wherever it was built.
-            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Manca il Database del programma:\r\n") + shipped +
-                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") +
-                                                 programAt + QStringLiteral(").")});
+            const QString howToMake = c.projectBuild
+                                          ? QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
+                                          : kCopyOne;
+            EXPECT_EQ(boxes.lines(), QStringList{noDatabaseBox(user, shipped, howToMake)});
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
             EXPECT_TRUE(calls.empty());
             EXPECT_FALSE(gConnection);
+            EXPECT_EQ(QFileInfo::exists(shipped), c.shipped == Shipped::Empty || c.oneFolder);
             EXPECT_EQ(QFileInfo(shipped).size(), 0);
             EXPECT_EQ(QFileInfo(user).size(), 0);
         }
         EXPECT_EQ(QDir(dataAt).entryList(QDir::Files | QDir::Hidden),
-                  c.userEmpty || !c.shippedEmpty ? QStringList{QStringLiteral("data.bin")} : QStringList{});
+                  c.userEmpty || c.shipped == Shipped::Good ? QStringList{QStringLiteral("data.bin")} : QStringList{});
         mMain::resetProgramState();
         mDB::setSettingsKey(key);
         log.apply();
