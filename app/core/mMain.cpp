@@ -158,13 +158,16 @@ bool renameNoReplace(const QString& from, const QString& to)
         return false;
     if (::link(f.constData(), t.constData()) != 0)
         return false;
-    ::unlink(f.constData());
+    // The name is given either way; a second one left behind is said.
+    if (::unlink(f.constData()) != 0)
+        reportCopyFailure(QStringLiteral("cannot remove the temporary name"), from);
     return true;
 }
 
 // Gives `part` the name `to` when what has that name holds no data. Another program may fill or
 // make the file meanwhile, so the empty file is moved aside under a fresh name of our own and
-// looked at there, and the copy takes the name only while nothing has it.
+// looked at there, and the copy takes the name only while nothing has it. A program that had the
+// empty file open can still write to it until the copy has the name: it is looked at again then.
 bool replaceEmpty(const QString& part, const QString& to)
 {
     if (holdsData(to))
@@ -185,7 +188,10 @@ bool replaceEmpty(const QString& part, const QString& to)
         return false;
     }
     const bool named = renameNoReplace(part, to);
-    QFile::remove(aside);
+    if (holdsData(aside))
+        reportCopyFailure(QStringLiteral("a database filled meanwhile is kept at"), aside);
+    else
+        QFile::remove(aside);
     return named;
 }
 } // namespace

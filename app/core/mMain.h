@@ -69,7 +69,8 @@ QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`
 // meanwhile is kept as it is and counts as copied, an empty file there is replaced (never one
 // filled while it is, which is kept, beside a new one made meanwhile if need be). Says on
-// standard error when it fails, and where it kept a file aside.
+// standard error when it fails, where it kept a file aside and which temporary name it could not
+// remove.
 bool copyDatabase(const QString& from, const QString& to);
 // A new connector in gConnection, opened on SysParam.connectionString. False too when the file
 // opens but holds no archive (an empty file, another database); nothing is written to it.

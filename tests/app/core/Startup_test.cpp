@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <optional>
 #include <utility>
 
@@ -18,13 +19,28 @@ using namespace coretest;
 namespace {
 struct RenameRace;
 RenameRace* gRenameRace = nullptr;
+// What the file system cannot do while a test says so: rename without replacing (some cannot),
+// and remove a name of a file that has another one (a folder may refuse a removal).
+struct FileSystemLimits {
+    bool noRenameNoReplace = false;
+    bool keepsLinkedNames = false;
+};
+FileSystemLimits gLimits;
+struct LimitsScope {
+    explicit LimitsScope(FileSystemLimits limits) { gLimits = limits; }
+    ~LimitsScope() { gLimits = {}; }
+    LimitsScope(const LimitsScope&) = delete;
+    LimitsScope& operator=(const LimitsScope&) = delete;
+};
 
 // Another program at work on a file while start-up moves files, for as long as this lives:
-// `before` runs as the first rename that names `path` begins, `after` once it is done. The renames
-// are the moments a replacement acts at, so the race runs the same way every time.
+// `before` runs as the first plain rename that names `path` begins (the empty file moved aside),
+// `after` once it is done, and `named` once a later rename that never replaces gave `path` to a
+// file (the copy taking the name). Those are the moments a replacement acts at, so the race runs
+// the same way every time.
 struct RenameRace {
-    RenameRace(const QString& file, std::function<void()> atStart, std::function<void()> atEnd)
-        : path(QFile::encodeName(file)), before(std::move(atStart)), after(std::move(atEnd))
+    RenameRace(const QString& file, std::function<void()> atStart, std::function<void()> atEnd, std::function<void()> atNamed = {})
+        : path(QFile::encodeName(file)), before(std::move(atStart)), after(std::move(atEnd)), named(std::move(atNamed))
     {
         gRenameRace = this;
     }
@@ -36,15 +52,18 @@ struct RenameRace {
     RenameRace(const RenameRace&) = delete;
     RenameRace& operator=(const RenameRace&) = delete;
     QByteArray path;
-    std::function<void()> before, after;
+    std::function<void()> before, after, named;
+    bool renamed = false;
 };
 } // namespace
 
-// Every rename of this test program passes here, and on to the C library's.
+// Every plain rename of this test program passes here, and on to the C library's.
 extern "C" int rename(const char* from, const char* to) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-    RenameRace* race = gRenameRace && (gRenameRace->path == from || gRenameRace->path == to) ? std::exchange(gRenameRace, nullptr) : nullptr;
+    RenameRace* race = gRenameRace && !gRenameRace->renamed && (gRenameRace->path == from || gRenameRace->path == to) ? gRenameRace : nullptr;
+    if (race)
+        race->renamed = true;
     if (race && race->before)
         race->before();
     const int result = real(from, to);
@@ -53,6 +72,38 @@ extern "C" int rename(const char* from, const char* to) noexcept
         race->after();
     errno = error;
     return result;
+}
+
+// So does every rename that never replaces,
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(dlsym(RTLD_NEXT, "renameat2"));
+    if (gLimits.noRenameNoReplace && (flags & RENAME_NOREPLACE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    const int error = errno;
+    RenameRace* race = gRenameRace;
+    if (result == 0 && race && race->renamed && race->path == to) {
+        gRenameRace = nullptr;
+        if (race->named)
+            race->named();
+    }
+    errno = error;
+    return result;
+}
+
+// and every removal of a name.
+extern "C" int unlink(const char* path) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    struct stat st;
+    if (gLimits.keepsLinkedNames && ::stat(path, &st) == 0 && st.st_nlink > 1) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(path);
 }
 
 namespace {
@@ -244,15 +295,17 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
         QByteArray there;  // the user's file before the copy (empty: a file of 0 bytes)
         QByteArray filled; // written into the user's file as a rename of it begins ("" = none)
         QByteArray made;   // a new user's file made once that rename is done ("" = none)
+        QByteArray late;   // written as the copy takes the name, by a program that had the empty file open ("" = none)
         std::string after; // the user's file at the end
         std::string kept;  // the one other file left beside it ("" = none)
     } cases[] = {
-        {"an empty file", "", "", "", "<the copy>", ""},
-        {"a file that holds data", "user data", "", "", "user data", ""},
-        {"a file of one byte", "x", "", "", "x", ""},
-        {"an empty file filled as the copy comes", "", "filled", "", "filled", ""},
-        {"a file made once the empty one went", "", "", "made", "made", ""},
-        {"both: the filled one is kept aside", "", "filled", "made", "made", "filled"},
+        {"an empty file", "", "", "", "", "<the copy>", ""},
+        {"a file that holds data", "user data", "", "", "", "user data", ""},
+        {"a file of one byte", "x", "", "", "", "x", ""},
+        {"an empty file filled as the copy comes", "", "filled", "", "", "filled", ""},
+        {"a file made once the empty one went", "", "", "made", "", "made", ""},
+        {"both: the filled one is kept aside", "", "filled", "made", "", "made", "filled"},
+        {"an empty file written to once the copy took its name", "", "", "", "late", "<the copy>", "late"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -263,6 +316,8 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.there);
         }
+        QFile openBefore(target);
+        ASSERT_TRUE(openBefore.open(QIODevice::Append));
         const RenameRace race(
             target,
             [&] {
@@ -274,6 +329,11 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
                 QFile f(target);
                 if (!c.made.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                     f.write(c.made);
+            },
+            [&] {
+                if (!c.late.isEmpty()) {
+                    ASSERT_TRUE(openBefore.write(c.late) == c.late.size() && openBefore.flush());
+                }
             });
         testing::internal::CaptureStderr();
         const bool made = mMain::copyDatabase(shipped.path(), target);
@@ -289,6 +349,55 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
             ASSERT_EQ(others.size(), 1);
             EXPECT_EQ(contentOf(userHome.filePath(others[0])), c.kept);
             EXPECT_EQ(said, "ruvello: a database filled meanwhile is kept at " + userHome.filePath(others[0]).toStdString() + "\n");
+        }
+    }
+}
+
+// A file system that cannot rename without replacing: the copy is linked to its name and its
+// temporary name removed; one that cannot be removed is said.
+TEST_F(Startup, WhereRenamesCannotRefuseToReplaceTheCopyIsLinked)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const struct {
+        const char* why;
+        bool emptyThere; // else nothing has the name
+        bool removable;
+    } cases[] = {
+        {"no file", false, true},
+        {"an empty file", true, true},
+        {"no file, and a name that cannot be removed", false, false},
+        {"an empty file, and a name that cannot be removed", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir userHome;
+        const QString target = userHome.filePath(QStringLiteral("data.bin"));
+        if (c.emptyThere) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        bool made = false;
+        std::string said;
+        {
+            // The name refused is the copy's temporary one, once linked to the target.
+            const LimitsScope limits({.noRenameNoReplace = true, .keepsLinkedNames = !c.removable});
+            testing::internal::CaptureStderr();
+            made = mMain::copyDatabase(shipped.path(), target);
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_TRUE(made);
+        QStringList others = QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(testsupport::readAll(target), shippedBytes);
+        others.removeOne(QStringLiteral("data.bin"));
+        if (c.removable) {
+            EXPECT_EQ(others, QStringList{});
+            EXPECT_EQ(said, "");
+        } else {
+            ASSERT_EQ(others.size(), 1);
+            EXPECT_EQ(QFileInfo(userHome.filePath(others[0])).size(), shippedBytes.size()); // the copy's second name
+            EXPECT_EQ(said, "ruvello: cannot remove the temporary name " + userHome.filePath(others[0]).toStdString() + "\n");
         }
     }
 }
