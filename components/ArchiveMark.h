@@ -12,9 +12,10 @@ namespace tessaro {
 // stored, edited or deleted by this program or another), the opening of the database and the
 // transactions this connection rolled back (a roll-back takes back draws it wrote without moving
 // the counter past where it was). Two equal marks of one connection mean that the draws stayed as
-// they were in between. A database without the counter (read-only, made by an older build) falls
-// back on the connection's mark of any change. A mark that could not be read equals no mark: it
-// keeps the refusal instead; a counter without its row is refused as a damaged file.
+// they were in between. A database without the counter (read-only, made by an older build, or one
+// whose counter another program dropped, from that moment) falls back on the connection's mark of
+// any change. A mark that could not be read equals no mark: it keeps the refusal instead; a
+// counter without its row is refused as a damaged file.
 class ArchiveMark {
 public:
     // The mark of `cn` now; a closed connection gives a mark of its own.
