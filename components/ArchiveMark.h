@@ -35,10 +35,10 @@ private:
     std::optional<RtError> m_refusal;
 };
 
-// Adds the counter to a database made without it, and its row to a counter that lost it; true
-// when it is there. Runs once per opening,
-// in one transaction: a refusal (a read-only database, another program's lock) leaves the
-// database as it was, and the marks fall back on any change.
+// Makes what the counter lacks (its table, its row, its triggers) in one transaction; true when
+// the counter is whole, as found or as made. Start-up calls it once per opening. A refusal (a
+// read-only database, another program's lock) leaves the database as it was: the marks then fall
+// back on any change where the table is missing, and are refused where only its row is.
 bool keepArchiveCounter(cConnectionDB& cn);
 
 } // namespace tessaro
