@@ -236,6 +236,21 @@ QStringList storicoTriggers(cConnectionDB& cn)
     return out;
 }
 
+void expectEachDrawWriteRaisesTheCounterByOne(cConnectionDB& cn, const QString& date)
+{
+    const QString writes[] = {
+        QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES (1,'%1','BA',1,2,3,4,5)"),
+        QStringLiteral("UPDATE storico SET estr1=90 WHERE dtEstr='%1'"),
+        QStringLiteral("DELETE FROM storico WHERE dtEstr='%1'"),
+    };
+    for (const QString& write : writes) {
+        const QString sql = write.arg(date);
+        const qint64 before = archiveChanges(cn);
+        ASSERT_TRUE(cn.Execute(Variant(sql))) << sql.toStdString();
+        EXPECT_EQ(archiveChanges(cn), before + 1) << sql.toStdString();
+    }
+}
+
 namespace {
 bool execOn(sqlite3* db, const QString& sql)
 {

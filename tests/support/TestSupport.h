@@ -187,6 +187,9 @@ QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringLi
 qint64 archiveChanges(cConnectionDB& cn);
 // The triggers on storico, each as its name and SQL ("name: CREATE TRIGGER ..."), by name.
 QStringList storicoTriggers(cConnectionDB& cn);
+// Stores, edits and deletes a draw of `date` (a date without draws), one statement each, and
+// checks that each raises the archive's counter by one.
+void expectEachDrawWriteRaisesTheCounterByOne(cConnectionDB& cn, const QString& date);
 
 // Runs `call` and gives its result when it ends within `limit`; a call that does not end cannot
 // be stopped, so the program then reports it and exits with a failure instead of hanging.
