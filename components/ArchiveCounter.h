@@ -12,8 +12,10 @@ inline constexpr const char* kTable = "archiveChanges";
 inline constexpr const char* kRead = "SELECT changes FROM archiveChanges";
 // Whether the counter holds its row (a damaged or hand-edited file may have lost it).
 inline constexpr const char* kHasRow = "SELECT EXISTS (SELECT 1 FROM archiveChanges)";
-// What each trigger does per row, and what a bulk write does once for all its rows.
-inline constexpr const char* kRaise = "UPDATE archiveChanges SET changes=changes+1";
+// What each trigger does per row, and what a bulk write does once for all its rows: one text,
+// joined into the triggers' statements as the compiler joins literals.
+#define ARCHIVE_COUNTER_RAISE "UPDATE archiveChanges SET changes=changes+1"
+inline constexpr const char* kRaise = ARCHIVE_COUNTER_RAISE;
 
 struct Trigger {
     const char* name;
@@ -22,12 +24,13 @@ struct Trigger {
 
 inline constexpr std::array<Trigger, 3> kTriggers = {{
     {"archiveChangesOnInsert", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnInsert AFTER INSERT ON storico "
-                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+                               "BEGIN " ARCHIVE_COUNTER_RAISE "; END"},
     {"archiveChangesOnUpdate", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnUpdate AFTER UPDATE ON storico "
-                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+                               "BEGIN " ARCHIVE_COUNTER_RAISE "; END"},
     {"archiveChangesOnDelete", "CREATE TRIGGER IF NOT EXISTS archiveChangesOnDelete AFTER DELETE ON storico "
-                               "BEGIN UPDATE archiveChanges SET changes=changes+1; END"},
+                               "BEGIN " ARCHIVE_COUNTER_RAISE "; END"},
 }};
+#undef ARCHIVE_COUNTER_RAISE
 
 // Make the counter, its row and its triggers where they are missing; they leave an existing one as it is.
 inline constexpr std::array<const char*, 5> kMake = {

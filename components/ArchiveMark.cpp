@@ -29,8 +29,9 @@ ArchiveMark ArchiveMark::of(const ado::Connection& cn)
                                  QStringLiteral("Provider"), SQLITE_CORRUPT);
     } else if (rc != SQLITE_ROW) {
         RtError error = ado::engineError(cn.handle());
-        // A database without the counter: the statement names a table the schema lacks.
-        if (!st && rc == SQLITE_ERROR && error.description().startsWith(QLatin1String("no such table")))
+        // A database without the counter: the statement names a table the schema lacks, as it is
+        // prepared or, for a counter another program dropped since, as its step prepares it again.
+        if (rc == SQLITE_ERROR && error.description().startsWith(QLatin1String("no such table")))
             mark.m_anyChange = cn.changeMark();
         else
             mark.m_refusal = std::move(error);

@@ -12,9 +12,10 @@ namespace tessaro {
 // stored, edited or deleted by this program or another), the opening of the database and the
 // transactions this connection rolled back (a roll-back takes back draws it wrote without moving
 // the counter past where it was). Two equal marks of one connection mean that the draws stayed as
-// they were in between. A database without the counter (read-only, made by an older build) falls
-// back on the connection's mark of any change. A mark that could not be read equals no mark: it
-// keeps the refusal instead; a counter without its row is refused as a damaged file.
+// they were in between. A database without the counter (read-only, made by an older build, or one
+// whose counter another program dropped, from that moment) falls back on the connection's mark of
+// any change. A mark that could not be read equals no mark: it keeps the refusal instead; a
+// counter without its row is refused as a damaged file.
 class ArchiveMark {
 public:
     // The mark of `cn` now; a closed connection gives a mark of its own.
@@ -34,10 +35,10 @@ private:
     std::optional<RtError> m_refusal;
 };
 
-// Adds the counter to a database made without it, and its row to a counter that lost it; true
-// when it is there. Runs once per opening,
-// in one transaction: a refusal (a read-only database, another program's lock) leaves the
-// database as it was, and the marks fall back on any change.
+// Makes what the counter lacks (its table, its row, its triggers) in one transaction; true when
+// the counter is whole, as found or as made. Start-up calls it once per opening. A refusal (a
+// read-only database, another program's lock) leaves the database as it was: the marks then fall
+// back on any change where the table is missing, and are refused where only its row is.
 bool keepArchiveCounter(cConnectionDB& cn);
 
 } // namespace tessaro

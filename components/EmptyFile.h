@@ -20,7 +20,9 @@ inline bool isEmptyFile(const std::filesystem::path& path)
 inline bool holdsData(const std::filesystem::path& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::status(path, ec)) && !isEmptyFile(path);
+    // Only a path the system says is not there is missing: a status that cannot be read (a
+    // folder the user may not search) leaves the file there for all we know.
+    return std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found && !isEmptyFile(path);
 }
 
 } // namespace emptyfile

@@ -46,7 +46,8 @@ void ArchiveTry::sayRefused(const QString& reason)
 
 ArchiveTry* ArchiveTry::current()
 {
-    // Tries end in the order they began: the newest on is the one to look at.
+    // A try begun in a yield ends before the yield returns, so tries end newest first: the newest
+    // on is the one to look at, and only the action that began it, at its yield depth, is in it.
     return g_current && g_current->m_depth == rt::yieldDepth() ? g_current : nullptr;
 }
 

@@ -8,7 +8,7 @@
 // read of the run that the database refused during it. A statement that fails for a reason of its
 // own (one that names no table of the file, say) is no refusal: the run reports it as before.
 // While a try is on it is the current one for the action that began it (another action, run in
-// one of its yields, is not in it); a try begun inside it stands for itself again once it ends.
+// one of its yields, is not in it); once a try begun inside it ends, it is the current one again.
 class ArchiveTry {
 public:
     ArchiveTry();
@@ -35,7 +35,7 @@ public:
 
     // The try on for the action that runs now, if any.
     static ArchiveTry* current();
-    // How many tries the process began (a try inside another is none of its own).
+    // How many tries the process began, each counted, one begun while another is on too.
     static quint64 begun();
 
 private:

@@ -42,6 +42,12 @@ QString& folderOverride()
     return f;
 }
 
+QString& projectOverride()
+{
+    static QString f;
+    return f;
+}
+
 const QString kAppPathMark = QStringLiteral("[app.path]");
 const QString kProductTitle = QStringLiteral("Ruvello");
 
@@ -74,6 +80,8 @@ void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 
 QString programFolder() { return folderOverride().isNull() ? rt::programFolder() : folderOverride(); }
 void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+QString projectFolder() { return projectOverride().isNull() ? QStringLiteral(RUVELLO_PROJECT_FOLDER) : projectOverride(); }
+void setProjectFolder(const QString& folder) { projectOverride() = folder; }
 
 QString dataFolder()
 {
@@ -150,13 +158,16 @@ bool renameNoReplace(const QString& from, const QString& to)
         return false;
     if (::link(f.constData(), t.constData()) != 0)
         return false;
-    ::unlink(f.constData());
+    // The name is given either way; a second one left behind is said.
+    if (::unlink(f.constData()) != 0)
+        reportCopyFailure(QStringLiteral("cannot remove the temporary name"), from);
     return true;
 }
 
 // Gives `part` the name `to` when what has that name holds no data. Another program may fill or
 // make the file meanwhile, so the empty file is moved aside under a fresh name of our own and
-// looked at there, and the copy takes the name only while nothing has it.
+// looked at there, and the copy takes the name only while nothing has it. A program that had the
+// empty file open can still write to it until the copy has the name: it is looked at again then.
 bool replaceEmpty(const QString& part, const QString& to)
 {
     if (holdsData(to))
@@ -177,16 +188,39 @@ bool replaceEmpty(const QString& part, const QString& to)
         return false;
     }
     const bool named = renameNoReplace(part, to);
-    QFile::remove(aside);
+    if (holdsData(aside))
+        reportCopyFailure(QStringLiteral("a database filled meanwhile is kept at"), aside);
+    else
+        QFile::remove(aside);
     return named;
 }
 } // namespace
 
 QString shippedDatabase() { return QDir(SysParam.appPath).filePath(SysParam.dbFileName); }
 
+namespace {
+QString userDatabase() { return QDir(SysParam.dataPath).filePath(SysParam.dbFileName); }
+
+const QString kNoConnection = QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:");
+
+// The connection box, then what the program folder misses and how to make it: ./run.sh makes it
+// in the project's build/bin only, so a program folder anywhere else needs one copied into it.
+QString noDatabaseText()
+{
+    const QString project = projectFolder();
+    const QString built = QDir(project).filePath(QStringLiteral("build/bin"));
+    const QString here = QFileInfo(SysParam.appPath).canonicalFilePath();
+    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase()
+        + QStringLiteral("\r\nIl Database del programma da cui copiarlo manca o è vuoto:\r\n") + shippedDatabase();
+    if (!here.isEmpty() && here == QFileInfo(built).canonicalFilePath())
+        return text + QStringLiteral("\r\nPer crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project;
+    return text + QStringLiteral("\r\nCopiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
+}
+} // namespace
+
 bool provideUserDatabase()
 {
-    const QString target = QDir(SysParam.dataPath).filePath(SysParam.dbFileName);
+    const QString target = userDatabase();
     if (holdsData(target))
         return true;
     const QString shipped = shippedDatabase();
@@ -317,18 +351,15 @@ StartResult Main()
     mFunctions::setApplicationTitle(kProductTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
-    // When it fails, opening the database fails and says where it was looked for; but an empty
-    // shipped database is one the build did not make, and the user is told how to make it and
-    // for which program (a build makes it again when it is empty).
-    if (!provideUserDatabase() && isEmptyFile(shippedDatabase())) {
-        mFunctions::MsgError(QStringLiteral("Manca il Database del programma:") + QStringLiteral("\r\n") + shippedDatabase()
-                             + QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") + SysParam.appPath
-                             + QStringLiteral(")."));
+    // When it fails, opening the database fails and says where it was looked for; but without a
+    // database in the program folder the user is also told how to make it (a build makes it again
+    // when it is missing or empty).
+    if (!provideUserDatabase() && !holdsData(shippedDatabase())) {
+        mFunctions::MsgError(noDatabaseText());
         return {false, ExitNoShippedDatabase};
     }
     if (!CnOpen()) {
-        mFunctions::MsgError(QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:")
-                             + QStringLiteral("\r\n") + QDir(SysParam.dataPath).filePath(SysParam.dbFileName));
+        mFunctions::MsgError(kNoConnection + QStringLiteral("\r\n") + userDatabase());
         ResetConnection();
         return {false, ExitNoConnection};
     }
@@ -364,6 +395,7 @@ void resetProgramState()
     mPrecarica::resetWheelTable();
     mDB::setSettingsKey(QString());
     setProgramFolder(QString());
+    setProjectFolder(QString());
     setStartupWindows({});
     mFunctions::setApplicationTitle(QString());
 }

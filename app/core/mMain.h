@@ -23,7 +23,7 @@ enum ExitStatus : int {
     ExitEndedByMainWindow = 4, // the main window's load ended the program (an update started)
     ExitNoticeDeclined = 5,   // the user did not accept the notice
     ExitNoMainWindow = 6,     // this build has no main window to show
-    ExitNoShippedDatabase = 7, // no user's database, and the program's is empty (a box said how to make it)
+    ExitNoShippedDatabase = 7, // no user's database, and the program's is missing or empty (a box said how to make it)
 };
 
 // The windows start-up shows. Each is optional; without them start-up stops before the notice.
@@ -69,7 +69,8 @@ QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`
 // meanwhile is kept as it is and counts as copied, an empty file there is replaced (never one
 // filled while it is, which is kept, beside a new one made meanwhile if need be). Says on
-// standard error when it fails, and where it kept a file aside.
+// standard error when it fails, where it kept a file aside and which temporary name it could not
+// remove.
 bool copyDatabase(const QString& from, const QString& to);
 // A new connector in gConnection, opened on SysParam.connectionString. False too when the file
 // opens but holds no archive (an empty file, another database); nothing is written to it.
@@ -78,8 +79,8 @@ bool CnOpen();
 // Drops gConnection without closing it.
 void ResetConnection();
 // Back to the state before start-up: no connector, an empty settings record and wheel table,
-// the build's settings key, the default program folder and title, no start-up windows. Tests
-// call it between cases.
+// the build's settings key, the default program and project folders and title, no start-up
+// windows. Tests call it between cases.
 void resetProgramState();
 // Settings into SysParam (each failing item logged and boxed, loading goes on), then the main
 // window's load and the wheel table. False only when the main window's load ended the program.
@@ -91,6 +92,9 @@ void GetStoricoDateRange(Variant& first, Variant& last);
 // The program folder: the executable's folder unless a test set another.
 QString programFolder();
 void setProgramFolder(const QString& folder); // a null text restores the default
+// The folder of the project the program was built from, where ./run.sh is, unless a test set another.
+QString projectFolder();
+void setProjectFolder(const QString& folder); // a null text restores the default
 // The folder of the user's database: $RUVELLO_DATA_HOME when set (every test program sets it, so
 // no test reaches the user's files), else "Ruvello" in the user's data folder ($XDG_DATA_HOME, by
 // default ~/.local/share).

@@ -161,3 +161,26 @@ TEST(ArchiveMark, AMarkThatCannotBeReadIsNoMark)
         EXPECT_FALSE(mark == before);
     }
 }
+
+// Another program drops the counter while this one reads: from then on the database has no
+// counter, and the marks fall back on any change at once, never refused.
+TEST(ArchiveMark, ACounterDroppedByAnotherProgramIsAMissingOne)
+{
+    testsupport::FixtureDb db(kTwoDraws);
+    const std::shared_ptr<cConnectionDB> self = db.open(), other = db.open();
+    const ArchiveMark before = ArchiveMark::of(self.get());
+    ASSERT_FALSE(before.refusal());
+    ASSERT_TRUE(run(*other, QStringLiteral("DROP TABLE archiveChanges")));
+    const ArchiveMark after = ArchiveMark::of(self.get());
+    EXPECT_FALSE(after.refusal()) << after.refusal()->description().toStdString();
+    EXPECT_EQ(ArchiveMark::of(self.get()), after);
+    EXPECT_FALSE(after == before);
+    // The draws can be written again once the triggers that raised the counter go too; every
+    // write moves the mark then, the first two changes being none.
+    for (const char* trigger : {"archiveChangesOnInsert", "archiveChangesOnUpdate", "archiveChangesOnDelete"})
+        ASSERT_TRUE(run(*other, QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger)));
+    for (size_t i = 0; i < std::size(kNoDraws); ++i)
+        expectMoves(*self, *other, {kNoDraws[i].what, kNoDraws[i].make, i >= 2});
+    for (const Change& c : kDraws)
+        expectMoves(*self, *other, c);
+}

@@ -289,13 +289,7 @@ TEST_F(Reload, RaisesTheArchiveCounterOnceAndKeepsItsTriggers)
         EXPECT_EQ(testsupport::archiveChanges(*cn), before + 1) << r.dbType << ' ' << r.records;
         EXPECT_EQ(testsupport::storicoTriggers(*cn), triggers);
     }
-    for (const char* single : {"INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
-                               "VALUES (9,'2001-01-01','BA',1,2,3,4,5)",
-                               "UPDATE storico SET estr1=90 WHERE dtEstr='2001-01-01'", "DELETE FROM storico WHERE dtEstr='2001-01-01'"}) {
-        const qint64 before = testsupport::archiveChanges(*cn);
-        ASSERT_TRUE(cn->Execute(Variant(QString::fromLatin1(single)))) << single;
-        EXPECT_EQ(testsupport::archiveChanges(*cn), before + 1) << single;
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::expectEachDrawWriteRaisesTheCounterByOne(*cn, QStringLiteral("2001-01-01")));
 
     // A draw stored twice, refused at its insert or when its unique index is made, and a commit
     // that another program's read holds back.

@@ -236,6 +236,21 @@ QStringList storicoTriggers(cConnectionDB& cn)
     return out;
 }
 
+void expectEachDrawWriteRaisesTheCounterByOne(cConnectionDB& cn, const QString& date)
+{
+    const QString writes[] = {
+        QStringLiteral("INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) VALUES (1,'%1','BA',1,2,3,4,5)"),
+        QStringLiteral("UPDATE storico SET estr1=90 WHERE dtEstr='%1'"),
+        QStringLiteral("DELETE FROM storico WHERE dtEstr='%1'"),
+    };
+    for (const QString& write : writes) {
+        const QString sql = write.arg(date);
+        const qint64 before = archiveChanges(cn);
+        ASSERT_TRUE(cn.Execute(Variant(sql))) << sql.toStdString();
+        EXPECT_EQ(archiveChanges(cn), before + 1) << sql.toStdString();
+    }
+}
+
 namespace {
 bool execOn(sqlite3* db, const QString& sql)
 {
@@ -303,10 +318,10 @@ bool threadCapabilities(__user_cap_data_struct (&data)[2], bool set)
 constexpr unsigned kOverridePermissions = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
+FolderPermissions::FolderPermissions(const QString& folder, QFileDevice::Permissions permissions)
+    : m_folder(folder), m_permissions(QFile::permissions(folder))
 {
-    m_permissions = int(QFile::permissions(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    QFile::setPermissions(folder, permissions);
     __user_cap_data_struct caps[2]{};
     if (threadCapabilities(caps, false) && (caps[0].effective & kOverridePermissions)) {
         m_effective = caps[0].effective;
@@ -315,7 +330,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder)
     }
 }
 
-ReadOnlyFolder::~ReadOnlyFolder()
+FolderPermissions::~FolderPermissions()
 {
     if (m_powerSetAside) {
         __user_cap_data_struct caps[2]{};
@@ -324,7 +339,12 @@ ReadOnlyFolder::~ReadOnlyFolder()
             threadCapabilities(caps, true);
         }
     }
-    QFile::setPermissions(m_folder, QFile::Permissions(m_permissions));
+    QFile::setPermissions(m_folder, m_permissions);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder)
+    : FolderPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser)
+{
 }
 
 bool ReadOnlyFolder::held() const

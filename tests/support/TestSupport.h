@@ -1,6 +1,7 @@
 #pragma once
 #include "connector/cConnectionDB.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -133,23 +134,31 @@ private:
     bool m_armed = false;
 };
 
-// Makes a folder read-only while it lives: nothing can be made in it, so a database there can
-// be read but not written (its journal cannot be made). A process with the power to override
-// file permissions (run as root) sets that power aside meanwhile, in the calling thread.
-class ReadOnlyFolder {
+// Gives a folder `permissions` while it lives. A process with the power to override file
+// permissions (run as root) sets that power aside meanwhile, in the calling thread.
+class FolderPermissions {
 public:
-    explicit ReadOnlyFolder(const QString& folder);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    // True when a file cannot be made in the folder now (the test cannot go on otherwise).
-    bool held() const;
+    FolderPermissions(const QString& folder, QFileDevice::Permissions permissions);
+    ~FolderPermissions();
+    FolderPermissions(const FolderPermissions&) = delete;
+    FolderPermissions& operator=(const FolderPermissions&) = delete;
+
+protected:
+    QString m_folder;
 
 private:
-    QString m_folder;
-    int m_permissions = 0;
+    QFileDevice::Permissions m_permissions;
     bool m_powerSetAside = false;
     unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
+};
+
+// Makes a folder read-only while it lives: nothing can be made in it, so a database there can
+// be read but not written (its journal cannot be made).
+class ReadOnlyFolder : public FolderPermissions {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    // True when a file cannot be made in the folder now (the test cannot go on otherwise).
+    bool held() const;
 };
 
 // A disk with no room left while it lives: a database file opened meanwhile cannot grow (a write
@@ -178,6 +187,9 @@ QStringList storedCells(cConnectionDB& cn, const QString& table, const QStringLi
 qint64 archiveChanges(cConnectionDB& cn);
 // The triggers on storico, each as its name and SQL ("name: CREATE TRIGGER ..."), by name.
 QStringList storicoTriggers(cConnectionDB& cn);
+// Stores, edits and deletes a draw of `date` (a date without draws), one statement each, and
+// checks that each raises the archive's counter by one.
+void expectEachDrawWriteRaisesTheCounterByOne(cConnectionDB& cn, const QString& date);
 
 // Runs `call` and gives its result when it ends within `limit`; a call that does not end cannot
 // be stopped, so the program then reports it and exits with a failure instead of hanging.

@@ -145,35 +145,52 @@ TEST(MakeDb, ARepeatedNumberFailsTheBuildNamingItsLine)
 }
 
 // A file of 0 bytes (for example one an engine made by opening the path) holds no data: the
-// builder makes the database in its place, as over a missing file, and says so.
+// builder makes the database in its place, as over a missing file, and says so. One byte is data
+// already: that file is left as it is.
 TEST(MakeDb, AnEmptyFileIsMadeAsAMissingOneIs)
 {
     const QString schema = testsupport::sourcePath(QStringLiteral("data/schema.sql"));
     const QString seed = testsupport::sourcePath(QStringLiteral("data/seed.sql"));
-    const std::pair<const char*, std::function<bool(const QString& out)>> builders[] = {
+    // What each builder says: its exit status and output, or its error.
+    const struct {
+        const char* name;
+        std::function<std::string(const QString& out)> build;
+        const char* saysMade; // %1: the file
+        const char* saysLeft;
+    } builders[] = {
         {"makedb --if-missing",
          [&](const QString& out) {
              QProcess makedb;
              makedb.start(QStringLiteral(RUVELLO_BIN_DIR "/makedb"),
                           {QStringLiteral("--if-missing"), QStringLiteral("--schema"), schema, QStringLiteral("--seed"), seed, out});
-             return makedb.waitForFinished(60000) && makedb.exitCode() == 0 &&
-                    makedb.readAllStandardOutput() == QStringLiteral("makedb: %1 made with 0 draws\n").arg(out).toUtf8();
-         }},
+             if (!makedb.waitForFinished(60000))
+                 return std::string("did not end");
+             return std::to_string(makedb.exitCode()) + ' ' + (makedb.readAllStandardOutput() + makedb.readAllStandardError()).toStdString();
+         },
+         "0 makedb: %1 made with 0 draws\n", "0 "},
         {"the builder",
          [&](const QString& out) {
-             return buildDatabase(out.toStdString(), DbBuildInputs{schema.toStdString(), seed.toStdString(), {}, {}}).empty();
-         }},
+             return buildDatabase(out.toStdString(), DbBuildInputs{schema.toStdString(), seed.toStdString(), {}, {}});
+         },
+         "", "%1 already exists"},
     };
-    for (const auto& [name, build] : builders) {
-        SCOPED_TRACE(name);
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("data.bin"));
-        QFile empty(out);
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        EXPECT_TRUE(build(out));
-        Db db(out);
-        EXPECT_EQ(db.one("SELECT count(*) FROM ruote"), 11);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+    for (const auto& b : builders) {
+        for (const QByteArray& bytes : {QByteArray(), QByteArray("x")}) {
+            SCOPED_TRACE(std::string(b.name) + ", bytes: " + std::to_string(bytes.size()));
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("data.bin"));
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            EXPECT_EQ(b.build(out), QString::fromLatin1(bytes.isEmpty() ? b.saysMade : b.saysLeft).replace(QStringLiteral("%1"), out).toStdString());
+            if (bytes.isEmpty()) {
+                Db db(out);
+                EXPECT_EQ(db.one("SELECT count(*) FROM ruote"), 11);
+            } else {
+                EXPECT_EQ(testsupport::readAll(out), bytes);
+            }
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <optional>
 #include <utility>
 
@@ -18,13 +19,28 @@ using namespace coretest;
 namespace {
 struct RenameRace;
 RenameRace* gRenameRace = nullptr;
+// What the file system cannot do while a test says so: rename without replacing (some cannot),
+// and remove a name of a file that has another one (a folder may refuse a removal).
+struct FileSystemLimits {
+    bool noRenameNoReplace = false;
+    bool keepsLinkedNames = false;
+};
+FileSystemLimits gLimits;
+struct LimitsScope {
+    explicit LimitsScope(FileSystemLimits limits) { gLimits = limits; }
+    ~LimitsScope() { gLimits = {}; }
+    LimitsScope(const LimitsScope&) = delete;
+    LimitsScope& operator=(const LimitsScope&) = delete;
+};
 
 // Another program at work on a file while start-up moves files, for as long as this lives:
-// `before` runs as the first rename that names `path` begins, `after` once it is done. The renames
-// are the moments a replacement acts at, so the race runs the same way every time.
+// `before` runs as the first plain rename that names `path` begins (the empty file moved aside),
+// `after` once it is done, and `named` once a later rename that never replaces gave `path` to a
+// file (the copy taking the name). Those are the moments a replacement acts at, so the race runs
+// the same way every time.
 struct RenameRace {
-    RenameRace(const QString& file, std::function<void()> atStart, std::function<void()> atEnd)
-        : path(QFile::encodeName(file)), before(std::move(atStart)), after(std::move(atEnd))
+    RenameRace(const QString& file, std::function<void()> atStart, std::function<void()> atEnd, std::function<void()> atNamed = {})
+        : path(QFile::encodeName(file)), before(std::move(atStart)), after(std::move(atEnd)), named(std::move(atNamed))
     {
         gRenameRace = this;
     }
@@ -36,15 +52,18 @@ struct RenameRace {
     RenameRace(const RenameRace&) = delete;
     RenameRace& operator=(const RenameRace&) = delete;
     QByteArray path;
-    std::function<void()> before, after;
+    std::function<void()> before, after, named;
+    bool renamed = false;
 };
 } // namespace
 
-// Every rename of this test program passes here, and on to the C library's.
+// Every plain rename of this test program passes here, and on to the C library's.
 extern "C" int rename(const char* from, const char* to) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-    RenameRace* race = gRenameRace && (gRenameRace->path == from || gRenameRace->path == to) ? std::exchange(gRenameRace, nullptr) : nullptr;
+    RenameRace* race = gRenameRace && !gRenameRace->renamed && (gRenameRace->path == from || gRenameRace->path == to) ? gRenameRace : nullptr;
+    if (race)
+        race->renamed = true;
     if (race && race->before)
         race->before();
     const int result = real(from, to);
@@ -53,6 +72,38 @@ extern "C" int rename(const char* from, const char* to) noexcept
         race->after();
     errno = error;
     return result;
+}
+
+// So does every rename that never replaces,
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(dlsym(RTLD_NEXT, "renameat2"));
+    if (gLimits.noRenameNoReplace && (flags & RENAME_NOREPLACE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    const int error = errno;
+    RenameRace* race = gRenameRace;
+    if (result == 0 && race && race->renamed && race->path == to) {
+        gRenameRace = nullptr;
+        if (race->named)
+            race->named();
+    }
+    errno = error;
+    return result;
+}
+
+// and every removal of a name.
+extern "C" int unlink(const char* path) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    struct stat st;
+    if (gLimits.keepsLinkedNames && ::stat(path, &st) == 0 && st.st_nlink > 1) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(path);
 }
 
 namespace {
@@ -98,6 +149,18 @@ protected:
         return rc4.DecryptString(hex, mDB::settingsKey(), true);
     }
 };
+
+// The box of a start-up with no database to open nor to copy: the connection box, the program's
+// database that is missing too, and how to make it.
+QString noDatabaseBox(const QString& user, const QString& shipped, const QString& howToMake)
+{
+    return QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n") + user
+           + QStringLiteral("\r\nIl Database del programma da cui copiarlo manca o è vuoto:\r\n") + shipped + QStringLiteral("\r\n")
+           + howToMake;
+}
+// A program folder that is not build/bin of its project (./run.sh does not make its database).
+const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
+                                        RUVELLO_SOURCE_DIR "/build/bin");
 
 TEST_F(Startup, SetDBParamsBuildsTheConnectionStringToTheUsersDatabase)
 {
@@ -232,14 +295,17 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
         QByteArray there;  // the user's file before the copy (empty: a file of 0 bytes)
         QByteArray filled; // written into the user's file as a rename of it begins ("" = none)
         QByteArray made;   // a new user's file made once that rename is done ("" = none)
+        QByteArray late;   // written as the copy takes the name, by a program that had the empty file open ("" = none)
         std::string after; // the user's file at the end
         std::string kept;  // the one other file left beside it ("" = none)
     } cases[] = {
-        {"an empty file", "", "", "", "<the copy>", ""},
-        {"a file that holds data", "user data", "", "", "user data", ""},
-        {"an empty file filled as the copy comes", "", "filled", "", "filled", ""},
-        {"a file made once the empty one went", "", "", "made", "made", ""},
-        {"both: the filled one is kept aside", "", "filled", "made", "made", "filled"},
+        {"an empty file", "", "", "", "", "<the copy>", ""},
+        {"a file that holds data", "user data", "", "", "", "user data", ""},
+        {"a file of one byte", "x", "", "", "", "x", ""},
+        {"an empty file filled as the copy comes", "", "filled", "", "", "filled", ""},
+        {"a file made once the empty one went", "", "", "made", "", "made", ""},
+        {"both: the filled one is kept aside", "", "filled", "made", "", "made", "filled"},
+        {"an empty file written to once the copy took its name", "", "", "", "late", "<the copy>", "late"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -250,6 +316,8 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.there);
         }
+        QFile openBefore(target);
+        ASSERT_TRUE(openBefore.open(QIODevice::Append));
         const RenameRace race(
             target,
             [&] {
@@ -261,6 +329,11 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
                 QFile f(target);
                 if (!c.made.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                     f.write(c.made);
+            },
+            [&] {
+                if (!c.late.isEmpty()) {
+                    ASSERT_TRUE(openBefore.write(c.late) == c.late.size() && openBefore.flush());
+                }
             });
         testing::internal::CaptureStderr();
         const bool made = mMain::copyDatabase(shipped.path(), target);
@@ -276,6 +349,55 @@ TEST_F(Startup, TheCopyNeverReplacesAFileThatHoldsData)
             ASSERT_EQ(others.size(), 1);
             EXPECT_EQ(contentOf(userHome.filePath(others[0])), c.kept);
             EXPECT_EQ(said, "ruvello: a database filled meanwhile is kept at " + userHome.filePath(others[0]).toStdString() + "\n");
+        }
+    }
+}
+
+// A file system that cannot rename without replacing: the copy is linked to its name and its
+// temporary name removed; one that cannot be removed is said.
+TEST_F(Startup, WhereRenamesCannotRefuseToReplaceTheCopyIsLinked)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const struct {
+        const char* why;
+        bool emptyThere; // else nothing has the name
+        bool removable;
+    } cases[] = {
+        {"no file", false, true},
+        {"an empty file", true, true},
+        {"no file, and a name that cannot be removed", false, false},
+        {"an empty file, and a name that cannot be removed", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir userHome;
+        const QString target = userHome.filePath(QStringLiteral("data.bin"));
+        if (c.emptyThere) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        bool made = false;
+        std::string said;
+        {
+            // The name refused is the copy's temporary one, once linked to the target.
+            const LimitsScope limits({.noRenameNoReplace = true, .keepsLinkedNames = !c.removable});
+            testing::internal::CaptureStderr();
+            made = mMain::copyDatabase(shipped.path(), target);
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_TRUE(made);
+        QStringList others = QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(testsupport::readAll(target), shippedBytes);
+        others.removeOne(QStringLiteral("data.bin"));
+        if (c.removable) {
+            EXPECT_EQ(others, QStringList{});
+            EXPECT_EQ(said, "");
+        } else {
+            ASSERT_EQ(others.size(), 1);
+            EXPECT_EQ(QFileInfo(userHome.filePath(others[0])).size(), shippedBytes.size()); // the copy's second name
+            EXPECT_EQ(said, "ruvello: cannot remove the temporary name " + userHome.filePath(others[0]).toStdString() + "\n");
         }
     }
 }
@@ -301,20 +423,20 @@ TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Startup, MissingDatabaseShowsTheConnectionMessageAndEndsTheProgram)
+// No database in the data folder nor in the program folder: the box names both and says how to
+// make one, and nothing is made.
+TEST_F(Startup, MissingDatabaseSaysHowToMakeItAndEndsTheProgram)
 {
     QTemporaryDir folder;
     startFrom(folder.path());
     installWindows();
     const mMain::StartResult r = mMain::Main();
     EXPECT_FALSE(r.running);
-    EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+    const QString path = folder.path() + QStringLiteral("/data.bin");
+    EXPECT_EQ(boxes.lines(), QStringList{noDatabaseBox(path, path, kCopyOne)});
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0")); // the database holds nothing it needs
-    EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
-                                 + folder.path() + QStringLiteral("/data.bin"));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data.bin"))));
+    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(calls.empty()); // no window was made
     EXPECT_FALSE(gConnection);
 }
@@ -332,6 +454,13 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(4096, 'x'));
+         }},
+        // One byte is data already: the file is no empty one to replace.
+        {"one byte",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("x");
          }},
         {"another program's database",
          [](const QString& path) {
@@ -368,8 +497,9 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 }
 
 // A file of 0 bytes holds no data, so it counts as missing: an empty user's database is replaced
-// by the shipped one; an empty shipped database is never copied, the box says how to make it and
-// nothing is written.
+// by the shipped one; a missing or empty shipped database is never copied, and nothing is
+// written. The box says how to make it: with ./run.sh in the project when the program is its
+// build, else by copying one into the program folder.
 TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
 {
     testsupport::FixtureDb good;
@@ -377,16 +507,22 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
     const QByteArray goodBytes = testsupport::readAll(good.path());
     const QString key = mDB::settingsKey();
     accept = false;
+    enum class Shipped { Good, Empty, Missing };
     const struct {
         const char* why;
-        bool userEmpty;    // else the user has no database
-        bool shippedEmpty; // else the shipped database is good
+        bool userEmpty;  // else the user has no database
+        Shipped shipped;
         bool oneFolder;    // the program and the user's data share a folder (and the empty file)
+        bool projectBuild; // the program folder is the project's build/bin
     } cases[] = {
-        {"an empty user's database and a good shipped one", true, false, false},
-        {"both empty", true, true, false},
-        {"both empty, in one folder", true, true, true},
-        {"no user's database and an empty shipped one", false, true, false},
+        {"an empty user's database and a good shipped one", true, Shipped::Good, false, false},
+        {"both empty", true, Shipped::Empty, false, false},
+        {"both empty, in one folder", true, Shipped::Empty, true, false},
+        {"no user's database and an empty shipped one", false, Shipped::Empty, false, false},
+        {"an empty user's database and none shipped", true, Shipped::Missing, false, false},
+        {"no database at all", false, Shipped::Missing, false, false},
+        {"no database at all, in the project's build", false, Shipped::Missing, false, true},
+        {"both empty, in the project's build", true, Shipped::Empty, false, true},
     };
     auto makeEmpty = [](const QString& path) {
         QFile f(path);
@@ -394,11 +530,18 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        QTemporaryDir emptyProgram, userHome;
-        const QString programAt = c.shippedEmpty ? emptyProgram.path() : good.folder();
+        QTemporaryDir project, userHome;
+        QString programAt = good.folder();
+        if (c.projectBuild) {
+            programAt = project.filePath(QStringLiteral("build/bin"));
+            ASSERT_TRUE(QDir().mkpath(programAt));
+            mMain::setProjectFolder(project.path());
+        } else if (c.shipped != Shipped::Good) {
+            programAt = project.path();
+        }
         const QString dataAt = c.oneFolder ? programAt : userHome.path();
         const QString shipped = programAt + QStringLiteral("/data.bin"), user = dataAt + QStringLiteral("/data.bin");
-        if (c.shippedEmpty)
+        if (c.shipped == Shipped::Empty)
             makeEmpty(shipped);
         if (c.userEmpty)
             makeEmpty(user);
@@ -407,7 +550,7 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
         boxes.shown.clear();
         calls.clear();
         const mMain::StartResult r = mMain::Main();
-        if (!c.shippedEmpty) {
+        if (c.shipped == Shipped::Good) {
             // The notice is declined, so nothing is written to the copy.
             EXPECT_EQ(r.exitStatus, mMain::ExitNoticeDeclined);
             EXPECT_EQ(calls, (std::vector<std::string>{"load", "notice:Ruvello VIZU v4.0.0", "discard"}));
@@ -416,17 +559,19 @@ TEST_F(Startup, AnEmptyDatabaseFileCountsAsMissing)
         } else {
             EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
             // The box names the program that misses its database, wherever it was built.
-            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Manca il Database del programma:\r\n") + shipped +
-                                                 QStringLiteral("\r\nPer crearlo eseguire ./run.sh\r\n(cartella del programma: ") +
-                                                 programAt + QStringLiteral(").")});
+            const QString howToMake = c.projectBuild
+                                          ? QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
+                                          : kCopyOne;
+            EXPECT_EQ(boxes.lines(), QStringList{noDatabaseBox(user, shipped, howToMake)});
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
             EXPECT_TRUE(calls.empty());
             EXPECT_FALSE(gConnection);
+            EXPECT_EQ(QFileInfo::exists(shipped), c.shipped == Shipped::Empty || c.oneFolder);
             EXPECT_EQ(QFileInfo(shipped).size(), 0);
             EXPECT_EQ(QFileInfo(user).size(), 0);
         }
         EXPECT_EQ(QDir(dataAt).entryList(QDir::Files | QDir::Hidden),
-                  c.userEmpty || !c.shippedEmpty ? QStringList{QStringLiteral("data.bin")} : QStringList{});
+                  c.userEmpty || c.shipped == Shipped::Good ? QStringList{QStringLiteral("data.bin")} : QStringList{});
         mMain::resetProgramState();
         mDB::setSettingsKey(key);
         log.apply();

@@ -453,13 +453,7 @@ TEST(StoricoUpdate, ALargeImportRaisesTheArchiveCounterOnce)
     EXPECT_EQ(t.run(all, 1000), 1100);
     EXPECT_EQ(testsupport::archiveChanges(*t.cn), start + 991);
     EXPECT_EQ(testsupport::storicoTriggers(*t.cn), triggers);
-    for (const char* single : {"INSERT INTO storico (concorsoNumero,dtEstr,ruota,estr1,estr2,estr3,estr4,estr5) "
-                               "VALUES (1,'2026-01-02','BA',1,2,3,4,5)",
-                               "UPDATE storico SET estr1=90 WHERE dtEstr='2026-01-02'", "DELETE FROM storico WHERE dtEstr='2026-01-02'"}) {
-        const qint64 before = testsupport::archiveChanges(*t.cn);
-        ASSERT_TRUE(t.cn->Execute(Variant(QString::fromLatin1(single)))) << single;
-        EXPECT_EQ(testsupport::archiveChanges(*t.cn), before + 1) << single;
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::expectEachDrawWriteRaisesTheCounterByOne(*t.cn, QStringLiteral("2026-01-02")));
 
     // A draw stored twice shows when its unique index is made; another program's read holds the
     // commit back.
