@@ -28,6 +28,20 @@ QString logPath()
     return folder + u'/' + name;
 }
 
+// Whether the run's try on now cannot stand (the draws changed, or a read was refused): what
+// failed in it is the change's or the refusal's, which the try's end says.
+bool explainedByTry()
+{
+    ArchiveTry* attempt = ArchiveTry::current();
+    return attempt && attempt->check() != ArchiveTry::Outcome::Stands;
+}
+
+void show(rt::BoxKind kind, const QString& prompt)
+{
+    if (!explainedByTry())
+        rt::showBox({kind, title(), prompt});
+}
+
 } // namespace
 
 // ---- Error log and message boxes ----
@@ -47,10 +61,8 @@ void LogError(QString& label, const RtError& err, bool silent)
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     }
     // During a run's try, a failure met after a read the database refused, or once the draws
-    // changed (a row read a moment before is gone), shows no box of its own: the try's end speaks
-    // for it, once (it reads again, or says why the run ended).
-    ArchiveTry* attempt = ArchiveTry::current();
-    if (!silent && !(attempt && attempt->check() != ArchiveTry::Outcome::Stands))
+    // changed (a row read a moment before is gone), shows no box of its own (MsgError).
+    if (!silent)
         MsgError(record);
 }
 
@@ -72,9 +84,9 @@ bool MsgAsk(const QString& prompt)
 {
     return rt::showBox({rt::BoxKind::Question, title(), prompt}) == rt::BoxAnswer::Yes;
 }
-void MsgError(const QString& prompt) { rt::showBox({rt::BoxKind::Error, title(), prompt}); }
-void MsgInfo(const QString& prompt) { rt::showBox({rt::BoxKind::Information, title(), prompt}); }
-void MsgWarning(const QString& prompt) { rt::showBox({rt::BoxKind::Warning, title(), prompt}); }
+void MsgError(const QString& prompt) { show(rt::BoxKind::Error, prompt); }
+void MsgInfo(const QString& prompt) { show(rt::BoxKind::Information, prompt); }
+void MsgWarning(const QString& prompt) { show(rt::BoxKind::Warning, prompt); }
 
 // ---- Dates ----
 

@@ -45,6 +45,9 @@ void TrapVoid(const QString& label, F&& body, bool silent = false)
 
 // Yes/No question with the application title; true only for an explicit Yes.
 bool MsgAsk(const QString& prompt);
+// The boxes below, during a run's try whose draws changed or whose read the database refused,
+// show nothing: the try's end says why the run did not give its result, once (it reads again, or
+// one box gives the reason).
 void MsgError(const QString& prompt);
 void MsgInfo(const QString& prompt);
 void MsgWarning(const QString& prompt);

@@ -35,15 +35,21 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
         run.releaseKept(kept);
         if (n > 1)
             showAsBefore();
-        ArchiveTry attempt;
-        // A mark that cannot be read: nothing would be read either.
-        const bool toTheEnd = !attempt.refused() && read([&attempt] { return attempt.check() != Outcome::Stands; });
-        const Outcome outcome = attempt.check();
+        bool toTheEnd = false;
+        Outcome outcome = Outcome::Stands;
+        QString reason;
+        {
+            ArchiveTry attempt;
+            // A mark that cannot be read: nothing would be read either.
+            toTheEnd = !attempt.refused() && read([&attempt] { return attempt.check() != Outcome::Stands; });
+            outcome = attempt.check();
+            reason = attempt.reason();
+        } // the try is over: the boxes below are the run's own
         if (!run.mayGoOn())
             return false;
         if (outcome == Outcome::Refused) {
             showAsBefore();
-            ArchiveTry::sayRefused(attempt.reason());
+            ArchiveTry::sayRefused(reason);
             return false;
         }
         if (outcome == Outcome::Stands) {
