@@ -641,10 +641,6 @@ std::optional<AIRunSettings> fAI2::readRunSettings()
         return refuse(m_chkInput[0], QStringLiteral("Selezionare almeno un Input!"));
     if (GetTargetCount() == 0)
         return refuse(m_chkOutput[0], QStringLiteral("Selezionare almeno un Output!"));
-    const std::optional<double> rate = fieldNumber(m_txtLearningRate->text());
-    if (!rate || !std::isfinite(*rate) || *rate <= 0)
-        return refuse(m_txtLearningRate, QStringLiteral("Il learning rate deve essere un numero maggiore di 0!"));
-    s.network.learningRate = *rate;
     const std::optional<double> examples = examplesField();
     if (!examples || *examples < 2)
         return refuse(m_txtNumTrainingSet, QStringLiteral("La quantità minima di esempi per l'addestramento è 2!"));
@@ -652,6 +648,12 @@ std::optional<AIRunSettings> fAI2::readRunSettings()
         return refuse(m_txtNumTrainingSet,
                       QStringLiteral("L'archivio non contiene abbastanza estrazioni per gli esempi richiesti!"));
     s.examples = qint32(rt::roundHalfEven(*examples));
+    // The automatic rate is the one for the examples as typed, whatever the field showed before.
+    const std::optional<double> rate =
+        fieldNumber(m_chkLearningRate->isChecked() ? m_txtLearningRate->text() : automaticLearningRate());
+    if (!rate || !std::isfinite(*rate) || *rate <= 0)
+        return refuse(m_txtLearningRate, QStringLiteral("Il learning rate deve essere un numero maggiore di 0!"));
+    s.network.learningRate = *rate;
     if (m_chkMaxEpoch->isChecked()) {
         const std::optional<double> read = rt::checkedNumber(m_txtMaxEpoch->text(), rt::NumberForm::Leading);
         const double e = read ? rt::roundHalfEven(*read) : 0;

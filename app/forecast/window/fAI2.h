@@ -145,15 +145,17 @@ private:
     // `loaded`: false when the builder could not load the examples; `used`: the examples trained on.
     DynArray<double> Previsione(rt::RunGuard::Run& run, const AIRunSettings& settings, const QString& alias, bool sortAsc,
                                 QString& endDate, bool& loaded, qint32& used);
-    QString BuildReportHeader() const;
+    // The report's head: the period on screen and the network's sizes and `learningRate`, those
+    // the run trains with.
+    QString BuildReportHeader(double learningRate) const;
     QString convergenceLine(int wheel, const QStringList& selected);
     void msgDebug(const QString& text, bool clear = false);
     // Shows `report` whole, as the report of the window.
     void showReport(const QString& report);
     // What a run shows and chooses: the report with the user's place in it, the period, the
-    // training plot, and what the automatic mode sets (the wheels, the training type, early stop,
-    // the removal of drawn numbers, the learning rate, its ranking). Kept at the click, and shown
-    // again when the run ends without one state of the archive.
+    // training plot, and the fields the automatic mode sets (the wheels, the training type, early
+    // stop, the removal of drawn numbers and over how many draws, the learning rate). Kept at the
+    // click, and shown again when the run ends without one state of the archive.
     struct Shown {
         QString report;
         ui::TextPlace reportPlace;
@@ -161,9 +163,9 @@ private:
         ctlPlot::Picture plot;
         QStringList wheels;
         short trainingType = 0;
-        bool earlyStop = false, removeDrawn = false, automatic = false;
-        QString drawnBack, learningRate;
-        std::vector<BestSelAIItem> ranking;
+        bool earlyStop = false, removeDrawn = false;
+        QString removeDrawnDraws; // its field: over how many draws back
+        QString learningRate;
     };
     Shown onScreen() const;
     void showAgain(const Shown& before);

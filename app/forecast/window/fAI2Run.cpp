@@ -142,10 +142,8 @@ fAI2::Shown fAI2::onScreen() const
             .trainingType = eTrainingType,
             .earlyStop = m_chkEarlyStop->isChecked(),
             .removeDrawn = m_chkEscludiSortiti->isChecked(),
-            .automatic = bAutomatic,
-            .drawnBack = m_txtSortiti->text(),
-            .learningRate = m_txtLearningRate->text(),
-            .ranking = aBestSel};
+            .removeDrawnDraws = m_txtSortiti->text(),
+            .learningRate = m_txtLearningRate->text()};
 }
 
 void fAI2::showAgain(const Shown& before)
@@ -160,10 +158,8 @@ void fAI2::showAgain(const Shown& before)
     m_optTrainingTp[size_t(eTrainingType)]->setChecked(true);
     m_chkEarlyStop->setChecked(before.earlyStop);
     m_chkEscludiSortiti->setChecked(before.removeDrawn);
-    m_txtSortiti->setText(before.drawnBack);
+    m_txtSortiti->setText(before.removeDrawnDraws);
     m_txtLearningRate->setText(before.learningRate);
-    bAutomatic = before.automatic;
-    aBestSel = before.ranking;
 }
 
 DynArray<double> fAI2::StringToArrayDbl(const QString& text, const QString& sep)
@@ -177,7 +173,7 @@ DynArray<double> fAI2::StringToArrayDbl(const QString& text, const QString& sep)
 
 QString fAI2::endDateText() const { return m_dtpA->text(); }
 
-QString fAI2::BuildReportHeader() const
+QString fAI2::BuildReportHeader(double learningRate) const
 {
     const QString mode = m_optTrainingTp[1]->isChecked() ? m_optTrainingTp[1]->text() : m_optTrainingTp[0]->text();
     return QStringList{QStringLiteral("=> Analisi dati da archivio storico dal: ") + m_dtpDa->text() +
@@ -186,7 +182,7 @@ QString fAI2::BuildReportHeader() const
                        QStringLiteral("=> NEURONI INPUT: ") + QString::number(nInput),
                        QStringLiteral("=> NEURONI NASCOSTI: ") + QString::number(nHidden),
                        QStringLiteral("=> NEURONI OUTPUT: ") + QString::number(nOutput),
-                       QStringLiteral("=> LEARNING RATE: ") + m_txtLearningRate->text()}
+                       QStringLiteral("=> LEARNING RATE: ") + rt::numberText(learningRate)}
         .join(kCrLf);
 }
 
@@ -352,7 +348,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod)
                     return false;
                 if (derivePeriod && !setTraininingParam())
                     return false; // it has said why
-                msgDebug(BuildReportHeader(), true);
+                msgDebug(BuildReportHeader(settings->network.learningRate), true);
                 mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."),
                                        QStringLiteral("ricerca"));
                 hourglass = std::make_unique<WaitCursor>();

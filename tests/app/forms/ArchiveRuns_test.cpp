@@ -13,6 +13,8 @@
 #include "controls/Caption.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
+#include "forecast/cVIZU_B.h"
+#include "forecast/window/fAI2.h"
 #include "forms/FormFactory.h"
 #include "forms/WindowKit.h"
 #include "runtime/RunGuard.h"
@@ -498,21 +500,47 @@ TEST_F(ArchiveRuns, ALaterTryThatEndsOnItsOwnShowsWhatTheWindowShowedBefore)
 
 
 // The Markov window's run refused once it has written its matrix (the file held by another
-// program from then on): one box with the reason, and the matrix, the successors, the caption and
-// the report are those of before the click, from before the box shows.
+// program from then on), the drawn numbers to be removed from the forecast: one box with the
+// reason (none of the removal's own), and the matrix, the successors, the caption and the report
+// are those of before the click, the user's place in each included, from before the box shows. A
+// refused "Previsione" leaves the report where the user had it too.
 TEST_F(ArchiveRuns, AMarkovRunRefusedOnceItsMatrixIsWrittenShowsWhatItShowedBefore)
 {
     const RunKind& k = kindNamed("Markov");
     RunKind forecast = k;
     forecast.button = "cmdPrevisioni";
-    const auto report = [this] { return at<QPlainTextEdit>(window, "txtRes")->toPlainText(); };
+    const auto report = [this] { return at<QPlainTextEdit>(window, "txtRes"); };
+    const auto place = [&](int from, int to) {
+        QTextCursor selection(report()->document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        report()->setTextCursor(selection);
+        report()->verticalScrollBar()->setValue(report()->verticalScrollBar()->maximum() / 2);
+        ASSERT_GT(report()->verticalScrollBar()->value(), 0);
+    };
     open(k);
+    window->resize(1024, 600); // the report scrolls
+    windowtest::click(at<QCheckBox>(window, "chkEscludiSortiti"));
+    ASSERT_EQ(at<QLineEdit>(window, "txtSortiti")->text(), QStringLiteral("3"));
     // A wheel more than the run before: its matrix differs from the one shown.
     run(k);
     run(forecast);
     ASSERT_EQ(boxes.lines(), QStringList());
-    const QString forecastBefore = report();
+    const QString forecastBefore = report()->toPlainText();
     run(k);
+    // The user's place: a cell of each grid (a number of the matrix shows its successors), the
+    // matrix scrolled (the successors of one number fit their grid), and a selection in the
+    // scrolled forecast.
+    for (const char* name : {"grdRes", "grdForecast"}) {
+        auto* view = at<ui::GridView>(window, name);
+        view->setCurrentIndex(view->model()->index(view->model()->rowCount() / 2, 1));
+    }
+    auto* matrixView = at<ui::GridView>(window, "grdRes");
+    matrixView->verticalScrollBar()->setValue(matrixView->verticalScrollBar()->maximum() / 2);
+    ASSERT_GT(matrixView->verticalScrollBar()->value(), 0);
+    run(forecast);
+    ASSERT_EQ(boxes.lines(), QStringList());
+    place(10, 40);
     const QString before = shown(k).join(u'|');
     selectFirstWheels(window, 3);
     auto* matrix = at<ui::GridView>(window, "grdRes")->grid();
@@ -532,71 +560,90 @@ TEST_F(ArchiveRuns, AMarkovRunRefusedOnceItsMatrixIsWrittenShowsWhatItShowedBefo
     EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << boxes.text(0).toStdString();
     EXPECT_EQ(atBoxes, QStringList{before});
     EXPECT_EQ(shown(k).join(u'|'), before);
-    // "Previsione" forecasts from the model shown: the one of two wheels, as before the click.
+
+    // "Previsione" refused from its first read: the report and the user's place in it stay.
+    place(5, 25);
+    const QString reportBefore = shown(forecast).join(u'|');
+    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+    ASSERT_TRUE(held->held());
+    run(forecast);
+    held.reset();
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << boxes.text(0).toStdString();
+    EXPECT_EQ(shown(forecast).join(u'|'), reportBefore);
+
+    // "Previsione" forecasts from the model shown: the one of two wheels, as before the click (the
+    // drawn numbers it removes are those of the wheels chosen).
+    selectFirstWheels(window, 2);
     run(forecast);
     EXPECT_EQ(boxes.lines(), QStringList());
-    EXPECT_EQ(report(), forecastBefore);
+    EXPECT_EQ(report()->toPlainText(), forecastBefore);
 }
 
 // The AI forecast's period is derived from the archive its run reads: with the newest draw deleted
-// by another program at the run's first yield, for one wheel and for every wheel, the report's
-// header states the period that the same click states on the archive as it is after the delete,
-// unless the run ends with one box and the window as it was.
+// by another program at the run's first yield (for one wheel and for every wheel), or once the
+// report's header is written (the try reads again), the header states the period that the same
+// click states on the archive as it is after the delete, never the one of before.
 TEST_F(ArchiveRuns, TheAIForecastStatesThePeriodOfTheArchiveItRead)
 {
     const std::shared_ptr<cConnectionDB> other = archive->open();
     ASSERT_TRUE(other);
     const RunKind& k = kindNamed("AI forecast");
     const auto header = [this] { return at<QPlainTextEdit>(window, "txtRes")->toPlainText().section(u'\n', 0, 0).trimmed(); };
-    for (const int wheels : {1, 11}) {
+    const struct {
+        int wheels;
+        bool atFirstYield; // else once the header is written
+    } cases[] = {{1, true}, {11, true}, {1, false}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.wheels) + (c.atFirstYield ? " wheels, first yield" : " wheels, header");
         open(k);
-        selectFirstWheels(window, wheels);
+        selectFirstWheels(window, c.wheels);
         at<QLineEdit>(window, "txtNumTrainingSet")->setText(QStringLiteral("500"));
         run(k);
-        ASSERT_EQ(boxes.lines(), QStringList()) << wheels;
+        ASSERT_EQ(boxes.lines(), QStringList()) << what;
         const QString headerBefore = header();
-        const QString before = shown(k).join(u'|');
         const QString newest = testsupport::newestDrawDate();
         ASSERT_TRUE(gConnection->Execute(
             QStringLiteral("CREATE TEMP TABLE gone AS SELECT * FROM storico WHERE dtEstr='%1'").arg(newest)));
         bool deleted = false;
+        at<QPlainTextEdit>(window, "txtRes")->clear();
         run(k, [&] {
-            if (!deleted) {
+            if (!deleted && (c.atFirstYield || header() == headerBefore)) {
                 deleted = true;
                 testsupport::deleteDraw(newest, other.get());
             }
         });
-        ASSERT_TRUE(deleted) << wheels;
-        ASSERT_EQ(testsupport::drawRows(newest), 0) << wheels;
-        if (boxes.count() == 0) {
-            const QString read = header();
-            run(k);
-            ASSERT_EQ(boxes.lines(), QStringList()) << wheels;
-            EXPECT_EQ(read, header()) << wheels;
-            EXPECT_NE(read, headerBefore) << wheels << ": the period did not move with the archive";
-        } else {
-            EXPECT_EQ(boxes.count(), 1u) << wheels << ": " << boxes.lines().join(u'\n').toStdString();
-            EXPECT_EQ(shown(k).join(u'|'), before) << wheels;
-        }
+        ASSERT_TRUE(deleted) << what;
+        ASSERT_EQ(testsupport::drawRows(newest), 0) << what;
+        EXPECT_EQ(boxes.lines(), QStringList()) << what;
+        const QString read = header();
+        EXPECT_NE(read, headerBefore) << what << ": the period did not move with the archive";
+        run(k);
+        ASSERT_EQ(boxes.lines(), QStringList()) << what;
+        EXPECT_EQ(read, header()) << what;
         ASSERT_TRUE(gConnection->Execute(QStringLiteral("INSERT INTO storico SELECT * FROM temp.gone")));
         ASSERT_TRUE(gConnection->Execute(QStringLiteral("DROP TABLE temp.gone")));
     }
 }
 
 // An automatic run that ends without its result, the draws changing at every yield or the file
-// held by another program from the run's first yield on, leaves the user's own choices as they
-// were (the wheels, the training type, early stop, the removal of drawn numbers, the learning
-// rate), and the report where the user had it, selection and scroll: at its one box and after.
+// held by another program, from the run's first yield on or from the moment it ticked the removal
+// of drawn numbers, leaves the user's own choices as they were (the wheels, the training type,
+// early stop, the removal of drawn numbers and its count, the learning rate), and the report where
+// the user had it, selection and scroll: at its one box and after.
 TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
 {
     const RunKind& k = kindNamed("AI automatic mode");
     const struct {
         const char* what;
         bool held; // else the draws change
+        bool fromTheTick; // else from the first yield
         QString box;
     } obstacles[] = {
-        {"spoiled to the end", false, QStringLiteral("warning|") + kChanged},
-        {"refused", true, kBusy},
+        {"spoiled to the end", false, false, QStringLiteral("warning|") + kChanged},
+        {"refused", true, false, kBusy},
+        {"spoiled once the removal is ticked", false, true, QStringLiteral("warning|") + kChanged},
+        {"refused once the removal is ticked", true, true, kBusy},
     };
     for (const auto& o : obstacles) {
         open(k);
@@ -610,7 +657,7 @@ TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
                 windowtest::click(choice);
         }
         at<QLineEdit>(window, "txtSortiti")->setText(QStringLiteral("5"));
-        at<QLineEdit>(window, "txtLearningRate")->setText(QStringLiteral("0,012"));
+        at<QLineEdit>(window, "txtLearningRate")->setText(QStringLiteral("0,02"));
         auto* report = at<QPlainTextEdit>(window, "txtRes");
         QTextCursor selection(report->document());
         selection.setPosition(10);
@@ -619,8 +666,13 @@ TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
         report->verticalScrollBar()->setValue(report->verticalScrollBar()->maximum() / 2);
         const QString before = shown(k).join(u'|');
 
+        auto* removal = at<QCheckBox>(window, "chkEscludiSortiti");
+        bool on = !o.fromTheTick;
         std::optional<testsupport::DbLock> held;
         run(k, [&] {
+            on = on || removal->isChecked();
+            if (!on)
+                return;
             if (!o.held) {
                 EXPECT_TRUE(gConnection->Execute(
                     QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
@@ -630,11 +682,52 @@ TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
                     held.reset();
             }
         });
+        EXPECT_TRUE(on) << o.what << ": the removal was never ticked";
         held.reset();
         ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
         EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
         EXPECT_EQ(atBoxes, QStringList{before}) << o.what;
         EXPECT_EQ(shown(k).join(u'|'), before) << o.what;
+    }
+}
+
+// The file taken by another program once the first wheel is trained, as the forecast goes on to
+// remove the numbers drawn lately (its first statement): the run ends with the one box that gives
+// the reason (the removal says nothing of its own) and the window as it was.
+TEST_F(ArchiveRuns, AReadRefusedWhileTheDrawnNumbersAreRemovedIsSaidOnce)
+{
+    for (const char* what : {"AI forecast", "AI automatic mode"}) {
+        const RunKind& k = kindNamed(what);
+        open(k);
+        // The automatic mode ticks the removal itself.
+        if (!at<QCheckBox>(window, "chkEscludiSortiti")->isChecked())
+            windowtest::click(at<QCheckBox>(window, "chkEscludiSortiti"));
+        at<QLineEdit>(window, "txtSortiti")->setText(QStringLiteral("3"));
+        run(k);
+        ASSERT_EQ(boxes.lines(), QStringList()) << what;
+        const QString before = shown(k).join(u'|');
+        bool trained = false;
+        std::optional<testsupport::DbLock> held;
+        const QMetaObject::Connection training =
+            QObject::connect(at<cVIZU_B>(window, "NNTLSTM"), &cVIZU_B::ErrorNet, window, [&] { trained = true; });
+        const QMetaObject::Connection reading = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute, window,
+            [&](QString&, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                if (!trained || held)
+                    return;
+                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+                if (!held->held())
+                    held.reset();
+            });
+        run(k);
+        QObject::disconnect(training);
+        QObject::disconnect(reading);
+        ASSERT_TRUE(held) << what;
+        held.reset();
+        ASSERT_EQ(boxes.count(), 1u) << what << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << what << ": " << boxes.text(0).toStdString();
+        EXPECT_EQ(atBoxes, QStringList{before}) << what;
+        EXPECT_EQ(shown(k).join(u'|'), before) << what;
     }
 }
 
@@ -652,4 +745,6 @@ TEST_F(ArchiveRuns, AnAutomaticRunThatCannotDeriveItsPeriodEndsAtItsBox)
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|") + kTooFew});
     EXPECT_EQ(atBoxes, QStringList{before});
     EXPECT_EQ(shown(k).join(u'|'), before);
+    // No wheel was ranked.
+    EXPECT_TRUE(qobject_cast<fAI2*>(window.data())->aBestSel.empty());
 }

@@ -339,6 +339,9 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     EXPECT_GT(epochs, 0);
     EXPECT_LE(epochs, 80);
     EXPECT_EQ(net()->MaxEpoch(), 40);
+    // The rate the header states below, that of the examples as typed (the field showed the one
+    // for the 9 the window opened with).
+    EXPECT_DOUBLE_EQ(net()->LearningRate(), 0.0137);
 
     const QDate end = lastDraw();
     const QStringList lines = reportLines(window->reportText());
