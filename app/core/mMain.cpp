@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -78,6 +79,28 @@ void discardMainWindow()
 } // namespace
 
 void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
+
+const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                   "on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+
+bool displayMissing(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-platform", "--platform", "-display", "--display"})
+            if (std::strcmp(argv[i], option) == 0)
+                return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("xcb:"))
+        return false;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    // A Wayland session, or a Wayland display at its default socket, may be reached without
+    // WAYLAND_DISPLAY.
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/wayland-0"));
+}
 
 QString programFolder() { return folderOverride().isNull() ? rt::programFolder() : folderOverride(); }
 void setProgramFolder(const QString& folder) { folderOverride() = folder; }

@@ -24,7 +24,16 @@ enum ExitStatus : int {
     ExitNoticeDeclined = 5,   // the user did not accept the notice
     ExitNoMainWindow = 6,     // this build has no main window to show
     ExitNoShippedDatabase = 7, // no user's database, and the program's is missing, empty or no database (a box said how to make it)
+    ExitNoDisplay = 8,        // no display to show the windows on (standard error said so)
 };
+
+// True when the windows would have no display to go to, where the windowing system's start
+// would abort the process: the X11 platform (the default) is to be used, no argument names a
+// platform or a display, and the environment names no display, no Wayland session and no
+// Wayland socket at its default place. Anything else is left to the windowing system.
+bool displayMissing(int argc, const char* const* argv);
+// The line standard error gets then.
+extern const char* const kNoDisplayLine;
 
 // The windows start-up shows. Each is optional; without them start-up stops before the notice.
 struct StartupWindows {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <cerrno>
 #include <dlfcn.h>
@@ -800,6 +801,73 @@ TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
     mMain::setStartupWindows(w);
     EXPECT_EQ(mMain::Run(), 0);
     EXPECT_FALSE(gConnection);
+}
+
+// Without a display the program says so on one line and ends with a status of its own, where the
+// windowing system would abort it.
+TEST(StartupWithoutDisplay, TheProgramSaysSoAndEnds)
+{
+    QTemporaryDir runtime, dataHome; // no Wayland socket in the first
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
+    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForFinished(-1));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+    EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); on a machine without "
+              "one, start it in a virtual display: xvfb-run ./run.sh\n");
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+}
+
+// Only where the windowing system cannot start is the display missing: another platform, a
+// display named anywhere, or a Wayland session or socket lets it try.
+TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
+{
+    QTemporaryDir runtime, withSocket;
+    {
+        QFile socket(withSocket.filePath(QStringLiteral("wayland-0"))); // stands for the socket: only its name is looked at
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    }
+    const QByteArray unset; // a null value removes the variable
+    const struct {
+        const char* why;
+        QByteArray platform, display, wayland, session;
+        bool socket; // a Wayland socket at its default place
+        std::vector<const char*> args;
+        bool missing;
+    } cases[] = {
+        {"nothing named", unset, unset, unset, unset, false, {}, true},
+        {"the X11 platform named", "xcb", unset, unset, unset, false, {}, true},
+        {"the X11 platform with options", "xcb:foo", unset, unset, unset, false, {}, true},
+        {"empty names", "", "", "", "", false, {}, true},
+        {"an X11 session without a display", unset, unset, unset, "x11", false, {}, true},
+        {"the tests' platform", "offscreen", unset, unset, unset, false, {}, false},
+        {"Wayland named", "wayland", unset, unset, unset, false, {}, false},
+        {"an X11 display", unset, ":0", unset, unset, false, {}, false},
+        {"a Wayland display", unset, unset, "wayland-1", unset, false, {}, false},
+        {"a Wayland session", unset, unset, unset, "wayland", false, {}, false},
+        {"a Wayland socket", unset, unset, unset, unset, true, {}, false},
+        {"a platform argument", unset, unset, unset, unset, false, {"-platform", "offscreen"}, false},
+        {"a display argument", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"another argument", unset, unset, unset, unset, false, {"-style", "fusion"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        testsupport::EnvScope platform("QT_QPA_PLATFORM", c.platform), display("DISPLAY", c.display),
+            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session),
+            runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(c.socket ? withSocket.path() : runtime.path()));
+        std::vector<const char*> argv{"ruvello"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(mMain::displayMissing(int(argv.size()), argv.data()), c.missing);
+    }
 }
 
 TEST_F(Startup, StoricoDateRangeOfTheShippedArchive)
