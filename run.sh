@@ -5,8 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVELLO_TESTS=OFF
 cmake --build build -j"$(nproc)"
-if [ -x build/bin/ruvello ]; then
-  exec build/bin/ruvello "$@"
-else
-  echo "build/bin/ruvello is not built yet; build/bin/data.bin is ready."
-fi
+# A build that failed has ended the script (set -e): here the program is built. Without a display
+# it says so and ends with status 8.
+exec build/bin/ruvello "$@"

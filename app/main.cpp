@@ -3,9 +3,16 @@
 #include "runtime/Memory.h"
 #include "ui/Application.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     rt::keepFreedMemory();
+    // The windowing system would abort the process: say what is missing instead.
+    if (mMain::displayMissing(argc, argv)) {
+        std::fputs(mMain::kNoDisplayLine, stderr);
+        return mMain::ExitNoDisplay;
+    }
     ui::Application app(argc, argv);
     ProgramWindows::install();
     return mMain::Run();

@@ -26,3 +26,20 @@ function(ruvello_add_test_folder name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;LANG=C.UTF-8;RUVELLO_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/user-data"
     TIMEOUT 1200)
 endfunction()
+
+# `value` as it is written inside a C string literal: backslashes, quotes and line ends escaped.
+function(ruvello_c_string out value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  string(REPLACE "\n" "\\n" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The build settings header from its template. Each text goes into a string literal as
+# <name>_C, escaped: a project folder may have a quote or a backslash in its name.
+function(ruvello_build_settings template output)
+  foreach(name RUVELLO_SETTINGS_KEY RUVELLO_ARCHIVE_URL RUVELLO_UPDATE_URL RUVELLO_UPDATE_PUBKEY PROJECT_SOURCE_DIR)
+    ruvello_c_string(${name}_C "${${name}}")
+  endforeach()
+  configure_file(${template} ${output} @ONLY)
+endfunction()

@@ -6,6 +6,7 @@
 #include "mPrecarica.h"
 
 #include "BuildSettings.h"
+#include "ado/Connection.h"
 #include "components/ArchiveMark.h"
 #include "components/EmptyFile.h"
 #include "connector/cConnectionDB.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -78,6 +80,28 @@ void discardMainWindow()
 
 void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 
+const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                   "on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+
+bool displayMissing(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-platform", "--platform", "-display", "--display"})
+            if (std::strcmp(argv[i], option) == 0)
+                return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("xcb:"))
+        return false;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    // A Wayland session, or a Wayland display at its default socket, may be reached without
+    // WAYLAND_DISPLAY.
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/wayland-0"));
+}
+
 QString programFolder() { return folderOverride().isNull() ? rt::programFolder() : folderOverride(); }
 void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 QString projectFolder() { return projectOverride().isNull() ? QStringLiteral(RUVELLO_PROJECT_FOLDER) : projectOverride(); }
@@ -124,7 +148,6 @@ namespace {
 // An empty file counts as missing; anything else at the path, a damaged database too, is left to
 // the user.
 std::filesystem::path nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-bool isEmptyFile(const QString& path) { return emptyfile::isEmptyFile(nativePath(path)); }
 bool holdsData(const QString& path) { return emptyfile::holdsData(nativePath(path)); }
 
 void reportCopyFailure(const QString& what, const QString& path)
@@ -166,8 +189,10 @@ bool renameNoReplace(const QString& from, const QString& to)
 
 // Gives `part` the name `to` when what has that name holds no data. Another program may fill or
 // make the file meanwhile, so the empty file is moved aside under a fresh name of our own and
-// looked at there, and the copy takes the name only while nothing has it. A program that had the
-// empty file open can still write to it until the copy has the name: it is looked at again then.
+// looked at there, and the copy takes the name only while nothing has it. A program that has the
+// empty file open can write to it at any time: the look once the copy has the name keeps what it
+// wrote until then, but what it writes later goes to the file aside, which is removed. That look
+// narrows the gap to the moment between it and the removal; it does not close it.
 bool replaceEmpty(const QString& part, const QString& to)
 {
     if (holdsData(to))
@@ -204,35 +229,87 @@ QString userDatabase() { return QDir(SysParam.dataPath).filePath(SysParam.dbFile
 const QString kNoConnection = QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:");
 
 // The connection box, then what the program folder misses and how to make it: ./run.sh makes it
-// in the project's build/bin only, so a program folder anywhere else needs one copied into it.
+// in the project's build/bin only, and only where nothing holds that name, so a file there that
+// is no database has to be moved aside first; a program folder anywhere else needs one copied
+// into it.
 QString noDatabaseText()
 {
     const QString project = projectFolder();
     const QString built = QDir(project).filePath(QStringLiteral("build/bin"));
     const QString here = QFileInfo(SysParam.appPath).canonicalFilePath();
-    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase()
-        + QStringLiteral("\r\nIl Database del programma da cui copiarlo manca o è vuoto:\r\n") + shippedDatabase();
-    if (!here.isEmpty() && here == QFileInfo(built).canonicalFilePath())
-        return text + QStringLiteral("\r\nPer crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project;
-    return text + QStringLiteral("\r\nCopiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
+    const bool inProject = !here.isEmpty() && here == QFileInfo(built).canonicalFilePath();
+    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase() + QStringLiteral("\r\n");
+    if (holdsData(shippedDatabase())) {
+        const QString other = text + QStringLiteral("Il file da cui copiarlo non si può leggere o non è un Database del programma:\r\n")
+            + shippedDatabase();
+        if (inProject)
+            return other + QStringLiteral("\r\nSpostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project;
+        return other + QStringLiteral("\r\nSostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
+    }
+    const QString missing = text + QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n") + shippedDatabase();
+    if (inProject)
+        return missing + QStringLiteral("\r\nPer crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project;
+    return missing + QStringLiteral("\r\nCopiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
 }
+
+// The user may not read the file, or not search a folder on its way.
+bool refusedToUser(const QString& path)
+{
+    // Not blocking: whatever the name is, it is only opened and closed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
+// Why the user's database that is there did not open and what to do, as a line of the connection
+// box; empty when the file itself tells nothing (a missing one was said when it was not copied).
+QString whyNotOpened(const QString& path)
+{
+    if (!holdsData(path))
+        return {};
+    if (refusedToUser(path))
+        return QStringLiteral("Il file o la sua cartella non si possono leggere: concedere all'utente i permessi di lettura e scrittura.");
+    if (!isProgramDatabase(path))
+        return QStringLiteral("Il file non è un Database del programma: spostarlo altrove (ad esempio con mv data.bin data.bin.old "
+                              "nella sua cartella) e riavviare il programma.");
+    return {};
+}
+
+// The tables start-up reads, the draws among them: a database holding all three is the program's.
+const QString kArchiveTables = QStringLiteral(
+    "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name) IN ('storico','ruote','tcfg')");
+bool holdsArchive(const ado::RecordsetPtr& rs) { return rs && !rs->EOF_() && rs->value(0).toInt() == 3; }
 } // namespace
 
-bool provideUserDatabase()
+bool isProgramDatabase(const QString& path)
+{
+    try {
+        ado::Connection cn;
+        cn.Open(QStringLiteral("Database=") + path + QStringLiteral(";ReadOnly=1;Timeout=1000;"));
+        return holdsArchive(cn.Execute(kArchiveTables));
+    } catch (const std::exception&) {
+        return false; // no database, or one that cannot be read
+    }
+}
+
+UserDatabase provideUserDatabase()
 {
     const QString target = userDatabase();
     if (holdsData(target))
-        return true;
+        return UserDatabase::There;
     const QString shipped = shippedDatabase();
-    if (!QFileInfo(shipped).isFile() || isEmptyFile(shipped)) {
+    if (!isProgramDatabase(shipped)) {
         reportCopyFailure(QStringLiteral("no database to copy at"), shipped);
-        return false;
+        return UserDatabase::NothingToCopy;
     }
     if (!QDir().mkpath(SysParam.dataPath)) {
         reportCopyFailure(QStringLiteral("cannot make the folder"), SysParam.dataPath);
-        return false;
+        return UserDatabase::NotCopied;
     }
-    return copyDatabase(shipped, target);
+    return copyDatabase(shipped, target) ? UserDatabase::There : UserDatabase::NotCopied;
 }
 
 bool copyDatabase(const QString& from, const QString& to)
@@ -254,24 +331,15 @@ bool copyDatabase(const QString& from, const QString& to)
 
 void ResetConnection() { gConnection.reset(); }
 
-namespace {
-// The engine opens any empty file as an empty database: the program's database is one that
-// holds the tables start-up reads.
-bool holdsArchive(cConnectionDB& cn)
-{
-    const ado::RecordsetPtr rs = cn.rsGetSQL(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name) IN ('storico','ruote','tcfg')"));
-    return rs && !rs->EOF_() && rs->value(0).toInt() == 3;
-}
-} // namespace
-
 bool CnOpen()
 {
     return mFunctions::Trap(QStringLiteral("mMain.CnOpen()"), false, [] {
         ResetConnection();
         gConnection = std::make_shared<cConnectionDB>();
         gConnection->setConnectionString(SysParam.connectionString);
-        if (!gConnection->connectionOpen() || !holdsArchive(*gConnection))
+        // The engine opens any empty file as an empty database: the program's database is one
+        // that holds the tables start-up reads.
+        if (!gConnection->connectionOpen() || !holdsArchive(gConnection->rsGetSQL(kArchiveTables)))
             return false;
         // A database made by an older build gets the archive's change counter here.
         tessaro::keepArchiveCounter(*gConnection);
@@ -351,15 +419,17 @@ StartResult Main()
     mFunctions::setApplicationTitle(kProductTitle + QStringLiteral(" VIZU ") + SysParam.versionText);
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
-    // When it fails, opening the database fails and says where it was looked for; but without a
-    // database in the program folder the user is also told how to make it (a build makes it again
-    // when it is missing or empty).
-    if (!provideUserDatabase() && !holdsData(shippedDatabase())) {
+    // When the copy fails, opening the database fails and says where it was looked for; but
+    // without a database in the program folder the user is also told how to make one.
+    if (provideUserDatabase() == UserDatabase::NothingToCopy) {
         mFunctions::MsgError(noDatabaseText());
         return {false, ExitNoShippedDatabase};
     }
     if (!CnOpen()) {
-        mFunctions::MsgError(kNoConnection + QStringLiteral("\r\n") + userDatabase());
+        // The file is left as it is: it may be the user's work, the user moves it aside.
+        const QString why = whyNotOpened(userDatabase());
+        mFunctions::MsgError(kNoConnection + QStringLiteral("\r\n") + userDatabase()
+                             + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why));
         ResetConnection();
         return {false, ExitNoConnection};
     }

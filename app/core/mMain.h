@@ -23,8 +23,17 @@ enum ExitStatus : int {
     ExitEndedByMainWindow = 4, // the main window's load ended the program (an update started)
     ExitNoticeDeclined = 5,   // the user did not accept the notice
     ExitNoMainWindow = 6,     // this build has no main window to show
-    ExitNoShippedDatabase = 7, // no user's database, and the program's is missing or empty (a box said how to make it)
+    ExitNoShippedDatabase = 7, // no user's database, and the program's is missing, empty or no database (a box said how to make it)
+    ExitNoDisplay = 8,        // no display to show the windows on (standard error said so)
 };
+
+// True when the windows would have no display to go to, where the windowing system's start
+// would abort the process: the X11 platform (the default) is to be used, no argument names a
+// platform or a display, and the environment names no display, no Wayland session and no
+// Wayland socket at its default place. Anything else is left to the windowing system.
+bool displayMissing(int argc, const char* const* argv);
+// The line standard error gets then.
+extern const char* const kNoDisplayLine;
 
 // The windows start-up shows. Each is optional; without them start-up stops before the notice.
 struct StartupWindows {
@@ -59,11 +68,17 @@ int Run();
 // Database kind, file name, program folder, the user's data folder and the connection string
 // (to the user's database) into SysParam. Label "mMain.setDBParams()".
 bool setDBParams();
+// A file that opens, read-only, as this program's database: an SQLite database holding the
+// tables start-up reads. Only such a file is copied as the user's database. Nothing is written.
+bool isProgramDatabase(const QString& path);
+// What provideUserDatabase left: a user's database (which may still fail to open), nothing to
+// copy it from, or a copy that could not be made.
+enum class UserDatabase { There, NothingToCopy, NotCopied };
 // After setDBParams: when the user's data folder has no database yet, copies the one shipped in
-// the program folder there. A file of 0 bytes holds no data and counts as missing, there and in
-// the program folder (an empty shipped database is never copied); any other file is never
-// touched. False when the user's database is still missing.
-bool provideUserDatabase();
+// the program folder there, when it is the program's database (isProgramDatabase). A file of 0
+// bytes holds no data and counts as missing in the data folder; any other file there is never
+// touched.
+UserDatabase provideUserDatabase();
 // The database the build made in the program folder.
 QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`

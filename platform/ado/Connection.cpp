@@ -186,7 +186,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a wrong path must fail, not make an empty database.
     // One thread uses a connection, so the engine need not lock around every value read.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access = connectionValue(cs, QStringLiteral("ReadOnly")) == u'1' ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         RtError err = db ? engineError(db) : RtError(RtError::ProviderError, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("Provider"), rc);
         sqlite3_close_v2(db);

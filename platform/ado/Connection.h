@@ -45,7 +45,8 @@ public:
 
 // A connection to an SQLite database, opened from an ODBC-style connection string.
 // Reads "Database=" (the file, which must exist: opening never creates it), "Timeout=" (busy
-// time-out in ms) and "SyncPragma=". One thread uses it. Failures throw RtError.
+// time-out in ms), "SyncPragma=" and "ReadOnly=1" (a connection that can write nothing, not
+// even a journal of its own). One thread uses it. Failures throw RtError.
 // A lock another connection holds is waited for up to the busy time-out, reported to the run
 // time's waits (rt::reportWait) while it lasts. Once a wait has run out, the rest of the action
 // (until the event loop next turns) is refused at once: the lock is still held, and each of its

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <cerrno>
 #include <dlfcn.h>
@@ -229,7 +230,7 @@ TEST_F(Startup, FirstStartCopiesTheShippedDatabaseWhichNeverOverwritesTheUsers)
     SysParam = SysParamRecord{};
     mPrecarica::resetWheelTable();
     ASSERT_TRUE(mMain::setDBParams());
-    EXPECT_TRUE(mMain::provideUserDatabase());
+    EXPECT_EQ(mMain::provideUserDatabase(), mMain::UserDatabase::There);
     EXPECT_EQ(digest(userDb), userDigest);
     EXPECT_TRUE(mMain::Main().running);
     EXPECT_EQ(calls, (std::vector<std::string>{"load", "splash", "show"})); // the user's consent holds
@@ -414,7 +415,7 @@ TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
     startFrom(shipped.folder(), dataAt);
     installWindows();
     ASSERT_TRUE(mMain::setDBParams());
-    EXPECT_FALSE(mMain::provideUserDatabase());
+    EXPECT_EQ(mMain::provideUserDatabase(), mMain::UserDatabase::NotCopied);
     EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
@@ -441,13 +442,23 @@ TEST_F(Startup, MissingDatabaseSaysHowToMakeItAndEndsTheProgram)
     EXPECT_FALSE(gConnection);
 }
 
-// A data.bin that holds something but no archive gets the connection box, as a missing one does,
-// and is left exactly as it was.
+// A user's data.bin that holds something but no archive, or that cannot be read, gets the
+// connection box, as a missing one does, with the reason and what to do; it is left exactly as
+// it was.
 TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 {
+    const QString noDatabase = QStringLiteral("Il file non è un Database del programma: spostarlo altrove (ad esempio con mv data.bin "
+                                              "data.bin.old nella sua cartella) e riavviare il programma.");
+    const QString unreadable =
+        QStringLiteral("Il file o la sua cartella non si possono leggere: concedere all'utente i permessi di lettura e scrittura.");
+    auto programDatabase = [](const QString& path) {
+        testsupport::FixtureDb db;
+        ASSERT_TRUE(QFile::copy(db.path(), path));
+    };
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
+        bool unsearchable = false; // its folder may not be searched while the program starts
     } cases[] = {
         {"bytes that are no database",
          [](const QString& path) {
@@ -472,27 +483,123 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
              cn.connectionClose();
          }},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"the program's database in a folder that cannot be searched", programDatabase, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("data.bin"));
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("Ruvello"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/data.bin");
         c.make(path);
         log.apply();
         const QByteArray bytes = testsupport::readAll(path);
-        startFrom(folder.path());
+        startFrom(folder);
         installWindows();
         boxes.shown.clear();
         calls.clear();
-        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
+        {
+            std::optional<testsupport::FolderPermissions> closed;
+            if (c.unsearchable)
+                closed.emplace(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
+        }
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel "
-                                                            "percorso specificato:\r\n") + path});
+                                                            "percorso specificato:\r\n") + path + QStringLiteral("\r\n")
+                                             + (c.unsearchable ? unreadable : noDatabase)});
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(gConnection);
         EXPECT_EQ(testsupport::readAll(path), bytes);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
         mMain::resetProgramState();
+    }
+}
+
+// A program folder's data.bin that is not the program's database, or that cannot be read, is
+// never copied: the box says so and how to put a good one in its place, and the next start
+// copies the good one.
+TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
+{
+    testsupport::FixtureDb good;
+    log.apply();
+    const QByteArray goodBytes = testsupport::readAll(good.path());
+    const QString key = mDB::settingsKey();
+    auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+    };
+    const struct {
+        const char* why;
+        std::function<void(const QString& path)> make;
+        bool projectBuild = false; // the program folder is the project's build/bin
+        bool unsearchable = false; // the program folder may not be searched while the program starts
+    } cases[] = {
+        {"one byte", write("x")},
+        {"one byte, in the project's build", write("x"), true},
+        {"bytes that are no database", write(QByteArray(4096, 'x'))},
+        {"another program's database",
+         [&](const QString& path) {
+             ASSERT_TRUE(QFile::copy(good.path(), path));
+             cConnectionDB cn;
+             cn.setConnectionString(testsupport::connectionStringFor(path));
+             ASSERT_TRUE(cn.connectionOpen());
+             ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
+             cn.connectionClose();
+         }},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"the program's database in a folder that cannot be searched",
+         [&](const QString& path) { ASSERT_TRUE(QFile::copy(good.path(), path)); }, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir project, userHome;
+        const QString programAt = project.filePath(QStringLiteral("build/bin"));
+        ASSERT_TRUE(QDir().mkpath(programAt));
+        const QString shipped = programAt + QStringLiteral("/data.bin");
+        const QString dataAt = userHome.filePath(QStringLiteral("share/Ruvello")), user = dataAt + QStringLiteral("/data.bin");
+        c.make(shipped);
+        const QByteArray shippedBytes = testsupport::readAll(shipped);
+        startFrom(programAt, dataAt);
+        if (c.projectBuild)
+            mMain::setProjectFolder(project.path());
+        boxes.shown.clear();
+        mMain::StartResult r;
+        std::string said;
+        {
+            std::optional<testsupport::FolderPermissions> closed;
+            if (c.unsearchable)
+                closed.emplace(programAt, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            testing::internal::CaptureStderr();
+            r = mMain::Main();
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+        const QString howToReplace = c.projectBuild
+                                         ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
+                                         : QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
+                                                          RUVELLO_SOURCE_DIR "/build/bin");
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel percorso "
+                                                            "specificato:\r\n") + user
+                                             + QStringLiteral("\r\nIl file da cui copiarlo non si può leggere o non è un Database del "
+                                                              "programma:\r\n") + shipped + QStringLiteral("\r\n") + howToReplace});
+        EXPECT_EQ(said, "ruvello: no database to copy at " + shipped.toStdString() + "\n");
+        EXPECT_FALSE(QFileInfo::exists(userHome.filePath(QStringLiteral("share")))); // nothing made for the user
+        EXPECT_EQ(testsupport::readAll(shipped), shippedBytes);
+
+        // A good database put in its place is copied at the next start.
+        ASSERT_TRUE(QFileInfo(shipped).isDir() ? QDir(shipped).removeRecursively() : QFile::remove(shipped));
+        ASSERT_TRUE(QFile::copy(good.path(), shipped));
+        SysParam = SysParamRecord{};
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow);
+        EXPECT_EQ(testsupport::readAll(user), goodBytes);
+        mMain::resetProgramState();
+        mDB::setSettingsKey(key);
+        log.apply();
     }
 }
 
@@ -694,6 +801,73 @@ TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
     mMain::setStartupWindows(w);
     EXPECT_EQ(mMain::Run(), 0);
     EXPECT_FALSE(gConnection);
+}
+
+// Without a display the program says so on one line and ends with a status of its own, where the
+// windowing system would abort it.
+TEST(StartupWithoutDisplay, TheProgramSaysSoAndEnds)
+{
+    QTemporaryDir runtime, dataHome; // no Wayland socket in the first
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
+    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForFinished(-1));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+    EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); on a machine without "
+              "one, start it in a virtual display: xvfb-run ./run.sh\n");
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+}
+
+// Only where the windowing system cannot start is the display missing: another platform, a
+// display named anywhere, or a Wayland session or socket lets it try.
+TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
+{
+    QTemporaryDir runtime, withSocket;
+    {
+        QFile socket(withSocket.filePath(QStringLiteral("wayland-0"))); // stands for the socket: only its name is looked at
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    }
+    const QByteArray unset; // a null value removes the variable
+    const struct {
+        const char* why;
+        QByteArray platform, display, wayland, session;
+        bool socket; // a Wayland socket at its default place
+        std::vector<const char*> args;
+        bool missing;
+    } cases[] = {
+        {"nothing named", unset, unset, unset, unset, false, {}, true},
+        {"the X11 platform named", "xcb", unset, unset, unset, false, {}, true},
+        {"the X11 platform with options", "xcb:foo", unset, unset, unset, false, {}, true},
+        {"empty names", "", "", "", "", false, {}, true},
+        {"an X11 session without a display", unset, unset, unset, "x11", false, {}, true},
+        {"the tests' platform", "offscreen", unset, unset, unset, false, {}, false},
+        {"Wayland named", "wayland", unset, unset, unset, false, {}, false},
+        {"an X11 display", unset, ":0", unset, unset, false, {}, false},
+        {"a Wayland display", unset, unset, "wayland-1", unset, false, {}, false},
+        {"a Wayland session", unset, unset, unset, "wayland", false, {}, false},
+        {"a Wayland socket", unset, unset, unset, unset, true, {}, false},
+        {"a platform argument", unset, unset, unset, unset, false, {"-platform", "offscreen"}, false},
+        {"a display argument", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"another argument", unset, unset, unset, unset, false, {"-style", "fusion"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        testsupport::EnvScope platform("QT_QPA_PLATFORM", c.platform), display("DISPLAY", c.display),
+            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session),
+            runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(c.socket ? withSocket.path() : runtime.path()));
+        std::vector<const char*> argv{"ruvello"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(mMain::displayMissing(int(argv.size()), argv.data()), c.missing);
+    }
 }
 
 TEST_F(Startup, StoricoDateRangeOfTheShippedArchive)
