@@ -457,7 +457,7 @@ TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArc
                 return window.isNull();
             }));
         }
-        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        testsupport::YieldScope scope(atYield, 0);
         QStringList texts;
         if (!open() || !waitIdle())
             return texts;
@@ -468,25 +468,15 @@ TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArc
                 texts << list->cell(r, c).text();
         return texts;
     };
-    const QStringList before = opened({});
-    ASSERT_GT(before.size(), 2);
-    const QString newest = testsupport::newestDrawDate();
     const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
     ASSERT_TRUE(other);
-    int yields = 0;
-    boxes.shown.clear();
-    const QStringList during = opened([&] {
-        // The first yield is the reads': the lists are written after them.
-        if (++yields == 1)
-            testsupport::deleteDraw(newest, other.get());
-    });
-    ASSERT_GE(yields, 1) << "the opening did not yield while it read";
-    ASSERT_EQ(testsupport::drawRows(newest), 0);
-    EXPECT_EQ(boxes.count(), 0u);
-    const QStringList after = opened({});
-    ASSERT_NE(before.mid(0, 2), after.mid(0, 2));
-    EXPECT_EQ(during.mid(0, 2).join(u' ').toStdString(), after.mid(0, 2).join(u' ').toStdString());
-    EXPECT_TRUE(during == after);
+    testsupport::ShownAroundADelete shown;
+    // The first yield is the reads': the lists are written after them.
+    ASSERT_NO_FATAL_FAILURE(testsupport::deleteDrawAtYield(opened, testsupport::newestDrawDate(), *other, 1, boxes, shown));
+    ASSERT_GT(shown.before.size(), 2);
+    ASSERT_NE(shown.before.mid(0, 2), shown.after.mid(0, 2));
+    EXPECT_EQ(shown.during.mid(0, 2).join(u' ').toStdString(), shown.after.mid(0, 2).join(u' ').toStdString());
+    EXPECT_TRUE(shown.during == shown.after);
 }
 
 TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)

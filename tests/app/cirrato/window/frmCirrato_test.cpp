@@ -568,26 +568,19 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
     ASSERT_GT(dates.size(), 51u);
     const QDate deleted = dates[25]; // newest first: in the middle of the 51 draws read
     const auto extract = [&](const std::function<void()>& atYield) {
-        boxes.shown.clear();
         boxes.typed = QStringList{QStringLiteral("50")};
-        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        testsupport::YieldScope scope(atYield, 0);
         emit at<isButton>("cmdGetTrainingset")->Click();
         EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
-        return at<Caption>("CapTrainingSet")->caption() + u'\n' + at<QPlainTextEdit>("txtTrainingset")->toPlainText();
+        return QStringList{at<Caption>("CapTrainingSet")->caption(), at<QPlainTextEdit>("txtTrainingset")->toPlainText()};
     };
-    const QString clean = extract({});
     const std::shared_ptr<cConnectionDB> other = archive->open();
     ASSERT_TRUE(other);
-    int yields = 0;
-    const QString read = extract([&] {
-        if (++yields == 10)
-            testsupport::deleteDraw(deleted.toString(Qt::ISODate), other.get());
-    });
-    ASSERT_GE(yields, 10) << "the extraction did not yield while it read";
-    ASSERT_EQ(testsupport::drawRows(deleted.toString(Qt::ISODate)), 0);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
-    EXPECT_NE(read, clean);
-    EXPECT_EQ(read, extract({}));
+    testsupport::ShownAroundADelete shown;
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::deleteDrawAtYield(extract, deleted.toString(Qt::ISODate), *other, 10, boxes, shown));
+    EXPECT_NE(shown.during, shown.before);
+    EXPECT_EQ(shown.during, shown.after);
 }
 
 TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
