@@ -499,6 +499,9 @@ void fMaster::search(rt::RunGuard::Run& run)
         const QString sNum = m_ctlNumbers->NumbersToString();
         const QString sRuote = selectedAliases();
         const bool bTutteLeRuote = m_chkTutte->isChecked();
+        const bool allDraws = !m_chkFilter->isChecked();
+        const short combination = m_combinazione;
+        const Variant dtDa(m_dtpDa->text()), dtA(m_dtpA->text());
         // The dates and the statistics come from one state of the archive, every row read before
         // the list is touched: a search that ends without one leaves the list, its caption and the
         // report as they were, and the statistics they were written from.
@@ -507,9 +510,8 @@ void fMaster::search(rt::RunGuard::Run& run)
         const bool read = WindowKit::readOneState(
             run,
             [&] {
-                bool bTutteLeEstrazioni = !m_chkFilter->isChecked();
-                rs = lotto->LoadLottoEstr(sNum, m_combinazione, sRuote, Variant(m_dtpDa->text()),
-                                          Variant(m_dtpA->text()), bTutteLeEstrazioni, bTutteLeRuote, false);
+                bool bTutteLeEstrazioni = allDraws;
+                rs = lotto->LoadLottoEstr(sNum, combination, sRuote, dtDa, dtA, bTutteLeEstrazioni, bTutteLeRuote, false);
                 if (rs)
                     rs->RecordCount();
             },
