@@ -21,6 +21,7 @@
 #include "forms/mFunctionsWindows.h"
 #include "numeric/cAIFunctions.h"
 
+#include "runtime/Clock.h"
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
@@ -541,11 +542,12 @@ std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run, boo
         distanze.reset();
         // The newest draw of the state the distances are read from ends the period.
         if (newestPeriod) {
-            last = rt::readDate(m_lotto->GetMaxDateStorico().toText());
-            if (!last)
+            const std::optional<QDate> newest = rt::readDate(m_lotto->GetMaxDateStorico().toText());
+            if (!newest)
                 return false;
-            da = Variant(rt::dateText(last->addDays(-730)));
-            a = Variant(rt::dateText(*last));
+            last = newest;
+            da = Variant(rt::dateText(newest->addDays(-730)));
+            a = Variant(rt::dateText(*newest));
         }
         distanze = std::make_shared<cDistanze2>();
         distanze->setActiveConnection(gConnection);
@@ -555,6 +557,13 @@ std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run, boo
         skipFailure([&] { distanze->LoadDistanze1Tutte(da, a, withoutRN, false); });
         return true;
     });
+    if (!read && newestPeriod && run.mayGoOn()) {
+        // Without its lists the opening still leaves two years to run: up to the newest draw a
+        // try read, or up to today when none could be read (the file held by another program).
+        const QDate end = last.value_or(rt::today());
+        m_dtpA->setText(rt::dateText(end));
+        m_dtpDa->setText(rt::dateText(end.addDays(-730)));
+    }
     if (!read || !distanze)
         return nullptr;
     if (newestPeriod) {

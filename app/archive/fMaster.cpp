@@ -498,11 +498,26 @@ void fMaster::search(rt::RunGuard::Run& run)
     WindowKit::trapRun(run, QStringLiteral("frmRicerca.CaricaDati)"), [&] {
         const QString sNum = m_ctlNumbers->NumbersToString();
         const QString sRuote = selectedAliases();
-        bool bTutteLeEstrazioni = !m_chkFilter->isChecked();
         const bool bTutteLeRuote = m_chkTutte->isChecked();
-        const ado::RecordsetPtr rs =
-            lotto->LoadLottoEstr(sNum, m_combinazione, sRuote, Variant(m_dtpDa->text()), Variant(m_dtpA->text()),
-                                 bTutteLeEstrazioni, bTutteLeRuote, false);
+        const bool allDraws = !m_chkFilter->isChecked();
+        const short combination = m_combinazione;
+        const Variant dtDa(m_dtpDa->text()), dtA(m_dtpA->text());
+        // The dates and the statistics come from one state of the archive, every row read before
+        // the list is touched: a search that ends without one leaves the list, its caption and the
+        // report as they were, and the statistics they were written from.
+        const cStatistichePtr statisticsBefore = lotto->Statistiche();
+        ado::RecordsetPtr rs;
+        const bool read = WindowKit::readOneState(
+            run,
+            [&] {
+                bool bTutteLeEstrazioni = allDraws;
+                rs = lotto->LoadLottoEstr(sNum, combination, sRuote, dtDa, dtA, bTutteLeEstrazioni, bTutteLeRuote, false);
+                if (rs)
+                    rs->RecordCount();
+            },
+            [&] { lotto->setStatistiche(statisticsBefore); });
+        if (!read)
+            return;
         list->Clear();
         list->setRedraw(false);
         if (!rs) {

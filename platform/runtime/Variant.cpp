@@ -3,6 +3,8 @@
 #include "Numbers.h"
 #include "RtError.h"
 
+Variant::Variant(Variant&& other) noexcept(std::is_nothrow_move_constructible_v<Storage>) = default;
+
 QString Variant::toText() const
 {
     switch (kind()) {

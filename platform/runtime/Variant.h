@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <type_traits>
 #include <variant>
 
 // A value of any kind. Empty (never set) and Null (a database NULL) are kept apart.
@@ -12,6 +13,13 @@ public:
     struct NullTag {};
 
     Variant() = default;
+    Variant(const Variant&) = default;
+    // Out of line: GCC, inlining the move of a value made just before, reads the slots of the
+    // kinds the value does not hold and warns that they may be used uninitialised (they never are).
+    Variant(Variant&& other) noexcept(std::is_nothrow_move_constructible_v<Storage>);
+    Variant& operator=(const Variant&) = default;
+    Variant& operator=(Variant&&) = default;
+    ~Variant() = default;
     Variant(NullTag) : m_v(NullTag{}) {}
     Variant(bool b) : m_v(b) {}
     Variant(int i) : m_v(qint64(i)) {}
@@ -49,7 +57,8 @@ public:
 
 private:
     friend bool operator==(NullTag, NullTag);
-    std::variant<std::monostate, NullTag, bool, qint64, double, QString, QDate, QDateTime, QByteArray> m_v;
+    using Storage = std::variant<std::monostate, NullTag, bool, qint64, double, QString, QDate, QDateTime, QByteArray>;
+    Storage m_v;
 };
 
 inline bool operator==(Variant::NullTag, Variant::NullTag) { return true; }

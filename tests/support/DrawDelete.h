@@ -1,10 +1,14 @@
 #pragma once
+#include "BoxesAndLog.h"
 #include "components/cLotto.h"
 #include "connector/cConnectionDB.h"
 #include "core/mMain.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -29,5 +33,36 @@ inline int drawRows(const QString& date)
 
 // The newest draw date of the archive, "YYYY-MM-DD".
 inline QString newestDrawDate() { return gConnection->rsGetSQL(QStringLiteral("SELECT max(+dtEstr) FROM storico"))->value(0).toText(); }
+
+// What a window shows after a run of it before, during and after another program deletes a draw.
+struct ShownAroundADelete {
+    QStringList before, during, after;
+};
+
+// One run of a window to its end, `atYield` being what each of its yields does (the run installs
+// it, with a yield scope): what the window then shows.
+using ShownAfterARun = std::function<QStringList(const std::function<void()>& atYield)>;
+
+// Runs `shown` clean, then with the draw of `date` ("YYYY-MM-DD") deleted through `other` (another
+// program's connection) at the run's yield number `yield`, then clean again. The run must yield
+// that often and show no box, the draw must be gone, and a clean run must show the delete. Call it
+// under ASSERT_NO_FATAL_FAILURE.
+inline void deleteDrawAtYield(const ShownAfterARun& shown, const QString& date, cConnectionDB& other, int yield,
+                              coretest::Boxes& boxes, ShownAroundADelete& out)
+{
+    const std::function<void()> nothing = [] {};
+    out.before = shown(nothing);
+    int yields = 0;
+    boxes.shown.clear();
+    out.during = shown([&] {
+        if (++yields == yield)
+            deleteDraw(date, &other);
+    });
+    ASSERT_GE(yields, yield) << "the run did not yield while it read";
+    ASSERT_EQ(drawRows(date), 0) << "the draw was not deleted";
+    EXPECT_EQ(boxes.lines(), QStringList());
+    out.after = shown(nothing);
+    ASSERT_NE(out.before, out.after) << "the delete changed nothing a run shows";
+}
 
 } // namespace testsupport

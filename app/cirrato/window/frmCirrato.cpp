@@ -775,6 +775,10 @@ void frmCirrato::cmdGetTrainingset_Click()
     rt::RunGuard::Run run = m_guard.start();
     if (!run)
         return;
+    // The examples shown and what goes with them: the count of draws they were extracted for
+    // (the training's hidden layer follows it) and its learning rate.
+    const qint32 drawsBefore = m_lQtaEstrazioni;
+    const QString rateBefore = m_txtLearningRate->text();
     m_lQtaEstrazioni = 0;
     if (m_lstTrainingSet->SelectionCount() == 0) {
         mFunctions::MsgWarning(QStringLiteral("Selezionare una convergenze da cui estrarre i dati di addestramento!"));
@@ -800,9 +804,16 @@ void frmCirrato::cmdGetTrainingset_Click()
         mFunctions::MsgWarning(QStringLiteral("Operazione annullata, troppi esempi!!"));
         return;
     }
-    m_lQtaEstrazioni = qint32(typed);
-    if (!m_chkLearningRate->isChecked())
-        m_txtLearningRate->setText(automaticLearningRate(m_lQtaEstrazioni));
+    const qint32 draws = qint32(typed);
+    const bool automaticRate = !m_chkLearningRate->isChecked();
+    // The count and the rate of this extraction, or those of the examples shown.
+    const auto countAndRate = [&](qint32 drawCount, const QString& rate) {
+        m_lQtaEstrazioni = drawCount;
+        // A rate the user has chosen meanwhile stays.
+        if (automaticRate && !m_chkLearningRate->isChecked())
+            m_txtLearningRate->setText(rate);
+    };
+    countAndRate(draws, automaticLearningRate(draws));
     m_cmdGetTrainingset->setenabled(false);
     m_cmdGetTrainingset->setCaption(QStringLiteral("Attenedere..."));
     m_cmdElaboraDati->setenabled(false);
@@ -821,24 +832,29 @@ void frmCirrato::cmdGetTrainingset_Click()
         QStringList inputs, targets;
         qint32 count = 0;
         Variant firstDraw;
-        const bool read = WindowKit::readOneState(run, [&] {
-            inputs.clear();
-            targets.clear();
-            const Variant start = lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni + 1, Variant(convDate));
-            const auto engine = std::make_shared<cCirrato>();
-            run.keep(engine);
-            count = engine->GetTrainingSet(start, Variant(convDate), wheel1, wheel2, position, inputs, targets);
-            if (run.mayGoOn())
-                firstDraw = lotto->GetDataEstrazioneDaConta(m_lQtaEstrazioni, Variant(convDate));
-        });
+        const bool read = WindowKit::readOneState(
+            run,
+            [&] {
+                inputs.clear();
+                targets.clear();
+                const Variant start = lotto->GetDataEstrazioneDaConta(draws + 1, Variant(convDate));
+                const auto engine = std::make_shared<cCirrato>();
+                run.keep(engine);
+                count = engine->GetTrainingSet(start, Variant(convDate), wheel1, wheel2, position, inputs, targets);
+                if (run.mayGoOn())
+                    firstDraw = lotto->GetDataEstrazioneDaConta(draws, Variant(convDate));
+            },
+            [&] { countAndRate(drawsBefore, rateBefore); });
         if (!run.mayGoOn())
             return;
         if (!read) {
-            // It has said why; the examples shown stay.
+            // It has said why; the examples shown stay, with their count and rate.
             mFuncApp::StBarMessage(QString());
             m_cmdGetTrainingset->setCaption(QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));
             return;
         }
+        // A spoiled try before this one put them back.
+        countAndRate(draws, automaticLearningRate(draws));
         if (inputs.isEmpty() || inputs.size() != targets.size())
             throw RtError::standard(RtError::SubscriptOutOfRange);
         QStringList lines;

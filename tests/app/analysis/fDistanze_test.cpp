@@ -3,6 +3,7 @@
 #include "OneArchiveTestSupport.h"
 #include "analysis/NextDistance.h"
 #include "controls/Caption.h"
+#include "runtime/Clock.h"
 #include "runtime/Numbers.h"
 #include "ui/Twips.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QToolTip>
+#include <optional>
 
 using namespace distancetest;
 using windowtest::click;
@@ -457,7 +459,7 @@ TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArc
                 return window.isNull();
             }));
         }
-        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        testsupport::YieldScope scope(atYield, 0);
         QStringList texts;
         if (!open() || !waitIdle())
             return texts;
@@ -468,25 +470,79 @@ TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArc
                 texts << list->cell(r, c).text();
         return texts;
     };
-    const QStringList before = opened({});
-    ASSERT_GT(before.size(), 2);
-    const QString newest = testsupport::newestDrawDate();
     const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
     ASSERT_TRUE(other);
-    int yields = 0;
-    boxes.shown.clear();
-    const QStringList during = opened([&] {
-        // The first yield is the reads': the lists are written after them.
-        if (++yields == 1)
-            testsupport::deleteDraw(newest, other.get());
-    });
-    ASSERT_GE(yields, 1) << "the opening did not yield while it read";
-    ASSERT_EQ(testsupport::drawRows(newest), 0);
-    EXPECT_EQ(boxes.count(), 0u);
-    const QStringList after = opened({});
-    ASSERT_NE(before.mid(0, 2), after.mid(0, 2));
-    EXPECT_EQ(during.mid(0, 2).join(u' ').toStdString(), after.mid(0, 2).join(u' ').toStdString());
-    EXPECT_TRUE(during == after);
+    testsupport::ShownAroundADelete shown;
+    // The first yield is the reads': the lists are written after them.
+    ASSERT_NO_FATAL_FAILURE(testsupport::deleteDrawAtYield(opened, testsupport::newestDrawDate(), *other, 1, boxes, shown));
+    ASSERT_GT(shown.before.size(), 2);
+    ASSERT_NE(shown.before.mid(0, 2), shown.after.mid(0, 2));
+    EXPECT_EQ(shown.during.mid(0, 2).join(u' ').toStdString(), shown.after.mid(0, 2).join(u' ').toStdString());
+    EXPECT_TRUE(shown.during == shown.after);
+}
+
+// An opening that cannot read its lists from one state of the archive, the file held by another
+// program from before it or the draws changing at every yield: one box, and the date boxes hold
+// the two years up to the newest draw a try read, or up to today when none could be read. Once
+// the obstacle is gone, "Ricarica distanze" loads that period.
+TEST_F(ArchiveDistances, AnOpeningWithoutItsListsLeavesAPeriodToRun)
+{
+    const QDate newest = newestDate();
+    const rt::FixedClock clock(QDateTime(newest.addDays(40), QTime(12, 0)));
+    // A few thousand commits: none waits for the disk.
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("PRAGMA synchronous=OFF")));
+    const struct {
+        const char* what;
+        bool held; // else the draws change
+        QString box;
+        QDate to;
+    } obstacles[] = {
+        {"held", true, QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi."),
+         newest.addDays(40)},
+        {"changing", false,
+         QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."),
+         newest},
+    };
+    for (const auto& o : obstacles) {
+        if (window) {
+            window->close();
+            ASSERT_TRUE(windowtest::waitFor([this] {
+                windowtest::flushDeletes();
+                return window.isNull();
+            }));
+        }
+        boxes.shown.clear();
+        {
+            std::optional<testsupport::DbLock> held;
+            if (o.held) {
+                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+                ASSERT_TRUE(held->held());
+            }
+            testsupport::YieldScope scope([&] {
+                if (!o.held) {
+                    EXPECT_TRUE(gConnection->Execute(
+                        QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+                }
+            }, 0);
+            ASSERT_TRUE(open() && waitIdle()) << o.what;
+        }
+        ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
+        const QDate from = o.to.addDays(-730);
+        EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(o.to)) << o.what;
+        EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(from)) << o.what;
+        boxes.shown.clear();
+        emit at<isButton>("cmdRefreshDistance")->Click();
+        ASSERT_TRUE(waitIdle()) << o.what;
+        EXPECT_EQ(boxes.lines(), QStringList()) << o.what;
+        ctlList* list = at<ctlList>("lstRes");
+        const Series ba = wheelSeries(QStringLiteral("BA"), from, o.to);
+        for (int k = 1; k <= 90; ++k) {
+            const std::vector<int>* series = ba.find(k);
+            ASSERT_TRUE(series) << o.what << ' ' << k; // two years: every number came out
+            EXPECT_EQ(list->cell(k, 3).text(), QString::number((*series)[0])) << o.what << ' ' << k;
+        }
+    }
 }
 
 TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)

@@ -293,7 +293,7 @@ TEST_F(ExportWindow, APreviewFilledWhileADrawIsDeletedShowsOneArchive)
     ASSERT_GT(rows.size(), 40u);
     const QString deleted = rows[rows.size() / 2].date.toString(Qt::ISODate);
     const auto shown = [&](const std::function<void()>& atYield) {
-        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        testsupport::YieldScope scope(atYield, 0);
         search(wheels, from, to);
         QStringList texts{at<Caption>("lblCounter")->caption()};
         ctlList* list = at<ctlList>("lstRes");
@@ -302,21 +302,12 @@ TEST_F(ExportWindow, APreviewFilledWhileADrawIsDeletedShowsOneArchive)
                 texts << list->cell(r, c).text();
         return texts;
     };
-    const QStringList before = shown({});
     const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
     ASSERT_TRUE(other);
-    int yields = 0;
-    boxes.shown.clear();
-    const QStringList during = shown([&] {
-        if (++yields == 10)
-            testsupport::deleteDraw(deleted, other.get());
-    });
-    ASSERT_GE(yields, 10) << "the search did not yield while it filled the preview";
-    ASSERT_EQ(testsupport::drawRows(deleted), 0);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
-    const QStringList after = shown({});
-    ASSERT_NE(before, after);
-    EXPECT_TRUE(during == before || during == after) << during.first().toStdString();
+    testsupport::ShownAroundADelete s;
+    // At the tenth yield: while the search fills the preview.
+    ASSERT_NO_FATAL_FAILURE(testsupport::deleteDrawAtYield(shown, deleted, *other, 10, boxes, s));
+    EXPECT_TRUE(s.during == s.before || s.during == s.after) << s.during.first().toStdString();
 }
 
 TEST_F(ExportWindow, TheExportFileForEachChoiceOfFieldsAndSeparator)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <optional>
 
 using namespace archivetest;
 using windowtest::click;
@@ -249,6 +250,58 @@ TEST_F(ArchiveSearch, ASearchShutOutByAnotherProgramSaysWhy)
               QStringList{QStringLiteral("error|L'archivio è vuoto o si è verificato un errore durante il caricamento "
                                          "dei dati!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")});
     EXPECT_EQ(listedDates(), listed);
+}
+
+// Another program takes the whole archive at the second yield of "Cerca", once the filter has
+// been checked: the search ends with one error box that gives the reason, and the list, its
+// caption and the report show what they showed before the click.
+TEST_F(ArchiveSearch, ASearchShutOutOnceItsFilterIsCheckedSaysWhyAndShowsWhatItShowed)
+{
+    ASSERT_TRUE(open());
+    const struct {
+        const char* what;
+        const char* numbers; // typed with the advanced search on; none: every draw of the period
+    } cases[] = {{"every draw", nullptr}, {"number 10, with its report", "10"}};
+    for (const auto& c : cases) {
+        emit at<isButton>("cmdReimposta")->Click();
+        if (c.numbers) {
+            click(at<QCheckBox>("chkFilter"));
+            QTest::keyClicks(at<QLineEdit>("txtNumeri"), QString::fromLatin1(c.numbers));
+        }
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/10/2025"));
+        search();
+        const auto shown = [this] {
+            QStringList out{at<Caption>("capDate")->caption(), window->reportText(),
+                            at<QPlainTextEdit>("txtStatistiche")->toPlainText()};
+            for (const QDate& d : listedDates())
+                out << d.toString(Qt::ISODate);
+            return out;
+        };
+        const QStringList before = shown();
+        ASSERT_GT(before.size(), 3) << c.what;
+        ASSERT_EQ(before[0], QStringLiteral("Trovate %1 estrazioni").arg(before.size() - 3)) << c.what;
+        EXPECT_EQ(before[1].isEmpty(), c.numbers == nullptr) << c.what;
+        boxes.shown.clear();
+        std::optional<testsupport::DbLock> held;
+        int yields = 0;
+        {
+            testsupport::YieldScope scope([&] {
+                if (++yields == 2)
+                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            }, 0);
+            search();
+        }
+        ASSERT_TRUE(held && held->held()) << c.what << ": " << yields << " yields";
+        held.reset();
+        ASSERT_EQ(boxes.count(), 1u) << c.what << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << c.what;
+        EXPECT_TRUE(boxes.text(0).endsWith(
+            QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")))
+            << c.what << ": " << boxes.text(0).toStdString();
+        EXPECT_EQ(shown(), before) << c.what;
+        EXPECT_EQ(at<isButton>("cmdCercaNumeri")->Caption(), QStringLiteral("Cerca")) << c.what;
+        EXPECT_TRUE(at<isButton>("cmdCercaNumeri")->enabled()) << c.what;
+    }
 }
 
 TEST_F(ArchiveSearch, TheSelectedDrawShowsTheSearchedNumbersAndTheirNeighbours)

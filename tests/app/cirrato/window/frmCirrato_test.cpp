@@ -568,26 +568,85 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
     ASSERT_GT(dates.size(), 51u);
     const QDate deleted = dates[25]; // newest first: in the middle of the 51 draws read
     const auto extract = [&](const std::function<void()>& atYield) {
-        boxes.shown.clear();
         boxes.typed = QStringList{QStringLiteral("50")};
-        testsupport::YieldScope scope(atYield ? atYield : [] {}, 0);
+        testsupport::YieldScope scope(atYield, 0);
         emit at<isButton>("cmdGetTrainingset")->Click();
         EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
-        return at<Caption>("CapTrainingSet")->caption() + u'\n' + at<QPlainTextEdit>("txtTrainingset")->toPlainText();
+        return QStringList{at<Caption>("CapTrainingSet")->caption(), at<QPlainTextEdit>("txtTrainingset")->toPlainText()};
     };
-    const QString clean = extract({});
     const std::shared_ptr<cConnectionDB> other = archive->open();
     ASSERT_TRUE(other);
-    int yields = 0;
-    const QString read = extract([&] {
-        if (++yields == 10)
-            testsupport::deleteDraw(deleted.toString(Qt::ISODate), other.get());
-    });
-    ASSERT_GE(yields, 10) << "the extraction did not yield while it read";
-    ASSERT_EQ(testsupport::drawRows(deleted.toString(Qt::ISODate)), 0);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
-    EXPECT_NE(read, clean);
-    EXPECT_EQ(read, extract({}));
+    testsupport::ShownAroundADelete shown;
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::deleteDrawAtYield(extract, deleted.toString(Qt::ISODate), *other, 10, boxes, shown));
+    EXPECT_NE(shown.during, shown.before);
+    EXPECT_EQ(shown.during, shown.after);
+}
+
+// An extraction of 100 draws over the 50 shown that ends without one state of the archive, the
+// file held by another program from its first yield or the draws changing at every yield: one
+// box, and the 50 examples stay with their caption, their learning rate and the count of draws
+// a training then builds its network for.
+TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCountAndRate)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    selectConvergence(1);
+    const auto extract = [&](const QString& draws, const std::function<void()>& atYield) {
+        boxes.shown.clear();
+        boxes.typed = QStringList{draws};
+        testsupport::YieldScope scope(atYield, 0);
+        emit at<isButton>("cmdGetTrainingset")->Click();
+        EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+    };
+    const auto shown = [&] {
+        return QStringList{at<Caption>("CapTrainingSet")->caption(), at<QPlainTextEdit>("txtTrainingset")->toPlainText(),
+                           at<QLineEdit>("txtLearningRate")->text()};
+    };
+    extract(QStringLiteral("50"), [] {});
+    ASSERT_EQ(boxes.lines(), QStringList());
+    const QStringList before = shown();
+    ASSERT_EQ(before[2], QStringLiteral("0,06"));
+    // A few thousand commits: none waits for the disk.
+    ASSERT_TRUE(gConnection->Execute(QStringLiteral("PRAGMA synchronous=OFF")));
+    const struct {
+        const char* what;
+        bool held; // else the draws change
+        QString box;
+    } obstacles[] = {
+        {"held", true, QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")},
+        {"changing", false,
+         QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.")},
+    };
+    for (const auto& o : obstacles) {
+        std::optional<testsupport::DbLock> held;
+        int yields = 0;
+        extract(QStringLiteral("100"), [&] {
+            ++yields;
+            if (!o.held) {
+                EXPECT_TRUE(gConnection->Execute(
+                    QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+            } else if (!held) {
+                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+                if (!held->held())
+                    held.reset();
+            }
+        });
+        ASSERT_TRUE(!o.held || held) << o.what << ": " << yields << " yields";
+        held.reset();
+        ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
+        EXPECT_EQ(shown(), before) << o.what;
+        // A training of the examples shown: the hidden layer of 50 draws, not of 100.
+        at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+        window->chkMaxEpoch_Click();
+        at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("2"));
+        emit at<isButton>("cmdElaboraDati")->Click();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+        EXPECT_EQ(window->hiddenCount(), 5) << o.what;
+    }
 }
 
 TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
