@@ -1,5 +1,6 @@
 #pragma once
 #include "BoxesAndLog.h"
+#include "TestSupport.h"
 #include "components/cLotto.h"
 #include "connector/cConnectionDB.h"
 #include "core/mMain.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -64,5 +66,33 @@ inline void deleteDrawAtYield(const ShownAfterARun& shown, const QString& date, 
     out.after = shown(nothing);
     ASSERT_NE(out.before, out.after) << "the delete changed nothing a run shows";
 }
+
+// Another program in a run's way, met at the run's yields: it changes a draw at every one, or it
+// takes the file of `dbPath` at the first one it can (not while the run holds a read of its own)
+// and holds it until leave().
+class InTheWay {
+public:
+    InTheWay(const QString& dbPath, bool holds) : m_path(dbPath), m_holds(holds) {}
+    void meet()
+    {
+        if (!m_holds) {
+            EXPECT_TRUE(gConnection->Execute(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+            return;
+        }
+        if (m_held)
+            return;
+        m_held.emplace(m_path, DbLock::Kind::Exclusive);
+        if (!m_held->held())
+            m_held.reset();
+    }
+    // Whether it holds the file (always false for one that changes draws).
+    bool holding() const { return m_held.has_value(); }
+    void leave() { m_held.reset(); }
+
+private:
+    QString m_path;
+    bool m_holds;
+    std::optional<DbLock> m_held;
+};
 
 } // namespace testsupport

@@ -159,6 +159,25 @@ QString noDatabaseBox(const QString& user, const QString& shipped, const QString
            + QStringLiteral("\r\nIl Database del programma da cui copiarlo manca o è vuoto:\r\n") + shipped + QStringLiteral("\r\n")
            + howToMake;
 }
+// A maker of a file at a path that holds `bytes`.
+std::function<void(const QString& path)> writing(const QByteArray& bytes)
+{
+    return [bytes](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+}
+// Another program's database at `path`: the program's database `from` without its draw table.
+void databaseWithoutDraws(const QString& from, const QString& path)
+{
+    ASSERT_TRUE(QFile::copy(from, path));
+    cConnectionDB cn;
+    cn.setConnectionString(testsupport::connectionStringFor(path));
+    ASSERT_TRUE(cn.connectionOpen());
+    ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
+    cn.connectionClose();
+}
 // A program folder that is not build/bin of its project (./run.sh does not make its database).
 const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                         RUVELLO_SOURCE_DIR "/build/bin");
@@ -460,28 +479,13 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         std::function<void(const QString& path)> make;
         bool unsearchable = false; // its folder may not be searched while the program starts
     } cases[] = {
-        {"bytes that are no database",
-         [](const QString& path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray(4096, 'x'));
-         }},
+        {"bytes that are no database", writing(QByteArray(4096, 'x'))},
         // One byte is data already: the file is no empty one to replace.
-        {"one byte",
-         [](const QString& path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("x");
-         }},
+        {"one byte", writing("x")},
         {"another program's database",
          [](const QString& path) {
              testsupport::FixtureDb db;
-             ASSERT_TRUE(QFile::copy(db.path(), path));
-             cConnectionDB cn;
-             cn.setConnectionString(testsupport::connectionStringFor(path));
-             ASSERT_TRUE(cn.connectionOpen());
-             ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
-             cn.connectionClose();
+             databaseWithoutDraws(db.path(), path);
          }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
         {"the program's database in a folder that cannot be searched", programDatabase, true},
@@ -526,31 +530,16 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
     log.apply();
     const QByteArray goodBytes = testsupport::readAll(good.path());
     const QString key = mDB::settingsKey();
-    auto write = [](const QByteArray& bytes) {
-        return [bytes](const QString& path) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        };
-    };
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
         bool projectBuild = false; // the program folder is the project's build/bin
         bool unsearchable = false; // the program folder may not be searched while the program starts
     } cases[] = {
-        {"one byte", write("x")},
-        {"one byte, in the project's build", write("x"), true},
-        {"bytes that are no database", write(QByteArray(4096, 'x'))},
-        {"another program's database",
-         [&](const QString& path) {
-             ASSERT_TRUE(QFile::copy(good.path(), path));
-             cConnectionDB cn;
-             cn.setConnectionString(testsupport::connectionStringFor(path));
-             ASSERT_TRUE(cn.connectionOpen());
-             ASSERT_TRUE(cn.Execute(QStringLiteral("DROP TABLE storico")));
-             cn.connectionClose();
-         }},
+        {"one byte", writing("x")},
+        {"one byte, in the project's build", writing("x"), true},
+        {"bytes that are no database", writing(QByteArray(4096, 'x'))},
+        {"another program's database", [&](const QString& path) { databaseWithoutDraws(good.path(), path); }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
         {"the program's database in a folder that cannot be searched",
          [&](const QString& path) { ASSERT_TRUE(QFile::copy(good.path(), path)); }, false, true},

@@ -668,22 +668,14 @@ TEST_F(ArchiveRuns, AnAutomaticRunWithoutItsResultLeavesTheUsersChoices)
 
         auto* removal = at<QCheckBox>(window, "chkEscludiSortiti");
         bool on = !o.fromTheTick;
-        std::optional<testsupport::DbLock> held;
+        testsupport::InTheWay other(archive->path(), o.held);
         run(k, [&] {
             on = on || removal->isChecked();
-            if (!on)
-                return;
-            if (!o.held) {
-                EXPECT_TRUE(gConnection->Execute(
-                    QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
-            } else if (!held) {
-                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-                if (!held->held())
-                    held.reset();
-            }
+            if (on)
+                other.meet();
         });
         EXPECT_TRUE(on) << o.what << ": the removal was never ticked";
-        held.reset();
+        other.leave();
         ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
         EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
         EXPECT_EQ(atBoxes, QStringList{before}) << o.what;

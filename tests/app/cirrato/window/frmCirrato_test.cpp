@@ -621,21 +621,14 @@ TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCount
          QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.")},
     };
     for (const auto& o : obstacles) {
-        std::optional<testsupport::DbLock> held;
+        testsupport::InTheWay other(archive->path(), o.held);
         int yields = 0;
         extract(QStringLiteral("100"), [&] {
             ++yields;
-            if (!o.held) {
-                EXPECT_TRUE(gConnection->Execute(
-                    QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
-            } else if (!held) {
-                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-                if (!held->held())
-                    held.reset();
-            }
+            other.meet();
         });
-        ASSERT_TRUE(!o.held || held) << o.what << ": " << yields << " yields";
-        held.reset();
+        ASSERT_TRUE(!o.held || other.holding()) << o.what << ": " << yields << " yields";
+        other.leave();
         ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
         EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
         EXPECT_EQ(shown(), before) << o.what;
