@@ -61,7 +61,7 @@ void LogError(QString& label, const RtError& err, bool silent)
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     }
     // During a run's try, a failure met after a read the database refused, or once the draws
-    // changed (a row read a moment before is gone), shows no box of its own (MsgError).
+    // changed (a row read a moment before is gone), is logged only: MsgError shows nothing then.
     if (!silent)
         MsgError(record);
 }

@@ -94,8 +94,9 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
 // was from before the first of them to after the last: what they read is then one state of the
 // archive, never the rows of one state beside those of another. Only a change of the draws counts;
 // the run yields between two tries, and what a try kept for the run is let go when the next one
-// begins. A failure met once the draws changed is the change's: it is logged without a box of its
-// own, and the try is done again.
+// begins. A failure met once the draws changed, or after a read the database refused, is the
+// change's or the refusal's: no box of its own shows (the message boxes of mFunctions show nothing
+// during such a try), and the try's end says why, once.
 // A long `read` may take the try's check, `spoiled()`, and end the try early at a step where it
 // answers true. A `read` that returns false ended on its own (a stop, a failure it has reported):
 // it is read again only when the draws changed meanwhile.
