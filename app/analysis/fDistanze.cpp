@@ -557,20 +557,16 @@ std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run, boo
         skipFailure([&] { distanze->LoadDistanze1Tutte(da, a, withoutRN, false); });
         return true;
     });
-    if (!read && newestPeriod && run.mayGoOn()) {
-        // Without its lists the opening still leaves two years to run: up to the newest draw a
-        // try read, or up to today when none could be read (the file held by another program).
+    const bool withLists = read && distanze;
+    // The period of the lists read; without them the opening still leaves two years to run: up
+    // to the newest draw a try read, or up to today when none could be read (the file held by
+    // another program). An archive without draws leaves the boxes as they were.
+    if (newestPeriod && (withLists || !read) && run.mayGoOn()) {
         const QDate end = last.value_or(rt::today());
         m_dtpA->setText(rt::dateText(end));
         m_dtpDa->setText(rt::dateText(end.addDays(-730)));
     }
-    if (!read || !distanze)
-        return nullptr;
-    if (newestPeriod) {
-        m_dtpA->setText(a.toText());
-        m_dtpDa->setText(da.toText());
-    }
-    return distanze;
+    return withLists ? distanze : nullptr;
 }
 
 bool fDistanze::loadLists(rt::RunGuard::Run& run, bool newestPeriod)

@@ -238,18 +238,18 @@ QString noDatabaseText()
     const QString built = QDir(project).filePath(QStringLiteral("build/bin"));
     const QString here = QFileInfo(SysParam.appPath).canonicalFilePath();
     const bool inProject = !here.isEmpty() && here == QFileInfo(built).canonicalFilePath();
-    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase() + QStringLiteral("\r\n");
-    if (holdsData(shippedDatabase())) {
-        const QString other = text + QStringLiteral("Il file da cui copiarlo non si può leggere o non è un Database del programma:\r\n")
-            + shippedDatabase();
-        if (inProject)
-            return other + QStringLiteral("\r\nSpostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project;
-        return other + QStringLiteral("\r\nSostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
-    }
-    const QString missing = text + QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n") + shippedDatabase();
+    // A file that is there but no database is to be moved aside or replaced; a missing one made.
+    const bool there = holdsData(shippedDatabase());
+    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase() + QStringLiteral("\r\n")
+        + (there ? QStringLiteral("Il file da cui copiarlo non si può leggere o non è un Database del programma:\r\n")
+                 : QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n"))
+        + shippedDatabase() + QStringLiteral("\r\n");
     if (inProject)
-        return missing + QStringLiteral("\r\nPer crearlo eseguire ./run.sh nella cartella del progetto:\r\n") + project;
-    return missing + QStringLiteral("\r\nCopiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n") + built;
+        return text + (there ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n")
+                             : QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n")) + project;
+    return text + (there ? QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n")
+                         : QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"))
+        + built;
 }
 
 // The user may not read the file, or not search a folder on its way.
