@@ -21,7 +21,6 @@
 #include "forms/mFunctionsWindows.h"
 #include "numeric/cAIFunctions.h"
 
-#include "runtime/Clock.h"
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
@@ -558,13 +557,11 @@ std::shared_ptr<cDistanze2> fDistanze::loadDistances(rt::RunGuard::Run& run, boo
         return true;
     });
     const bool withLists = read && distanze;
-    // The period of the lists read; without them the opening still leaves two years to run: up
-    // to the newest draw a try read, or up to today when none could be read (the file held by
-    // another program). An archive without draws leaves the boxes as they were.
-    if (newestPeriod && (withLists || !read) && run.mayGoOn()) {
-        const QDate end = last.value_or(rt::today());
-        m_dtpA->setText(rt::dateText(end));
-        m_dtpDa->setText(rt::dateText(end.addDays(-730)));
+    // The period of the lists read. An opening that could not read them does not open; an archive
+    // without draws leaves the boxes as they were.
+    if (newestPeriod && withLists && last && run.mayGoOn()) {
+        m_dtpA->setText(rt::dateText(*last));
+        m_dtpDa->setText(rt::dateText(last->addDays(-730)));
     }
     return withLists ? distanze : nullptr;
 }

@@ -720,14 +720,15 @@ void fSistemi::fromRanking(bool frequent)
         }
         QString wheels, from, to;
         bool cancelled = true;
-        {
-            fRuoteSelection picker(this);
-            mFunctions::setFormTag(&picker, QStringLiteral("fRuoteSelection"));
-            picker.exec();
-            wheels = picker.SRUOTE_SEL;
-            from = picker.SDTDA_SEL;
-            to = picker.SDTA_SEL;
-            cancelled = picker.B_CANCEL;
+        // A picker that could not read its wheels and dates does not open: as if cancelled.
+        if (const std::unique_ptr<fRuoteSelection> picker{
+                WindowKit::openWhole<fRuoteSelection>([this] { return new fRuoteSelection(this); })}) {
+            mFunctions::setFormTag(picker.get(), QStringLiteral("fRuoteSelection"));
+            picker->exec();
+            wheels = picker->SRUOTE_SEL;
+            from = picker->SDTDA_SEL;
+            to = picker->SDTA_SEL;
+            cancelled = picker->B_CANCEL;
         }
         if (!run.mayGoOn() || cancelled)
             return;

@@ -727,15 +727,19 @@ void fMaster::listDate_DblClick(int lRow, int /*lCol*/)
         const QString name = QStringLiteral("frmRicercaDettaglio");
         if (mFunctions::frmPopup(name, date))
             return;
-        auto* detail = new frmRicercaDettaglio;
-        detail->dtRicerca = date;
-        detail->sNums = m_ctlNumbers->NumbersToString();
-        detail->comb = m_combinazione;
-        detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
-        mFunctions::registerForm(detail);
-        mFunctions::setFormTag(detail, date);
-        // Opened by the user: in front and active, so that Esc closes it and not this window.
-        mFunctions::showInFront(detail);
+        WindowKit::openWhole<frmRicercaDettaglio>([&] {
+            auto* detail = new frmRicercaDettaglio;
+            detail->dtRicerca = date;
+            detail->sNums = m_ctlNumbers->NumbersToString();
+            detail->comb = m_combinazione;
+            detail->bPiu1Meno1 = m_chkPiu1Meno1->isChecked();
+            mFunctions::registerForm(detail);
+            mFunctions::setFormTag(detail, date);
+            // Opened by the user: in front and active, so that Esc closes it and not this window.
+            // It reads its draw as it is shown.
+            mFunctions::showInFront(detail);
+            return detail;
+        });
     });
 }
 

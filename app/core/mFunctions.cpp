@@ -6,6 +6,7 @@
 #include "runtime/LogFolders.h"
 #include "runtime/MessageService.h"
 #include "runtime/SqlText.h"
+#include "runtime/Yield.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -36,13 +37,37 @@ bool explainedByTry()
     return attempt && attempt->check() != ArchiveTry::Outcome::Stands;
 }
 
-void show(rt::BoxKind kind, const QString& prompt)
+// `key` names the box for BoxesOnce: its text, or what an error record says without its time.
+void show(rt::BoxKind kind, const QString& prompt, const QString& key)
 {
-    if (!explainedByTry())
+    if (!explainedByTry() && BoxesOnce::firstTime(key))
         rt::showBox({kind, title(), prompt});
 }
 
+BoxesOnce* g_boxesOnce = nullptr;
+
 } // namespace
+
+BoxesOnce::BoxesOnce() : m_outer(g_boxesOnce), m_depth(rt::yieldDepth()) { g_boxesOnce = this; }
+
+BoxesOnce::~BoxesOnce() { g_boxesOnce = m_outer; }
+
+bool BoxesOnce::firstTime(const QString& key)
+{
+    // Scopes begun in a yield end before it returns: the newest is on top, and only those at
+    // the depth of the action showing the box are its own; the outermost of them holds the notes.
+    const int depth = rt::yieldDepth();
+    BoxesOnce* own = nullptr;
+    for (BoxesOnce* b = g_boxesOnce; b && b->m_depth >= depth; b = b->m_outer)
+        if (b->m_depth == depth)
+            own = b;
+    if (!own)
+        return true;
+    if (own->m_shown.contains(key))
+        return false;
+    own->m_shown.insert(key);
+    return true;
+}
 
 // ---- Error log and message boxes ----
 
@@ -52,6 +77,7 @@ void setApplicationTitle(const QString& t) { title() = t; }
 void LogError(QString& label, const RtError& err, bool silent)
 {
     const QString record = rt::errorRecordText(rt::now(), label, err);
+    const QString key = label + u'\n' + err.description() + u'\n' + QString::number(err.number());
     label = record;
     try {
         rt::appendErrorRecord(logPath(), record);
@@ -61,9 +87,9 @@ void LogError(QString& label, const RtError& err, bool silent)
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     }
     // During a run's try, a failure met after a read the database refused, or once the draws
-    // changed (a row read a moment before is gone), is logged only: MsgError shows nothing then.
+    // changed (a row read a moment before is gone), is logged only: its box shows nothing then.
     if (!silent)
-        MsgError(record);
+        show(rt::BoxKind::Error, record, key);
 }
 
 void LogError(QString& label, bool silent)
@@ -84,9 +110,9 @@ bool MsgAsk(const QString& prompt)
 {
     return rt::showBox({rt::BoxKind::Question, title(), prompt}) == rt::BoxAnswer::Yes;
 }
-void MsgError(const QString& prompt) { show(rt::BoxKind::Error, prompt); }
-void MsgInfo(const QString& prompt) { show(rt::BoxKind::Information, prompt); }
-void MsgWarning(const QString& prompt) { show(rt::BoxKind::Warning, prompt); }
+void MsgError(const QString& prompt) { show(rt::BoxKind::Error, prompt, prompt); }
+void MsgInfo(const QString& prompt) { show(rt::BoxKind::Information, prompt, prompt); }
+void MsgWarning(const QString& prompt) { show(rt::BoxKind::Warning, prompt, prompt); }
 
 // ---- Dates ----
 

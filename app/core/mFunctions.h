@@ -3,6 +3,7 @@
 #include "runtime/Variant.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <exception>
 
@@ -51,6 +52,25 @@ bool MsgAsk(const QString& prompt);
 void MsgError(const QString& prompt);
 void MsgInfo(const QString& prompt);
 void MsgWarning(const QString& prompt);
+
+// While one lives, a box (MsgAsk aside) that the action on now already showed shows nothing: an
+// action that reads the archive again (a click's run, a window's opening) shows each of its boxes
+// once, however many tries it took. One begun inside another of the same action adds nothing.
+class BoxesOnce {
+public:
+    BoxesOnce();
+    ~BoxesOnce();
+    BoxesOnce(const BoxesOnce&) = delete;
+    BoxesOnce& operator=(const BoxesOnce&) = delete;
+
+    // False when the action on now showed the box `key` names already; otherwise notes it.
+    static bool firstTime(const QString& key);
+
+private:
+    BoxesOnce* m_outer;
+    int m_depth; // of the yields, where the action runs
+    QSet<QString> m_shown;
+};
 
 // Caption of every box: the application title ("Ruvello VIZU v4.0.0" once start-up set it).
 QString applicationTitle();

@@ -1,6 +1,7 @@
 #include "FormFactory.h"
 #include "core/mFunctions.h"
 #include "mFunctionsWindows.h"
+#include "WindowKit.h"
 
 #include <QHash>
 #include <QWidget>
@@ -100,7 +101,8 @@ QWidget* openForm(const QString& formName, const QString& tag)
             if (mFunctions::formName(w) == formName && mFunctions::formTag(w) == tag)
                 return w;
     }
-    QWidget* w = create(formName);
+    // A window reads what it shows as it is made: one that could not read it does not open.
+    QWidget* w = WindowKit::openWhole<QWidget>([&] { return create(formName); });
     if (!w)
         return nullptr;
     mFunctions::registerForm(w);

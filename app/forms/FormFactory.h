@@ -20,7 +20,8 @@ void resetMakers();
 
 // The window with that form name and tag: a loaded one is brought to the front and focused,
 // otherwise a new one is made, registered, tagged and shown modeless. nullptr when there is
-// no such window.
+// no such window, or when the new one could not read what it shows (WindowKit::openWhole: one
+// box said why).
 QWidget* openForm(const QString& formName, const QString& tag);
 
 } // namespace FormFactory

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 
 namespace WindowKit {
@@ -31,6 +32,7 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
             putBack();
     };
     const size_t kept = run.keptCount();
+    const mFunctions::BoxesOnce boxes;
     for (int n = 1;; ++n) {
         run.releaseKept(kept);
         if (n > 1)
@@ -62,12 +64,49 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
         }
         if (n == kArchiveTries) {
             showAsBefore();
-            mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
+            sayChanged();
             return false;
         }
         if (!run.yield())
             return false;
     }
+}
+
+QWidget* openTries(const std::function<QWidget*()>& make)
+{
+    using Outcome = ArchiveTry::Outcome;
+    const mFunctions::BoxesOnce boxes;
+    for (int n = 1;; ++n) {
+        QPointer<QWidget> window;
+        Outcome outcome = Outcome::Stands;
+        QString reason;
+        {
+            ArchiveTry attempt;
+            // A mark that cannot be read: nothing would be read either.
+            if (!attempt.refused())
+                window = make();
+            outcome = attempt.check();
+            reason = attempt.reason();
+        }
+        if (outcome == Outcome::Stands)
+            return window;
+        // Gone at once: nothing of what it would have shown stays on screen, and its own close
+        // (settings it keeps, questions it asks) does not run for a window that never opened.
+        delete window.data();
+        if (outcome == Outcome::Refused) {
+            ArchiveTry::sayRefused(reason);
+            return nullptr;
+        }
+        if (n == kArchiveTries) {
+            sayChanged();
+            return nullptr;
+        }
+    }
+}
+
+void sayChanged()
+{
+    mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
 }
 } // namespace detail
 
@@ -77,8 +116,8 @@ bool readOrSayWhy(const std::function<void()>& read)
     read();
     if (!reads.refused())
         return true;
-    if (!ArchiveTry::current())
-        ArchiveTry::sayRefused(reads.refusalReason());
+    // Inside a run's try the refusal is the try's: the box stays quiet, as every box does then.
+    ArchiveTry::sayRefused(reads.refusalReason());
     return false;
 }
 

@@ -88,6 +88,10 @@ namespace detail {
 // The tries of readOneState; `read` gives false when it ended on its own.
 bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledCheck&)>& read,
                const std::function<void()>& putBack);
+// The tries of openWhole.
+QWidget* openTries(const std::function<QWidget*()>& make);
+// The one box that says the draws changed during every try.
+void sayChanged();
 } // namespace detail
 
 // Runs `read`, the reads of one run (they may yield), again until the draw archive stayed as it
@@ -129,6 +133,19 @@ bool readOneState(rt::RunGuard::Run& run, Read&& read, const std::function<void(
             }
         },
         putBack);
+}
+
+// Makes a window that reads the archive as it opens: `make` makes it and has it read what it
+// shows (one that reads once shown is shown by `make`), and gives it. Those reads are one try of
+// the archive: a window that could not read what it shows never stays open half-filled. When the
+// database refused one of its reads, the window goes and one box says why; when the draws changed
+// meanwhile, it goes and is made anew, kArchiveTries times at most, then one box says so. A box of
+// its own that the refusal or the change explains (a date or a type it could not read) shows
+// nothing, and no box shows twice. The window, or nullptr when it did not open.
+template <class W, class Make>
+W* openWhole(Make&& make)
+{
+    return static_cast<W*>(detail::openTries([&make]() -> QWidget* { return make(); }));
 }
 
 // Runs `read`, reads outside a run's tries (the settings of a run, say): false when the database

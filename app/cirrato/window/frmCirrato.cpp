@@ -615,13 +615,18 @@ void frmCirrato::openDetail(const QDate& date)
     const QString when = rt::dateText(date);
     if (mFunctions::frmPopup(QStringLiteral("fCirratoDetail"), when))
         return;
-    auto* detail = new fCirratoDetail;
-    detail->dtRicerca = when;
-    detail->s_ruote = selectedAliases();
-    mFunctions::registerForm(detail);
-    mFunctions::setFormTag(detail, when);
-    // Opened by the user: in front and active, so that Esc closes it and not this window.
-    mFunctions::showInFront(detail);
+    const QString wheels = selectedAliases();
+    WindowKit::openWhole<fCirratoDetail>([&] {
+        auto* detail = new fCirratoDetail;
+        detail->dtRicerca = when;
+        detail->s_ruote = wheels;
+        mFunctions::registerForm(detail);
+        mFunctions::setFormTag(detail, when);
+        // Opened by the user: in front and active, so that Esc closes it and not this window.
+        // It reads what it shows as it is shown.
+        mFunctions::showInFront(detail);
+        return detail;
+    });
 }
 
 void frmCirrato::listDate_DblClick(int lRow, int /*lCol*/)

@@ -232,8 +232,8 @@ TEST_F(NetworkForecast, AFailedTrainingIsShownAndTheRunGoesOn)
     boxes.shown.clear();
     run();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(boxes.lines(), (QStringList{QStringLiteral("error|Errore di addestramento"),
-                                          QStringLiteral("error|Errore di addestramento")}));
+    // Both wheels fail alike: one click says it once, and the report has a line for each.
+    EXPECT_EQ(boxes.lines(), (QStringList{QStringLiteral("error|Errore di addestramento")}));
     EXPECT_EQ(lines("txtResIA").size(), 2);
 }
 

@@ -485,63 +485,36 @@ TEST_F(ArchiveDistances, OpenedWhileTheNewestDrawIsDeletedShowsThePeriodOfOneArc
 // program from before it or the draws changing at every yield: one box, and the date boxes hold
 // the two years up to the newest draw a try read, or up to today when none could be read. Once
 // the obstacle is gone, "Ricarica distanze" loads that period.
-TEST_F(ArchiveDistances, AnOpeningWithoutItsListsLeavesAPeriodToRun)
+// The draws changing at every yield of the opening, through every try: the window does not open
+// half-filled; one box says why. Opened once they stay, it is whole: its period ends at the newest
+// draw and its lists are loaded.
+TEST_F(ArchiveDistances, AnOpeningWhoseDrawsChangeThroughEveryTryDoesNotOpen)
 {
     const QDate newest = newestDate();
-    const rt::FixedClock clock(QDateTime(newest.addDays(40), QTime(12, 0)));
     // A few thousand commits: none waits for the disk.
     ASSERT_TRUE(gConnection->Execute(QStringLiteral("PRAGMA synchronous=OFF")));
-    const struct {
-        const char* what;
-        bool held; // else the draws change
-        QString box;
-        QDate to;
-    } obstacles[] = {
-        {"held", true, QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi."),
-         newest.addDays(40)},
-        {"changing", false,
-         QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."),
-         newest},
-    };
-    for (const auto& o : obstacles) {
-        if (window) {
-            window->close();
-            ASSERT_TRUE(windowtest::waitFor([this] {
-                windowtest::flushDeletes();
-                return window.isNull();
-            }));
-        }
-        boxes.shown.clear();
-        {
-            std::optional<testsupport::DbLock> held;
-            if (o.held) {
-                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-                ASSERT_TRUE(held->held());
-            }
-            testsupport::YieldScope scope([&] {
-                if (!o.held) {
-                    EXPECT_TRUE(gConnection->Execute(
-                        QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
-                }
-            }, 0);
-            ASSERT_TRUE(open() && waitIdle()) << o.what;
-        }
-        ASSERT_EQ(boxes.count(), 1u) << o.what << ": " << boxes.lines().join(u'\n').toStdString();
-        EXPECT_TRUE(boxes.lines()[0].endsWith(o.box)) << o.what << ": " << boxes.lines()[0].toStdString();
-        const QDate from = o.to.addDays(-730);
-        EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(o.to)) << o.what;
-        EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(from)) << o.what;
-        boxes.shown.clear();
-        emit at<isButton>("cmdRefreshDistance")->Click();
-        ASSERT_TRUE(waitIdle()) << o.what;
-        EXPECT_EQ(boxes.lines(), QStringList()) << o.what;
-        ctlList* list = at<ctlList>("lstRes");
-        const Series ba = wheelSeries(QStringLiteral("BA"), from, o.to);
-        for (int k = 1; k <= 90; ++k) {
-            const std::vector<int>* series = ba.find(k);
-            ASSERT_TRUE(series) << o.what << ' ' << k; // two years: every number came out
-            EXPECT_EQ(list->cell(k, 3).text(), QString::number((*series)[0])) << o.what << ' ' << k;
-        }
+    {
+        testsupport::InTheWay other(archive->path(), false);
+        testsupport::YieldScope scope([&] { other.meet(); }, 0);
+        EXPECT_EQ(open(), nullptr);
+    }
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.")});
+    EXPECT_EQ(mFunctions::loadedForms(), QList<QWidget*>());
+    windowtest::flushDeletes();
+
+    boxes.shown.clear();
+    ASSERT_TRUE(open() && waitIdle());
+    EXPECT_EQ(boxes.lines(), QStringList());
+    const QDate from = newest.addDays(-730);
+    EXPECT_EQ(at<QLineEdit>("dtpA")->text(), dateText(newest));
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(from));
+    ctlList* list = at<ctlList>("lstRes");
+    const Series ba = wheelSeries(QStringLiteral("BA"), from, newest);
+    for (int k = 1; k <= 90; ++k) {
+        const std::vector<int>* series = ba.find(k);
+        ASSERT_TRUE(series) << k; // two years: every number came out
+        EXPECT_EQ(list->cell(k, 3).text(), QString::number((*series)[0])) << k;
     }
 }
 

@@ -1,0 +1,93 @@
+// The analysis windows open whole or not at all: one opened while another program holds the
+// archive says why once and does not stay open; opened again once the file is free, it is whole.
+#include "WindowTestSupport.h"
+#include "forms/FormFactory.h"
+#include "forms/mFunctionsWindows.h"
+#include "runtime/Dates.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace windowtest;
+
+namespace {
+
+class WindowOpenings : public ShippedSettingsTest {
+protected:
+    void TearDown() override
+    {
+        mFunctions::FrmCloseALL(QString(), QString());
+        waitFor([] {
+            flushDeletes();
+            return mFunctions::loadedForms().isEmpty();
+        });
+        ShippedSettingsTest::TearDown();
+    }
+    int visibleWheels()
+    {
+        ado::RecordsetPtr rs;
+        EXPECT_TRUE(gConnection->rsOpen(rs, QStringLiteral("SELECT count(*) AS n FROM ruote WHERE isvisible=1")));
+        return rs ? int(rs->value(QStringLiteral("n")).toDouble()) : -1;
+    }
+};
+
+// What a window shows once it opened whole: its wheel list holds every visible wheel, its period
+// boxes hold dates, its drop-down lists are filled. How many such parts it has.
+int expectWhole(QWidget* w, int wheels, const char* form)
+{
+    int parts = 0;
+    for (QListWidget* list : w->findChildren<QListWidget*>(QStringLiteral("lstRuote"))) {
+        EXPECT_EQ(list->count(), wheels) << form;
+        ++parts;
+    }
+    for (const char* name : {"dtpDa", "dtpA"})
+        for (QLineEdit* box : w->findChildren<QLineEdit*>(QString::fromLatin1(name))) {
+            EXPECT_TRUE(rt::readDate(box->text())) << form << ' ' << name << " \"" << box->text().toStdString() << '"';
+            ++parts;
+        }
+    for (const char* name : {"cmbQtaNums", "cmbNumGiocate", "cmbColonne", "cmbGaranzia"})
+        for (QComboBox* list : w->findChildren<QComboBox*>(QString::fromLatin1(name))) {
+            EXPECT_GT(list->count(), 0) << form << ' ' << name;
+            ++parts;
+        }
+    return parts;
+}
+
+} // namespace
+
+TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOnceItIsFree)
+{
+    const int wheels = visibleWheels();
+    ASSERT_GT(wheels, 0);
+    const char* forms[] = {"fMarkov",   "fAI2",        "frmCirrato", "fDistanze", "frmAmbiTerni",
+                           "fFrequenza", "fSistemi", "fMaster",    "fEstrattore"};
+    for (const char* form : forms) {
+        const QString name = QString::fromLatin1(form);
+        boxes.shown.clear();
+        {
+            testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held.held());
+            EXPECT_EQ(FormFactory::openForm(name, QStringLiteral("t")), nullptr) << form;
+        }
+        ASSERT_EQ(boxes.count(), 1u) << form << ": " << boxes.lines().join(u'\n').toStdString();
+        EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error) << form;
+        EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")))
+            << form << ": " << boxes.text(0).toStdString();
+        EXPECT_TRUE(mFunctions::loadedForms().isEmpty()) << form;
+        flushDeletes();
+        QApplication::processEvents(); // the user's next action
+
+        boxes.shown.clear();
+        QWidget* w = FormFactory::openForm(name, QStringLiteral("t"));
+        ASSERT_TRUE(w) << form;
+        ASSERT_TRUE(waitFor([&] { return !mFunctions::loadedForms().isEmpty(); })) << form;
+        EXPECT_EQ(boxes.lines(), QStringList()) << form;
+        EXPECT_GT(expectWhole(w, wheels, form), 0) << form;
+        mFunctions::FrmCloseALL(QString(), QString());
+        ASSERT_TRUE(waitFor([] {
+            flushDeletes();
+            return mFunctions::loadedForms().isEmpty();
+        })) << form;
+    }
+}
