@@ -248,6 +248,51 @@ TEST_F(Rankings, MostLateNumbersOnOneWheelAndTheirShortage)
     EXPECT_EQ(window->combiText(), QStringLiteral("1,2\r\n3,4"));
 }
 
+// The wheel picker opened while another program holds the archive: it cannot read its wheels and
+// dates, so it does not open; one box says why and the window is as it was. Once the file is free
+// the same press opens it whole.
+TEST_F(Rankings, APickerThatCannotReadItsWheelsDoesNotOpen)
+{
+    ASSERT_TRUE(open());
+    setCombi(QStringLiteral("5,6\n6,7"));
+    int pickers = 0, wheels = 0;
+    bool free = false;
+    // One picker step for both presses: a picker opened under the hold is cancelled.
+    const auto step = [&](fRuoteSelection* picker) {
+        ++pickers;
+        if (!free) {
+            emit part<isButton>(picker, "cmdCancel")->Click();
+            return;
+        }
+        wheels = part<QListWidget>(picker, "lstRuote")->count();
+        chooseWheels(picker, {QStringLiteral("BA")});
+        emit part<isButton>(picker, "cmdOK")->Click();
+    };
+    onPicker(step);
+    boxes.shown.clear();
+    {
+        testsupport::DbLock held(fixture->path(), testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(held.held());
+        emit at<isButton>("cmdSisRitardatari")->Click();
+    }
+    EXPECT_EQ(pickers, 0);
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")))
+        << boxes.text(0).toStdString();
+    EXPECT_EQ(window->combiText(), QStringLiteral("5,6\r\n6,7"));
+    EXPECT_EQ(board(), QString());
+    QApplication::processEvents(); // the user's next action
+
+    boxes.shown.clear();
+    free = true;
+    if (pickers > 0)
+        onPicker(step);
+    emit at<isButton>("cmdSisRitardatari")->Click();
+    EXPECT_GT(wheels, 0);
+    EXPECT_EQ(boxes.lines(), QStringList());
+    EXPECT_EQ(board(), QStringLiteral("1,20,21"));
+}
+
 TEST_F(Rankings, NoSystemGivesTheExampleAndEveryCancelLeavesAllAsItWasWithTopmostBack)
 {
     loadMain();

@@ -1,10 +1,14 @@
 // The analysis windows open whole or not at all: one opened while another program holds the
 // archive says why once and does not stay open; opened again once the file is free, it is whole.
 #include "WindowTestSupport.h"
+#include "archive/fMaster.h"
+#include "controls/ctlList.h"
+#include "controls/isButton.h"
 #include "forms/FormFactory.h"
 #include "forms/mFunctionsWindows.h"
 #include "runtime/Dates.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,4 +94,46 @@ TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOn
             return mFunctions::loadedForms().isEmpty();
         })) << form;
     }
+}
+
+// A draw's detail, opened from the search's list while another program holds the archive: it
+// cannot read its draw, so it does not open; one box says why. Once the file is free it opens
+// with the draw.
+TEST_F(WindowOpenings, ADetailThatCannotReadItsDrawDoesNotOpen)
+{
+    auto* search = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("t")));
+    ASSERT_TRUE(search);
+    click(part<QCheckBox>(search, "chkFilter"));
+    QTest::keyClicks(part<QLineEdit>(search, "txtNumeri"), QStringLiteral("10"));
+    part<QLineEdit>(search, "dtpDa")->setText(QStringLiteral("01/01/2025"));
+    emit part<isButton>(search, "cmdCercaNumeri")->Click();
+    ASSERT_TRUE(waitFor([&] { return !search->searchRunning(); }));
+    ctlList* list = part<ctlList>(search, "listDate");
+    ASSERT_GT(list->Rows(), 0);
+    const auto details = [] {
+        int n = 0;
+        for (QWidget* w : mFunctions::loadedForms())
+            n += mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio") ? 1 : 0;
+        return n;
+    };
+
+    boxes.shown.clear();
+    {
+        testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(held.held());
+        emit list->DblClick(1, 3);
+    }
+    flushDeletes();
+    EXPECT_EQ(details(), 0);
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")));
+    QApplication::processEvents(); // the user's next action
+
+    boxes.shown.clear();
+    emit list->DblClick(1, 3);
+    EXPECT_EQ(details(), 1);
+    EXPECT_EQ(boxes.lines(), QStringList());
+    for (QWidget* w : mFunctions::loadedForms())
+        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
+            EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Concorso N° "))) << w->windowTitle().toStdString();
 }
