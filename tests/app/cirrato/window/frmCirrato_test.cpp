@@ -480,6 +480,43 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
     EXPECT_TRUE(window);
 }
 
+// A detail opened while another program holds the archive cannot read its draw and matrix: it
+// does not open, one box says why; once the file is free it opens whole.
+TEST_F(CirratoWindow, ADetailThatCannotReadItsDrawDoesNotOpen)
+{
+    ASSERT_TRUE(open());
+    selectWheels(kWheels);
+    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+    search();
+    ctlList* dates = at<ctlList>("listDate");
+    ASSERT_GT(dates->Rows(), 0);
+    const auto details = [] {
+        std::vector<fCirratoDetail*> out;
+        for (QWidget* w : mFunctions::loadedForms())
+            if (auto* d = qobject_cast<fCirratoDetail*>(w))
+                out.push_back(d);
+        return out;
+    };
+    boxes.shown.clear();
+    {
+        testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(held.held());
+        window->listDate_DblClick(1, 3);
+    }
+    windowtest::flushDeletes();
+    EXPECT_TRUE(details().empty());
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")));
+    QApplication::processEvents(); // the user's next action
+
+    boxes.shown.clear();
+    window->listDate_DblClick(1, 3);
+    EXPECT_EQ(boxes.lines(), QStringList());
+    ASSERT_EQ(details().size(), 1u);
+    EXPECT_TRUE(details().front()->windowTitle().startsWith(QStringLiteral("Concorso N° ")));
+    EXPECT_EQ(part<ctlList>(details().front(), "lstCirrato")->Rows(), 10); // five wheels, ten pairs
+}
+
 TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
 {
     ASSERT_TRUE(open());
