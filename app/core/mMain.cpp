@@ -138,8 +138,10 @@ bool setDBParams()
         SysParam.dbFileName = QStringLiteral("data.bin");
         SysParam.appPath = programFolder();
         SysParam.dataPath = dataFolder();
-        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + SysParam.dataPath + u'\\'
-            + SysParam.dbFileName + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
+        // In braces, the path reaches the engine whole, whatever its folders' names hold.
+        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=")
+            + ado::bracedValue(SysParam.dataPath + u'\\' + SysParam.dbFileName)
+            + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
         return true;
     });
 }
@@ -288,7 +290,7 @@ bool isProgramDatabase(const QString& path)
 {
     try {
         ado::Connection cn;
-        cn.Open(QStringLiteral("Database=") + path + QStringLiteral(";ReadOnly=1;Timeout=1000;"));
+        cn.Open(QStringLiteral("Database=") + ado::bracedValue(path) + QStringLiteral(";ReadOnly=1;Timeout=1000;"));
         return holdsArchive(cn.Execute(kArchiveTables));
     } catch (const std::exception&) {
         return false; // no database, or one that cannot be read

@@ -191,8 +191,34 @@ TEST_F(Startup, SetDBParamsBuildsTheConnectionStringToTheUsersDatabase)
     EXPECT_EQ(SysParam.appPath, QStringLiteral("/opt/ruvello"));
     EXPECT_EQ(SysParam.dataPath, QStringLiteral("/home/anna/.local/share/Ruvello"));
     EXPECT_EQ(SysParam.connectionString,
-              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=/home/anna/.local/share/Ruvello\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;"
+              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database={/home/anna/.local/share/Ruvello\\data.bin};LongNames=0;Timeout=1000;NoTXN=0;"
                              "SyncPragma=NORMAL;StepAPI=0;"));
+}
+
+// Whatever the folders' names hold, the program folder's database is found to be one, copied, and
+// the copy opened.
+TEST_F(Startup, FoldersOpenWhateverTheirNamesHold)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const char* const names[] = {"Ruvello; 2", "a=b", "it's \"nuovo\"", "con  spazi ", "Perché è così", "{graffe}", "x}}y{", "a\\b",
+                                 "Database=x;Timeout=0;{"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QTemporaryDir top;
+        const QString programAt = top.filePath(QString::fromUtf8(name));
+        const QString dataAt = programAt + QStringLiteral("/dati ") + QString::fromUtf8(name);
+        ASSERT_TRUE(QDir().mkpath(programAt));
+        ASSERT_TRUE(QFile::copy(shipped.path(), programAt + QStringLiteral("/data.bin")));
+        startFrom(programAt, dataAt);
+        boxes.shown.clear();
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow); // opened, and the settings read from it
+        EXPECT_EQ(boxes.count(), 0u);
+        EXPECT_EQ(testsupport::readAll(dataAt + QStringLiteral("/data.bin")), shippedBytes);
+        mMain::resetProgramState();
+        log.apply();
+    }
 }
 
 TEST_F(Startup, DataFolderFollowsTheUsersDataHome)
