@@ -179,6 +179,13 @@ void databaseWithoutDraws(const QString& from, const QString& path)
     cn.connectionClose();
 }
 // A program folder that is not build/bin of its project (./run.sh does not make its database).
+const QString kNoConnection = QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:");
+// The line that says a folder on the way to a file cannot be entered.
+QString closedFolderLine(const QString& folder)
+{
+    return QStringLiteral("La cartella ") + folder
+           + QStringLiteral(" non si può aprire: concedere all'utente il permesso di accedervi (esecuzione, ad esempio con chmod u+x).");
+}
 const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                         RUVELLO_SOURCE_DIR "/build/bin");
 
@@ -216,6 +223,60 @@ TEST_F(Startup, FoldersOpenWhateverTheirNamesHold)
         EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow); // opened, and the settings read from it
         EXPECT_EQ(boxes.count(), 0u);
         EXPECT_EQ(testsupport::readAll(dataAt + QStringLiteral("/data.bin")), shippedBytes);
+        mMain::resetProgramState();
+        log.apply();
+    }
+}
+
+// A database another program holds is in use, never no database: start-up says so, leaves every
+// file as it is, and once the file is free the next start works.
+TEST_F(Startup, ADatabaseAnotherProgramHoldsIsInUse)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const QString inUse = QStringLiteral("Il file è in uso da un altro programma: riavviare il programma più tardi, ad esempio dopo aver "
+                                         "chiuso l'altro programma.");
+    for (const bool usersHeld : {true, false}) {
+        SCOPED_TRACE(usersHeld ? "the user's database" : "the program folder's, at the first start");
+        QTemporaryDir programAt, userHome;
+        const QString program = programAt.filePath(QStringLiteral("data.bin")), user = userHome.filePath(QStringLiteral("data.bin"));
+        ASSERT_TRUE(QFile::copy(shipped.path(), program));
+        if (usersHeld) {
+            ASSERT_TRUE(QFile::copy(shipped.path(), user));
+        }
+        startFrom(programAt.path(), userHome.path());
+        mMain::StartResult r;
+        std::string said;
+        {
+            const testsupport::DbLock other(usersHeld ? user : program, testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(other.held());
+            testing::internal::CaptureStderr();
+            r = mMain::Main();
+            said = testing::internal::GetCapturedStderr();
+        }
+        const QString box = QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + user + QStringLiteral("\r\n");
+        if (usersHeld) {
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
+            EXPECT_EQ(boxes.lines(), QStringList{box + inUse});
+        } else {
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+            EXPECT_EQ(boxes.lines(),
+                      QStringList{box + QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + program + QStringLiteral("\r\n") + inUse});
+            EXPECT_EQ(said, "ruvello: cannot read the database to copy at " + program.toStdString() + "\n");
+        }
+        EXPECT_FALSE(gConnection);
+        EXPECT_EQ(testsupport::readAll(program), shippedBytes);
+        EXPECT_EQ(QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden),
+                  usersHeld ? QStringList{QStringLiteral("data.bin")} : QStringList{});
+
+        mMain::resetProgramState();
+        log.apply();
+        boxes.shown.clear();
+        startFrom(programAt.path(), userHome.path());
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow);
+        EXPECT_EQ(boxes.count(), 0u);
+        EXPECT_EQ(testsupport::readAll(user), shippedBytes);
         mMain::resetProgramState();
         log.apply();
     }
@@ -488,22 +549,23 @@ TEST_F(Startup, MissingDatabaseSaysHowToMakeItAndEndsTheProgram)
 }
 
 // A user's data.bin that holds something but no archive, or that cannot be read, gets the
-// connection box, as a missing one does, with the reason and what to do; it is left exactly as
-// it was.
+// connection box, as a missing one does, with the reason and what to do: only a file that is no
+// database is to be moved aside, and a permission that is missing is named. The file is left
+// exactly as it was.
 TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 {
     const QString noDatabase = QStringLiteral("Il file non è un Database del programma: spostarlo altrove (ad esempio con mv data.bin "
                                               "data.bin.old nella sua cartella) e riavviare il programma.");
-    const QString unreadable =
-        QStringLiteral("Il file o la sua cartella non si possono leggere: concedere all'utente i permessi di lettura e scrittura.");
+    const QString unreadable = QStringLiteral("Il file non si può leggere: concedere all'utente i permessi di lettura e scrittura.");
     auto programDatabase = [](const QString& path) {
         testsupport::FixtureDb db;
         ASSERT_TRUE(QFile::copy(db.path(), path));
     };
+    enum Closed { None, Folder, File };
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
-        bool unsearchable = false; // its folder may not be searched while the program starts
+        Closed closed = None; // what the user may not open while the program starts
     } cases[] = {
         {"bytes that are no database", writing(QByteArray(4096, 'x'))},
         // One byte is data already: the file is no empty one to replace.
@@ -514,7 +576,8 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              databaseWithoutDraws(db.path(), path);
          }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
-        {"the program's database in a folder that cannot be searched", programDatabase, true},
+        {"the program's database in a folder that cannot be searched", programDatabase, Folder},
+        {"the program's database that may not be read", programDatabase, File},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -530,14 +593,17 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         boxes.shown.clear();
         calls.clear();
         {
+            // The folder may be read and written, the file written: neither can be opened.
             std::optional<testsupport::FolderPermissions> closed;
-            if (c.unsearchable)
+            if (c.closed == Folder)
                 closed.emplace(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            if (c.closed == File)
+                closed.emplace(path, QFile::WriteOwner | QFile::WriteUser);
             EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
         }
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel "
-                                                            "percorso specificato:\r\n") + path + QStringLiteral("\r\n")
-                                             + (c.unsearchable ? unreadable : noDatabase)});
+        const QString why = c.closed == Folder ? closedFolderLine(folder) : c.closed == File ? unreadable : noDatabase;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + path
+                                             + QStringLiteral("\r\n") + why});
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(gConnection);
@@ -560,7 +626,7 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
         const char* why;
         std::function<void(const QString& path)> make;
         bool projectBuild = false; // the program folder is the project's build/bin
-        bool unsearchable = false; // the program folder may not be searched while the program starts
+        bool unsearchable = false; // the program folder may be read and written but not searched while the program starts
     } cases[] = {
         {"one byte", writing("x")},
         {"one byte, in the project's build", writing("x"), true},
@@ -594,15 +660,19 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
             said = testing::internal::GetCapturedStderr();
         }
         EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+        // Only a file that is no database is to be replaced; a folder that cannot be entered is named.
         const QString howToReplace = c.projectBuild
                                          ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
                                          : QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                                           RUVELLO_SOURCE_DIR "/build/bin");
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel percorso "
-                                                            "specificato:\r\n") + user
-                                             + QStringLiteral("\r\nIl file da cui copiarlo non si può leggere o non è un Database del "
-                                                              "programma:\r\n") + shipped + QStringLiteral("\r\n") + howToReplace});
-        EXPECT_EQ(said, "ruvello: no database to copy at " + shipped.toStdString() + "\n");
+        const QString why = c.unsearchable ? QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + shipped + QStringLiteral("\r\n")
+                                                 + closedFolderLine(programAt)
+                                           : QStringLiteral("Il file da cui copiarlo non è un Database del programma:\r\n") + shipped
+                                                 + QStringLiteral("\r\n") + howToReplace;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + user
+                                             + QStringLiteral("\r\n") + why});
+        EXPECT_EQ(said, std::string(c.unsearchable ? "ruvello: cannot read the database to copy at " : "ruvello: no database to copy at ")
+                            + shipped.toStdString() + "\n");
         EXPECT_FALSE(QFileInfo::exists(userHome.filePath(QStringLiteral("share")))); // nothing made for the user
         EXPECT_EQ(testsupport::readAll(shipped), shippedBytes);
 
