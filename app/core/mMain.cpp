@@ -80,8 +80,28 @@ void discardMainWindow()
 
 void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 
-const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                                   "on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or "
+                                   "empty); on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+
+namespace {
+// Whether every platform the windowing system is to try needs a display: the X11 and Wayland
+// ones do. It reads the list as it does: ";" parts the platforms, ":" a platform's options, names
+// are taken in lower case, and an empty list means the default, X11.
+bool onlyDisplayPlatforms(const QByteArray& platforms)
+{
+    for (const QByteArray& entry : platforms.split(';')) {
+        QByteArray name;
+        for (const QByteArray& part : entry.split(':'))
+            if (!part.isEmpty()) {
+                name = part.toLower();
+                break;
+            }
+        if (!name.isEmpty() && name != "xcb" && !name.startsWith("wayland"))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 bool displayMissing(int argc, const char* const* argv)
 {
@@ -89,10 +109,10 @@ bool displayMissing(int argc, const char* const* argv)
         for (const char* option : {"-platform", "--platform", "-display", "--display"})
             if (std::strcmp(argv[i], option) == 0)
                 return false;
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("xcb:"))
+    if (!onlyDisplayPlatforms(qgetenv("QT_QPA_PLATFORM")))
         return false;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return false;
     // A Wayland session, or a Wayland display at its default socket, may be reached without
     // WAYLAND_DISPLAY.

@@ -28,9 +28,10 @@ enum ExitStatus : int {
 };
 
 // True when the windows would have no display to go to, where the windowing system's start
-// would abort the process: the X11 platform (the default) is to be used, no argument names a
-// platform or a display, and the environment names no display, no Wayland session and no
-// Wayland socket at its default place. Anything else is left to the windowing system.
+// would abort the process: every platform QT_QPA_PLATFORM lists is X11 or Wayland (an empty list
+// means X11, the default), no argument names a platform or a display, and the environment names
+// no display, no Wayland session and no Wayland socket (passed or at its default place). Anything
+// else is left to the windowing system.
 bool displayMissing(int argc, const char* const* argv);
 // The line standard error gets then.
 extern const char* const kNoDisplayLine;

@@ -889,32 +889,50 @@ TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
 }
 
 // Without a display the program says so on one line and ends with a status of its own, where the
-// windowing system would abort it.
+// windowing system would abort it: with no platform named, with a list of platforms that all
+// need one, and with the display variables set but empty.
 TEST(StartupWithoutDisplay, TheProgramSaysSoAndEnds)
 {
-    QTemporaryDir runtime, dataHome; // no Wayland socket in the first
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
-    ASSERT_TRUE(program.waitForFinished(-1));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
-    EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
-    EXPECT_EQ(program.readAllStandardError().toStdString(),
-              "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); on a machine without "
-              "one, start it in a virtual display: xvfb-run ./run.sh\n");
-    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
-    EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+    const struct {
+        const char* why;
+        const char *platform, *display; // nullptr: not set
+    } cases[] = {
+        {"nothing named", nullptr, nullptr},
+        {"a list of platforms", "wayland;xcb", nullptr},
+        {"empty display variables", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir runtime, dataHome; // no Wayland socket in the first
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        if (c.platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        if (c.display) {
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(c.display));
+        }
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
+        ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForFinished(-1));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+        EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or empty); on a "
+                  "machine without one, start it in a virtual display: xvfb-run ./run.sh\n");
+        EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+    }
 }
 
-// Only where the windowing system cannot start is the display missing: another platform, a
-// display named anywhere, or a Wayland session or socket lets it try.
-TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
+// Only where the windowing system cannot start is the display missing: a platform that needs
+// none among those listed, a display named anywhere, or a Wayland session or socket lets it try.
+TEST(StartupWithoutDisplay, OnlyAnX11OrWaylandStartWithNoDisplayNamedLacksOne)
 {
     QTemporaryDir runtime, withSocket;
     {
@@ -928,26 +946,37 @@ TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
         bool socket; // a Wayland socket at its default place
         std::vector<const char*> args;
         bool missing;
+        QByteArray passedSocket = {}; // WAYLAND_SOCKET: a Wayland connection handed to the program
     } cases[] = {
         {"nothing named", unset, unset, unset, unset, false, {}, true},
         {"the X11 platform named", "xcb", unset, unset, unset, false, {}, true},
         {"the X11 platform with options", "xcb:foo", unset, unset, unset, false, {}, true},
+        {"the X11 platform in capitals", "XCB", unset, unset, unset, false, {}, true},
         {"empty names", "", "", "", "", false, {}, true},
         {"an X11 session without a display", unset, unset, unset, "x11", false, {}, true},
         {"the tests' platform", "offscreen", unset, unset, unset, false, {}, false},
-        {"Wayland named", "wayland", unset, unset, unset, false, {}, false},
+        {"Wayland named", "wayland", unset, unset, unset, false, {}, true},
+        {"Wayland, then X11", "wayland;xcb", unset, unset, unset, false, {}, true},
+        {"X11 with options, then Wayland's EGL", "xcb:foo=1;wayland-egl;", unset, unset, unset, false, {}, true},
+        {"an empty list", ";", unset, unset, unset, false, {}, true},
+        {"Wayland, then the tests' platform", "wayland;offscreen", unset, unset, unset, false, {}, false},
+        {"the tests' platform, then X11", "offscreen;xcb", unset, unset, unset, false, {}, false},
+        {"Wayland, then X11, with an X11 display", "wayland;xcb", ":0", unset, unset, false, {}, false},
         {"an X11 display", unset, ":0", unset, unset, false, {}, false},
         {"a Wayland display", unset, unset, "wayland-1", unset, false, {}, false},
         {"a Wayland session", unset, unset, unset, "wayland", false, {}, false},
         {"a Wayland socket", unset, unset, unset, unset, true, {}, false},
         {"a platform argument", unset, unset, unset, unset, false, {"-platform", "offscreen"}, false},
-        {"a display argument", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"a platform argument, long", unset, unset, unset, unset, false, {"--platform", "offscreen"}, false},
+        {"a display argument", unset, unset, unset, unset, false, {"-display", ":1"}, false},
+        {"a display argument, long", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"a Wayland socket passed", "wayland", unset, unset, unset, false, {}, false, "3"},
         {"another argument", unset, unset, unset, unset, false, {"-style", "fusion"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         testsupport::EnvScope platform("QT_QPA_PLATFORM", c.platform), display("DISPLAY", c.display),
-            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session),
+            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session), passed("WAYLAND_SOCKET", c.passedSocket),
             runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(c.socket ? withSocket.path() : runtime.path()));
         std::vector<const char*> argv{"ruvello"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
