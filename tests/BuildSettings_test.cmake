@@ -12,7 +12,7 @@ set(PROJECT_VERSION_PATCH 0)
 set(PROJECT_SOURCE_DIR "/home/anna/Ruvello \"nuovo\" \\ copia; 2")
 set(RUVELLO_SETTINGS_KEY "k\"\\ey")
 set(RUVELLO_ARCHIVE_URL "https://example.org/storico.zip?a=\"1\"")
-set(RUVELLO_UPDATE_URL "")
+set(RUVELLO_UPDATE_URL "https://example.org/update?v=\"4\"\\x")
 set(RUVELLO_UPDATE_PUBKEY "-----BEGIN PUBLIC KEY-----\nMCow\\BQ==\n-----END PUBLIC KEY-----\n")
 ruvello_build_settings(${ROOT}/app/BuildSettings.h.in ${WORK}/BuildSettings.h)
 

@@ -80,8 +80,28 @@ void discardMainWindow()
 
 void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 
-const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                                   "on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or "
+                                   "empty); on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+
+namespace {
+// Whether every platform the windowing system is to try needs a display: the X11 and Wayland
+// ones do. It reads the list as it does: ";" parts the platforms, ":" a platform's options, names
+// are taken in lower case, and an empty list means the default, X11.
+bool onlyDisplayPlatforms(const QByteArray& platforms)
+{
+    for (const QByteArray& entry : platforms.split(';')) {
+        QByteArray name;
+        for (const QByteArray& part : entry.split(':'))
+            if (!part.isEmpty()) {
+                name = part.toLower();
+                break;
+            }
+        if (!name.isEmpty() && name != "xcb" && !name.startsWith("wayland"))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 bool displayMissing(int argc, const char* const* argv)
 {
@@ -89,10 +109,10 @@ bool displayMissing(int argc, const char* const* argv)
         for (const char* option : {"-platform", "--platform", "-display", "--display"})
             if (std::strcmp(argv[i], option) == 0)
                 return false;
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("xcb:"))
+    if (!onlyDisplayPlatforms(qgetenv("QT_QPA_PLATFORM")))
         return false;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return false;
     // A Wayland session, or a Wayland display at its default socket, may be reached without
     // WAYLAND_DISPLAY.
@@ -138,8 +158,10 @@ bool setDBParams()
         SysParam.dbFileName = QStringLiteral("data.bin");
         SysParam.appPath = programFolder();
         SysParam.dataPath = dataFolder();
-        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=") + SysParam.dataPath + u'\\'
-            + SysParam.dbFileName + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
+        // In braces, the path reaches the engine whole, whatever its folders' names hold.
+        SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=")
+            + ado::bracedValue(SysParam.dataPath + u'\\' + SysParam.dbFileName)
+            + QStringLiteral(";LongNames=0;Timeout=1000;NoTXN=0;SyncPragma=NORMAL;StepAPI=0;");
         return true;
     });
 }
@@ -228,30 +250,6 @@ QString userDatabase() { return QDir(SysParam.dataPath).filePath(SysParam.dbFile
 
 const QString kNoConnection = QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:");
 
-// The connection box, then what the program folder misses and how to make it: ./run.sh makes it
-// in the project's build/bin only, and only where nothing holds that name, so a file there that
-// is no database has to be moved aside first; a program folder anywhere else needs one copied
-// into it.
-QString noDatabaseText()
-{
-    const QString project = projectFolder();
-    const QString built = QDir(project).filePath(QStringLiteral("build/bin"));
-    const QString here = QFileInfo(SysParam.appPath).canonicalFilePath();
-    const bool inProject = !here.isEmpty() && here == QFileInfo(built).canonicalFilePath();
-    // A file that is there but no database is to be moved aside or replaced; a missing one made.
-    const bool there = holdsData(shippedDatabase());
-    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase() + QStringLiteral("\r\n")
-        + (there ? QStringLiteral("Il file da cui copiarlo non si può leggere o non è un Database del programma:\r\n")
-                 : QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n"))
-        + shippedDatabase() + QStringLiteral("\r\n");
-    if (inProject)
-        return text + (there ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n")
-                             : QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n")) + project;
-    return text + (there ? QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n")
-                         : QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"))
-        + built;
-}
-
 // The user may not read the file, or not search a folder on its way.
 bool refusedToUser(const QString& path)
 {
@@ -264,18 +262,73 @@ bool refusedToUser(const QString& path)
     return errno == EACCES || errno == EPERM;
 }
 
-// Why the user's database that is there did not open and what to do, as a line of the connection
-// box; empty when the file itself tells nothing (a missing one was said when it was not copied).
-QString whyNotOpened(const QString& path)
+// The first folder on the way to `path`, from the top, that the user may not enter (search in);
+// empty when there is none.
+QString closedFolderOn(const QString& path)
 {
-    if (!holdsData(path))
-        return {};
-    if (refusedToUser(path))
-        return QStringLiteral("Il file o la sua cartella non si possono leggere: concedere all'utente i permessi di lettura e scrittura.");
-    if (!isProgramDatabase(path))
+    QString folder;
+    for (const QString& name : QDir::cleanPath(QFileInfo(path).absolutePath()).split(u'/', Qt::SkipEmptyParts)) {
+        folder += u'/' + name;
+        // Reaching "." in it takes the permission to enter it, and no other.
+        const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EACCES ? folder : QString();
+        ::close(fd);
+    }
+    return {};
+}
+
+// Why a file that is there cannot be used now and what to do, as a line of a box; empty when
+// it is the program's database or missing. Only a file that is no database is to be moved
+// aside: one that another program holds, or that the user may not read, is the user's still.
+QString whyUnusable(const QString& path, DatabaseFile state)
+{
+    switch (state) {
+    case DatabaseFile::NoDatabase:
         return QStringLiteral("Il file non è un Database del programma: spostarlo altrove (ad esempio con mv data.bin data.bin.old "
                               "nella sua cartella) e riavviare il programma.");
+    case DatabaseFile::InUse:
+        return QStringLiteral("Il file è in uso da un altro programma: riavviare il programma più tardi, ad esempio dopo aver chiuso "
+                              "l'altro programma.");
+    case DatabaseFile::Unreadable:
+        return QStringLiteral("Il file non si può leggere: concedere all'utente i permessi di lettura e scrittura.");
+    case DatabaseFile::FolderClosed:
+        return QStringLiteral("La cartella ") + closedFolderOn(path)
+               + QStringLiteral(" non si può aprire: concedere all'utente il permesso di accedervi (esecuzione, ad esempio con "
+                                "chmod u+x).");
+    case DatabaseFile::Program:
+    case DatabaseFile::Missing:
+        break;
+    }
     return {};
+}
+
+// The connection box, then what the program folder misses and how to make it: ./run.sh makes it
+// in the project's build/bin only, and only where nothing holds that name, so a file there that
+// is no database has to be moved aside first; a program folder anywhere else needs one copied
+// into it. A file there that cannot be used now is said with why.
+QString noDatabaseText(DatabaseFile shipped)
+{
+    const QString project = projectFolder();
+    const QString built = QDir(project).filePath(QStringLiteral("build/bin"));
+    const QString here = QFileInfo(SysParam.appPath).canonicalFilePath();
+    const bool inProject = !here.isEmpty() && here == QFileInfo(built).canonicalFilePath();
+    const QString text = kNoConnection + QStringLiteral("\r\n") + userDatabase() + QStringLiteral("\r\n");
+    if (shipped != DatabaseFile::Missing && shipped != DatabaseFile::NoDatabase)
+        return text + QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + shippedDatabase() + QStringLiteral("\r\n")
+               + whyUnusable(shippedDatabase(), shipped);
+    // A file that is there but no database is to be moved aside or replaced; a missing one made.
+    const bool there = shipped == DatabaseFile::NoDatabase;
+    const QString what = text
+        + (there ? QStringLiteral("Il file da cui copiarlo non è un Database del programma:\r\n")
+                 : QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n"))
+        + shippedDatabase() + QStringLiteral("\r\n");
+    if (inProject)
+        return what + (there ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n")
+                             : QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n")) + project;
+    return what + (there ? QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n")
+                         : QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"))
+        + built;
 }
 
 // The tables start-up reads, the draws among them: a database holding all three is the program's.
@@ -284,25 +337,36 @@ const QString kArchiveTables = QStringLiteral(
 bool holdsArchive(const ado::RecordsetPtr& rs) { return rs && !rs->EOF_() && rs->value(0).toInt() == 3; }
 } // namespace
 
-bool isProgramDatabase(const QString& path)
+DatabaseFile examineDatabase(const QString& path)
 {
+    if (!holdsData(path))
+        return DatabaseFile::Missing;
+    if (refusedToUser(path))
+        return closedFolderOn(path).isEmpty() ? DatabaseFile::Unreadable : DatabaseFile::FolderClosed;
     try {
         ado::Connection cn;
-        cn.Open(QStringLiteral("Database=") + path + QStringLiteral(";ReadOnly=1;Timeout=1000;"));
-        return holdsArchive(cn.Execute(kArchiveTables));
+        cn.Open(QStringLiteral("Database=") + ado::bracedValue(path) + QStringLiteral(";ReadOnly=1;Timeout=1000;"));
+        return holdsArchive(cn.Execute(kArchiveTables)) ? DatabaseFile::Program : DatabaseFile::NoDatabase;
+    } catch (const RtError& e) {
+        // A database another program holds tells nothing of what it is.
+        return ado::obstacleOf(e) == ado::Obstacle::Busy ? DatabaseFile::InUse : DatabaseFile::NoDatabase;
     } catch (const std::exception&) {
-        return false; // no database, or one that cannot be read
+        return DatabaseFile::NoDatabase;
     }
 }
 
-UserDatabase provideUserDatabase()
+UserDatabase provideUserDatabase(DatabaseFile* shippedFile)
 {
     const QString target = userDatabase();
     if (holdsData(target))
         return UserDatabase::There;
     const QString shipped = shippedDatabase();
-    if (!isProgramDatabase(shipped)) {
-        reportCopyFailure(QStringLiteral("no database to copy at"), shipped);
+    const DatabaseFile found = examineDatabase(shipped);
+    if (shippedFile)
+        *shippedFile = found;
+    if (found != DatabaseFile::Program) {
+        const bool none = found == DatabaseFile::Missing || found == DatabaseFile::NoDatabase;
+        reportCopyFailure(none ? QStringLiteral("no database to copy at") : QStringLiteral("cannot read the database to copy at"), shipped);
         return UserDatabase::NothingToCopy;
     }
     if (!QDir().mkpath(SysParam.dataPath)) {
@@ -420,14 +484,16 @@ StartResult Main()
     if (!setDBParams())
         return {false, ExitNoDatabaseParams};
     // When the copy fails, opening the database fails and says where it was looked for; but
-    // without a database in the program folder the user is also told how to make one.
-    if (provideUserDatabase() == UserDatabase::NothingToCopy) {
-        mFunctions::MsgError(noDatabaseText());
+    // without a database in the program folder the user is also told how to make one, or why
+    // the one there cannot be copied now.
+    DatabaseFile shipped = DatabaseFile::Missing;
+    if (provideUserDatabase(&shipped) == UserDatabase::NothingToCopy) {
+        mFunctions::MsgError(noDatabaseText(shipped));
         return {false, ExitNoShippedDatabase};
     }
     if (!CnOpen()) {
         // The file is left as it is: it may be the user's work, the user moves it aside.
-        const QString why = whyNotOpened(userDatabase());
+        const QString why = whyUnusable(userDatabase(), examineDatabase(userDatabase()));
         mFunctions::MsgError(kNoConnection + QStringLiteral("\r\n") + userDatabase()
                              + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why));
         ResetConnection();

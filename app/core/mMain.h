@@ -23,14 +23,15 @@ enum ExitStatus : int {
     ExitEndedByMainWindow = 4, // the main window's load ended the program (an update started)
     ExitNoticeDeclined = 5,   // the user did not accept the notice
     ExitNoMainWindow = 6,     // this build has no main window to show
-    ExitNoShippedDatabase = 7, // no user's database, and the program's is missing, empty or no database (a box said how to make it)
+    ExitNoShippedDatabase = 7, // no user's database, and the program's is missing, empty, no database, in use or unreadable (a box said why)
     ExitNoDisplay = 8,        // no display to show the windows on (standard error said so)
 };
 
 // True when the windows would have no display to go to, where the windowing system's start
-// would abort the process: the X11 platform (the default) is to be used, no argument names a
-// platform or a display, and the environment names no display, no Wayland session and no
-// Wayland socket at its default place. Anything else is left to the windowing system.
+// would abort the process: every platform QT_QPA_PLATFORM lists is X11 or Wayland (an empty list
+// means X11, the default), no argument names a platform or a display, and the environment names
+// no display, no Wayland session and no Wayland socket (passed or at its default place). Anything
+// else is left to the windowing system.
 bool displayMissing(int argc, const char* const* argv);
 // The line standard error gets then.
 extern const char* const kNoDisplayLine;
@@ -68,17 +69,21 @@ int Run();
 // Database kind, file name, program folder, the user's data folder and the connection string
 // (to the user's database) into SysParam. Label "mMain.setDBParams()".
 bool setDBParams();
-// A file that opens, read-only, as this program's database: an SQLite database holding the
-// tables start-up reads. Only such a file is copied as the user's database. Nothing is written.
-bool isProgramDatabase(const QString& path);
+// What start-up finds at a database's path, read-only (nothing is written): this program's
+// database (an SQLite database holding the tables start-up reads; only such a file is copied as
+// the user's database), nothing (no file or an empty one), or why the file that is there cannot
+// be used now: it is no database of the program's (or a damaged one), another program holds it,
+// the user may not read it, or may not enter a folder on its way.
+enum class DatabaseFile { Program, Missing, NoDatabase, InUse, Unreadable, FolderClosed };
+DatabaseFile examineDatabase(const QString& path);
 // What provideUserDatabase left: a user's database (which may still fail to open), nothing to
 // copy it from, or a copy that could not be made.
 enum class UserDatabase { There, NothingToCopy, NotCopied };
 // After setDBParams: when the user's data folder has no database yet, copies the one shipped in
-// the program folder there, when it is the program's database (isProgramDatabase). A file of 0
-// bytes holds no data and counts as missing in the data folder; any other file there is never
-// touched.
-UserDatabase provideUserDatabase();
+// the program folder there, when it is the program's database (examineDatabase); `shippedFile`,
+// when given, then receives what that file was found to be. A file of 0 bytes holds no data and
+// counts as missing in the data folder; any other file there is never touched.
+UserDatabase provideUserDatabase(DatabaseFile* shippedFile = nullptr);
 // The database the build made in the program folder.
 QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`

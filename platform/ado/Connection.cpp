@@ -22,16 +22,65 @@ const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == S
 
 
 namespace {
+// A value in braces starting at `from` (blanks before it skipped): its text, "}}" read as "}", and
+// where it ends; nothing when there is none, or its brace is left open.
+std::optional<QString> bracedAt(const QString& cs, qsizetype from, qsizetype& after)
+{
+    while (from < cs.size() && cs[from].isSpace())
+        ++from;
+    if (from >= cs.size() || cs[from] != u'{')
+        return std::nullopt;
+    QString value;
+    for (qsizetype i = from + 1; i < cs.size(); ++i) {
+        if (cs[i] != u'}') {
+            value += cs[i];
+        } else if (i + 1 < cs.size() && cs[i + 1] == u'}') {
+            value += u'}';
+            ++i;
+        } else {
+            after = i + 1;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The value of `key` in an ODBC-style string of "key=value" pairs parted by ";". A value in braces
+// is taken whole, ";" and "=" included; any other is trimmed.
 QString connectionValue(const QString& cs, const QString& key)
 {
-    for (const QString& part : cs.split(u';')) {
-        const int eq = part.indexOf(u'=');
-        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
+    qsizetype at = 0;
+    while (at < cs.size()) {
+        const qsizetype eq = cs.indexOf(u'=', at);
+        if (eq < 0)
+            break;
+        qsizetype end = cs.indexOf(u';', at);
+        if (end >= 0 && end < eq) { // a part without "="
+            at = end + 1;
+            continue;
+        }
+        qsizetype after = 0;
+        std::optional<QString> value = bracedAt(cs, eq + 1, after);
+        end = cs.indexOf(u';', value ? after : eq);
+        if (end < 0)
+            end = cs.size();
+        if (!value)
+            value = cs.mid(eq + 1, end - eq - 1).trimmed();
+        const QString name = cs.mid(at, eq - at).trimmed();
+        if (!name.isEmpty() && name.compare(key, Qt::CaseInsensitive) == 0)
+            return *value;
+        at = end + 1;
     }
     return {};
 }
 } // namespace
+
+QString bracedValue(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + doubled + u'}';
+}
 
 Connection::~Connection()
 {
@@ -50,11 +99,15 @@ void Connection::finishReads() noexcept
 
 QString Connection::databasePath(const QString& connectionString)
 {
-    QString path = connectionValue(connectionString, QStringLiteral("Database"));
+    const QString path = connectionValue(connectionString, QStringLiteral("Database"));
     // The program writes the folder and the file joined by "\"; on this platform that is a "/".
-    if (!path.isEmpty() && !QFileInfo::exists(path) && path.contains(u'\\'))
-        path.replace(u'\\', u'/');
-    return path;
+    // The join is the last "\": one in a folder's name is part of the name.
+    const qsizetype join = path.lastIndexOf(u'\\');
+    if (join < 0 || QFileInfo::exists(path))
+        return path;
+    QString joined = path;
+    joined[join] = u'/';
+    return joined;
 }
 
 RtError engineError(sqlite3* db, const QString& what)

@@ -43,7 +43,9 @@ public:
     virtual void RollbackTransComplete(const RtError* error, int& status, Connection* c) {}
 };
 
-// A connection to an SQLite database, opened from an ODBC-style connection string.
+// A connection to an SQLite database, opened from an ODBC-style connection string: "key=value"
+// pairs parted by ";", where a value in braces is taken whole ("}}" stands for "}"), so a path
+// reaches the engine whatever its folders' names hold (bracedValue writes one).
 // Reads "Database=" (the file, which must exist: opening never creates it), "Timeout=" (busy
 // time-out in ms), "SyncPragma=" and "ReadOnly=1" (a connection that can write nothing, not
 // even a journal of its own). One thread uses it. Failures throw RtError.
@@ -141,6 +143,10 @@ private:
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// `value` as a value of a connection string that keeps every character: in braces, each "}"
+// doubled.
+QString bracedValue(const QString& value);
 
 // The failure the engine last reported on `db`: its message (after "what: " when given), with
 // the engine's extended result code as the native error.

@@ -179,6 +179,13 @@ void databaseWithoutDraws(const QString& from, const QString& path)
     cn.connectionClose();
 }
 // A program folder that is not build/bin of its project (./run.sh does not make its database).
+const QString kNoConnection = QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:");
+// The line that says a folder on the way to a file cannot be entered.
+QString closedFolderLine(const QString& folder)
+{
+    return QStringLiteral("La cartella ") + folder
+           + QStringLiteral(" non si può aprire: concedere all'utente il permesso di accedervi (esecuzione, ad esempio con chmod u+x).");
+}
 const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                         RUVELLO_SOURCE_DIR "/build/bin");
 
@@ -191,8 +198,88 @@ TEST_F(Startup, SetDBParamsBuildsTheConnectionStringToTheUsersDatabase)
     EXPECT_EQ(SysParam.appPath, QStringLiteral("/opt/ruvello"));
     EXPECT_EQ(SysParam.dataPath, QStringLiteral("/home/anna/.local/share/Ruvello"));
     EXPECT_EQ(SysParam.connectionString,
-              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=/home/anna/.local/share/Ruvello\\data.bin;LongNames=0;Timeout=1000;NoTXN=0;"
+              QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database={/home/anna/.local/share/Ruvello\\data.bin};LongNames=0;Timeout=1000;NoTXN=0;"
                              "SyncPragma=NORMAL;StepAPI=0;"));
+}
+
+// Whatever the folders' names hold, the program folder's database is found to be one, copied, and
+// the copy opened.
+TEST_F(Startup, FoldersOpenWhateverTheirNamesHold)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const char* const names[] = {"Ruvello; 2", "a=b", "it's \"nuovo\"", "con  spazi ", "Perché è così", "{graffe}", "x}}y{", "a\\b",
+                                 "Database=x;Timeout=0;{"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QTemporaryDir top;
+        const QString programAt = top.filePath(QString::fromUtf8(name));
+        const QString dataAt = programAt + QStringLiteral("/dati ") + QString::fromUtf8(name);
+        ASSERT_TRUE(QDir().mkpath(programAt));
+        ASSERT_TRUE(QFile::copy(shipped.path(), programAt + QStringLiteral("/data.bin")));
+        startFrom(programAt, dataAt);
+        boxes.shown.clear();
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow); // opened, and the settings read from it
+        EXPECT_EQ(boxes.count(), 0u);
+        EXPECT_EQ(testsupport::readAll(dataAt + QStringLiteral("/data.bin")), shippedBytes);
+        mMain::resetProgramState();
+        log.apply();
+    }
+}
+
+// A database another program holds is in use, never no database: start-up says so, leaves every
+// file as it is, and once the file is free the next start works.
+TEST_F(Startup, ADatabaseAnotherProgramHoldsIsInUse)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    const QString inUse = QStringLiteral("Il file è in uso da un altro programma: riavviare il programma più tardi, ad esempio dopo aver "
+                                         "chiuso l'altro programma.");
+    for (const bool usersHeld : {true, false}) {
+        SCOPED_TRACE(usersHeld ? "the user's database" : "the program folder's, at the first start");
+        QTemporaryDir programAt, userHome;
+        const QString program = programAt.filePath(QStringLiteral("data.bin")), user = userHome.filePath(QStringLiteral("data.bin"));
+        ASSERT_TRUE(QFile::copy(shipped.path(), program));
+        if (usersHeld) {
+            ASSERT_TRUE(QFile::copy(shipped.path(), user));
+        }
+        startFrom(programAt.path(), userHome.path());
+        mMain::StartResult r;
+        std::string said;
+        {
+            const testsupport::DbLock other(usersHeld ? user : program, testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(other.held());
+            testing::internal::CaptureStderr();
+            r = mMain::Main();
+            said = testing::internal::GetCapturedStderr();
+        }
+        const QString box = QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + user + QStringLiteral("\r\n");
+        if (usersHeld) {
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
+            EXPECT_EQ(boxes.lines(), QStringList{box + inUse});
+        } else {
+            EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+            EXPECT_EQ(boxes.lines(),
+                      QStringList{box + QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + program + QStringLiteral("\r\n") + inUse});
+            EXPECT_EQ(said, "ruvello: cannot read the database to copy at " + program.toStdString() + "\n");
+        }
+        EXPECT_FALSE(gConnection);
+        EXPECT_EQ(testsupport::readAll(program), shippedBytes);
+        EXPECT_EQ(QDir(userHome.path()).entryList(QDir::Files | QDir::Hidden),
+                  usersHeld ? QStringList{QStringLiteral("data.bin")} : QStringList{});
+
+        mMain::resetProgramState();
+        log.apply();
+        boxes.shown.clear();
+        startFrom(programAt.path(), userHome.path());
+        EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow);
+        EXPECT_EQ(boxes.count(), 0u);
+        EXPECT_EQ(testsupport::readAll(user), shippedBytes);
+        mMain::resetProgramState();
+        log.apply();
+    }
 }
 
 TEST_F(Startup, DataFolderFollowsTheUsersDataHome)
@@ -462,22 +549,23 @@ TEST_F(Startup, MissingDatabaseSaysHowToMakeItAndEndsTheProgram)
 }
 
 // A user's data.bin that holds something but no archive, or that cannot be read, gets the
-// connection box, as a missing one does, with the reason and what to do; it is left exactly as
-// it was.
+// connection box, as a missing one does, with the reason and what to do: only a file that is no
+// database is to be moved aside, and a permission that is missing is named. The file is left
+// exactly as it was.
 TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
 {
     const QString noDatabase = QStringLiteral("Il file non è un Database del programma: spostarlo altrove (ad esempio con mv data.bin "
                                               "data.bin.old nella sua cartella) e riavviare il programma.");
-    const QString unreadable =
-        QStringLiteral("Il file o la sua cartella non si possono leggere: concedere all'utente i permessi di lettura e scrittura.");
+    const QString unreadable = QStringLiteral("Il file non si può leggere: concedere all'utente i permessi di lettura e scrittura.");
     auto programDatabase = [](const QString& path) {
         testsupport::FixtureDb db;
         ASSERT_TRUE(QFile::copy(db.path(), path));
     };
+    enum Closed { None, Folder, File };
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
-        bool unsearchable = false; // its folder may not be searched while the program starts
+        Closed closed = None; // what the user may not open while the program starts
     } cases[] = {
         {"bytes that are no database", writing(QByteArray(4096, 'x'))},
         // One byte is data already: the file is no empty one to replace.
@@ -488,7 +576,8 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              databaseWithoutDraws(db.path(), path);
          }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
-        {"the program's database in a folder that cannot be searched", programDatabase, true},
+        {"the program's database in a folder that cannot be searched", programDatabase, Folder},
+        {"the program's database that may not be read", programDatabase, File},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -504,14 +593,17 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         boxes.shown.clear();
         calls.clear();
         {
+            // The folder may be read and written, the file written: neither can be opened.
             std::optional<testsupport::FolderPermissions> closed;
-            if (c.unsearchable)
+            if (c.closed == Folder)
                 closed.emplace(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            if (c.closed == File)
+                closed.emplace(path, QFile::WriteOwner | QFile::WriteUser);
             EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
         }
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel "
-                                                            "percorso specificato:\r\n") + path + QStringLiteral("\r\n")
-                                             + (c.unsearchable ? unreadable : noDatabase)});
+        const QString why = c.closed == Folder ? closedFolderLine(folder) : c.closed == File ? unreadable : noDatabase;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + path
+                                             + QStringLiteral("\r\n") + why});
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(gConnection);
@@ -534,7 +626,7 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
         const char* why;
         std::function<void(const QString& path)> make;
         bool projectBuild = false; // the program folder is the project's build/bin
-        bool unsearchable = false; // the program folder may not be searched while the program starts
+        bool unsearchable = false; // the program folder may be read and written but not searched while the program starts
     } cases[] = {
         {"one byte", writing("x")},
         {"one byte, in the project's build", writing("x"), true},
@@ -568,15 +660,19 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
             said = testing::internal::GetCapturedStderr();
         }
         EXPECT_EQ(r.exitStatus, mMain::ExitNoShippedDatabase);
+        // Only a file that is no database is to be replaced; a folder that cannot be entered is named.
         const QString howToReplace = c.projectBuild
                                          ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
                                          : QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                                           RUVELLO_SOURCE_DIR "/build/bin");
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Non è possibile stabilire la connessione con il Database nel percorso "
-                                                            "specificato:\r\n") + user
-                                             + QStringLiteral("\r\nIl file da cui copiarlo non si può leggere o non è un Database del "
-                                                              "programma:\r\n") + shipped + QStringLiteral("\r\n") + howToReplace});
-        EXPECT_EQ(said, "ruvello: no database to copy at " + shipped.toStdString() + "\n");
+        const QString why = c.unsearchable ? QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + shipped + QStringLiteral("\r\n")
+                                                 + closedFolderLine(programAt)
+                                           : QStringLiteral("Il file da cui copiarlo non è un Database del programma:\r\n") + shipped
+                                                 + QStringLiteral("\r\n") + howToReplace;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + user
+                                             + QStringLiteral("\r\n") + why});
+        EXPECT_EQ(said, std::string(c.unsearchable ? "ruvello: cannot read the database to copy at " : "ruvello: no database to copy at ")
+                            + shipped.toStdString() + "\n");
         EXPECT_FALSE(QFileInfo::exists(userHome.filePath(QStringLiteral("share")))); // nothing made for the user
         EXPECT_EQ(testsupport::readAll(shipped), shippedBytes);
 
@@ -793,32 +889,50 @@ TEST_F(Startup, RunReturnsWhenTheMainWindowClosesAndReleasesTheConnector)
 }
 
 // Without a display the program says so on one line and ends with a status of its own, where the
-// windowing system would abort it.
+// windowing system would abort it: with no platform named, with a list of platforms that all
+// need one, and with the display variables set but empty.
 TEST(StartupWithoutDisplay, TheProgramSaysSoAndEnds)
 {
-    QTemporaryDir runtime, dataHome; // no Wayland socket in the first
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
-    ASSERT_TRUE(program.waitForFinished(-1));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
-    EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
-    EXPECT_EQ(program.readAllStandardError().toStdString(),
-              "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set); on a machine without "
-              "one, start it in a virtual display: xvfb-run ./run.sh\n");
-    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
-    EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+    const struct {
+        const char* why;
+        const char *platform, *display; // nullptr: not set
+    } cases[] = {
+        {"nothing named", nullptr, nullptr},
+        {"a list of platforms", "wayland;xcb", nullptr},
+        {"empty display variables", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir runtime, dataHome; // no Wayland socket in the first
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        if (c.platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        if (c.display) {
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(c.display));
+        }
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("RUVELLO_DATA_HOME"), dataHome.path());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(RUVELLO_BIN_DIR "/ruvello"), {});
+        ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForFinished(-1));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit); // no abort
+        EXPECT_EQ(program.exitCode(), mMain::ExitNoDisplay);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or empty); on a "
+                  "machine without one, start it in a virtual display: xvfb-run ./run.sh\n");
+        EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}); // nothing touched
+    }
 }
 
-// Only where the windowing system cannot start is the display missing: another platform, a
-// display named anywhere, or a Wayland session or socket lets it try.
-TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
+// Only where the windowing system cannot start is the display missing: a platform that needs
+// none among those listed, a display named anywhere, or a Wayland session or socket lets it try.
+TEST(StartupWithoutDisplay, OnlyAnX11OrWaylandStartWithNoDisplayNamedLacksOne)
 {
     QTemporaryDir runtime, withSocket;
     {
@@ -832,26 +946,37 @@ TEST(StartupWithoutDisplay, OnlyAnX11StartWithNoDisplayNamedLacksOne)
         bool socket; // a Wayland socket at its default place
         std::vector<const char*> args;
         bool missing;
+        QByteArray passedSocket = {}; // WAYLAND_SOCKET: a Wayland connection handed to the program
     } cases[] = {
         {"nothing named", unset, unset, unset, unset, false, {}, true},
         {"the X11 platform named", "xcb", unset, unset, unset, false, {}, true},
         {"the X11 platform with options", "xcb:foo", unset, unset, unset, false, {}, true},
+        {"the X11 platform in capitals", "XCB", unset, unset, unset, false, {}, true},
         {"empty names", "", "", "", "", false, {}, true},
         {"an X11 session without a display", unset, unset, unset, "x11", false, {}, true},
         {"the tests' platform", "offscreen", unset, unset, unset, false, {}, false},
-        {"Wayland named", "wayland", unset, unset, unset, false, {}, false},
+        {"Wayland named", "wayland", unset, unset, unset, false, {}, true},
+        {"Wayland, then X11", "wayland;xcb", unset, unset, unset, false, {}, true},
+        {"X11 with options, then Wayland's EGL", "xcb:foo=1;wayland-egl;", unset, unset, unset, false, {}, true},
+        {"an empty list", ";", unset, unset, unset, false, {}, true},
+        {"Wayland, then the tests' platform", "wayland;offscreen", unset, unset, unset, false, {}, false},
+        {"the tests' platform, then X11", "offscreen;xcb", unset, unset, unset, false, {}, false},
+        {"Wayland, then X11, with an X11 display", "wayland;xcb", ":0", unset, unset, false, {}, false},
         {"an X11 display", unset, ":0", unset, unset, false, {}, false},
         {"a Wayland display", unset, unset, "wayland-1", unset, false, {}, false},
         {"a Wayland session", unset, unset, unset, "wayland", false, {}, false},
         {"a Wayland socket", unset, unset, unset, unset, true, {}, false},
         {"a platform argument", unset, unset, unset, unset, false, {"-platform", "offscreen"}, false},
-        {"a display argument", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"a platform argument, long", unset, unset, unset, unset, false, {"--platform", "offscreen"}, false},
+        {"a display argument", unset, unset, unset, unset, false, {"-display", ":1"}, false},
+        {"a display argument, long", unset, unset, unset, unset, false, {"--display", ":1"}, false},
+        {"a Wayland socket passed", "wayland", unset, unset, unset, false, {}, false, "3"},
         {"another argument", unset, unset, unset, unset, false, {"-style", "fusion"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         testsupport::EnvScope platform("QT_QPA_PLATFORM", c.platform), display("DISPLAY", c.display),
-            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session),
+            wayland("WAYLAND_DISPLAY", c.wayland), session("XDG_SESSION_TYPE", c.session), passed("WAYLAND_SOCKET", c.passedSocket),
             runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(c.socket ? withSocket.path() : runtime.path()));
         std::vector<const char*> argv{"ruvello"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
