@@ -54,62 +54,73 @@ DynArray<double> drawNumbers(cLotto& lotto, const Variant& date, int wheel)
 
 } // namespace
 
+void SelfTestUntrapped(const QString& sDtA, qint32 lCount, qint16 iTrainingType, const QString& sRuotaAlias,
+                       const QString& sPosInput, const QString& sPosTarget, double& dStdDevIn, double& dStdDevTg,
+                       double& dAvgIn, double& dAvgTg, double& dVarIn, double& dVarTg, double& dZScoreIn,
+                       double& dZScoreTg, double& dConfInMin, double& dConfInMax, double& dConfTgMin,
+                       double& dConfTgMax, DynArray<double>& vNumsTg, DynArray<double>& vNumsIn)
+{
+    cAIFunctions ai;
+    cLotto lotto;
+    lotto.setActiveConnection(gConnection);
+    lotto.setStatisticsIsActive(false);
+
+    const int wheel = mPrecarica::gRuoteIndex(sRuotaAlias).toInt();
+    const qint64 back = iTrainingType == 0 ? 2 * qint64(lCount) : qint64(lCount) + 1;
+    if (back < 1 || back > INT32_MAX)
+        throw RtError::standard(RtError::InvalidCall);
+    const Variant start = lotto.GetDataEstrazioneDaConta(int(back), Variant(sDtA));
+    // Fewer draws than the pairs need: the test cannot be made.
+    if (start.isEmpty() || start.isNull())
+        throw RtError(RtError::InvalidCall, QStringLiteral("The archive holds fewer draws than the pairs need"));
+    bool allDraws = false;
+    ado::RecordsetPtr rs = lotto.LoadLottoEstr(QString(), 0, sRuotaAlias, start, Variant(sDtA), allDraws, false, true);
+    if (!rs)
+        return;
+    std::vector<Variant> dates;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+        dates.push_back(rs->value(QStringLiteral("dtEstr")));
+    const size_t n = dates.size();
+    if (n == 0 || (iTrainingType != 0 && iTrainingType != 1) || (iTrainingType == 0 && n % 2 != 0))
+        throw RtError::standard(RtError::SubscriptOutOfRange);
+
+    DynArray<double> numsIn, numsTg;
+    const size_t step = iTrainingType == 0 ? 2 : 1;
+    for (size_t i = 0; i + 1 < n; i += step) {
+        numsIn = ai.ArrayAddArrayDbl(numsIn, drawNumbers(lotto, dates[i], wheel));
+        numsTg = ai.ArrayAddArrayDbl(numsTg, drawNumbers(lotto, dates[i + 1], wheel));
+    }
+    if (!numsIn.isDimensioned())
+        throw RtError::standard(RtError::SubscriptOutOfRange);
+    vNumsIn = numsIn;
+    vNumsTg = numsTg;
+
+    dAvgIn = ai.Average(numsIn);
+    dAvgTg = ai.Average(numsTg);
+    dZScoreIn = ai.ZSCORE(dAvgIn, numsTg);
+    dZScoreTg = ai.ZSCORE(dAvgTg, numsIn);
+    dStdDevIn = ai.StandardDeviation(numsIn, true, true);
+    dStdDevTg = ai.StandardDeviation(numsTg, true, true);
+    dVarIn = dStdDevIn * dStdDevIn;
+    dVarTg = dStdDevTg * dStdDevTg;
+
+    const double halfIn = 1.282 * dStdDevIn / std::sqrt(double(numsIn.count()));
+    const double halfTg = 1.282 * dStdDevTg / std::sqrt(double(numsTg.count()));
+    dConfInMin = dAvgIn - halfIn;
+    dConfInMax = dAvgIn + halfIn;
+    dConfTgMin = dAvgTg - halfTg;
+    dConfTgMax = dAvgTg + halfTg;
+}
+
 void SelfTest(const QString& sDtA, qint32 lCount, qint16 iTrainingType, const QString& sRuotaAlias, const QString& sPosInput,
               const QString& sPosTarget, double& dStdDevIn, double& dStdDevTg, double& dAvgIn, double& dAvgTg, double& dVarIn,
               double& dVarTg, double& dZScoreIn, double& dZScoreTg, double& dConfInMin, double& dConfInMax, double& dConfTgMin,
               double& dConfTgMax, DynArray<double>& vNumsTg, DynArray<double>& vNumsIn)
 {
     mFunctions::TrapVoid(QStringLiteral("mFuncApp.SelfTest()"), [&] {
-        cAIFunctions ai;
-        cLotto lotto;
-        lotto.setActiveConnection(gConnection);
-        lotto.setStatisticsIsActive(false);
-
-        const int wheel = mPrecarica::gRuoteIndex(sRuotaAlias).toInt();
-        const qint64 back = iTrainingType == 0 ? 2 * qint64(lCount) : qint64(lCount) + 1;
-        if (back < 1 || back > INT32_MAX)
-            throw RtError::standard(RtError::InvalidCall);
-        const Variant start = lotto.GetDataEstrazioneDaConta(int(back), Variant(sDtA));
-        // Fewer draws than the pairs need: the test cannot be made.
-        if (start.isEmpty() || start.isNull())
-            throw RtError(RtError::InvalidCall, QStringLiteral("The archive holds fewer draws than the pairs need"));
-        bool allDraws = false;
-        ado::RecordsetPtr rs = lotto.LoadLottoEstr(QString(), 0, sRuotaAlias, start, Variant(sDtA), allDraws, false, true);
-        if (!rs)
-            return;
-        std::vector<Variant> dates;
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-            dates.push_back(rs->value(QStringLiteral("dtEstr")));
-        const size_t n = dates.size();
-        if (n == 0 || (iTrainingType != 0 && iTrainingType != 1) || (iTrainingType == 0 && n % 2 != 0))
-            throw RtError::standard(RtError::SubscriptOutOfRange);
-
-        DynArray<double> numsIn, numsTg;
-        const size_t step = iTrainingType == 0 ? 2 : 1;
-        for (size_t i = 0; i + 1 < n; i += step) {
-            numsIn = ai.ArrayAddArrayDbl(numsIn, drawNumbers(lotto, dates[i], wheel));
-            numsTg = ai.ArrayAddArrayDbl(numsTg, drawNumbers(lotto, dates[i + 1], wheel));
-        }
-        if (!numsIn.isDimensioned())
-            throw RtError::standard(RtError::SubscriptOutOfRange);
-        vNumsIn = numsIn;
-        vNumsTg = numsTg;
-
-        dAvgIn = ai.Average(numsIn);
-        dAvgTg = ai.Average(numsTg);
-        dZScoreIn = ai.ZSCORE(dAvgIn, numsTg);
-        dZScoreTg = ai.ZSCORE(dAvgTg, numsIn);
-        dStdDevIn = ai.StandardDeviation(numsIn, true, true);
-        dStdDevTg = ai.StandardDeviation(numsTg, true, true);
-        dVarIn = dStdDevIn * dStdDevIn;
-        dVarTg = dStdDevTg * dStdDevTg;
-
-        const double halfIn = 1.282 * dStdDevIn / std::sqrt(double(numsIn.count()));
-        const double halfTg = 1.282 * dStdDevTg / std::sqrt(double(numsTg.count()));
-        dConfInMin = dAvgIn - halfIn;
-        dConfInMax = dAvgIn + halfIn;
-        dConfTgMin = dAvgTg - halfTg;
-        dConfTgMax = dAvgTg + halfTg;
+        SelfTestUntrapped(sDtA, lCount, iTrainingType, sRuotaAlias, sPosInput, sPosTarget, dStdDevIn, dStdDevTg, dAvgIn,
+                          dAvgTg, dVarIn, dVarTg, dZScoreIn, dZScoreTg, dConfInMin, dConfInMax, dConfTgMin, dConfTgMax,
+                          vNumsTg, vNumsIn);
     });
 }
 

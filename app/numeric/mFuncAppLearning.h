@@ -28,5 +28,12 @@ void SelfTest(const QString& sDtA, qint32 lCount, qint16 iTrainingType, const QS
               const QString& sPosTarget, double& dStdDevIn, double& dStdDevTg, double& dAvgIn, double& dAvgTg, double& dVarIn,
               double& dVarTg, double& dZScoreIn, double& dZScoreTg, double& dConfInMin, double& dConfInMax, double& dConfTgMin,
               double& dConfTgMax, DynArray<double>& vNumsTg, DynArray<double>& vNumsIn);
+// The same with its failure thrown on, neither logged nor shown: for a caller that passes over a
+// wheel whose test cannot be made without a word.
+void SelfTestUntrapped(const QString& sDtA, qint32 lCount, qint16 iTrainingType, const QString& sRuotaAlias,
+                       const QString& sPosInput, const QString& sPosTarget, double& dStdDevIn, double& dStdDevTg,
+                       double& dAvgIn, double& dAvgTg, double& dVarIn, double& dVarTg, double& dZScoreIn,
+                       double& dZScoreTg, double& dConfInMin, double& dConfInMax, double& dConfTgMin,
+                       double& dConfTgMax, DynArray<double>& vNumsTg, DynArray<double>& vNumsIn);
 
 } // namespace mFuncApp

@@ -200,12 +200,17 @@ void fAI2::Convergence(const QString& alias, double& varIn, double& varTg, doubl
         m_convergenceDate = refDate;
     }
     DynArray<double> tg, in;
+    // Every wheel is looked at, chosen or not: one without draws at these dates (the national
+    // wheel before it was drawn) says nothing here; the wheels chosen say it where they are used.
     try {
         double sdIn = 0, sdTg = 0, avgIn = 0, avgTg = 0, zIn = 0, zTg = 0, ciMin = 0, ciMax = 0, ctMin = 0, ctMax = 0;
-        mFuncApp::SelfTest(refDate, 3, eTrainingType, alias, GetInputPosFlags(), GetTargetPosFlags(), sdIn, sdTg, avgIn,
-                           avgTg, varIn, varTg, zIn, zTg, ciMin, ciMax, ctMin, ctMax, tg, in);
+        mFuncApp::SelfTestUntrapped(refDate, 3, eTrainingType, alias, GetInputPosFlags(), GetTargetPosFlags(), sdIn, sdTg,
+                                    avgIn, avgTg, varIn, varTg, zIn, zTg, ciMin, ciMax, ctMin, ctMax, tg, in);
     } catch (const std::exception&) {
     }
+    // Without numbers there is nothing to correlate: the means would each fail with a box.
+    if (in.count() == 0 || tg.count() == 0)
+        return;
     try {
         conv = m_ai.CorrelationPearson(in, tg);
         if (!std::isfinite(conv))

@@ -701,6 +701,42 @@ TEST_F(AIWindow, ADrawDeletedDuringTheFirstTrainingCostsOneMorePass)
     }
 }
 
+// The national wheel has no draws before 2005. In a run up to 2003 its line of the convergence
+// table cannot be worked out: it stays at zero without a box or a record in the log, whichever
+// wheel was chosen, and the run gives its report. Chosen, the wheel says so in its report line,
+// and its statistics say so in their box.
+TEST_F(AIWindow, AWheelWithoutDrawsInThePeriodIsPassedOverInTheConvergenceTable)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(5);
+    click(at<QCheckBox>("chkEstrazioneLast"));
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2003"));
+    const struct {
+        const char* wheel;
+        QString says; // the report's line for the wheel
+    } cases[] = {
+        {"BA", QStringLiteral("=> RUOTA: BA")},
+        {"RN", QStringLiteral("=> RUOTA: RN - esempi di addestramento non disponibili, ruota non elaborata")},
+    };
+    for (const auto& c : cases) {
+        selectWheels({QString::fromLatin1(c.wheel)});
+        boxes.shown.clear();
+        const qsizetype logged = errLog().size();
+        emit at<isButton>("cmdElaboraDati")->Click();
+        ASSERT_FALSE(window->isRunning()) << c.wheel;
+        EXPECT_EQ(boxes.lines(), QStringList()) << c.wheel;
+        EXPECT_EQ(errLog().mid(logged), QString()) << c.wheel;
+        const QStringList lines = reportLines(window->reportText());
+        EXPECT_NE(lines.indexOf(QStringLiteral("RN:\tIN/TG: 0 %\t0,00\t0,00\t0,00")), -1) << c.wheel;
+        EXPECT_NE(lines.indexOf(c.says), -1) << c.wheel;
+    }
+    boxes.shown.clear();
+    emit at<isButton>("cmdStat")->Click();
+    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Error);
+    EXPECT_TRUE(boxes.text(0).contains(QStringLiteral("mFuncApp.SelfTest()"))) << boxes.text(0).toStdString();
+}
+
 TEST_F(AIWindow, AWheelWhoseExamplesCannotLoadIsReportedOnceAsSkipped)
 {
     // A draw of the wheel inside the period of its examples (not in the convergence samples)
