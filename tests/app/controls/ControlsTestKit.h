@@ -15,10 +15,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Helpers shared by the control tests: a shown host window, buttons built as the windows
 // build them, the four drawing states, and independent colour arithmetic for expectations.

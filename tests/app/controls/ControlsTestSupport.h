@@ -7,10 +7,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace controlstest {
 

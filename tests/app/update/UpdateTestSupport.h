@@ -10,12 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QStringList>
-#include <ostream>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-// Readable failures: texts print as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace updatetest {
 
