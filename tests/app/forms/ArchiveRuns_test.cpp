@@ -699,23 +699,20 @@ TEST_F(ArchiveRuns, AReadRefusedWhileTheDrawnNumbersAreRemovedIsSaidOnce)
         ASSERT_EQ(boxes.lines(), QStringList()) << what;
         const QString before = shown(k).join(u'|');
         bool trained = false;
-        std::optional<testsupport::DbLock> held;
+        testsupport::InTheWay other(archive->path(), true);
         const QMetaObject::Connection training =
             QObject::connect(at<cVIZU_B>(window, "NNTLSTM"), &cVIZU_B::ErrorNet, window, [&] { trained = true; });
         const QMetaObject::Connection reading = QObject::connect(
             gConnection.get(), &cConnectionDB::WillExecute, window,
             [&](QString&, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                if (!trained || held)
-                    return;
-                held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-                if (!held->held())
-                    held.reset();
+                if (trained)
+                    other.meet();
             });
         run(k);
         QObject::disconnect(training);
         QObject::disconnect(reading);
-        ASSERT_TRUE(held) << what;
-        held.reset();
+        ASSERT_TRUE(other.holding()) << what;
+        other.leave();
         ASSERT_EQ(boxes.count(), 1u) << what << ": " << boxes.lines().join(u'\n').toStdString();
         EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\n") + kBusy)) << what << ": " << boxes.text(0).toStdString();
         EXPECT_EQ(atBoxes, QStringList{before}) << what;
