@@ -591,7 +591,10 @@ TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
 
 // The training examples of a convergence come from one state of the archive: a draw of their
 // period deleted by another program while they are read gives the examples and the caption that
-// the same extraction gives on the archive after the delete, never a mix of the two.
+// the same extraction gives on the archive after the delete, never a mix of the two. The examples
+// shown before (of fewer draws) come back when the spoiled try ends; those of the try that stands
+// then show with their own learning rate and count of draws, which a training builds its network
+// for.
 TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
 {
     ASSERT_TRUE(open());
@@ -600,16 +603,28 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
     search();
     ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
     selectConvergence(1);
+    at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+    window->chkMaxEpoch_Click();
+    at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("2"));
     const QDate convDate = at<ctlList>("lstTrainingSet")->cell(1, 3).value().toDate();
     const std::vector<QDate> dates = datesBetween(convDate.addDays(-365), convDate);
     ASSERT_GT(dates.size(), 51u);
     const QDate deleted = dates[25]; // newest first: in the middle of the 51 draws read
     const auto extract = [&](const std::function<void()>& atYield) {
-        boxes.typed = QStringList{QStringLiteral("50")};
-        testsupport::YieldScope scope(atYield, 0);
-        emit at<isButton>("cmdGetTrainingset")->Click();
+        const auto click = [&](const char* draws) {
+            boxes.typed = QStringList{QString::fromLatin1(draws)};
+            emit at<isButton>("cmdGetTrainingset")->Click();
+            EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+        };
+        click("10");
+        {
+            testsupport::YieldScope scope(atYield, 0);
+            click("50");
+        }
+        emit at<isButton>("cmdElaboraDati")->Click();
         EXPECT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
-        return QStringList{at<Caption>("CapTrainingSet")->caption(), at<QPlainTextEdit>("txtTrainingset")->toPlainText()};
+        return QStringList{at<Caption>("CapTrainingSet")->caption(), at<QPlainTextEdit>("txtTrainingset")->toPlainText(),
+                           at<QLineEdit>("txtLearningRate")->text(), QString::number(window->hiddenCount())};
     };
     const std::shared_ptr<cConnectionDB> other = archive->open();
     ASSERT_TRUE(other);
@@ -618,6 +633,7 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
         testsupport::deleteDrawAtYield(extract, deleted.toString(Qt::ISODate), *other, 10, boxes, shown));
     EXPECT_NE(shown.during, shown.before);
     EXPECT_EQ(shown.during, shown.after);
+    EXPECT_EQ(shown.during.mid(2), QStringList({QStringLiteral("0,06"), QStringLiteral("5")}));
 }
 
 // An extraction of 100 draws over the 50 shown that ends without one state of the archive, the
