@@ -504,8 +504,8 @@ void fMaster::search(rt::RunGuard::Run& run)
         const Variant dtDa(m_dtpDa->text()), dtA(m_dtpA->text());
         // The dates and the statistics come from one state of the archive, every row read before
         // the list is touched: a search that ends without one leaves the list, its caption and the
-        // report as they were, and the statistics they were written from.
-        const cStatistichePtr statisticsBefore = lotto->Statistiche();
+        // report as they were. The statistics it leaves are read only by the report of a search
+        // that stands, which has made its own.
         ado::RecordsetPtr rs;
         const bool read = WindowKit::readOneState(
             run,
@@ -514,8 +514,7 @@ void fMaster::search(rt::RunGuard::Run& run)
                 rs = lotto->LoadLottoEstr(sNum, combination, sRuote, dtDa, dtA, bTutteLeEstrazioni, bTutteLeRuote, false);
                 if (rs)
                     rs->RecordCount();
-            },
-            [&] { lotto->setStatistiche(statisticsBefore); });
+            });
         if (!read)
             return;
         list->Clear();
