@@ -8,6 +8,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/ClickReads.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -233,7 +234,11 @@ void fFrequenza::cmbElapsedTime_Click()
     mFunctions::TrapVoid(QStringLiteral("fFrequenza.cmbElapsedTime_Click()"), [&] {
         const int days = m_cmbElapsedTime->currentData().toInt();
         if (days == 0) {
-            setDateStart2End();
+            // A read the database refused says why and leaves both dates as they were.
+            if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
+                m_dtpDa->setText(range->first);
+                m_dtpA->setText(range->last);
+            }
             return;
         }
         if (!a)

@@ -4,6 +4,7 @@
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/ClickReads.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
@@ -120,7 +121,11 @@ void fRuoteSelection::cmbElapsedTime_Click()
     mFunctions::TrapVoid(QStringLiteral("fRuoteSelection.cmbElapsedTime_Click()"), [&] {
         const int days = m_cmbElapsedTime->currentData().toInt();
         if (days == 0) {
-            setDateRange();
+            // A read the database refused says why and leaves both dates as they were.
+            if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
+                m_dtpDa->setText(range->first);
+                m_dtpA->setText(range->last);
+            }
             return;
         }
         const std::optional<QDate> end = rt::readDate(m_dtpA->text());

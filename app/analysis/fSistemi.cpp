@@ -38,7 +38,9 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStyle>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,36 @@ void fSistemi::setUp()
 
 void fSistemi::loadFilter()
 {
+    // What the combos hold: a read another program shut out gives it back (the click says why).
+    struct Held {
+        QComboBox* combo;
+        QStringList texts;
+        QVariantList data;
+        int index;
+        QString edit;
+    };
+    std::vector<Held> held;
+    for (QComboBox* c : {m_cmbSisTipo2, m_cmbQtaNums, m_cmbNumGiocate, m_cmbColonne, m_cmbGaranzia}) {
+        Held h{c, {}, {}, c->currentIndex(), c->currentText()};
+        for (int i = 0; i < c->count(); ++i) {
+            h.texts << c->itemText(i);
+            h.data << c->itemData(i);
+        }
+        held.push_back(std::move(h));
+    }
+    const WriteFailure reads(gConnection.get());
+    const auto putBack = qScopeGuard([&] {
+        if (!reads.refused())
+            return;
+        for (const Held& h : held) {
+            h.combo->clear();
+            for (qsizetype i = 0; i < h.texts.size(); ++i)
+                h.combo->addItem(h.texts[i], h.data[i]);
+            h.combo->setCurrentIndex(h.index);
+            if (h.combo->isEditable())
+                h.combo->setEditText(h.edit);
+        }
+    });
     mFunctions::TrapVoid(QStringLiteral("fSistemi.loadFilter()"), [&] {
         mFunctions::CMB_FILL(m_cmbSisTipo2, QStringLiteral("SELECT DISTINCT titolo FROM tSistemi ORDER BY titolo"),
                              QStringLiteral("titolo"), QString(), QString());
@@ -317,6 +349,8 @@ void fSistemi::loadFilter()
         } filters[] = {{m_cmbQtaNums, "qtaNumeri"}, {m_cmbNumGiocate, "nGiocate"}, {m_cmbColonne, "kColonne"},
                        {m_cmbGaranzia, "garanzia"}};
         for (const auto& f : filters) {
+            if (reads.refused())
+                return; // the next reads would meet the same obstacle
             const QString column = QString::fromLatin1(f.column);
             mFunctions::CMB_FILL(f.combo,
                                  QStringLiteral("SELECT DISTINCT %1 FROM tSistemi ORDER BY %1").arg(column), column,
@@ -326,7 +360,10 @@ void fSistemi::loadFilter()
     });
 }
 
-void fSistemi::cmdCerca_Click() { CaricaListaSistemi(); }
+void fSistemi::cmdCerca_Click()
+{
+    WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
+}
 
 void fSistemi::cmdReimposta_Click()
 {
@@ -356,6 +393,31 @@ void fSistemi::CaricaListaSistemi()
         values[i] = qint16(*v);
     }
     run.keep(m_sistemi);
+    // Every row is read before the list is touched, and before the event loop runs: a read
+    // another program shut out leaves the list as it was, and no statement stays open to hold the
+    // database's read lock, which another program's write would wait for.
+    struct Row {
+        qint32 id;
+        QString cells[7];
+    };
+    std::vector<Row> rows;
+    const WriteFailure reads(gConnection.get());
+    const ado::RecordsetPtr rs =
+        m_sistemi->GetSistemiLista(0, QString(), QString(), QString(), values[0], values[1], values[2], values[3]);
+    if (rs) {
+        auto text = [&](const char* name) {
+            const Variant v = rs->Fields(QString::fromLatin1(name)).value();
+            return v.isNull() || v.isEmpty() ? QString() : v.toText();
+        };
+        while (!rs->EOF_()) {
+            rows.push_back({qint32(rs->Fields(QStringLiteral("idSis")).value().toDouble()),
+                            {text("titolo"), text("descrizione"), text("qtaNumeri"), text("numeri"), text("kColonne"),
+                             text("nGiocate"), text("garanzia")}});
+            rs->MoveNext();
+        }
+    }
+    if (reads.refused())
+        return;
     ctlList* list = m_lstSistemi;
     // The list moves its selection while it is refilled: that loads no system into the editor.
     m_filling = true;
@@ -366,30 +428,13 @@ void fSistemi::CaricaListaSistemi()
     });
     list->Clear();
     list->setRedraw(false);
-    const ado::RecordsetPtr rs =
-        m_sistemi->GetSistemiLista(0, QString(), QString(), QString(), values[0], values[1], values[2], values[3]);
-    if (rs) {
-        // Every row is read before the event loop runs: a statement left open would hold the
-        // database's read lock, and another program's write would wait for it.
-        rs->RecordCount();
-        auto text = [&](const char* name) {
-            const Variant v = rs->Fields(QString::fromLatin1(name)).value();
-            return v.isNull() || v.isEmpty() ? QString() : v.toText();
-        };
-        while (!rs->EOF_()) {
-            list->AddRow(qint32(rs->Fields(QStringLiteral("idSis")).value().toDouble()));
-            const int r = list->Rows();
-            list->cell(r, 2).setText(text("titolo"));
-            list->cell(r, 3).setText(text("descrizione"));
-            list->cell(r, 4).setText(text("qtaNumeri"));
-            list->cell(r, 5).setText(text("numeri"));
-            list->cell(r, 6).setText(text("kColonne"));
-            list->cell(r, 7).setText(text("nGiocate"));
-            list->cell(r, 8).setText(text("garanzia"));
-            rs->MoveNext();
-            if (!run.yield())
-                return;
-        }
+    for (const Row& row : rows) {
+        list->AddRow(row.id);
+        const int r = list->Rows();
+        for (int c = 0; c < 7; ++c)
+            list->cell(r, c + 2).setText(row.cells[c]);
+        if (!run.yield())
+            return;
     }
     list->setRedraw(true);
 }
@@ -400,45 +445,74 @@ void fSistemi::cmdUncheck_Click() { m_lstSistemi->UnCheckAll(); }
 
 // ---- Loading a system ----
 
-void fSistemi::lstSistemi_SelectionChange(int lRow, int /*lCol*/)
+void fSistemi::lstSistemi_SelectionChange(int lRow, int lCol)
 {
     // The row comes with the event: the list updates its selection only after it.
     if (m_filling || lRow < 1 || lRow > m_lstSistemi->Rows())
         return;
     mFunctions::TrapVoid(QStringLiteral("fSistemi.lstSistemi_SelectionChange()"), [&] {
         const qint32 id = m_lstSistemi->RowItemData(lRow);
-        CaricaSistema(id);
+        if (!CaricaSistema(id)) {
+            // Nothing was loaded: the list points again at the system the editor shows, so that
+            // the same click loads the system once the archive can be read.
+            selectShownSystem(lCol);
+            return;
+        }
         CalcolaProbabilitaTeorica();
         m_idSis = id;
         m_capNCombiFound->setCaption(m_txtNGiocate->text() + QStringLiteral(" combinazioni / giocate"));
     });
 }
 
-void fSistemi::CaricaSistema(qint32 idSis)
+bool fSistemi::CaricaSistema(qint32 idSis)
 {
-    QString numbers;
-    if (const ado::RecordsetPtr rs = m_sistemi->GetSistemiLista(idSis); rs && !rs->EOF_()) {
-        auto text = [&](const char* name) {
-            const Variant v = rs->Fields(QString::fromLatin1(name)).value();
-            return v.isNull() || v.isEmpty() ? QString() : v.toText();
-        };
-        const int at = mFunctions::CMB_findTXT(m_cmbSisTipo2, text("titolo"));
+    // The system and its combinations are read before the editor is touched: a read the
+    // database refused says why and leaves the editor as it was.
+    struct Stored {
+        QString title, qta, giocate, colonne, garanzia, description;
+    };
+    std::optional<Stored> stored;
+    QString numbers, combi;
+    const bool read = WindowKit::readOrSayWhy([&] {
+        if (const ado::RecordsetPtr rs = m_sistemi->GetSistemiLista(idSis); rs && !rs->EOF_()) {
+            auto text = [&](const char* name) {
+                const Variant v = rs->Fields(QString::fromLatin1(name)).value();
+                return v.isNull() || v.isEmpty() ? QString() : v.toText();
+            };
+            stored = Stored{text("titolo"), text("qtaNumeri"), text("nGiocate"), text("kColonne"), text("garanzia"),
+                            text("descrizione")};
+            numbers = text("numeri");
+        }
+    });
+    if (!read || !WindowKit::readOrSayWhy([&] { m_sistemi->GetSistemaCombi(idSis, numbers, combi); }))
+        return false;
+    if (stored) {
+        const int at = mFunctions::CMB_findTXT(m_cmbSisTipo2, stored->title);
         m_cmbSisTipo2->setCurrentIndex(at);
         if (at < 0)
             m_cmbSisTipo2->setEditText(QString());
-        m_txtQtaNums->setText(text("qtaNumeri"));
-        m_txtNGiocate->setText(text("nGiocate"));
-        m_txtNColonne->setText(text("kColonne"));
-        m_txtGaranzia->setText(text("garanzia"));
-        numbers = text("numeri");
+        m_txtQtaNums->setText(stored->qta);
+        m_txtNGiocate->setText(stored->giocate);
+        m_txtNColonne->setText(stored->colonne);
+        m_txtGaranzia->setText(stored->garanzia);
         m_ctlNumbers->SetNumbersFromStr(numbers);
         ctlNumbers_NumberClick(); // the board says nothing when the list leaves it empty
-        m_txtDescrizione->setText(text("descrizione"));
+        m_txtDescrizione->setText(stored->description);
     }
-    QString combi;
-    m_sistemi->GetSistemaCombi(idSis, numbers, combi);
     m_txtCombiRes->clear();
     setCombiText(combi);
+    return true;
+}
+
+void fSistemi::selectShownSystem(int col)
+{
+    for (int r = 1; m_idSis != 0 && r <= m_lstSistemi->Rows(); ++r) {
+        if (m_lstSistemi->RowItemData(r) == m_idSis) {
+            m_lstSistemi->setCellSelected(r, col);
+            return;
+        }
+    }
+    m_lstSistemi->grid()->clearSelection();
 }
 
 // ---- Board and texts ----
@@ -608,8 +682,10 @@ void fSistemi::Save(qint32 replaced)
     if (m_sistemi->SalvaSistema(id, combiText(), m_cmbSisTipo2->currentText(), m_txtDescrizione->text(),
                                 m_ctlNumbers->NumbersToString(), qta, colonne, giocate, garanzia)) {
         m_idSis = id;
-        loadFilter();
-        CaricaListaSistemi();
+        // Read again for the stored system: a read the database refused says why, once, and
+        // leaves the filters and the list as they were.
+        if (WindowKit::readOrSayWhy([this] { loadFilter(); }))
+            WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
         return;
     }
     mFunctions::MsgError(failure.explain(QStringLiteral("Si è verificato un errore durante il  salvataggio del sistema!")));
@@ -643,7 +719,7 @@ void fSistemi::cmdDelete2_Click()
     // After a refusal the list keeps the rows still stored: reading it again would meet the
     // same obstacle.
     if (!refused)
-        CaricaListaSistemi();
+        WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
 }
 
 // ---- Generators ----
@@ -733,14 +809,19 @@ void fSistemi::fromRanking(bool frequent)
         if (!run.mayGoOn() || cancelled)
             return;
         const int n = itemCount(used);
-        auto ranking = std::make_shared<cFrequenza>();
-        run.keep(ranking);
-        ranking->setActiveConnection(gConnection);
-        if (frequent)
-            ranking->LoadFrequenti(Variant(from), Variant(to), wheels);
-        else
-            ranking->LoadRitardi(Variant(from), Variant(to), wheels);
-        if (!run.mayGoOn())
+        // The ranking comes from one state of the archive: a read the database refused, or draws
+        // that kept changing, say why once and leave the board and the combinations as they were.
+        std::shared_ptr<cFrequenza> ranking;
+        const bool read = WindowKit::readOneState(run, [&] {
+            ranking = std::make_shared<cFrequenza>();
+            run.keep(ranking);
+            ranking->setActiveConnection(gConnection);
+            if (frequent)
+                ranking->LoadFrequenti(Variant(from), Variant(to), wheels);
+            else
+                ranking->LoadRitardi(Variant(from), Variant(to), wheels);
+        });
+        if (!read || !run.mayGoOn())
             return;
         m_ctlNumbers->Clear();
         QString list;

@@ -48,7 +48,9 @@ public:
 
     void loadFilter();
     void CaricaListaSistemi();
-    void CaricaSistema(qint32 idSis);
+    // Loads the system into the editor; false when the database refused a read of it (one box
+    // has said why), and the editor shows what it showed.
+    bool CaricaSistema(qint32 idSis);
     bool VerificaNumeriCombinazioni();
     bool VerificaSistema();
     void CalcolaProbabilitaTeorica();
@@ -72,6 +74,9 @@ private:
     void Save(qint32 replaced);
     // A system's numbers replaced by the top of a ranking of the picked wheels and period.
     void fromRanking(bool frequent);
+    // Selects the row of the system the editor shows, on column `col` (none when it is not
+    // listed), loading nothing.
+    void selectShownSystem(int col);
     // A 16-bit field value, or a warning with the focus on the field.
     bool fieldValue(QLineEdit* field, const QString& caption, qint16& value);
     // The warning of a numeric field that holds no number in the 16-bit range, focus on it; false.

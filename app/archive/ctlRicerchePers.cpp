@@ -7,7 +7,9 @@
 #include "core/WriteFailure.h"
 #include "core/mFunctions.h"
 #include "core/mPrecarica.h"
+#include "forms/ClickReads.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 
 #include "runtime/Clock.h"
@@ -119,34 +121,60 @@ ui::GridCell ctlRicerchePers::cell(int lRow, int lCol) { return m_listRicerchePe
 
 void ctlRicerchePers::CaricaRicerchePersonalizzate()
 {
+    // A read the database refused leaves the list as it was.
+    const WriteFailure reads(m_connection.get());
+    const Searches found = readSearches();
+    if (!reads.refused())
+        showSearches(found);
+}
+
+ctlRicerchePers::Searches ctlRicerchePers::readSearches()
+{
+    Searches found;
     mFunctions::TrapVoid(QStringLiteral("ctlRicerchePersonalizzate.CaricaRicerchePersonalizzate()"), [&] {
-        m_listRicerchePers->Clear();
         ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(-1);
         if (!rs)
             return;
-        m_listRicerchePers->setRedraw(false);
+        found.rows.emplace();
         while (!rs->EOF_()) {
-            m_listRicerchePers->AddRow(rs->value(QStringLiteral("idRicerca")).toInt());
-            const int r = m_listRicerchePers->Rows();
-            m_listRicerchePers->cell(r, 2).setText(dateOf(rs->value(QStringLiteral("dtSave"))));
-            m_listRicerchePers->cell(r, 3).setText(textOf(rs->value(QStringLiteral("descRicerca"))));
-            m_listRicerchePers->cell(r, 4).setText(textOf(rs->value(QStringLiteral("numeri"))));
+            found.rows->push_back({rs->value(QStringLiteral("idRicerca")).toInt(), dateOf(rs->value(QStringLiteral("dtSave"))),
+                                   textOf(rs->value(QStringLiteral("descRicerca"))),
+                                   textOf(rs->value(QStringLiteral("numeri"))), QString()});
             rs->MoveNext();
         }
-        m_listRicerchePers->setRedraw(true);
         if (m_connection)
             m_connection->rsClose(rs);
-        m_rows = m_listRicerchePers->Rows();
-        verificaEsitoRicPers();
+        found.whole = true;
+        verificaEsitoRicPers(*found.rows);
     });
-    m_listRicerchePers->setRedraw(true);
+    return found;
 }
 
-void ctlRicerchePers::verificaEsitoRicPers()
+void ctlRicerchePers::showSearches(const Searches& found)
+{
+    m_listRicerchePers->Clear();
+    if (!found.rows)
+        return;
+    m_listRicerchePers->setRedraw(false);
+    for (const Listed& search : *found.rows) {
+        m_listRicerchePers->AddRow(search.id);
+        const int r = m_listRicerchePers->Rows();
+        m_listRicerchePers->cell(r, 2).setText(search.saved);
+        m_listRicerchePers->cell(r, 3).setText(search.description);
+        m_listRicerchePers->cell(r, 4).setText(search.numbers);
+        if (!search.outcome.isEmpty())
+            m_listRicerchePers->cell(r, 5).setText(search.outcome);
+    }
+    m_listRicerchePers->setRedraw(true);
+    if (found.whole)
+        m_rows = m_listRicerchePers->Rows();
+}
+
+void ctlRicerchePers::verificaEsitoRicPers(std::vector<Listed>& searches)
 {
     mFunctions::TrapVoid(QStringLiteral("ctlRicerchePersonalizzate.verificaEsitoRicPers()"), [&] {
-        for (int r = 1; r <= m_listRicerchePers->Rows(); ++r) {
-            ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(m_listRicerchePers->RowItemData(r));
+        for (Listed& search : searches) {
+            ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(search.id);
             if (!rs || rs->EOF_())
                 continue;
             const QString from = dateOf(rs->value(QStringLiteral("dtDa")));
@@ -168,8 +196,7 @@ void ctlRicerchePers::verificaEsitoRicPers()
                                                              Variant(), all, allWheels, ascending);
             if (!found)
                 continue;
-            m_listRicerchePers->cell(r, 5).setText(QString::number(found->RecordCount()) +
-                                                   QStringLiteral(" sortite dal ") + from);
+            search.outcome = QString::number(found->RecordCount()) + QStringLiteral(" sortite dal ") + from;
             if (m_connection)
                 m_connection->rsClose(found);
         }
@@ -182,24 +209,61 @@ void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
         const int row = m_listRicerchePers->SelectedRow();
         if (m_listRicerchePers->Rows() == 0 || row == 0)
             return;
-        m_idSelected = m_listRicerchePers->RowItemData(row);
-        ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(m_idSelected);
-        if (!rs)
+        const qint32 id = m_listRicerchePers->RowItemData(row);
+        // The search is read whole before anything changes: a read the database refused says
+        // why and leaves the pick, the host's filters and the panel as they were.
+        struct Picked {
+            Variant saved;
+            QString dtSave, dtDa, dtA, desc, numbers, wheels;
+            short size;
+        };
+        std::optional<Picked> picked;
+        bool answered = false;
+        const bool read = WindowKit::readOrSayWhy([&] {
+            ado::RecordsetPtr rs = m_lotto->GetRicerchePersonalizzate(id);
+            if (!rs)
+                return;
+            answered = true;
+            if (!rs->EOF_()) {
+                const Variant saved = rs->value(QStringLiteral("dtSave"));
+                picked = Picked{saved,
+                                dateOf(saved),
+                                dateOf(rs->value(QStringLiteral("dtDa"))),
+                                dateOf(rs->value(QStringLiteral("dtA"))),
+                                textOf(rs->value(QStringLiteral("descRicerca"))),
+                                textOf(rs->value(QStringLiteral("numeri"))),
+                                textOf(rs->value(QStringLiteral("ruote"))),
+                                short(rs->value(QStringLiteral("combinazione")).toInt())};
+            }
+            if (m_connection)
+                m_connection->rsClose(rs);
+        });
+        if (!read) {
+            // The list points again at the picked search, so that the same click reads it once
+            // the archive can be read.
+            selectPicked(lCol);
             return;
-        if (!rs->EOF_()) {
-            const Variant saved = rs->value(QStringLiteral("dtSave"));
-            const QString desc = textOf(rs->value(QStringLiteral("descRicerca")));
-            emit RecordSelected(lRow, lCol, m_idSelected, dateOf(saved), dateOf(rs->value(QStringLiteral("dtDa"))),
-                                dateOf(rs->value(QStringLiteral("dtA"))), desc,
-                                textOf(rs->value(QStringLiteral("numeri"))), textOf(rs->value(QStringLiteral("ruote"))),
-                                short(rs->value(QStringLiteral("combinazione")).toInt()));
-            // The panel follows the event: a host reading it inside the event sees the old texts.
-            m_txtDescRicercaPers->setText(desc);
-            m_dtpModifica->setText(dateOf(saved));
         }
-        if (m_connection)
-            m_connection->rsClose(rs);
+        m_idSelected = id;
+        if (!answered || !picked)
+            return;
+        emit RecordSelected(lRow, lCol, m_idSelected, picked->dtSave, picked->dtDa, picked->dtA, picked->desc,
+                            picked->numbers, picked->wheels, picked->size);
+        // The panel follows the event: a host reading it inside the event sees the old texts.
+        m_txtDescRicercaPers->setText(picked->desc);
+        m_dtpModifica->setText(dateOf(picked->saved));
     });
+}
+
+void ctlRicerchePers::selectPicked(int col)
+{
+    for (int r = 1; m_idSelected != 0 && r <= m_listRicerchePers->Rows(); ++r) {
+        if (m_listRicerchePers->RowItemData(r) == m_idSelected) {
+            m_listRicerchePers->setCellSelected(r, col);
+            return;
+        }
+    }
+    m_listRicerchePers->grid()->clearSelection();
 }
 
 void ctlRicerchePers::cmdSaveRicercaPers_Click()
@@ -245,7 +309,11 @@ bool ctlRicerchePers::SaveRicercaPers()
     }
     if (m_storeAsNew)
         m_idSelected = 0;
-    CaricaRicerchePersonalizzate();
+    // The list and its counts come from one state of the archive: a read the database refused,
+    // or draws that kept changing, say why once and leave the list as it was.
+    Searches found;
+    if (ClickReads::readOneState(window(), [&] { found = readSearches(); }))
+        showSearches(found);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Caption;
 class QLineEdit;
@@ -62,8 +63,27 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A saved search as the list shows it; its outcome is empty when it could not be counted.
+    struct Listed {
+        qint32 id;
+        QString saved, description, numbers, outcome;
+    };
+    // What a load read: every saved search (nothing when they could not be read) and whether the
+    // list was read to its end.
+    struct Searches {
+        std::optional<std::vector<Listed>> rows;
+        bool whole = false;
+    };
     void initList();
-    void verificaEsitoRicPers();
+    // Reads every saved search and counts its outcomes; nothing is shown yet.
+    Searches readSearches();
+    // The list as read: emptied, then the searches read with their counts.
+    void showSearches(const Searches& found);
+    // Counts the outcome of each search, up to the first that fails.
+    void verificaEsitoRicPers(std::vector<Listed>& searches);
+    // Selects the row of the picked search, on column `col` (none when it is not listed),
+    // raising nothing.
+    void selectPicked(int col);
     // Whether the search is stored; nothing when it could not be read.
     std::optional<bool> searchExists(qint32 id);
 

@@ -13,6 +13,7 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
+#include "forms/ClickReads.h"
 #include "forms/DesignArea.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -383,6 +385,12 @@ void fMaster::enableAdvancedFilter(bool on)
 
 void fMaster::resetFilters()
 {
+    // Once the window is up, the dates of the whole archive are read before anything is reset: a
+    // read the database refused says why and leaves the filters, the list and the report as they
+    // were.
+    std::optional<ClickReads::ArchiveRange> range;
+    if (m_loaded && !(range = ClickReads::archiveRange()))
+        return;
     m_chkTutte->setChecked(true);
     chkTutte_Click();
     m_listDate->Clear();
@@ -390,7 +398,10 @@ void fMaster::resetFilters()
     m_optCombination[0]->setChecked(true);
     m_combinazione = 1;
     m_cmbElapsedTime->setCurrentIndex(0);
-    cmbElapsedTime_Click();
+    if (range) {
+        m_dtpDa->setText(range->first);
+        m_dtpA->setText(range->last);
+    }
     m_ctlGridNum->ClearGrid();
     m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
     m_capDate->setCaption(QStringLiteral("Estrazioni"));
@@ -671,30 +682,51 @@ void fMaster::LogWrite(const QString& text)
     mFSO::shelldoc(path, 1);
 }
 
-void fMaster::listDate_SelectionChange(int lRow, int /*lCol*/)
+void fMaster::listDate_SelectionChange(int lRow, int lCol) { showDrawOfRow(lRow, lCol); }
+
+bool fMaster::showDrawOfRow(int lRow, int lCol)
 {
-    mFunctions::TrapVoid(QStringLiteral("frmRicerca.listDate_SelectionChange()"), [&] {
-        QString dateText;
-        if (lRow < 1 || lRow > m_listDate->Rows()) {
+    return mFunctions::Trap(QStringLiteral("frmRicerca.listDate_SelectionChange()"), true, [&] {
+        const bool listed = lRow >= 1 && lRow <= m_listDate->Rows();
+        const QString dateText = listed ? rt::dateText(m_listDate->cell(lRow, 4).value().toDate()) : QString();
+        // The draw is read before anything changes: a read the database refused says why and
+        // leaves the draw shown, its date and contest as they were, and the list points again at
+        // that draw, so that the same click reads it once the archive can be read.
+        cEstrazionePtr draw;
+        if (!dateText.isEmpty() &&
+            !WindowKit::readOrSayWhy([&] { draw = m_lotto->GetEstrazioneDaData(Variant(dateText)); })) {
+            selectShownDraw(lCol);
+            return false;
+        }
+        if (!listed) {
             m_dtEstrazione->setText(rt::dateText(rt::today()));
             m_txtConcorsoNum->setText(QStringLiteral("0"));
         } else {
-            dateText = rt::dateText(m_listDate->cell(lRow, 4).value().toDate());
             m_dtEstrazione->setText(dateText);
             m_txtConcorsoNum->setText(m_listDate->cell(lRow, 2).text());
         }
         m_ctlGridNum->ClearGrid();
-        if (dateText.isEmpty())
-            return;
-        const cEstrazionePtr draw = m_lotto->GetEstrazioneDaData(Variant(dateText));
         if (!draw)
-            return;
+            return true;
         m_capEstrData->setCaption(QStringLiteral("Estrazione del: ") + dateText + QStringLiteral(" N° ") +
                                   QString::number(draw->NumeroConcorso()));
         m_ctlGridNum->setEstrazione(draw);
         m_ctlGridNum->EvidenziaNumeriTrovati(m_ctlNumbers->NumbersToString(), m_combinazione, 12,
                                              m_chkPiu1Meno1->isChecked());
+        return true;
     });
+}
+
+void fMaster::selectShownDraw(int col)
+{
+    const QString shown = m_dtEstrazione->text();
+    for (int r = 1; !shown.isEmpty() && r <= m_listDate->Rows(); ++r) {
+        if (rt::dateText(m_listDate->cell(r, 4).value().toDate()) == shown) {
+            m_listDate->setCellSelected(r, col);
+            return;
+        }
+    }
+    m_listDate->grid()->clearSelection();
 }
 
 void fMaster::listDate_ColumnClick(int lCol)
@@ -854,8 +886,13 @@ void fMaster::cmdSave_Click()
     if (m_lotto->SalvaEstrazione(*draw)) {
         m_edit = false;
         setEditMode();
-        m_dtpA->setText(m_lotto->GetMaxDateStorico().toText());
-        CaricaDati();
+        // The list is searched again up to the newest draw: a read the database refused says
+        // why, once, and leaves the dates and the list as they were.
+        Variant newest;
+        if (WindowKit::readOrSayWhy([&] { newest = m_lotto->GetMaxDateStorico(); })) {
+            m_dtpA->setText(newest.toText());
+            CaricaDati();
+        }
         mFuncApp::StBarMessage(QString());
         return;
     }
@@ -903,11 +940,16 @@ void fMaster::cmdDelete_Click()
                                    QStringLiteral("redsignal"));
         });
         mFuncApp::StBarMessage(QString());
-        if (done)
-            for (int r : rows)
-                m_listDate->RemoveRow(r);
-        redrawOn.dismiss();
-        m_listDate->setRedraw(true);
+        {
+            // Removing rows moves the list's current row once it is drawn again: the draw shown is
+            // chosen below, once.
+            const QSignalBlocker quiet(m_listDate);
+            if (done)
+                for (int r : rows)
+                    m_listDate->RemoveRow(r);
+            redrawOn.dismiss();
+            m_listDate->setRedraw(true);
+        }
         if (!done) {
             mFunctions::MsgError(
                 failure.explain(QStringLiteral("Errore durante l'eliminazione delle estrazioni: nessuna è stata eliminata!")));
@@ -919,7 +961,12 @@ void fMaster::cmdDelete_Click()
             m_ctlGridNum->ClearGrid();
         } else {
             m_listDate->setCellSelected(1, 1);
-            listDate_SelectionChange(1, 1);
+            // A read the database refused has said why: the search would meet the same obstacle.
+            if (!showDrawOfRow(1, 1)) {
+                m_edit = false;
+                setEditMode();
+                return;
+            }
         }
         CaricaDati();
         m_edit = false;

@@ -82,6 +82,12 @@ private:
     void splitterBase_Resize();
     void setParam();
     void resetFilters();
+    // Shows the draw of list row `lRow` (clicked on column `lCol`); false when the database
+    // refused to read it: one box has said why, and the window shows what it showed.
+    bool showDrawOfRow(int lRow, int lCol);
+    // Selects the row of the draw shown, on column `col` (none when it is not listed), raising
+    // nothing.
+    void selectShownDraw(int col);
     void enableAdvancedFilter(bool on);
     bool vrfSearchFilter();
     void search(rt::RunGuard::Run& run);

@@ -1,4 +1,5 @@
 #include "mFuncApp.h"
+#include "ClickReads.h"
 #include "DesignArea.h"
 #include "FormFactory.h"
 #include "FormLook.h"
@@ -199,7 +200,11 @@ void ApplyPeriodPreset(QComboBox* combo, QLineEdit* from, QLineEdit* to, const Q
     mFunctions::TrapVoid(label, [&] {
         const int days = combo->currentData().toInt();
         if (days == 0) {
-            SetArchiveRange(from, to);
+            // A read the database refused says why and leaves both dates as they were.
+            if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
+                from->setText(range->first);
+                to->setText(range->last);
+            }
             return;
         }
         const std::optional<QDate> end = rt::readDate(to->text());

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace windowtest {
@@ -98,6 +99,50 @@ inline void expectEachPressWaitsOnceUnderTheHourglass(coretest::Boxes& boxes, cC
         EXPECT_EQ(boxes.lines(), p.shown);
         unchanged();
         QApplication::processEvents(); // the user's next action
+    }
+}
+
+// A click that reads the archive outside a run. `click` makes it, calling `hold` where another
+// program is to take the archive whole (at once, or at the moment the case needs); `arrange` sets
+// the window up first, so that the click changes what the window shows.
+struct HeldClick {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void(const std::function<void()>& hold)> click;
+    QStringList asked = {}; // the boxes of the click before its read (questions answered Yes)
+};
+
+// Each click, made while another program holds the archive at `path` whole, shows exactly one
+// box after those it asks, the error that gives the reason, and leaves what `shown` reads as it
+// was; made again once the archive is free, it shows no box of its own and changes what `shown`
+// reads.
+inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
+                                                   const std::vector<HeldClick>& clicks,
+                                                   const std::function<QStringList()>& shown)
+{
+    const QString refused = QStringLiteral(
+        "error|Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.\r\n"
+        "Un altro programma sta usando l'archivio: riprovare più tardi.");
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const HeldClick& c : clicks) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QStringList before = shown();
+        std::optional<testsupport::DbLock> held;
+        boxes.shown.clear();
+        c.click([&] {
+            if (!held)
+                held.emplace(path, testsupport::DbLock::Kind::Exclusive);
+        });
+        ASSERT_TRUE(held && held->held()) << "the archive was not held";
+        held.reset();
+        EXPECT_EQ(boxes.lines(), c.asked + QStringList{refused}) << boxes.lines().join(u'\n').toStdString();
+        EXPECT_EQ(shown(), before) << shown().join(u'|').toStdString();
+        QApplication::processEvents(); // the user's next action
+        boxes.shown.clear();
+        c.click([] {});
+        EXPECT_EQ(boxes.lines(), c.asked) << boxes.lines().join(u'\n').toStdString();
+        EXPECT_NE(shown(), before) << "the click changed nothing once the archive was free";
     }
 }
 

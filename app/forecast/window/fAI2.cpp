@@ -8,6 +8,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "forecast/cVIZU_B.h"
+#include "forms/ClickReads.h"
 #include "forms/DesignArea.h"
 #include "forms/FormFactory.h"
 #include "forms/FormLook.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -251,7 +253,7 @@ void fAI2::buildControls()
     connect(m_chkAutoHidden, &QCheckBox::clicked, this, &fAI2::chkAutoHidden_Click);
     connect(m_chkEscludiSortiti, &QCheckBox::clicked, this, &fAI2::chkEscludiSortiti_Click);
     connect(m_chkSortByAsc, &QCheckBox::clicked, this, &fAI2::chkSortByAsc_Click);
-    connect(m_chkEstrazioneLast, &QCheckBox::clicked, this, &fAI2::chkEstrazioneLast_Click);
+    connect(m_chkEstrazioneLast, &QCheckBox::clicked, this, &fAI2::lastDrawSwitchClicked);
     connect(m_chkTutte, &QCheckBox::clicked, this, &fAI2::chkTutte_Click);
     connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &fAI2::lstRuote_Click);
     connect(m_cmdZozuz, &isButton::Click, this, &fAI2::cmdZozuz_Click);
@@ -443,6 +445,24 @@ void fAI2::chkEstrazioneLast_Click()
     setTraininingParam();
 }
 
+void fAI2::lastDrawSwitchClicked()
+{
+    // The newest draw and the period's first come from one state of the archive: a read the
+    // database refused, or draws that kept changing, say why once and leave the switch, the
+    // period and the learning rate as they were.
+    const bool last = m_chkEstrazioneLast->isChecked();
+    const QString end = m_dtpA->text(), start = m_dtpDa->text(), rate = m_txtLearningRate->text();
+    const bool read = ClickReads::readOneState(this, [this] { chkEstrazioneLast_Click(); }, [&] {
+        m_dtpA->setText(end);
+        m_dtpDa->setText(start);
+        m_txtLearningRate->setText(rate);
+    });
+    if (!read) {
+        m_chkEstrazioneLast->setChecked(!last);
+        mFuncApp::SetInputEnabled(m_dtpA, last);
+    }
+}
+
 void fAI2::chkTutte_Click() { WindowKit::selectAllWheels(m_chkTutte, m_lstRuote, bListBusy); }
 
 void fAI2::lstRuote_Click() { WindowKit::checkAllWheels(m_chkTutte, m_lstRuote, bListBusy); }
@@ -486,7 +506,31 @@ void fAI2::cmdReimposta_Click()
 {
     if (m_guard.isRunning())
         return;
-    ResetDefaults();
+    // The defaults' period comes from one state of the archive: a read the database refused, or
+    // draws that kept changing, say why once and leave every setting the reset touches as it was.
+    struct Field {
+        QLineEdit* edit;
+        QString text;
+        bool enabled;
+    };
+    std::vector<Field> fields;
+    for (QLineEdit* e : {m_txtLearningRate, m_txtMaxEpoch, m_txtMaxError, m_txtHiddenNumber, m_txtNumTrainingSet, m_dtpA, m_dtpDa})
+        fields.push_back({e, e->text(), e->isEnabled()});
+    std::vector<std::pair<QCheckBox*, bool>> switches;
+    for (QCheckBox* c : {m_chkMaxEpoch, m_chkAutoHidden, m_chkLearningRate, m_chkEstrazioneLast})
+        switches.emplace_back(c, c->isChecked());
+    const short type = eTrainingType;
+    ClickReads::readOneState(this, [this] { ResetDefaults(); }, [&] {
+        for (const Field& f : fields) {
+            f.edit->setText(f.text);
+            if (f.edit != m_txtNumTrainingSet)
+                mFuncApp::SetInputEnabled(f.edit, f.enabled);
+        }
+        for (const auto& [check, on] : switches)
+            check->setChecked(on);
+        eTrainingType = type;
+        m_optTrainingTp[size_t(type)]->setChecked(true);
+    });
 }
 
 void fAI2::ResetDefaults()

@@ -89,6 +89,10 @@ public:
     void cmdStat_Click();
 
     void ResetDefaults();
+    // The last-draw switch as the user clicks it.
+    void lastDrawSwitchClicked();
+    // The report of the statistics of the selected wheels.
+    void writeStatistics();
     // Period and automatic learning rate from the end date and the example count; false (after
     // its warning) when either is unusable.
     bool setTraininingParam();

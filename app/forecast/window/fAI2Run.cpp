@@ -9,6 +9,7 @@
 #include "core/mPrecarica.h"
 #include "forecast/cTrainingSet2.h"
 #include "forecast/cVIZU_B.h"
+#include "forms/ClickReads.h"
 #include "forms/FormLook.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -621,6 +622,18 @@ void fAI2::cmdStat_Click()
 {
     if (m_guard.isRunning())
         return;
+    // The statistics of every wheel come from one state of the archive: a read the database
+    // refused, or draws that kept changing, say why once and leave the report as it was.
+    const QString report = m_report;
+    const ui::TextPlace place = ui::textPlace(m_txtRes);
+    ClickReads::readOneState(this, [this] { writeStatistics(); }, [&] {
+        showReport(report);
+        ui::setTextPlace(m_txtRes, place);
+    });
+}
+
+void fAI2::writeStatistics()
+{
     mFunctions::TrapVoid(QStringLiteral("fAI2.cmdStat_Click()"), [&] {
         const QStringList wheels = selectedAliases();
         msgDebug(QString(), true);

@@ -8,6 +8,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
+#include "forms/ClickReads.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -357,13 +358,24 @@ void fMarkov::setDtStartDtEnd()
 
 void fMarkov::chkEstrazioneLast_Click()
 {
-    if (m_chkEstrazioneLast->isChecked()) {
-        mFuncApp::SetInputEnabled(m_dtpA, false);
-        m_dtpA->setText(dateValueText(m_lotto->GetMaxDateStorico()));
-    } else {
-        mFuncApp::SetInputEnabled(m_dtpA, true);
+    // The newest draw and the period's first come from one state of the archive: a read the
+    // database refused, or draws that kept changing, say why once and leave the switch and the
+    // period as they were.
+    const bool last = m_chkEstrazioneLast->isChecked();
+    const QString end = m_dtpA->text(), start = m_dtpDa->text();
+    mFuncApp::SetInputEnabled(m_dtpA, !last);
+    const bool read = ClickReads::readOneState(this, [&] {
+        if (last)
+            m_dtpA->setText(dateValueText(m_lotto->GetMaxDateStorico()));
+        setDtStartDtEnd();
+    }, [&] {
+        m_dtpA->setText(end);
+        m_dtpDa->setText(start);
+    });
+    if (!read) {
+        m_chkEstrazioneLast->setChecked(!last);
+        mFuncApp::SetInputEnabled(m_dtpA, last);
     }
-    setDtStartDtEnd();
 }
 
 void fMarkov::cmdZozuz_Click()

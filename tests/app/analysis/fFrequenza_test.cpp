@@ -257,6 +257,27 @@ TEST_F(FrequencyWindow, PeriodPresets)
     EXPECT_TRUE(errLog().contains(QStringLiteral("fFrequenza.cmbElapsedTime_Click()")));
 }
 
+// "Tutte le estrazioni" while another program holds the archive whole: one box says why and both
+// dates stay; once the archive is free, the same choice gives the archive's range.
+TEST_F(FrequencyWindow, TheWholeArchiveRefusedSaysWhyAndKeepsTheDates)
+{
+    ASSERT_TRUE(open());
+    auto* combo = at<QComboBox>("cmbElapsedTime");
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {{"Tutte le estrazioni",
+          [&] {
+              at<QLineEdit>("dtpDa")->setText(QStringLiteral("05/05/2020"));
+              at<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
+          },
+          [&](const auto& hold) {
+              combo->setCurrentIndex(combo->findData(0));
+              hold();
+              window->cmbElapsedTime_Click();
+          }}},
+        [&] { return QStringList{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text()}; });
+}
+
 TEST_F(FrequencyWindow, OneLoadAtATimeAndClosingStopsIt)
 {
     ASSERT_TRUE(open());

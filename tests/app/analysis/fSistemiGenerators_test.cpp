@@ -330,6 +330,33 @@ TEST_F(Rankings, NoSystemGivesTheExampleAndEveryCancelLeavesAllAsItWasWithTopmos
     }
 }
 
+// Another program holds the archive whole once the wheels are picked: the generator says why in
+// one box, and the board and the combinations stay as they were; once the archive is free, the
+// same click gives the numbers.
+TEST_F(Rankings, AGeneratorWhoseRankingIsRefusedSaysWhyAndLeavesTheBoardAsItWas)
+{
+    ASSERT_TRUE(open());
+    const auto generate = [&](const char* button, const std::function<void()>& hold) {
+        onPicker([=](fRuoteSelection* picker) {
+            chooseWheels(picker, {QStringLiteral("BA")});
+            hold();
+            emit part<isButton>(picker, "cmdOK")->Click();
+        });
+        emit at<isButton>(button)->Click();
+    };
+    const auto arrange = [&] {
+        at<ctlNumSel>("ctlNumbers")->SetNumbersFromStr(QStringLiteral("5,6,7"));
+        setCombi(QStringLiteral("5,6\n6,7"));
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, fixture->path(),
+        {
+            {"Sistema da frequenti", arrange, [&](const auto& hold) { generate("cmdSisFrequenti", hold); }},
+            {"Sistema da ritardatari", arrange, [&](const auto& hold) { generate("cmdSisRitardatari", hold); }},
+        },
+        [&] { return QStringList{board(), window->combiText()}; });
+}
+
 namespace {
 
 // The systems window on a copy of the shipped database, checked against the archive text.

@@ -853,3 +853,109 @@ TEST_F(SystemsWindow, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
             EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemaDetail")), 10);
         });
 }
+
+// Another program holds the archive whole while a click reads it: the click says why in one box
+// and the list, the filters and the editor show what they showed; once the archive is free, the
+// same click does its work.
+TEST_F(SystemsWindow, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheWindowAsItWas)
+{
+    ASSERT_TRUE(open());
+    const auto pick = [&](qint32 id) {
+        ctlList* list = at<ctlList>("lstSistemi");
+        const QModelIndex index = list->grid()->grid()->index(rowOf(id) - 1, 1);
+        list->grid()->scrollTo(index);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    };
+    const auto items = [&](const char* name) {
+        QStringList texts;
+        for (int i = 0; i < at<QComboBox>(name)->count(); ++i)
+            texts << at<QComboBox>(name)->itemText(i);
+        return texts.join(u',') + u'|' + at<QComboBox>(name)->currentText();
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (qint32 id : listedIds())
+            out << QString::number(id);
+        for (const char* combo : {"cmbSisTipo2", "cmbQtaNums", "cmbNumGiocate", "cmbColonne", "cmbGaranzia"})
+            out << items(combo);
+        out << at<QLineEdit>("txtDescrizione")->text() << window->combiText() << board();
+        return out;
+    };
+    // Another program takes the archive as soon as the window reads the stored titles.
+    const auto holdAtTitles = [&](const std::function<void()>& hold, const std::function<void()>& click) {
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                if (source.startsWith(QStringLiteral("SELECT DISTINCT titolo")))
+                    hold();
+            });
+        click();
+        QObject::disconnect(watch);
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, fixture->path(),
+        {
+            {"Cerca under a filter",
+             [&] {
+                 emit at<isButton>("cmdCerca")->Click();
+                 at<QComboBox>("cmbQtaNums")->setCurrentIndex(at<QComboBox>("cmbQtaNums")->findText(QStringLiteral("4")));
+             },
+             [&](const auto& hold) {
+                 hold();
+                 emit at<isButton>("cmdCerca")->Click();
+             }},
+            {"a system picked in the list",
+             [&] {
+                 emit at<isButton>("cmdReimposta")->Click();
+                 emit at<isButton>("cmdCerca")->Click();
+                 load(1);
+             },
+             [&](const auto& hold) {
+                 hold();
+                 pick(2);
+             }},
+            {"the lists read again once a system is stored",
+             [&] {
+                 load(1);
+                 at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Nuovo tipo"));
+             },
+             [&](const auto& hold) { holdAtTitles(hold, [&] { emit at<isButton>("cmdSaveNew")->Click(); }); }},
+        },
+        shown);
+}
+
+// Another program takes the archive once a delete is stored, as the list is read again: one box
+// says why, and the list keeps the rows the delete left; once the archive is free, the next
+// delete reads it again.
+TEST_F(SystemsWindow, ADeleteWhoseListCannotBeReadAgainKeepsTheRowsItLeft)
+{
+    ASSERT_TRUE(open());
+    std::optional<testsupport::DbLock> held;
+    bool deleted = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        gConnection.get(), &cConnectionDB::WillExecute,
+        [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+            deleted = deleted || source.startsWith(QStringLiteral("delete FROM tSistemi "));
+            if (deleted && !held && source.startsWith(QStringLiteral("SELECT * FROM tSistemi")))
+                held.emplace(fixture->path(), testsupport::DbLock::Kind::Exclusive);
+        });
+    checkRow(rowOf(3));
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click();
+    ASSERT_TRUE(held && held->held());
+    held.reset();
+    QObject::disconnect(watch);
+    EXPECT_EQ(boxes.lines(),
+              (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
+                           QStringLiteral("error|Errore durante la lettura dell'archivio storico: l'elaborazione è stata "
+                                          "interrotta.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 4}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=3")), 0);
+
+    checkRow(rowOf(4));
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete2")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare i record selezionati?")});
+    EXPECT_EQ(listedIds(), (QList<qint32>{1, 2}));
+}

@@ -477,3 +477,64 @@ TEST_F(Editing, AContestNumberThatCannotBeReadIsRefusedAndNothingIsStored)
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_EQ(storedCount(), before + 11);
 }
+
+// Another program takes the archive once a save or a delete is stored, as the window reads it
+// again: one box says why, and the dates and the draw shown stay as they were; once the archive is
+// free, the same click reads it.
+TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
+{
+    ASSERT_TRUE(open());
+    const auto shown = [&] {
+        QStringList out{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text(), at<QLineEdit>("dtEstrazione")->text(),
+                        at<QLineEdit>("txtConcorsoNum")->text(), at<Caption>("capEstrData")->caption()};
+        auto* grid = at<ctlGridNum>("ctlGridNum");
+        for (int r = 1; r <= 11; ++r)
+            for (int c = 2; c <= 6; ++c)
+                out << grid->GetCellText(r, c);
+        return out;
+    };
+    // Another program takes the archive at the first read of `read` once `written` was run.
+    const auto holdAfter = [&](const QString& written, const QString& read, const std::function<void()>& hold,
+                               const std::function<void()>& act) {
+        bool stored = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                stored = stored || source.startsWith(written, Qt::CaseInsensitive);
+                if (stored && source.startsWith(read))
+                    hold();
+            });
+        act();
+        QObject::disconnect(watch);
+    };
+    ctlList* list = at<ctlList>("listDate");
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {
+            {"the newest date once a draw is saved",
+             [&] {
+                 listAndPickFirst();
+                 at<QLineEdit>("dtpA")->setText(QStringLiteral("30/06/2025"));
+                 checkRow(1);
+                 emit at<isButton>("cmdModEstr")->Click();
+             },
+             [&](const auto& hold) {
+                 holdAfter(QStringLiteral("INSERT INTO storico"), QStringLiteral("SELECT max(dtEstr)"), hold,
+                           [&] { emit at<isButton>("cmdSave")->Click(); });
+             }},
+            {"the first draw once two are deleted",
+             [&] {
+                 listAndPickFirst();
+                 const QModelIndex index = list->grid()->grid()->index(6, 2);
+                 QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+             },
+             [&](const auto& hold) {
+                 list->setRowChecked(1, true);
+                 list->setRowChecked(2, true);
+                 holdAfter(QStringLiteral("DELETE FROM storico"), QStringLiteral("SELECT * FROM storico WHERE dtEstr"), hold,
+                           [&] { emit at<isButton>("cmdDelete")->Click(); });
+             },
+             {QStringLiteral("question|Eliminare le estrazioni selezionate?")}},
+        },
+        shown);
+}

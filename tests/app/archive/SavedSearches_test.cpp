@@ -473,3 +473,52 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
             EXPECT_EQ(savedList()->Rows(), 2);
         });
 }
+
+// Another program holds the archive whole while the saved searches are read: one box says why,
+// and the list, the picked search, the panel and the search window's filter stay as they were;
+// once the archive is free, the same click does its work.
+TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWere)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    const auto shown = [&] {
+        QStringList out{QString::number(saved()->GetIdSelected()),
+                        windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
+                        windowtest::part<QLineEdit>(saved(), "dtpModifica")->text(), at<QLineEdit>("txtNumeri")->text(),
+                        at<QLineEdit>("dtpDa")->text()};
+        for (int r = 1; r <= savedList()->Rows(); ++r)
+            out << QStringList{QString::number(saved()->RowItemData(r)), saved()->cell(r, 2).text(), saved()->cell(r, 3).text(),
+                               saved()->cell(r, 4).text(), saved()->cell(r, 5).text()}
+                       .join(u'|');
+        return out;
+    };
+    // Another program takes the archive once the store is written, as the list is read again.
+    const auto holdAfterTheStore = [&](const std::function<void()>& hold) {
+        bool written = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                written = written || source.startsWith(QStringLiteral("UPDATE tRicerche "));
+                if (written && source.startsWith(QStringLiteral("SELECT * FROM tRicerche")))
+                    hold();
+            });
+        press("cmdSaveRicercaPers");
+        QObject::disconnect(watch);
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {
+            {"a saved search picked", [&] { clickRow(rowOf(1), 3); },
+             [&](const auto& hold) {
+                 hold();
+                 clickRow(rowOf(2), 3);
+             }},
+            {"the list read again once a search is stored",
+             [&] {
+                 clickRow(rowOf(1), 3);
+                 describe(QStringLiteral("prima cambiata"));
+             },
+             holdAfterTheStore},
+        },
+        shown);
+}

@@ -211,6 +211,27 @@ TEST_F(ExportWindow, PeriodPresetsCountBackFromTheToDate)
     EXPECT_TRUE(errLog().contains(QStringLiteral("fEstrattore.cmbElapsedTime_Click()")));
 }
 
+// "Tutte le estrazioni" while another program holds the archive whole: one box says why and both
+// dates stay; once the archive is free, the same choice gives the archive's range.
+TEST_F(ExportWindow, TheWholeArchiveRefusedSaysWhyAndKeepsTheDates)
+{
+    ASSERT_TRUE(open());
+    auto* combo = at<QComboBox>("cmbElapsedTime");
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {{"Tutte le estrazioni",
+          [&] {
+              at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/03/2024"));
+              at<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
+          },
+          [&](const auto& hold) {
+              combo->setCurrentIndex(0);
+              hold();
+              window->cmbElapsedTime_Click();
+          }}},
+        [&] { return QStringList{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text()}; });
+}
+
 TEST_F(ExportWindow, NoWheelIsRefused)
 {
     ASSERT_TRUE(open());

@@ -535,3 +535,59 @@ TEST_F(ArchiveSearch, ADoubleClickedDateOpensItsDetailActiveAndEscClosesIt)
     ASSERT_TRUE(window);
     EXPECT_EQ(list->Rows(), rows);
 }
+
+// Another program holds the archive whole while a click reads it: one box says why, and the
+// list, the draw shown, the filters and the report stay as they were; once the archive is free,
+// the same click does its work.
+TEST_F(ArchiveSearch, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheWindowAsItWas)
+{
+    ASSERT_TRUE(open());
+    const auto clickRow = [&](int row) {
+        ctlList* list = at<ctlList>("listDate");
+        const QModelIndex index = list->grid()->grid()->index(row - 1, 2);
+        list->grid()->scrollTo(index);
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    };
+    const auto shown = [&] {
+        QStringList out{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text(), at<Caption>("capDate")->caption(),
+                        at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtEstrazione")->text(),
+                        at<QLineEdit>("txtConcorsoNum")->text(), at<Caption>("capEstrData")->caption(), window->reportText()};
+        for (const QDate& d : listedDates())
+            out << d.toString(Qt::ISODate);
+        auto* grid = at<ctlGridNum>("ctlGridNum");
+        for (int r = 1; r <= 11; ++r)
+            for (int c = 2; c <= 6; ++c)
+                out << grid->GetCellText(r, c);
+        return out;
+    };
+    const auto searchNumber10 = [&] {
+        emit at<isButton>("cmdReimposta")->Click();
+        click(at<QCheckBox>("chkFilter"));
+        QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10"));
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/06/2025"));
+        search();
+        clickRow(1);
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {
+            {"a draw picked in the list", searchNumber10,
+             [&](const auto& hold) {
+                 hold();
+                 clickRow(2);
+             }},
+            {"Reimposta", searchNumber10,
+             [&](const auto& hold) {
+                 hold();
+                 emit at<isButton>("cmdReimposta")->Click();
+             }},
+            {"the period of the whole archive", searchNumber10,
+             [&](const auto& hold) {
+                 auto* period = at<QComboBox>("cmbElapsedTime");
+                 period->setCurrentIndex(0);
+                 hold();
+                 emit period->activated(0);
+             }},
+        },
+        shown);
+}

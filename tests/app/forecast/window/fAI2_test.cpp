@@ -1024,3 +1024,62 @@ TEST_F(AIWindow, LeavingAFieldWithABadValueWarnsAndKeepsTheFocus)
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), dateText(nthBack(22, lastDraw())));
 }
+
+// "ultima estrazione", "Reimposta" and the statistics while another program holds the archive
+// whole: one box says why, and the switches, the period, the settings and the report stay as they
+// were; once the archive is free, the same click does its work.
+TEST_F(AIWindow, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheSettingsAsTheyWere)
+{
+    ASSERT_TRUE(open());
+    auto* last = at<QCheckBox>("chkEstrazioneLast");
+    const auto shown = [&] {
+        QStringList out{QString::number(at<QLineEdit>("dtpA")->isEnabled()),
+                        QString::number(at<QLineEdit>("txtMaxEpoch")->isEnabled())};
+        for (const char* field : {"dtpA", "dtpDa", "txtNumTrainingSet", "txtLearningRate", "txtMaxEpoch"})
+            out << at<QLineEdit>(field)->text();
+        for (const char* check : {"chkEstrazioneLast", "chkMaxEpoch", "optTrainingTp1"})
+            out << QString::number(at<QAbstractButton>(check)->isChecked());
+        out << window->reportText();
+        return out;
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {
+            {"ultima estrazione switched off",
+             [&] {
+                 if (!last->isChecked())
+                     click(last);
+             },
+             [&](const auto& hold) {
+                 hold();
+                 click(last);
+             }},
+            {"ultima estrazione switched on, from a period typed",
+             [&] {
+                 if (last->isChecked())
+                     click(last);
+                 at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2020"));
+                 window->setTraininingParam();
+             },
+             [&](const auto& hold) {
+                 hold();
+                 click(last);
+             }},
+            {"Reimposta",
+             [&] {
+                 at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("20"));
+                 click(at<QRadioButton>("optTrainingTp1"));
+                 click(at<QCheckBox>("chkMaxEpoch"));
+             },
+             [&](const auto& hold) {
+                 hold();
+                 emit at<isButton>("cmdReimposta")->Click();
+             }},
+            {"the statistics of a wheel", [&] { selectWheels({QStringLiteral("BA")}); },
+             [&](const auto& hold) {
+                 hold();
+                 emit at<isButton>("cmdStat")->Click();
+             }},
+        },
+        shown);
+}

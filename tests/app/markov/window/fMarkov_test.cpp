@@ -442,3 +442,40 @@ TEST_F(MarkovWindow, ADrawCountThatCannotBeReadIsWarned)
         EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), start);
     }
 }
+
+// "ultima estrazione" clicked while another program holds the archive whole: one box says why,
+// and the switch and both dates stay as they were; once the archive is free, the same click
+// sets the period.
+TEST_F(MarkovWindow, TheLastDrawSwitchRefusedItsReadSaysWhyAndStaysAsItWas)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    auto* last = at<QCheckBox>("chkEstrazioneLast");
+    const auto shown = [&] {
+        return QStringList{QString::number(last->isChecked()), QString::number(at<QLineEdit>("dtpA")->isEnabled()),
+                           at<QLineEdit>("dtpA")->text(), at<QLineEdit>("dtpDa")->text()};
+    };
+    const auto clickSwitch = [&](const std::function<void()>& hold) {
+        hold();
+        click(last);
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(
+        boxes, archive->path(),
+        {
+            {"switched off",
+             [&] {
+                 if (!last->isChecked())
+                     click(last);
+             },
+             clickSwitch},
+            {"switched on, from a period typed",
+             [&] {
+                 if (last->isChecked())
+                     click(last);
+                 at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2020"));
+                 window->setDtStartDtEnd();
+             },
+             clickSwitch},
+        },
+        shown);
+}
