@@ -110,30 +110,21 @@ TEST_F(WindowOpenings, ADetailThatCannotReadItsDrawDoesNotOpen)
     ASSERT_TRUE(waitFor([&] { return !search->searchRunning(); }));
     ctlList* list = part<ctlList>(search, "listDate");
     ASSERT_GT(list->Rows(), 0);
-    const auto details = [] {
-        int n = 0;
+    // The windows open, and the title each draw's detail gives itself once it read its draw.
+    const auto shown = [] {
+        QStringList out;
         for (QWidget* w : mFunctions::loadedForms())
-            n += mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio") ? 1 : 0;
-        return n;
+            out << mFunctions::formName(w) + u'|' + w->windowTitle();
+        return out;
     };
-
-    boxes.shown.clear();
-    {
-        testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-        ASSERT_TRUE(held.held());
-        emit list->DblClick(1, 3);
-    }
-    flushDeletes();
-    EXPECT_EQ(details(), 0);
-    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")));
-    QApplication::processEvents(); // the user's next action
-
-    boxes.shown.clear();
-    emit list->DblClick(1, 3);
-    EXPECT_EQ(details(), 1);
-    EXPECT_EQ(boxes.lines(), QStringList());
-    for (QWidget* w : mFunctions::loadedForms())
-        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
-            EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Concorso N° "))) << w->windowTitle().toStdString();
+    expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
+                                           {{"a draw's detail", [] {},
+                                             [&](const std::function<void()>& hold) {
+                                                 hold();
+                                                 emit list->DblClick(1, 3);
+                                             }}},
+                                           shown);
+    const QStringList opened = shown();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].startsWith(QStringLiteral("frmRicercaDettaglio|Concorso N° "))) << opened[1].toStdString();
 }

@@ -490,31 +490,25 @@ TEST_F(CirratoWindow, ADetailThatCannotReadItsDrawDoesNotOpen)
     search();
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 0);
-    const auto details = [] {
-        std::vector<fCirratoDetail*> out;
+    // The matrix of each detail open: it is read once the detail is shown.
+    const auto shown = [] {
+        QStringList out;
         for (QWidget* w : mFunctions::loadedForms())
             if (auto* d = qobject_cast<fCirratoDetail*>(w))
-                out.push_back(d);
+                out << d->windowTitle() + u'|' + QString::number(part<ctlList>(d, "lstCirrato")->Rows());
         return out;
     };
-    boxes.shown.clear();
-    {
-        testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-        ASSERT_TRUE(held.held());
-        window->listDate_DblClick(1, 3);
-    }
-    windowtest::flushDeletes();
-    EXPECT_TRUE(details().empty());
-    ASSERT_EQ(boxes.count(), 1u) << boxes.lines().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")));
-    QApplication::processEvents(); // the user's next action
-
-    boxes.shown.clear();
-    window->listDate_DblClick(1, 3);
-    EXPECT_EQ(boxes.lines(), QStringList());
-    ASSERT_EQ(details().size(), 1u);
-    EXPECT_TRUE(details().front()->windowTitle().startsWith(QStringLiteral("Concorso N° ")));
-    EXPECT_EQ(part<ctlList>(details().front(), "lstCirrato")->Rows(), 10); // five wheels, ten pairs
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
+                                                       {{"a Cirrato detail", [] {},
+                                                         [&](const std::function<void()>& hold) {
+                                                             hold();
+                                                             window->listDate_DblClick(1, 3);
+                                                         }}},
+                                                       shown);
+    const QStringList opened = shown();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("Concorso N° "))) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("|10"))) << "five wheels, ten pairs";
 }
 
 TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
