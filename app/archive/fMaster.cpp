@@ -522,9 +522,8 @@ void fMaster::search(rt::RunGuard::Run& run)
             run,
             [&] {
                 bool bTutteLeEstrazioni = allDraws;
+                // The dates come back read whole: the list is filled from rows of this try.
                 rs = lotto->LoadLottoEstr(sNum, combination, sRuote, dtDa, dtA, bTutteLeEstrazioni, bTutteLeRuote, false);
-                if (rs)
-                    rs->RecordCount();
             });
         if (!read)
             return;

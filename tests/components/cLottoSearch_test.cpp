@@ -66,6 +66,18 @@ TEST_F(Search, HitTotalsAndDatesBySizeAndWheels)
     EXPECT_EQ(recordCount(log()), 0);
 }
 
+// A search's dates are read whole before it returns, while the window that asked reads one state
+// of the archive: another program may take the file the moment after, and they still walk.
+TEST_F(Search, TheDatesAreReadWholeBeforeTheSearchReturns)
+{
+    bool all = false;
+    const auto rs = lotto.LoadLottoEstr(QStringLiteral("12,34"), 1, QStringLiteral("BA"), kFrom2020, kTo2020, all, false, false);
+    ASSERT_NE(rs, nullptr);
+    testsupport::DbLock held(db.path(), testsupport::DbLock::Kind::Exclusive);
+    EXPECT_TRUE(held.held()) << "the search still reads the file";
+    EXPECT_EQ(column(rs, QStringLiteral("dtEstr")).join(u','), QStringLiteral("11/01/2020,07/01/2020,04/01/2020"));
+}
+
 TEST_F(Search, DateBoundsEmptyTextAndNull)
 {
     bool all = false;
