@@ -455,7 +455,7 @@ void fSistemi::lstSistemi_SelectionChange(int lRow, int lCol)
         if (!CaricaSistema(id)) {
             // Nothing was loaded: the list points again at the system the editor shows, so that
             // the same click loads the system once the archive can be read.
-            selectShownSystem(lCol);
+            WindowKit::selectRowOf(m_lstSistemi, m_idSis, lCol);
             return;
         }
         CalcolaProbabilitaTeorica();
@@ -502,17 +502,6 @@ bool fSistemi::CaricaSistema(qint32 idSis)
     m_txtCombiRes->clear();
     setCombiText(combi);
     return true;
-}
-
-void fSistemi::selectShownSystem(int col)
-{
-    for (int r = 1; m_idSis != 0 && r <= m_lstSistemi->Rows(); ++r) {
-        if (m_lstSistemi->RowItemData(r) == m_idSis) {
-            m_lstSistemi->setCellSelected(r, col);
-            return;
-        }
-    }
-    m_lstSistemi->grid()->clearSelection();
 }
 
 // ---- Board and texts ----

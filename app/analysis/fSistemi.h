@@ -74,9 +74,6 @@ private:
     void Save(qint32 replaced);
     // A system's numbers replaced by the top of a ranking of the picked wheels and period.
     void fromRanking(bool frequent);
-    // Selects the row of the system the editor shows, on column `col` (none when it is not
-    // listed), loading nothing.
-    void selectShownSystem(int col);
     // A 16-bit field value, or a warning with the focus on the field.
     bool fieldValue(QLineEdit* field, const QString& caption, qint16& value);
     // The warning of a numeric field that holds no number in the 16-bit range, focus on it; false.

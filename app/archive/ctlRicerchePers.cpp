@@ -241,7 +241,7 @@ void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
         if (!read) {
             // The list points again at the picked search, so that the same click reads it once
             // the archive can be read.
-            selectPicked(lCol);
+            WindowKit::selectRowOf(m_listRicerchePers, m_idSelected, lCol);
             return;
         }
         m_idSelected = id;
@@ -253,17 +253,6 @@ void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
         m_txtDescRicercaPers->setText(picked->desc);
         m_dtpModifica->setText(dateOf(picked->saved));
     });
-}
-
-void ctlRicerchePers::selectPicked(int col)
-{
-    for (int r = 1; m_idSelected != 0 && r <= m_listRicerchePers->Rows(); ++r) {
-        if (m_listRicerchePers->RowItemData(r) == m_idSelected) {
-            m_listRicerchePers->setCellSelected(r, col);
-            return;
-        }
-    }
-    m_listRicerchePers->grid()->clearSelection();
 }
 
 void ctlRicerchePers::cmdSaveRicercaPers_Click()

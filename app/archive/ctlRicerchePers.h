@@ -81,9 +81,6 @@ private:
     void showSearches(const Searches& found);
     // Counts the outcome of each search, up to the first that fails.
     void verificaEsitoRicPers(std::vector<Listed>& searches);
-    // Selects the row of the picked search, on column `col` (none when it is not listed),
-    // raising nothing.
-    void selectPicked(int col);
     // Whether the search is stored; nothing when it could not be read.
     std::optional<bool> searchExists(qint32 id);
 

@@ -192,6 +192,17 @@ void sortByColumnTag(ctlList* list, int col)
     list->setCellSelected(1, 1);
 }
 
+void selectRowOf(ctlList* list, qint32 id, int col)
+{
+    for (int r = 1; id != 0 && r <= list->Rows(); ++r) {
+        if (list->RowItemData(r) == id) {
+            list->setCellSelected(r, col);
+            return;
+        }
+    }
+    list->grid()->clearSelection();
+}
+
 bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each)
 {
     const int colNum = rs.columnIndex(QStringLiteral("concorsoNumero"));

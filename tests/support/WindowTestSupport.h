@@ -191,6 +191,8 @@ protected:
 
 } // namespace windowtest
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <stdexcept>
 #include <string>
 
@@ -210,6 +212,27 @@ T* part(const QObject* window, const char* name)
                              " named \"" + name + "\" in " + window->metaObject()->className();
     ADD_FAILURE() << what;
     throw std::runtime_error(what);
+}
+
+// "Tutte le estrazioni" (item `all` of the window's "cmbElapsedTime") chosen while another program
+// holds the archive at `path` whole: one box says why and both period boxes keep the dates they
+// held; once the archive is free, `choose` (the window's handler of the choice) gives its range.
+inline void expectWholeArchiveHeldKeepsTheDates(coretest::Boxes& boxes, const QString& path, QWidget* window, int all,
+                                                const std::function<void()>& choose)
+{
+    auto box = [window](const char* name) { return part<QLineEdit>(window, name); };
+    expectHeldClicksSayWhyAndChangeNothing(boxes, path,
+                                           {{"Tutte le estrazioni",
+                                             [&] {
+                                                 box("dtpDa")->setText(QStringLiteral("05/05/2020"));
+                                                 box("dtpA")->setText(QStringLiteral("31/03/2024"));
+                                             },
+                                             [&](const std::function<void()>& hold) {
+                                                 part<QComboBox>(window, "cmbElapsedTime")->setCurrentIndex(all);
+                                                 hold();
+                                                 choose();
+                                             }}},
+                                           [&] { return QStringList{box("dtpDa")->text(), box("dtpA")->text()}; });
 }
 
 } // namespace windowtest

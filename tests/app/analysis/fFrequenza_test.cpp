@@ -262,20 +262,9 @@ TEST_F(FrequencyWindow, PeriodPresets)
 TEST_F(FrequencyWindow, TheWholeArchiveRefusedSaysWhyAndKeepsTheDates)
 {
     ASSERT_TRUE(open());
-    auto* combo = at<QComboBox>("cmbElapsedTime");
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {{"Tutte le estrazioni",
-          [&] {
-              at<QLineEdit>("dtpDa")->setText(QStringLiteral("05/05/2020"));
-              at<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
-          },
-          [&](const auto& hold) {
-              combo->setCurrentIndex(combo->findData(0));
-              hold();
-              window->cmbElapsedTime_Click();
-          }}},
-        [&] { return QStringList{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text()}; });
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window,
+                                                    at<QComboBox>("cmbElapsedTime")->findData(0),
+                                                    [&] { window->cmbElapsedTime_Click(); });
 }
 
 TEST_F(FrequencyWindow, OneLoadAtATimeAndClosingStopsIt)

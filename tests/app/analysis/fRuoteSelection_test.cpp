@@ -110,20 +110,8 @@ TEST_F(Picker, PresetsAndWheelSwitches)
 // dates stay; once the archive is free, the same choice gives the archive's range.
 TEST_F(Picker, TheWholeArchiveRefusedSaysWhyAndKeepsTheDates)
 {
-    auto* period = in<QComboBox>("cmbElapsedTime");
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, fixture->path(),
-        {{"Tutte le estrazioni",
-          [&] {
-              in<QLineEdit>("dtpDa")->setText(QStringLiteral("01/03/2024"));
-              in<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
-          },
-          [&](const auto& hold) {
-              period->setCurrentIndex(0);
-              hold();
-              picker->cmbElapsedTime_Click();
-          }}},
-        [&] { return QStringList{in<QLineEdit>("dtpDa")->text(), in<QLineEdit>("dtpA")->text()}; });
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, fixture->path(), picker.get(), 0,
+                                                    [&] { picker->cmbElapsedTime_Click(); });
 }
 
 TEST_F(Picker, ChecksKeepItOpenAndOtherDateFormsPassAsTyped)

@@ -216,20 +216,8 @@ TEST_F(ExportWindow, PeriodPresetsCountBackFromTheToDate)
 TEST_F(ExportWindow, TheWholeArchiveRefusedSaysWhyAndKeepsTheDates)
 {
     ASSERT_TRUE(open());
-    auto* combo = at<QComboBox>("cmbElapsedTime");
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {{"Tutte le estrazioni",
-          [&] {
-              at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/03/2024"));
-              at<QLineEdit>("dtpA")->setText(QStringLiteral("31/03/2024"));
-          },
-          [&](const auto& hold) {
-              combo->setCurrentIndex(0);
-              hold();
-              window->cmbElapsedTime_Click();
-          }}},
-        [&] { return QStringList{at<QLineEdit>("dtpDa")->text(), at<QLineEdit>("dtpA")->text()}; });
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
+                                                    [&] { window->cmbElapsedTime_Click(); });
 }
 
 TEST_F(ExportWindow, NoWheelIsRefused)
