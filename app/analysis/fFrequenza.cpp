@@ -8,7 +8,6 @@
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
-#include "forms/ClickReads.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -227,24 +226,9 @@ void fFrequenza::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    const std::optional<QDate> da = rt::readDate(m_dtpDa->text());
-    const std::optional<QDate> a = rt::readDate(m_dtpA->text());
-    if (!da && !a)
+    if (!rt::readDate(m_dtpDa->text()) && !rt::readDate(m_dtpA->text()))
         return;
-    mFunctions::TrapVoid(QStringLiteral("fFrequenza.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            // A read the database refused says why and leaves both dates as they were.
-            if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
-                m_dtpDa->setText(range->first);
-                m_dtpA->setText(range->last);
-            }
-            return;
-        }
-        if (!a)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(a->addDays(-days)));
-    });
+    mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fFrequenza.cmbElapsedTime_Click()"));
 }
 
 void fFrequenza::cmdCercaNumeri_Click()

@@ -4,7 +4,6 @@
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
-#include "forms/ClickReads.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
@@ -118,21 +117,7 @@ void fRuoteSelection::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    mFunctions::TrapVoid(QStringLiteral("fRuoteSelection.cmbElapsedTime_Click()"), [&] {
-        const int days = m_cmbElapsedTime->currentData().toInt();
-        if (days == 0) {
-            // A read the database refused says why and leaves both dates as they were.
-            if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
-                m_dtpDa->setText(range->first);
-                m_dtpA->setText(range->last);
-            }
-            return;
-        }
-        const std::optional<QDate> end = rt::readDate(m_dtpA->text());
-        if (!end)
-            throw RtError::standard(RtError::TypeMismatch);
-        m_dtpDa->setText(rt::dateText(end->addDays(-days)));
-    });
+    mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fRuoteSelection.cmbElapsedTime_Click()"));
 }
 
 void fRuoteSelection::chkTutte_Click()

@@ -445,7 +445,7 @@ void fSistemi::cmdUncheck_Click() { m_lstSistemi->UnCheckAll(); }
 
 // ---- Loading a system ----
 
-void fSistemi::lstSistemi_SelectionChange(int lRow, int lCol)
+void fSistemi::lstSistemi_SelectionChange(int lRow, int /*lCol*/)
 {
     // The row comes with the event: the list updates its selection only after it.
     if (m_filling || lRow < 1 || lRow > m_lstSistemi->Rows())
@@ -453,9 +453,9 @@ void fSistemi::lstSistemi_SelectionChange(int lRow, int lCol)
     mFunctions::TrapVoid(QStringLiteral("fSistemi.lstSistemi_SelectionChange()"), [&] {
         const qint32 id = m_lstSistemi->RowItemData(lRow);
         if (!CaricaSistema(id)) {
-            // Nothing was loaded: the list points again at the system the editor shows, so that
-            // the same click loads the system once the archive can be read.
-            WindowKit::selectRowOf(m_lstSistemi, m_idSis, lCol);
+            // Nothing was loaded: the list is as it was before the click (nothing selected when
+            // nothing was), so that the same click loads the system once the archive can be read.
+            m_lstSistemi->grid()->putBackUserMove();
             return;
         }
         CalcolaProbabilitaTeorica();
@@ -671,8 +671,9 @@ void fSistemi::Save(qint32 replaced)
     if (m_sistemi->SalvaSistema(id, combiText(), m_cmbSisTipo2->currentText(), m_txtDescrizione->text(),
                                 m_ctlNumbers->NumbersToString(), qta, colonne, giocate, garanzia)) {
         m_idSis = id;
-        // Read again for the stored system: a read the database refused says why, once, and
-        // leaves the filters and the list as they were.
+        // Read again for the stored system: a read the database refused says why, once, with the
+        // news that the system is stored, and leaves the filters and the list as they were.
+        const WriteStood stood(QStringLiteral("Il sistema è stato salvato, ma l'elenco dei sistemi non è stato letto di nuovo."));
         if (WindowKit::readOrSayWhy([this] { loadFilter(); }))
             WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
         return;
@@ -706,9 +707,12 @@ void fSistemi::cmdDelete2_Click()
     }
     m_filling = false;
     // After a refusal the list keeps the rows still stored: reading it again would meet the
-    // same obstacle.
-    if (!refused)
-        WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
+    // same obstacle. Otherwise it shows what the delete left until it is read again.
+    if (refused)
+        return;
+    const WriteStood stood(
+        QStringLiteral("I sistemi selezionati sono stati eliminati, ma l'elenco dei sistemi non è stato letto di nuovo."));
+    WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
 }
 
 // ---- Generators ----

@@ -239,9 +239,9 @@ void ctlRicerchePers::listRicerchePers_SelectionChange(int lRow, int lCol)
                 m_connection->rsClose(rs);
         });
         if (!read) {
-            // The list points again at the picked search, so that the same click reads it once
-            // the archive can be read.
-            WindowKit::selectRowOf(m_listRicerchePers, m_idSelected, lCol);
+            // The list is as it was before the click, so that the same click reads the search
+            // once the archive can be read.
+            m_listRicerchePers->grid()->putBackUserMove();
             return;
         }
         m_idSelected = id;
@@ -299,7 +299,10 @@ bool ctlRicerchePers::SaveRicercaPers()
     if (m_storeAsNew)
         m_idSelected = 0;
     // The list and its counts come from one state of the archive: a read the database refused,
-    // or draws that kept changing, say why once and leave the list as it was.
+    // or draws that kept changing, say why once, with the news that the search is stored, and
+    // leave the list as it was.
+    const WriteStood stood(
+        QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo."));
     Searches found;
     if (ClickReads::readOneState(window(), [&] { found = readSearches(); }))
         showSearches(found);

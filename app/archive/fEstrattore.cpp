@@ -8,7 +8,6 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "dialogs/CDialogEx.h"
-#include "forms/ClickReads.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -219,14 +218,6 @@ void fEstrattore::cmbElapsedTime_Click()
 {
     if (!m_loaded || m_cmbElapsedTime->currentIndex() < 0)
         return;
-    if (m_cmbElapsedTime->currentData().toInt() == 0) {
-        // A read the database refused says why and leaves both dates as they were.
-        if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
-            m_dtpDa->setText(range->first);
-            m_dtpA->setText(range->last);
-        }
-        return;
-    }
     mFuncApp::ApplyPeriodPreset(m_cmbElapsedTime, m_dtpDa, m_dtpA, QStringLiteral("fEstrattore.cmbElapsedTime_Click()"));
 }
 

@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -427,8 +428,9 @@ bool fMaster::vrfSearchFilter()
         const bool firstIsDate = first.isDate() || (first.isText() && rt::readDate(first.toText()));
         const bool lastIsDate = last.isDate() || (last.isText() && rt::readDate(last.toText()));
         if (!firstIsDate && !lastIsDate) {
-            mFunctions::MsgError(failure.explain(
-                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!")));
+            // After a save or a delete that stood, the box says so first.
+            mFunctions::MsgError(WriteStood::told(failure.explain(
+                QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!"))));
             return false;
         }
         if (!m_dtpDa->text().isEmpty() && !m_dtpA->text().isEmpty()) {
@@ -681,7 +683,13 @@ void fMaster::LogWrite(const QString& text)
     mFSO::shelldoc(path, 1);
 }
 
-void fMaster::listDate_SelectionChange(int lRow, int lCol) { showDrawOfRow(lRow, lCol); }
+void fMaster::listDate_SelectionChange(int lRow, int lCol)
+{
+    // A draw that could not be read: the list is as it was before the click, so that the same
+    // click reads it once the archive can be read.
+    if (!showDrawOfRow(lRow, lCol))
+        m_listDate->grid()->putBackUserMove();
+}
 
 bool fMaster::showDrawOfRow(int lRow, int lCol)
 {
@@ -689,14 +697,11 @@ bool fMaster::showDrawOfRow(int lRow, int lCol)
         const bool listed = lRow >= 1 && lRow <= m_listDate->Rows();
         const QString dateText = listed ? rt::dateText(m_listDate->cell(lRow, 4).value().toDate()) : QString();
         // The draw is read before anything changes: a read the database refused says why and
-        // leaves the draw shown, its date and contest as they were, and the list points again at
-        // that draw, so that the same click reads it once the archive can be read.
+        // leaves the draw shown, its date and contest as they were.
         cEstrazionePtr draw;
         if (!dateText.isEmpty() &&
-            !WindowKit::readOrSayWhy([&] { draw = m_lotto->GetEstrazioneDaData(Variant(dateText)); })) {
-            selectShownDraw(lCol);
+            !WindowKit::readOrSayWhy([&] { draw = m_lotto->GetEstrazioneDaData(Variant(dateText)); }))
             return false;
-        }
         if (!listed) {
             m_dtEstrazione->setText(rt::dateText(rt::today()));
             m_txtConcorsoNum->setText(QStringLiteral("0"));
@@ -886,7 +891,9 @@ void fMaster::cmdSave_Click()
         m_edit = false;
         setEditMode();
         // The list is searched again up to the newest draw: a read the database refused says
-        // why, once, and leaves the dates and the list as they were.
+        // why, once, with the news that the draw is stored, and leaves the dates and the list as
+        // they were.
+        const WriteStood stood(QStringLiteral("L'estrazione è stata salvata, ma la ricerca non è stata ripetuta."));
         Variant newest;
         if (WindowKit::readOrSayWhy([&] { newest = m_lotto->GetMaxDateStorico(); })) {
             m_dtpA->setText(newest.toText());
@@ -956,12 +963,21 @@ void fMaster::cmdDelete_Click()
             setEditMode();
             return;
         }
+        // The list shows what the delete left, its caption with it, until the search is made
+        // again; a read for it the database refused says why, with the news of the delete.
+        m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(m_listDate->Rows()));
+        std::optional<WriteStood> stood;
+        if (!rows.empty())
+            stood.emplace(rows.size() == 1
+                              ? QStringLiteral("L'estrazione selezionata è stata eliminata, ma la ricerca non è stata ripetuta.")
+                              : QStringLiteral("Le estrazioni selezionate sono state eliminate, ma la ricerca non è stata ripetuta."));
         if (m_listDate->Rows() == 0) {
             m_ctlGridNum->ClearGrid();
         } else {
             m_listDate->setCellSelected(1, 1);
             // A read the database refused has said why: the search would meet the same obstacle.
             if (!showDrawOfRow(1, 1)) {
+                selectShownDraw(1);
                 m_edit = false;
                 setEditMode();
                 return;

@@ -496,6 +496,7 @@ void ctlList::onKeyDown(int key)
         else if (key == Qt::Key_Up)
             --next;
         if (next >= 1 && next <= Rows()) {
+            m_grd->noteUserMove();
             m_grd->setSelectedRow(next);
             emit SelectionChange(next, SelectedCol());
         }

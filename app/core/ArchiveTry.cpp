@@ -41,7 +41,7 @@ QString ArchiveTry::reason() const
 void ArchiveTry::sayRefused(const QString& reason)
 {
     const QString text = QStringLiteral("Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.");
-    mFunctions::MsgError(reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason);
+    mFunctions::MsgError(WriteStood::told(reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason));
 }
 
 ArchiveTry* ArchiveTry::current()

@@ -30,7 +30,8 @@ public:
     bool refused() const { return m_reads.refused() || m_markRefusal.has_value(); }
     // The reason line of the refusal (empty when the engine gave none of the known obstacles).
     QString reason() const;
-    // Shows the one box that says a run ended for a read the database refused, with `reason`.
+    // Shows the one box that says a run ended for a read the database refused, with `reason`
+    // (after what a write that stood did, WriteStood).
     static void sayRefused(const QString& reason);
 
     // The try on for the action that runs now, if any.

@@ -41,3 +41,23 @@ private:
     int m_depth; // of the yields, where the action runs
     std::vector<QMetaObject::Connection> m_watches;
 };
+
+// A write that stood, while the window reads again what it changed (the list that shows it): the
+// box that says why that read could not be made (the database refused it, the draws kept
+// changing) first says what the write did, so that the user knows it was done. Only the action
+// that made it is told: another action, run in one of its yields, is not.
+class WriteStood {
+public:
+    explicit WriteStood(const QString& done);
+    ~WriteStood();
+    WriteStood(const WriteStood&) = delete;
+    WriteStood& operator=(const WriteStood&) = delete;
+
+    // `text` under what the write on for the action running now did, if any; else `text`.
+    static QString told(const QString& text);
+
+private:
+    QString m_done;
+    WriteStood* m_outer;
+    int m_depth; // of the yields, where the action runs
+};

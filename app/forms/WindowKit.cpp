@@ -106,7 +106,8 @@ QWidget* openTries(const std::function<QWidget*()>& make)
 
 void sayChanged()
 {
-    mFunctions::MsgWarning(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione."));
+    mFunctions::MsgWarning(
+        WriteStood::told(QStringLiteral("L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.")));
 }
 } // namespace detail
 
@@ -190,17 +191,6 @@ void sortByColumnTag(ctlList* list, int col)
     FormLook::WaitCursor hourglass;
     list->Sort();
     list->setCellSelected(1, 1);
-}
-
-void selectRowOf(ctlList* list, qint32 id, int col)
-{
-    for (int r = 1; id != 0 && r <= list->Rows(); ++r) {
-        if (list->RowItemData(r) == id) {
-            list->setCellSelected(r, col);
-            return;
-        }
-    }
-    list->grid()->clearSelection();
 }
 
 bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each)

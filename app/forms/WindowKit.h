@@ -156,10 +156,6 @@ bool readOrSayWhy(const std::function<void()>& read);
 // descending otherwise (the tag is emptied); then the first cell is selected.
 void sortByColumnTag(ctlList* list, int col);
 
-// Selects the row whose item data is `id`, on column `col`; clears the selection when no row has
-// it (or `id` is 0, nothing).
-void selectRowOf(ctlList* list, qint32 id, int col);
-
 // A row of a draw search (concorsoNumero, dtEstr): its contest number and its date (Null when the
 // stored text is no date).
 struct DrawDate {

@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <functional>
 
 bool gClosing = false;
@@ -44,9 +45,37 @@ struct Preset {
     int days;
 };
 
+// What a period list showed before its latest change, so that a choice that could not be made
+// goes back to the one the list had. A change is the list's own once the event that made it is
+// over: a choice made again of the item shown then has the same item before it.
+class PeriodBefore : public QObject {
+public:
+    explicit PeriodBefore(QComboBox* combo) : QObject(combo), m_shown(combo->currentIndex()), m_before(m_shown)
+    {
+        setObjectName(kName);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+            m_before = m_shown;
+            m_shown = index;
+            QTimer::singleShot(0, this, [this] { m_before = m_shown; });
+        });
+    }
+    int index() const { return m_before; }
+    // The one a list holds, if any.
+    static PeriodBefore* of(const QComboBox* combo)
+    {
+        return static_cast<PeriodBefore*>(combo->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("periodBefore");
+    int m_shown, m_before;
+};
+
 // Appends the items; the selection stays as it was (the box selects nothing by itself).
 void appendPresets(QComboBox* combo, std::initializer_list<Preset> presets)
 {
+    if (!PeriodBefore::of(combo))
+        new PeriodBefore(combo);
     const int selected = combo->currentIndex();
     for (const Preset& p : presets)
         combo->addItem(QString::fromUtf8(p.text), p.days);
@@ -197,13 +226,18 @@ void FillPeriodCombo(QComboBox* combo)
 
 void ApplyPeriodPreset(QComboBox* combo, QLineEdit* from, QLineEdit* to, const QString& label)
 {
+    const PeriodBefore* before = PeriodBefore::of(combo);
+    const int chosenBefore = before ? before->index() : combo->currentIndex();
     mFunctions::TrapVoid(label, [&] {
         const int days = combo->currentData().toInt();
         if (days == 0) {
-            // A read the database refused says why and leaves both dates as they were.
+            // A read the database refused says why and leaves both dates, and the choice that
+            // gave them, as they were: a run uses what the window shows.
             if (const std::optional<ClickReads::ArchiveRange> range = ClickReads::archiveRange()) {
                 from->setText(range->first);
                 to->setText(range->last);
+            } else {
+                combo->setCurrentIndex(chosenBefore);
             }
             return;
         }

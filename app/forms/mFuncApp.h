@@ -26,8 +26,8 @@ void FillPeriodCombo(QComboBox* combo);
 void FillLongPeriodCombo(QComboBox* combo, bool extended);
 // The period boxes from the chosen preset: its day count before the to-date, or the whole
 // archive for 0. A to-date that is no date is logged under `label` (with the box) and the
-// from-date keeps its text; an archive the database refused to read is said in one box, and
-// both dates keep their texts.
+// from-date keeps its text; an archive the database refused to read is said in one box, both
+// dates keep their texts and the list goes back to the choice it had (a list filled above).
 void ApplyPeriodPreset(QComboBox* combo, QLineEdit* from, QLineEdit* to, const QString& label);
 // Both boxes from the first and the last draw of the archive; left as they are when the query fails.
 void SetArchiveRange(QLineEdit* from, QLineEdit* to);

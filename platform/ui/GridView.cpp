@@ -502,6 +502,7 @@ void GridView::mousePressEvent(QMouseEvent* e)
     emit gridMouseDown(button, shift, float(e->position().x()), float(e->position().y()), doDefault);
     if (!doDefault)
         return;
+    noteUserMove();
     ++m_mouseSelecting;
     QTableView::mousePressEvent(e);
     --m_mouseSelecting;
@@ -546,7 +547,21 @@ void GridView::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    noteUserMove();
     QTableView::keyPressEvent(e);
+}
+
+void GridView::focusInEvent(QFocusEvent* e)
+{
+    // The view puts its cursor on the first cell when the focus comes back (from a box, another
+    // window, Tab) with none: no pick of the user's, so nothing is raised, and the grid keeps no
+    // cursor it was not given (a click on that first row is then a move like any other).
+    const bool hadCurrent = currentIndex().isValid();
+    ++m_programmatic;
+    auto done = qScopeGuard([this] { --m_programmatic; });
+    QTableView::focusInEvent(e);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -85,6 +85,12 @@ public:
     Place place() const;
     // Cells beyond the grid's rows and columns are left out; nothing is raised.
     void setPlace(const Place& place);
+    // Gives the grid back the place it had before the user's latest move of the selection (a
+    // click, a key), for a host that turned that move down (a pick it could not load). Nothing
+    // is raised.
+    void putBackUserMove() { setPlace(m_beforeMove); }
+    // Notes the place before a move the host makes for the user (its own stepping by keys).
+    void noteUserMove() { m_beforeMove = place(); }
 
     // Editing.
     bool editable() const { return m_editable; }
@@ -118,6 +124,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -154,6 +161,7 @@ private:
     // While the mouse moves the current cell, the view selects it only afterwards: the change is
     // told once the selection has followed.
     int m_mouseSelecting = 0;
+    Place m_beforeMove;
     QPersistentModelIndex m_pendingChange;
     bool m_applying = false;
     bool m_titlesWiden = false;

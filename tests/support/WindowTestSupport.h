@@ -12,8 +12,10 @@
 #include "mainwindow/mdiForm3.h"
 #include "runtime/BusyWait.h"
 #include "runtime/Yield.h"
+#include "ui/GridView.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QWindow>
 #include <QTest>
@@ -102,6 +104,13 @@ inline void expectEachPressWaitsOnceUnderTheHourglass(coretest::Boxes& boxes, cC
     }
 }
 
+// The box of a read refused while another program holds the archive whole, without its kind.
+inline QString refusedReadText()
+{
+    return QStringLiteral("Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.\r\n"
+                          "Un altro programma sta usando l'archivio: riprovare più tardi.");
+}
+
 // A click that reads the archive outside a run. `click` makes it, calling `hold` where another
 // program is to take the archive whole (at once, or at the moment the case needs); `arrange` sets
 // the window up first, so that the click changes what the window shows.
@@ -110,19 +119,19 @@ struct HeldClick {
     std::function<void()> arrange;
     std::function<void(const std::function<void()>& hold)> click;
     QStringList asked = {}; // the boxes of the click before its read (questions answered Yes)
+    // For a click whose write stood before the read was refused: what the box says it did, first.
+    QString stood = {};
 };
 
 // Each click, made while another program holds the archive at `path` whole, shows exactly one
-// box after those it asks, the error that gives the reason, and leaves what `shown` reads as it
-// was; made again once the archive is free, it shows no box of its own and changes what `shown`
-// reads.
+// box after those it asks, the error that gives the reason (after what a write that stood did),
+// and leaves what `shown` reads as it was; made again once the archive is free, it shows no box
+// of its own and changes what `shown` reads.
 inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
                                                    const std::vector<HeldClick>& clicks,
                                                    const std::function<QStringList()>& shown)
 {
-    const QString refused = QStringLiteral(
-        "error|Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.\r\n"
-        "Un altro programma sta usando l'archivio: riprovare più tardi.");
+    const QString refused = refusedReadText();
     boxes.answer = rt::BoxAnswer::Yes;
     for (const HeldClick& c : clicks) {
         SCOPED_TRACE(c.what);
@@ -136,7 +145,8 @@ inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const
         });
         ASSERT_TRUE(held && held->held()) << "the archive was not held";
         held.reset();
-        EXPECT_EQ(boxes.lines(), c.asked + QStringList{refused}) << boxes.lines().join(u'\n').toStdString();
+        const QString box = QStringLiteral("error|") + (c.stood.isEmpty() ? refused : c.stood + QStringLiteral("\r\n") + refused);
+        EXPECT_EQ(boxes.lines(), c.asked + QStringList{box}) << boxes.lines().join(u'\n').toStdString();
         EXPECT_EQ(shown(), before) << shown().join(u'|').toStdString();
         QApplication::processEvents(); // the user's next action
         boxes.shown.clear();
@@ -144,6 +154,46 @@ inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const
         EXPECT_EQ(boxes.lines(), c.asked) << boxes.lines().join(u'\n').toStdString();
         EXPECT_NE(shown(), before) << "the click changed nothing once the archive was free";
     }
+}
+
+// The first pick in a list (a click on `row`, `col` of its grid, nothing selected before), made
+// while another program holds the archive at `path` whole, as under a window manager: the box
+// takes the focus, and the list has it back once the box is closed. One box says why; nothing is
+// selected or loaded (`loaded` reads what a pick loads), then or when the focus comes back again;
+// once the archive is free, the same click picks the row and loads it.
+inline void expectARefusedFirstPickLoadsNothing(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int row,
+                                                int col, const std::function<QStringList()>& loaded)
+{
+    ASSERT_EQ(grid->selectionCount(), 0) << "a row is picked already";
+    const QStringList before = loaded();
+    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
+    grid->scrollTo(index);
+    const QPoint at = grid->visualRect(index).center();
+    const auto focusToTheBoxAndBack = [grid] {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(grid, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(grid, &in);
+        QApplication::processEvents();
+    };
+    boxes.shown.clear();
+    {
+        const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(held.held());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        focusToTheBoxAndBack();
+    }
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
+    EXPECT_EQ(loaded(), before);
+    EXPECT_EQ(grid->selectionCount(), 0);
+    focusToTheBoxAndBack();
+    EXPECT_EQ(boxes.count(), 1u) << "a pick followed by itself";
+    EXPECT_EQ(loaded(), before);
+    EXPECT_EQ(grid->selectionCount(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_NE(loaded(), before) << "the click loaded nothing once the archive was free";
+    EXPECT_EQ(grid->selectedRow(), row);
 }
 
 // A mouse click as the user makes it: the pointer enters the widget first.
@@ -215,24 +265,31 @@ T* part(const QObject* window, const char* name)
 }
 
 // "Tutte le estrazioni" (item `all` of the window's "cmbElapsedTime") chosen while another program
-// holds the archive at `path` whole: one box says why and both period boxes keep the dates they
-// held; once the archive is free, `choose` (the window's handler of the choice) gives its range.
+// holds the archive at `path` whole: one box says why, both period boxes keep the dates they held
+// and the list goes back to the choice it had; once the archive is free, `choose` (the window's
+// handler of the choice) gives its range.
 inline void expectWholeArchiveHeldKeepsTheDates(coretest::Boxes& boxes, const QString& path, QWidget* window, int all,
                                                 const std::function<void()>& choose)
 {
     auto box = [window](const char* name) { return part<QLineEdit>(window, name); };
+    QComboBox* period = part<QComboBox>(window, "cmbElapsedTime");
+    ASSERT_GT(period->count(), 1);
     expectHeldClicksSayWhyAndChangeNothing(boxes, path,
                                            {{"Tutte le estrazioni",
                                              [&] {
+                                                 period->setCurrentIndex(all == 1 ? 2 : 1);
                                                  box("dtpDa")->setText(QStringLiteral("05/05/2020"));
                                                  box("dtpA")->setText(QStringLiteral("31/03/2024"));
                                              },
                                              [&](const std::function<void()>& hold) {
-                                                 part<QComboBox>(window, "cmbElapsedTime")->setCurrentIndex(all);
+                                                 period->setCurrentIndex(all);
                                                  hold();
                                                  choose();
                                              }}},
-                                           [&] { return QStringList{box("dtpDa")->text(), box("dtpA")->text()}; });
+                                           [&] {
+                                               return QStringList{period->currentText(), box("dtpDa")->text(),
+                                                                  box("dtpA")->text()};
+                                           });
 }
 
 } // namespace windowtest

@@ -541,3 +541,10 @@ TEST_F(ArchiveDistances, ClosingDuringALoadEndsIt)
     }
     EXPECT_GE(yields, 10);
 }
+
+TEST_F(ArchiveDistances, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
+{
+    ASSERT_TRUE(open());
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
+                                                    [&] { window->cmbElapsedTime_Click(); });
+}

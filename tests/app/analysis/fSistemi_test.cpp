@@ -919,14 +919,31 @@ TEST_F(SystemsWindow, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheWindowAsItWas)
                  load(1);
                  at<QComboBox>("cmbSisTipo2")->setEditText(QStringLiteral("Nuovo tipo"));
              },
-             [&](const auto& hold) { holdAtTitles(hold, [&] { emit at<isButton>("cmdSaveNew")->Click(); }); }},
+             [&](const auto& hold) { holdAtTitles(hold, [&] { emit at<isButton>("cmdSaveNew")->Click(); }); },
+             {},
+             QStringLiteral("Il sistema è stato salvato, ma l'elenco dei sistemi non è stato letto di nuovo.")},
         },
         shown);
 }
 
+// The first system picked while another program holds the archive: nothing is loaded, then or
+// when the focus comes back from the box, and the same click loads it once the archive is free.
+TEST_F(SystemsWindow, AFirstPickRefusedLoadsNothingEvenWhenTheFocusComesBack)
+{
+    ASSERT_TRUE(open());
+    ASSERT_EQ(window->currentId(), 0);
+    ctlList* list = at<ctlList>("lstSistemi");
+    ASSERT_GE(list->Rows(), 3);
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, fixture->path(), list->grid(), 3, 2, [&] {
+        return QStringList{QString::number(window->currentId()), at<QLineEdit>("txtDescrizione")->text(),
+                           window->combiText(), board()};
+    });
+    EXPECT_EQ(window->currentId(), list->RowItemData(3));
+}
+
 // Another program takes the archive once a delete is stored, as the list is read again: one box
-// says why, and the list keeps the rows the delete left; once the archive is free, the next
-// delete reads it again.
+// says that the delete stood and why the list was not read, and the list keeps the rows the
+// delete left; once the archive is free, the next delete reads it again.
 TEST_F(SystemsWindow, ADeleteWhoseListCannotBeReadAgainKeepsTheRowsItLeft)
 {
     ASSERT_TRUE(open());
@@ -948,8 +965,10 @@ TEST_F(SystemsWindow, ADeleteWhoseListCannotBeReadAgainKeepsTheRowsItLeft)
     QObject::disconnect(watch);
     EXPECT_EQ(boxes.lines(),
               (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
-                           QStringLiteral("error|Errore durante la lettura dell'archivio storico: l'elaborazione è stata "
-                                          "interrotta.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
+                           QStringLiteral("error|I sistemi selezionati sono stati eliminati, ma l'elenco dei sistemi non è "
+                                          "stato letto di nuovo.\r\nErrore durante la lettura dell'archivio storico: "
+                                          "l'elaborazione è stata interrotta.\r\nUn altro programma sta usando l'archivio: "
+                                          "riprovare più tardi.")}));
     EXPECT_EQ(listedIds(), (QList<qint32>{1, 2, 4}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tSistemi WHERE idSis=3")), 0);
 

@@ -723,3 +723,10 @@ TEST_F(PairArchive, TwentyYearsOfTheArchiveEqualTheBruteForceAndTheDefaultReport
     ASSERT_TRUE(window->grab().toImage().save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
 }
+
+TEST_F(PairArchive, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
+{
+    ASSERT_TRUE(open());
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
+                                                    [&] { window->cmbElapsedTime_Click(); });
+}

@@ -479,8 +479,8 @@ TEST_F(Editing, AContestNumberThatCannotBeReadIsRefusedAndNothingIsStored)
 }
 
 // Another program takes the archive once a save or a delete is stored, as the window reads it
-// again: one box says why, and the dates and the draw shown stay as they were; once the archive is
-// free, the same click reads it.
+// again: one box says that the write stood and why the window was not read again, and the dates
+// and the draw shown stay as they were; once the archive is free, the same click reads it.
 TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
 {
     ASSERT_TRUE(open());
@@ -521,7 +521,9 @@ TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
              [&](const auto& hold) {
                  holdAfter(QStringLiteral("INSERT INTO storico"), QStringLiteral("SELECT max(dtEstr)"), hold,
                            [&] { emit at<isButton>("cmdSave")->Click(); });
-             }},
+             },
+             {},
+             QStringLiteral("L'estrazione è stata salvata, ma la ricerca non è stata ripetuta.")},
             {"the first draw once two are deleted",
              [&] {
                  listAndPickFirst();
@@ -534,7 +536,65 @@ TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
                  holdAfter(QStringLiteral("DELETE FROM storico"), QStringLiteral("SELECT * FROM storico WHERE dtEstr"), hold,
                            [&] { emit at<isButton>("cmdDelete")->Click(); });
              },
-             {QStringLiteral("question|Eliminare le estrazioni selezionate?")}},
+             {QStringLiteral("question|Eliminare le estrazioni selezionate?")},
+             QStringLiteral("Le estrazioni selezionate sono state eliminate, ma la ricerca non è stata ripetuta.")},
         },
         shown);
+}
+
+// Draws deleted while another program takes the archive as the window reads it again (the draw
+// to show, or the search's check of the archive when no row is left): the list shows what the
+// delete left and its caption counts those rows; one box says that the draws were deleted and why
+// the search was not made again.
+TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
+{
+    ASSERT_TRUE(open());
+    const QString refusedCheck = QStringLiteral(
+        "L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!\r\n"
+        "Un altro programma sta usando l'archivio: riprovare più tardi.");
+    const struct {
+        const char* what;
+        bool all;
+        QString why;
+    } cases[] = {{"two draws", false, windowtest::refusedReadText()}, {"every draw found", true, refusedCheck}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
+        search();
+        ctlList* list = at<ctlList>("listDate");
+        const int found = list->Rows();
+        ASSERT_GT(found, 2);
+        ASSERT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(found));
+        if (c.all) {
+            emit at<isButton>("cmdSelectAllEstrazioni")->Click();
+        } else {
+            list->setRowChecked(1, true);
+            list->setRowChecked(2, true);
+        }
+        const int deleted = c.all ? found : 2;
+        const int stored = storedCount();
+        std::optional<testsupport::DbLock> held;
+        bool written = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                written = written || source.startsWith(QStringLiteral("DELETE FROM storico"), Qt::CaseInsensitive);
+                if (written && !held && source.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            });
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdDelete")->Click();
+        QObject::disconnect(watch);
+        ASSERT_TRUE(held && held->held());
+        held.reset();
+        EXPECT_EQ(boxes.lines(),
+                  (QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?"),
+                               QStringLiteral("error|Le estrazioni selezionate sono state eliminate, ma la ricerca non è "
+                                              "stata ripetuta.\r\n") +
+                                   c.why}));
+        EXPECT_EQ(storedCount(), stored - 11 * deleted);
+        EXPECT_EQ(list->Rows(), found - deleted);
+        EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(found - deleted));
+    }
 }

@@ -477,6 +477,21 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
 // Another program holds the archive whole while the saved searches are read: one box says why,
 // and the list, the picked search, the panel and the search window's filter stay as they were;
 // once the archive is free, the same click does its work.
+// The first search picked while another program holds the archive: nothing is picked or applied,
+// then or when the focus comes back from the box, and the same click picks it once it is free.
+TEST_F(SavedSearches, AFirstPickRefusedPicksNothingEvenWhenTheFocusComesBack)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    ASSERT_EQ(saved()->GetIdSelected(), 0);
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), rowOf(1), 3, [&] {
+        return QStringList{QString::number(saved()->GetIdSelected()),
+                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
+                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
+    });
+    EXPECT_EQ(saved()->GetIdSelected(), 1);
+}
+
 TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWere)
 {
     ASSERT_TRUE(open());
@@ -518,7 +533,9 @@ TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWe
                  clickRow(rowOf(1), 3);
                  describe(QStringLiteral("prima cambiata"));
              },
-             holdAfterTheStore},
+             holdAfterTheStore,
+             {},
+             QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")},
         },
         shown);
 }

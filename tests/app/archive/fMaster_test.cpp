@@ -591,3 +591,23 @@ TEST_F(ArchiveSearch, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheWindowAsItWas)
         },
         shown);
 }
+
+TEST_F(ArchiveSearch, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
+{
+    ASSERT_TRUE(open());
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
+                                                    [&] { window->cmbElapsedTime_Click(); });
+}
+
+TEST_F(ArchiveSearch, AFirstDrawPickedRefusedShowsNothingEvenWhenTheFocusComesBack)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 3);
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] {
+        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
+                           at<QLineEdit>("txtConcorsoNum")->text()};
+    });
+}

@@ -1013,3 +1013,10 @@ TEST_F(CirratoWindow, ADoubleClickedConvergenceOpensItsDetailActiveAndEscClosesI
     ASSERT_TRUE(window);
     EXPECT_EQ(listed(), before);
 }
+
+TEST_F(CirratoWindow, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
+{
+    ASSERT_TRUE(open());
+    windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
+                                                    [&] { window->cmbElapsedTime_Click(); });
+}
