@@ -1,6 +1,8 @@
 // Why a write was refused, in the words the saving windows show under their boxes.
 #include "CoreTestSupport.h"
 #include "core/WriteFailure.h"
+#include "HookScopes.h"
+#include "runtime/Yield.h"
 
 #include <functional>
 
@@ -95,4 +97,21 @@ TEST(WriteFailure, WatchesOnlyWhileItLives)
     EXPECT_EQ(after.explain(kText), kText);
     const WriteFailure none(nullptr);
     EXPECT_EQ(none.explain(kText), kText);
+}
+
+// What a write did is told by the boxes of the action that made it, and only while it lives: an
+// action run in one of its yields says its own text alone.
+TEST(WriteStood, TellsTheBoxesOfItsOwnActionOnly)
+{
+    const QString why = QStringLiteral("Errore durante la lettura.");
+    QString inTheYield;
+    {
+        const WriteStood stood(QStringLiteral("Salvato."));
+        EXPECT_EQ(WriteStood::told(why), QStringLiteral("Salvato.\r\nErrore durante la lettura."));
+        const testsupport::YieldScope another([&] { inTheYield = WriteStood::told(why); });
+        rt::yieldToEventLoop();
+        EXPECT_EQ(WriteStood::told(why), QStringLiteral("Salvato.\r\nErrore durante la lettura.")) << "after the yield";
+    }
+    EXPECT_EQ(inTheYield, why);
+    EXPECT_EQ(WriteStood::told(why), why);
 }
