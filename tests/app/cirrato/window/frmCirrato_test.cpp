@@ -94,6 +94,9 @@ std::vector<QDate> datesBetween(const QDate& from, const QDate& to)
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
+const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
+                          QStringLiteral("RM")};
+
 class CirratoWindow : public windowtest::ArchiveCopyTest<frmCirrato> {
 protected:
     void TearDown() override
@@ -118,6 +121,15 @@ protected:
         emit at<isButton>("cmdCercaNumeri")->Click();
         ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
     }
+    // The window opened, and the five wheels searched over the last quarter of 2024 (call it under
+    // ASSERT_NO_FATAL_FAILURE).
+    void openAndSearchTheQuarter()
+    {
+        ASSERT_TRUE(open());
+        selectWheels(kWheels);
+        setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+        search();
+    }
     std::vector<Convergence> listed()
     {
         ctlList* list = at<ctlList>("lstTrainingSet");
@@ -136,9 +148,6 @@ protected:
     }
 
 };
-
-const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
-                          QStringLiteral("RM")};
 
 TEST_F(CirratoWindow, LauncherOpensItWithItsDefaultsAndChiudiFinestreClosesIt)
 {
@@ -422,10 +431,7 @@ TEST_F(CirratoWindow, TwoDrawsDeletedDuringTheSearchLeaveBothListsOfOneArchive)
 
 TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 2);
     const QDate date = dates->cell(1, 4).value().toDate();
@@ -484,10 +490,7 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
 // does not open, one box says why; once the file is free it opens whole.
 TEST_F(CirratoWindow, ADetailThatCannotReadItsDrawDoesNotOpen)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 0);
     // The matrix of each detail open: it is read once the detail is shown.
@@ -591,10 +594,7 @@ TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
 // for.
 TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
     selectConvergence(1);
     at<QCheckBox>("chkMaxEpoch")->setChecked(true);
@@ -636,10 +636,7 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
 // a training then builds its network for.
 TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCountAndRate)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     const auto extract = [&](const QString& draws, const std::function<void()>& atYield) {
         boxes.shown.clear();
@@ -691,10 +688,7 @@ TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCount
 
 TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     auto train = [&] {
         ASSERT_TRUE(at<QCheckBox>("chkMaxEpoch")->isEnabled());
@@ -741,10 +735,7 @@ TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
 // warned with its focus. Nothing is trained, and readable settings then train.
 TEST_F(CirratoWindow, EverySettingWithoutAReadableNumberStopsTheRunBeforeTraining)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     boxes.typed = QStringList{QStringLiteral("10")};
     emit at<isButton>("cmdGetTrainingset")->Click();
@@ -969,10 +960,7 @@ TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
     }));
 
     // Training with no limit of its own: the close ends it at the next epoch.
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     boxes.typed = QStringList{QStringLiteral("100")};
     emit at<isButton>("cmdGetTrainingset")->Click();
