@@ -146,6 +146,29 @@ inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const
     }
 }
 
+// While it lives, `atRead` runs as the program's connection is about to run its `n`th statement
+// that names the draws' table, storico (counted from its making), or each of them for `n` 0:
+// another program taking the archive at a given read of a click, say.
+class AtDrawRead {
+public:
+    AtDrawRead(int n, std::function<void()> atRead)
+        : m_watch(QObject::connect(gConnection.get(), &cConnectionDB::WillExecute,
+                                   [this, n, atRead = std::move(atRead)](QString& source, int&, int&, int&, int&, void*,
+                                                                         ado::Recordset*, ado::Connection*) {
+                                       if (source.contains(QStringLiteral("storico"), Qt::CaseInsensitive) && (++reads == n || n == 0))
+                                           atRead();
+                                   }))
+    {
+    }
+    ~AtDrawRead() { QObject::disconnect(m_watch); }
+    AtDrawRead(const AtDrawRead&) = delete;
+    AtDrawRead& operator=(const AtDrawRead&) = delete;
+    int reads = 0;
+
+private:
+    QMetaObject::Connection m_watch;
+};
+
 // A mouse click as the user makes it: the pointer enters the widget first.
 inline void click(QWidget* w)
 {

@@ -487,31 +487,50 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
 }
 
 // A detail opened while another program holds the archive cannot read its draw and matrix: it
-// does not open, one box says why; once the file is free it opens whole.
+// does not open, one box says why; once the file is free it opens whole. The detail shows itself
+// before it reads: taken at one of its reads, the file leaves no detail behind, on screen or
+// among the open windows.
 TEST_F(CirratoWindow, ADetailThatCannotReadItsDrawDoesNotOpen)
 {
     ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 0);
-    // The matrix of each detail open: it is read once the detail is shown.
+    // The matrix of each detail open (it is read once the detail is shown), then each detail on
+    // screen.
     const auto shown = [] {
         QStringList out;
         for (QWidget* w : mFunctions::loadedForms())
             if (auto* d = qobject_cast<fCirratoDetail*>(w))
                 out << d->windowTitle() + u'|' + QString::number(part<ctlList>(d, "lstCirrato")->Rows());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<fCirratoDetail*>(w) && w->isVisible())
+                out << QStringLiteral("on screen|") + w->windowTitle();
         return out;
     };
+    const auto noDetail = [] {
+        mFunctions::FrmCloseALL(QStringLiteral("fCirratoDetail"), QString());
+        windowtest::flushDeletes();
+    };
+    const auto heldAtRead = [&](int n) {
+        return [&, n](const std::function<void()>& hold) {
+            const windowtest::AtDrawRead atRead(n, hold);
+            window->listDate_DblClick(1, 3);
+        };
+    };
     windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
-                                                       {{"a Cirrato detail", [] {},
+                                                       {{"held before the detail opens", noDetail,
                                                          [&](const std::function<void()>& hold) {
                                                              hold();
                                                              window->listDate_DblClick(1, 3);
-                                                         }}},
+                                                         }},
+                                                        {"held at the detail's read of its draw", noDetail, heldAtRead(1)},
+                                                        {"held at the detail's read of its matrix", noDetail, heldAtRead(2)}},
                                                        shown);
     const QStringList opened = shown();
-    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("Concorso N° "))) << opened[0].toStdString();
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("|10"))) << "five wheels, ten pairs";
+    EXPECT_TRUE(opened[1].startsWith(QStringLiteral("on screen|Concorso N° "))) << opened[1].toStdString();
 }
 
 TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
