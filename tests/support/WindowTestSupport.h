@@ -13,7 +13,9 @@
 #include "runtime/BusyWait.h"
 #include "runtime/Yield.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
 #include <QTest>
@@ -103,8 +105,8 @@ inline void expectEachPressWaitsOnceUnderTheHourglass(coretest::Boxes& boxes, cC
 }
 
 // A click that reads the archive outside a run. `click` makes it, calling `hold` where another
-// program is to take the archive whole (at once, or at the moment the case needs); `arrange` sets
-// the window up first, so that the click changes what the window shows.
+// program is to come in its way (take the archive whole, say) at once, or at the moment the case
+// needs; `arrange` sets the window up first, so that the click changes what the window shows.
 struct HeldClick {
     const char* what;
     std::function<void()> arrange;
@@ -112,10 +114,38 @@ struct HeldClick {
     QStringList asked = {}; // the boxes of the click before its read (questions answered Yes)
 };
 
-// Each click, made while another program holds the archive at `path` whole, shows exactly one
-// box after those it asks, the error that gives the reason, and leaves what `shown` reads as it
-// was; made again once the archive is free, it shows no box of its own and changes what `shown`
-// reads.
+// Each click, made while another program is in its way (`inTheWay` makes it come, and it stays
+// until the click is over), shows exactly one box after those it asks, `said`, and leaves what
+// `shown` reads as it was; made again once nothing is in its way, it shows no box of its own and
+// changes what `shown` reads.
+inline void expectClicksInTheWaySayWhyAndChangeNothing(coretest::Boxes& boxes, const std::vector<HeldClick>& clicks,
+                                                       const std::function<QStringList()>& shown, const QString& said,
+                                                       const std::function<std::shared_ptr<void>()>& inTheWay)
+{
+    boxes.answer = rt::BoxAnswer::Yes;
+    for (const HeldClick& c : clicks) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QStringList before = shown();
+        std::shared_ptr<void> other;
+        boxes.shown.clear();
+        c.click([&] {
+            if (!other)
+                other = inTheWay();
+        });
+        ASSERT_TRUE(other) << "nothing came in the click's way";
+        other.reset();
+        EXPECT_EQ(boxes.lines(), c.asked + QStringList{said}) << boxes.lines().join(u'\n').toStdString();
+        EXPECT_EQ(shown(), before) << shown().join(u'|').toStdString();
+        QApplication::processEvents(); // the user's next action
+        boxes.shown.clear();
+        c.click([] {});
+        EXPECT_EQ(boxes.lines(), c.asked) << boxes.lines().join(u'\n').toStdString();
+        EXPECT_NE(shown(), before) << "the click changed nothing once nothing was in its way";
+    }
+}
+
+// The same, the archive at `path` held whole by another program: the box gives the reason.
 inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
                                                    const std::vector<HeldClick>& clicks,
                                                    const std::function<QStringList()>& shown)
@@ -123,27 +153,11 @@ inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const
     const QString refused = QStringLiteral(
         "error|Errore durante la lettura dell'archivio storico: l'elaborazione è stata interrotta.\r\n"
         "Un altro programma sta usando l'archivio: riprovare più tardi.");
-    boxes.answer = rt::BoxAnswer::Yes;
-    for (const HeldClick& c : clicks) {
-        SCOPED_TRACE(c.what);
-        c.arrange();
-        const QStringList before = shown();
-        std::optional<testsupport::DbLock> held;
-        boxes.shown.clear();
-        c.click([&] {
-            if (!held)
-                held.emplace(path, testsupport::DbLock::Kind::Exclusive);
-        });
-        ASSERT_TRUE(held && held->held()) << "the archive was not held";
-        held.reset();
-        EXPECT_EQ(boxes.lines(), c.asked + QStringList{refused}) << boxes.lines().join(u'\n').toStdString();
-        EXPECT_EQ(shown(), before) << shown().join(u'|').toStdString();
-        QApplication::processEvents(); // the user's next action
-        boxes.shown.clear();
-        c.click([] {});
-        EXPECT_EQ(boxes.lines(), c.asked) << boxes.lines().join(u'\n').toStdString();
-        EXPECT_NE(shown(), before) << "the click changed nothing once the archive was free";
-    }
+    expectClicksInTheWaySayWhyAndChangeNothing(boxes, clicks, shown, refused, [&] {
+        auto held = std::make_shared<testsupport::DbLock>(path, testsupport::DbLock::Kind::Exclusive);
+        EXPECT_TRUE(held->held()) << "the archive was not held";
+        return held;
+    });
 }
 
 // While it lives, `atRead` runs as the program's connection is about to run its `n`th statement
@@ -169,6 +183,27 @@ private:
     QMetaObject::Connection m_watch;
 };
 
+// Each click, made while another program changes a draw of the archive at `path` at every read
+// the program makes of the draws, shows one box that says the archive changed during it, and
+// leaves what `shown` reads as it was; see expectClicksInTheWaySayWhyAndChangeNothing.
+inline void expectClicksAmidChangesSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
+                                                          const std::vector<HeldClick>& clicks,
+                                                          const std::function<QStringList()>& shown)
+{
+    const QString changed =
+        QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.");
+    cConnectionDB other;
+    other.setConnectionString(testsupport::connectionStringFor(path));
+    ASSERT_TRUE(other.connectionOpen());
+    expectClicksInTheWaySayWhyAndChangeNothing(boxes, clicks, shown, changed, [&] {
+        // The newest draw written again as it is: the archive changed, what the click reads did not.
+        return std::make_shared<AtDrawRead>(0, [&] {
+            EXPECT_TRUE(other.Execute(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+        });
+    });
+    other.connectionClose();
+}
+
 // A mouse click as the user makes it: the pointer enters the widget first.
 inline void click(QWidget* w)
 {
@@ -176,6 +211,40 @@ inline void click(QWidget* w)
     QTest::mouseMove(w, centre);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// The clicks of an "ultima estrazione" switch, `last`, that reads the newest draw into the end of
+// a period, `end`, then the period's first (`typed` reads it for a typed end): switched off, and
+// switched on from a typed period; the latter also with the archive taken only once it showed the
+// newest draw, at its second read.
+struct LastDrawSwitchClicks {
+    std::vector<HeldClick> held, amidChanges;
+};
+inline LastDrawSwitchClicks lastDrawSwitchClicks(QAbstractButton* last, QLineEdit* end, const std::function<void()>& typed)
+{
+    const auto switchedOff = [last] {
+        if (!last->isChecked())
+            click(last);
+    };
+    const auto fromATypedPeriod = [last, end, typed] {
+        if (last->isChecked())
+            click(last);
+        end->setText(QStringLiteral("31/12/2020"));
+        typed();
+    };
+    const auto clickSwitch = [last](const std::function<void()>& hold) {
+        hold();
+        click(last);
+    };
+    const std::vector<HeldClick> both{{"ultima estrazione switched off", switchedOff, clickSwitch},
+                                      {"ultima estrazione switched on, from a period typed", fromATypedPeriod, clickSwitch}};
+    std::vector<HeldClick> held = both;
+    held.push_back({"ultima estrazione switched on, held once the newest draw is shown", fromATypedPeriod,
+                    [last](const std::function<void()>& hold) {
+                        const AtDrawRead second(2, hold);
+                        click(last);
+                    }});
+    return {held, both};
 }
 
 class WindowTest : public coretest::CoreTest {
@@ -215,7 +284,6 @@ protected:
 } // namespace windowtest
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <stdexcept>
 #include <string>
 
