@@ -19,38 +19,48 @@
 namespace WindowKit {
 
 namespace detail {
-bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledCheck&)>& read,
-               const std::function<void()>& putBack)
+namespace {
+// What the tries of a run or of an opening do, beside the loop they share.
+struct Tries {
+    // A try's reads, made only when the archive's mark could be read; false when they ended on
+    // their own.
+    std::function<bool(const SpoiledCheck&)> attempt;
+    // Takes back what the last try left: before each try after the first, and before the box
+    // that says why no try gave the result.
+    std::function<void()> undo;
+    // Lets go of what a try kept, before each try.
+    std::function<void()> release = [] {};
+    // Asked after each try, and between two tries: false ends the tries, with nothing said (the
+    // run may no longer go on).
+    std::function<bool()> goesOn = [] { return true; };
+    std::function<bool()> between = [] { return true; };
+};
+
+// A try each round, until the draws stay as they were through one: true when one did (a first
+// try that ended on its own included). A refused read, or draws that changed through every one
+// of kArchiveTries tries, is said once, after `undo`.
+bool runTries(const Tries& tries)
 {
     using Outcome = ArchiveTry::Outcome;
-    if (ArchiveTry* outer = ArchiveTry::current()) {
-        read([outer] { return outer->check() != Outcome::Stands; });
-        return run.mayGoOn() && outer->check() == Outcome::Stands;
-    }
-    const auto showAsBefore = [&] {
-        if (putBack)
-            putBack();
-    };
-    const size_t kept = run.keptCount();
     const mFunctions::BoxesOnce boxes;
     for (int n = 1;; ++n) {
-        run.releaseKept(kept);
+        tries.release();
         if (n > 1)
-            showAsBefore();
+            tries.undo();
         bool toTheEnd = false;
         Outcome outcome = Outcome::Stands;
         QString reason;
         {
             ArchiveTry attempt;
             // A mark that cannot be read: nothing would be read either.
-            toTheEnd = !attempt.refused() && read([&attempt] { return attempt.check() != Outcome::Stands; });
+            toTheEnd = !attempt.refused() && tries.attempt([&attempt] { return attempt.check() != Outcome::Stands; });
             outcome = attempt.check();
             reason = attempt.reason();
-        } // the try is over: the boxes below are the run's own
-        if (!run.mayGoOn())
+        } // the try is over: the boxes below are the action's own
+        if (!tries.goesOn())
             return false;
         if (outcome == Outcome::Refused) {
-            showAsBefore();
+            tries.undo();
             ArchiveTry::sayRefused(reason);
             return false;
         }
@@ -58,50 +68,57 @@ bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledChe
             if (toTheEnd || n == 1)
                 return true;
             // A later try that ended on its own (a failure it said, true of the archive as it is
-            // now): no try gave the result, and the window shows what it showed.
-            showAsBefore();
+            // now): no try gave the result, and what it left is taken back.
+            tries.undo();
             return false;
         }
         if (n == kArchiveTries) {
-            showAsBefore();
+            tries.undo();
             sayChanged();
             return false;
         }
-        if (!run.yield())
+        if (!tries.between())
             return false;
     }
+}
+} // namespace
+
+bool readTries(rt::RunGuard::Run& run, const std::function<bool(const SpoiledCheck&)>& read,
+               const std::function<void()>& putBack)
+{
+    if (ArchiveTry* outer = ArchiveTry::current()) {
+        read([outer] { return outer->check() != ArchiveTry::Outcome::Stands; });
+        return run.mayGoOn() && outer->check() == ArchiveTry::Outcome::Stands;
+    }
+    const size_t kept = run.keptCount();
+    return runTries({
+        .attempt = read,
+        .undo =
+            [&] {
+                if (putBack)
+                    putBack();
+            },
+        .release = [&] { run.releaseKept(kept); },
+        .goesOn = [&] { return run.mayGoOn(); },
+        .between = [&] { return run.yield(); },
+    });
 }
 
 QWidget* openTries(const std::function<QWidget*()>& make)
 {
-    using Outcome = ArchiveTry::Outcome;
-    const mFunctions::BoxesOnce boxes;
-    for (int n = 1;; ++n) {
-        QPointer<QWidget> window;
-        Outcome outcome = Outcome::Stands;
-        QString reason;
-        {
-            ArchiveTry attempt;
-            // A mark that cannot be read: nothing would be read either.
-            if (!attempt.refused())
+    QPointer<QWidget> window;
+    const bool stood = runTries({
+        .attempt =
+            [&](const SpoiledCheck&) {
                 window = make();
-            outcome = attempt.check();
-            reason = attempt.reason();
-        }
-        if (outcome == Outcome::Stands)
-            return window;
-        // Gone at once: nothing of what it would have shown stays on screen, and its own close
-        // (settings it keeps, questions it asks) does not run for a window that never opened.
-        delete window.data();
-        if (outcome == Outcome::Refused) {
-            ArchiveTry::sayRefused(reason);
-            return nullptr;
-        }
-        if (n == kArchiveTries) {
-            sayChanged();
-            return nullptr;
-        }
-    }
+                return true;
+            },
+        // Gone before the next try or the box: nothing of what it would have shown stays on
+        // screen, and its own close (settings it keeps, questions it asks) does not run for a
+        // window that never opened.
+        .undo = [&] { delete window.data(); },
+    });
+    return stood ? window.data() : nullptr;
 }
 
 void sayChanged()

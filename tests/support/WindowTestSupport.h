@@ -14,8 +14,10 @@
 #include "runtime/Yield.h"
 #include "ui/GridView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
 #include <QTest>
@@ -112,8 +114,8 @@ inline QString refusedReadText()
 }
 
 // A click that reads the archive outside a run. `click` makes it, calling `hold` where another
-// program is to take the archive whole (at once, or at the moment the case needs); `arrange` sets
-// the window up first, so that the click changes what the window shows.
+// program is to come in its way (take the archive whole, say) at once, or at the moment the case
+// needs; `arrange` sets the window up first, so that the click changes what the window shows.
 struct HeldClick {
     const char* what;
     std::function<void()> arrange;
@@ -123,37 +125,94 @@ struct HeldClick {
     QString stood = {};
 };
 
-// Each click, made while another program holds the archive at `path` whole, shows exactly one
-// box after those it asks, the error that gives the reason (after what a write that stood did),
-// and leaves what `shown` reads as it was; made again once the archive is free, it shows no box
-// of its own and changes what `shown` reads.
-inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
-                                                   const std::vector<HeldClick>& clicks,
-                                                   const std::function<QStringList()>& shown)
+// Each click, made while another program is in its way (`inTheWay` makes it come, and it stays
+// until the click is over), shows exactly one box after those it asks, `said` (what a write that
+// stood did told first), and leaves what `shown` reads as it was; made again once nothing is in
+// its way, it shows no box of its own and changes what `shown` reads.
+inline void expectClicksInTheWaySayWhyAndChangeNothing(coretest::Boxes& boxes, const std::vector<HeldClick>& clicks,
+                                                       const std::function<QStringList()>& shown, const QString& said,
+                                                       const std::function<std::shared_ptr<void>()>& inTheWay)
 {
-    const QString refused = refusedReadText();
     boxes.answer = rt::BoxAnswer::Yes;
     for (const HeldClick& c : clicks) {
         SCOPED_TRACE(c.what);
         c.arrange();
         const QStringList before = shown();
-        std::optional<testsupport::DbLock> held;
+        std::shared_ptr<void> other;
         boxes.shown.clear();
         c.click([&] {
-            if (!held)
-                held.emplace(path, testsupport::DbLock::Kind::Exclusive);
+            if (!other)
+                other = inTheWay();
         });
-        ASSERT_TRUE(held && held->held()) << "the archive was not held";
-        held.reset();
-        const QString box = QStringLiteral("error|") + (c.stood.isEmpty() ? refused : c.stood + QStringLiteral("\r\n") + refused);
+        ASSERT_TRUE(other) << "nothing came in the click's way";
+        other.reset();
+        // A write that stood is told first, behind the box's kind.
+        const qsizetype kind = said.indexOf(u'|') + 1;
+        const QString box = c.stood.isEmpty() ? said : said.left(kind) + c.stood + QStringLiteral("\r\n") + said.mid(kind);
         EXPECT_EQ(boxes.lines(), c.asked + QStringList{box}) << boxes.lines().join(u'\n').toStdString();
         EXPECT_EQ(shown(), before) << shown().join(u'|').toStdString();
         QApplication::processEvents(); // the user's next action
         boxes.shown.clear();
         c.click([] {});
         EXPECT_EQ(boxes.lines(), c.asked) << boxes.lines().join(u'\n').toStdString();
-        EXPECT_NE(shown(), before) << "the click changed nothing once the archive was free";
+        EXPECT_NE(shown(), before) << "the click changed nothing once nothing was in its way";
     }
+}
+
+// The same, the archive at `path` held whole by another program: the box gives the reason.
+inline void expectHeldClicksSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
+                                                   const std::vector<HeldClick>& clicks,
+                                                   const std::function<QStringList()>& shown)
+{
+    expectClicksInTheWaySayWhyAndChangeNothing(boxes, clicks, shown, QStringLiteral("error|") + refusedReadText(), [&] {
+        auto held = std::make_shared<testsupport::DbLock>(path, testsupport::DbLock::Kind::Exclusive);
+        EXPECT_TRUE(held->held()) << "the archive was not held";
+        return held;
+    });
+}
+
+// While it lives, `atRead` runs as the program's connection is about to run its `n`th statement
+// that names the draws' table, storico (counted from its making), or each of them for `n` 0:
+// another program taking the archive at a given read of a click, say.
+class AtDrawRead {
+public:
+    AtDrawRead(int n, std::function<void()> atRead)
+        : m_watch(QObject::connect(gConnection.get(), &cConnectionDB::WillExecute,
+                                   [this, n, atRead = std::move(atRead)](QString& source, int&, int&, int&, int&, void*,
+                                                                         ado::Recordset*, ado::Connection*) {
+                                       if (source.contains(QStringLiteral("storico"), Qt::CaseInsensitive) && (++reads == n || n == 0))
+                                           atRead();
+                                   }))
+    {
+    }
+    ~AtDrawRead() { QObject::disconnect(m_watch); }
+    AtDrawRead(const AtDrawRead&) = delete;
+    AtDrawRead& operator=(const AtDrawRead&) = delete;
+    int reads = 0;
+
+private:
+    QMetaObject::Connection m_watch;
+};
+
+// Each click, made while another program changes a draw of the archive at `path` at every read
+// the program makes of the draws, shows one box that says the archive changed during it, and
+// leaves what `shown` reads as it was; see expectClicksInTheWaySayWhyAndChangeNothing.
+inline void expectClicksAmidChangesSayWhyAndChangeNothing(coretest::Boxes& boxes, const QString& path,
+                                                          const std::vector<HeldClick>& clicks,
+                                                          const std::function<QStringList()>& shown)
+{
+    const QString changed =
+        QStringLiteral("warning|L'archivio storico è stato modificato durante l'elaborazione: ripetere l'operazione.");
+    cConnectionDB other;
+    other.setConnectionString(testsupport::connectionStringFor(path));
+    ASSERT_TRUE(other.connectionOpen());
+    expectClicksInTheWaySayWhyAndChangeNothing(boxes, clicks, shown, changed, [&] {
+        // The newest draw written again as it is: the archive changed, what the click reads did not.
+        return std::make_shared<AtDrawRead>(0, [&] {
+            EXPECT_TRUE(other.Execute(QStringLiteral("UPDATE storico SET estr1=estr1 WHERE id=(SELECT max(id) FROM storico)")));
+        });
+    });
+    other.connectionClose();
 }
 
 // The first pick in a list (a click on `row`, `col` of its grid, nothing selected before), made
@@ -205,6 +264,40 @@ inline void click(QWidget* w)
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+// The clicks of an "ultima estrazione" switch, `last`, that reads the newest draw into the end of
+// a period, `end`, then the period's first (`typed` reads it for a typed end): switched off, and
+// switched on from a typed period; the latter also with the archive taken only once it showed the
+// newest draw, at its second read.
+struct LastDrawSwitchClicks {
+    std::vector<HeldClick> held, amidChanges;
+};
+inline LastDrawSwitchClicks lastDrawSwitchClicks(QAbstractButton* last, QLineEdit* end, const std::function<void()>& typed)
+{
+    const auto switchedOff = [last] {
+        if (!last->isChecked())
+            click(last);
+    };
+    const auto fromATypedPeriod = [last, end, typed] {
+        if (last->isChecked())
+            click(last);
+        end->setText(QStringLiteral("31/12/2020"));
+        typed();
+    };
+    const auto clickSwitch = [last](const std::function<void()>& hold) {
+        hold();
+        click(last);
+    };
+    const std::vector<HeldClick> both{{"ultima estrazione switched off", switchedOff, clickSwitch},
+                                      {"ultima estrazione switched on, from a period typed", fromATypedPeriod, clickSwitch}};
+    std::vector<HeldClick> held = both;
+    held.push_back({"ultima estrazione switched on, held once the newest draw is shown", fromATypedPeriod,
+                    [last](const std::function<void()>& hold) {
+                        const AtDrawRead second(2, hold);
+                        click(last);
+                    }});
+    return {held, both};
+}
+
 class WindowTest : public coretest::CoreTest {
 protected:
     void SetUp() override
@@ -242,7 +335,6 @@ protected:
 } // namespace windowtest
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <stdexcept>
 #include <string>
 

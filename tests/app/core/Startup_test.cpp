@@ -186,6 +186,16 @@ QString closedFolderLine(const QString& folder)
     return QStringLiteral("La cartella ") + folder
            + QStringLiteral(" non si può aprire: concedere all'utente il permesso di accedervi (esecuzione, ad esempio con chmod u+x).");
 }
+// The folder `levels` levels above a file.
+QString folderUp(const QString& file, int levels)
+{
+    QString folder = file;
+    for (int i = 0; i < levels; ++i)
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
+}
+// A folder that may be read and written but not searched (entered).
+const QFileDevice::Permissions kReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 const QString kCopyOne = QStringLiteral("Copiare nella cartella del programma un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                         RUVELLO_SOURCE_DIR "/build/bin");
 
@@ -280,6 +290,47 @@ TEST_F(Startup, ADatabaseAnotherProgramHoldsIsInUse)
         mMain::resetProgramState();
         log.apply();
     }
+}
+
+// Another program holds the program folder's database for a moment (about 300 ms, as it writes)
+// at the first start: start-up waits for it, copies it and opens the copy; nothing says it is in
+// use.
+TEST_F(Startup, AShippedDatabaseHeldForAMomentAtTheFirstStartIsWaitedFor)
+{
+    testsupport::FixtureDb shipped;
+    log.apply();
+    const QByteArray shippedBytes = testsupport::readAll(shipped.path());
+    QTemporaryDir programAt, userHome;
+    const QString program = programAt.filePath(QStringLiteral("data.bin")), user = userHome.filePath(QStringLiteral("data.bin"));
+    ASSERT_TRUE(QFile::copy(shipped.path(), program));
+    startFrom(programAt.path(), userHome.path());
+    // The other program lets go 300 ms after start-up began to wait for it (or, should start-up
+    // never wait, once it is over).
+    std::promise<bool> held;
+    std::promise<void> waited;
+    std::future<void> waitBegun = waited.get_future();
+    std::thread other([&] {
+        const testsupport::DbLock lock(program, testsupport::DbLock::Kind::Exclusive);
+        held.set_value(lock.held());
+        if (waitBegun.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    ASSERT_TRUE(held.get_future().get()) << "the other program could not hold the file";
+    mMain::StartResult r;
+    {
+        testsupport::WaitWatch waits([&] {
+            if (waits.begun == 1)
+                waited.set_value();
+        });
+        r = mMain::Main();
+        if (waits.begun == 0)
+            waited.set_value();
+        EXPECT_GE(waits.begun, 1) << "start-up did not meet the other program";
+    }
+    other.join();
+    EXPECT_EQ(r.exitStatus, mMain::ExitNoMainWindow); // opened, and the settings read from it
+    EXPECT_EQ(boxes.lines(), QStringList());
+    EXPECT_EQ(testsupport::readAll(user), shippedBytes);
 }
 
 TEST_F(Startup, DataFolderFollowsTheUsersDataHome)
@@ -561,11 +612,13 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         testsupport::FixtureDb db;
         ASSERT_TRUE(QFile::copy(db.path(), path));
     };
-    enum Closed { None, Folder, File };
     const struct {
         const char* why;
         std::function<void(const QString& path)> make;
-        Closed closed = None; // what the user may not open while the program starts
+        // While the program starts: the folder that many levels above the file may not be
+        // searched, or the file may not be read.
+        int closedFolderUp = 0;
+        bool closedFile = false;
     } cases[] = {
         {"bytes that are no database", writing(QByteArray(4096, 'x'))},
         // One byte is data already: the file is no empty one to replace.
@@ -576,8 +629,9 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
              databaseWithoutDraws(db.path(), path);
          }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
-        {"the program's database in a folder that cannot be searched", programDatabase, Folder},
-        {"the program's database that may not be read", programDatabase, File},
+        {"the program's database in a folder that cannot be searched", programDatabase, 1},
+        {"the program's database two levels below a folder that cannot be searched", programDatabase, 2},
+        {"the program's database that may not be read", programDatabase, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -595,13 +649,15 @@ TEST_F(Startup, FileThatHoldsNoArchiveIsRefusedAndLeftAsItWas)
         {
             // The folder may be read and written, the file written: neither can be opened.
             std::optional<testsupport::FolderPermissions> closed;
-            if (c.closed == Folder)
-                closed.emplace(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-            if (c.closed == File)
+            if (c.closedFolderUp > 0)
+                closed.emplace(folderUp(path, c.closedFolderUp), kReadWrite);
+            if (c.closedFile)
                 closed.emplace(path, QFile::WriteOwner | QFile::WriteUser);
             EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
         }
-        const QString why = c.closed == Folder ? closedFolderLine(folder) : c.closed == File ? unreadable : noDatabase;
+        const QString why = c.closedFolderUp > 0 ? closedFolderLine(folderUp(path, c.closedFolderUp))
+                            : c.closedFile       ? unreadable
+                                                 : noDatabase;
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + path
                                              + QStringLiteral("\r\n") + why});
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ruvello VIZU v4.0.0"));
@@ -626,7 +682,9 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
         const char* why;
         std::function<void(const QString& path)> make;
         bool projectBuild = false; // the program folder is the project's build/bin
-        bool unsearchable = false; // the program folder may be read and written but not searched while the program starts
+        // While the program starts, the folder that many levels above the file may be read and
+        // written but not searched.
+        int unsearchable = 0;
     } cases[] = {
         {"one byte", writing("x")},
         {"one byte, in the project's build", writing("x"), true},
@@ -634,7 +692,9 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
         {"another program's database", [&](const QString& path) { databaseWithoutDraws(good.path(), path); }},
         {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
         {"the program's database in a folder that cannot be searched",
-         [&](const QString& path) { ASSERT_TRUE(QFile::copy(good.path(), path)); }, false, true},
+         [&](const QString& path) { ASSERT_TRUE(QFile::copy(good.path(), path)); }, false, 1},
+        {"the program's database two levels below a folder that cannot be searched",
+         [&](const QString& path) { ASSERT_TRUE(QFile::copy(good.path(), path)); }, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -653,8 +713,8 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
         std::string said;
         {
             std::optional<testsupport::FolderPermissions> closed;
-            if (c.unsearchable)
-                closed.emplace(programAt, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            if (c.unsearchable > 0)
+                closed.emplace(folderUp(shipped, c.unsearchable), kReadWrite);
             testing::internal::CaptureStderr();
             r = mMain::Main();
             said = testing::internal::GetCapturedStderr();
@@ -665,13 +725,13 @@ TEST_F(Startup, ShippedFileThatIsNoDatabaseIsNeverCopied)
                                          ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n") + project.path()
                                          : QStringLiteral("Sostituirlo con un data.bin, ad esempio quello che ./run.sh crea in:\r\n"
                                                           RUVELLO_SOURCE_DIR "/build/bin");
-        const QString why = c.unsearchable ? QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + shipped + QStringLiteral("\r\n")
-                                                 + closedFolderLine(programAt)
+        const QString why = c.unsearchable > 0 ? QStringLiteral("Il file da cui copiarlo non si può usare:\r\n") + shipped + QStringLiteral("\r\n")
+                                                 + closedFolderLine(folderUp(shipped, c.unsearchable))
                                            : QStringLiteral("Il file da cui copiarlo non è un Database del programma:\r\n") + shipped
                                                  + QStringLiteral("\r\n") + howToReplace;
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + kNoConnection + QStringLiteral("\r\n") + user
                                              + QStringLiteral("\r\n") + why});
-        EXPECT_EQ(said, std::string(c.unsearchable ? "ruvello: cannot read the database to copy at " : "ruvello: no database to copy at ")
+        EXPECT_EQ(said, std::string(c.unsearchable > 0 ? "ruvello: cannot read the database to copy at " : "ruvello: no database to copy at ")
                             + shipped.toStdString() + "\n");
         EXPECT_FALSE(QFileInfo::exists(userHome.filePath(QStringLiteral("share")))); // nothing made for the user
         EXPECT_EQ(testsupport::readAll(shipped), shippedBytes);

@@ -2,7 +2,11 @@
 // before the draws changed is not shown again by the try that reads again.
 #include "DrawDelete.h"
 #include "WindowTestSupport.h"
+#include "forms/ClickReads.h"
 #include "forms/WindowKit.h"
+#include "runtime/Clock.h"
+
+#include <QDateTime>
 
 #include <QWidget>
 
@@ -28,6 +32,17 @@ protected:
         return {QStringLiteral("warning|Nessun numero trovato!"),
                 QStringLiteral("error|Procedura: cAIFunctions.average()\r\nDesc.: Subscript out of range\r\nErrore N.: 9")};
     }
+    // A run whose first try the change spoils: it reads again, and each box shows once.
+    void readAgain()
+    {
+        QWidget window;
+        rt::RunGuard guard(&window);
+        rt::RunGuard::Run run = guard.start();
+        int tries = 0;
+        EXPECT_TRUE(WindowKit::readOneState(run, [&] { aTry(tries); }));
+        EXPECT_EQ(tries, 2);
+        EXPECT_EQ(shown(), expected());
+    }
     // The boxes, each without the time its error record begins with.
     QStringList shown() const
     {
@@ -41,18 +56,25 @@ protected:
     testsupport::InTheWay other{QString(), false};
 };
 
+// A clock one second further at every reading, while it lives: no two records of the log share
+// their time.
+class TickingClock {
+public:
+    TickingClock()
+    {
+        rt::setClock([this] { return m_at = m_at.addSecs(1); });
+    }
+    ~TickingClock() { rt::setClock({}); }
+    TickingClock(const TickingClock&) = delete;
+    TickingClock& operator=(const TickingClock&) = delete;
+
+private:
+    QDateTime m_at{QDate(2025, 3, 5), QTime(9, 59, 58)};
+};
+
 } // namespace
 
-TEST_F(BoxesOnce, ARunThatReadsAgainShowsEachBoxOnce)
-{
-    QWidget window;
-    rt::RunGuard guard(&window);
-    rt::RunGuard::Run run = guard.start();
-    int tries = 0;
-    EXPECT_TRUE(WindowKit::readOneState(run, [&] { aTry(tries); }));
-    EXPECT_EQ(tries, 2);
-    EXPECT_EQ(shown(), expected());
-}
+TEST_F(BoxesOnce, ARunThatReadsAgainShowsEachBoxOnce) { readAgain(); }
 
 TEST_F(BoxesOnce, AnOpeningMadeAgainShowsEachBoxOnce)
 {
@@ -70,4 +92,55 @@ TEST_F(BoxesOnce, AnOpeningMadeAgainShowsEachBoxOnce)
     EXPECT_TRUE(first.isNull()) << "the window of the spoiled try is gone";
     EXPECT_EQ(shown(), expected());
     delete opened;
+}
+
+// Each try logs its failure under a time of its own: the box is the same failure's still, shown once.
+TEST_F(BoxesOnce, AnErrorBoxShowsOnceThoughItsTriesFallInDifferentSeconds)
+{
+    {
+        const TickingClock clock;
+        readAgain();
+    }
+    // The times the two records begin with.
+    QStringList times;
+    for (const QString& record : errLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (const qsizetype at = record.indexOf(QStringLiteral("- Procedura: ")); at > 0)
+            times << record.left(at);
+    ASSERT_EQ(times.size(), 2) << errLog().toStdString();
+    EXPECT_NE(times[0], times[1]);
+}
+
+// Another action, begun in a yield of a run, is not the run: a box the run showed shows again for
+// it, whether it keeps its boxes once too (a click's reads) or not (a plain click). The run itself
+// still shows it once.
+TEST_F(BoxesOnce, AnActionBegunInARunsYieldShowsItsBoxAgain)
+{
+    const QString warning = QStringLiteral("Nessun numero trovato!");
+    QWidget other;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"a plain click", [&] { mFunctions::MsgWarning(warning); }},
+        {"a click's reads", [&] { ClickReads::readOneState(&other, [&] { mFunctions::MsgWarning(warning); }); }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        boxes.shown.clear();
+        int acted = 0;
+        const testsupport::YieldScope meanwhile([&] {
+            if (acted++ == 0)
+                a.act();
+        });
+        QWidget window;
+        rt::RunGuard guard(&window);
+        rt::RunGuard::Run run = guard.start();
+        EXPECT_TRUE(WindowKit::readOneState(run, [&] {
+            mFunctions::MsgWarning(warning);
+            run.yield();
+            mFunctions::MsgWarning(warning);
+        }));
+        EXPECT_EQ(acted, 1);
+        EXPECT_EQ(boxes.lines(), QStringList(2, QStringLiteral("warning|") + warning));
+    }
 }

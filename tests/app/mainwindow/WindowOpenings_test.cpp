@@ -2,6 +2,7 @@
 // archive says why once and does not stay open; opened again once the file is free, it is whole.
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
+#include "archive/frmRicercaDettaglio.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 #include "forms/FormFactory.h"
@@ -98,7 +99,8 @@ TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOn
 
 // A draw's detail, opened from the search's list while another program holds the archive: it
 // cannot read its draw, so it does not open; one box says why. Once the file is free it opens
-// with the draw.
+// with the draw. The detail shows itself before it reads: taken at that read, the file leaves no
+// detail behind, on screen or among the open windows.
 TEST_F(WindowOpenings, ADetailThatCannotReadItsDrawDoesNotOpen)
 {
     auto* search = qobject_cast<fMaster*>(FormFactory::openForm(QStringLiteral("fMaster"), QStringLiteral("t")));
@@ -110,21 +112,35 @@ TEST_F(WindowOpenings, ADetailThatCannotReadItsDrawDoesNotOpen)
     ASSERT_TRUE(waitFor([&] { return !search->searchRunning(); }));
     ctlList* list = part<ctlList>(search, "listDate");
     ASSERT_GT(list->Rows(), 0);
-    // The windows open, and the title each draw's detail gives itself once it read its draw.
+    // The windows open, and the title each draw's detail gives itself once it read its draw; then
+    // each detail on screen.
     const auto shown = [] {
         QStringList out;
         for (QWidget* w : mFunctions::loadedForms())
             out << mFunctions::formName(w) + u'|' + w->windowTitle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmRicercaDettaglio*>(w) && w->isVisible())
+                out << QStringLiteral("on screen|") + w->windowTitle();
         return out;
     };
+    const auto noDetail = [] {
+        mFunctions::FrmCloseALL(QStringLiteral("frmRicercaDettaglio"), QString());
+        flushDeletes();
+    };
     expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
-                                           {{"a draw's detail", [] {},
+                                           {{"held before the detail opens", noDetail,
                                              [&](const std::function<void()>& hold) {
                                                  hold();
+                                                 emit list->DblClick(1, 3);
+                                             }},
+                                            {"held at the detail's read of its draw", noDetail,
+                                             [&](const std::function<void()>& hold) {
+                                                 const AtDrawRead atRead(1, hold);
                                                  emit list->DblClick(1, 3);
                                              }}},
                                            shown);
     const QStringList opened = shown();
-    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(opened.size(), 3);
     EXPECT_TRUE(opened[1].startsWith(QStringLiteral("frmRicercaDettaglio|Concorso N° "))) << opened[1].toStdString();
+    EXPECT_TRUE(opened[2].startsWith(QStringLiteral("on screen|Concorso N° "))) << opened[2].toStdString();
 }

@@ -94,6 +94,9 @@ std::vector<QDate> datesBetween(const QDate& from, const QDate& to)
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
+const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
+                          QStringLiteral("RM")};
+
 class CirratoWindow : public windowtest::ArchiveCopyTest<frmCirrato> {
 protected:
     void TearDown() override
@@ -118,6 +121,15 @@ protected:
         emit at<isButton>("cmdCercaNumeri")->Click();
         ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
     }
+    // The window opened, and the five wheels searched over the last quarter of 2024 (call it under
+    // ASSERT_NO_FATAL_FAILURE).
+    void openAndSearchTheQuarter()
+    {
+        ASSERT_TRUE(open());
+        selectWheels(kWheels);
+        setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+        search();
+    }
     std::vector<Convergence> listed()
     {
         ctlList* list = at<ctlList>("lstTrainingSet");
@@ -136,9 +148,6 @@ protected:
     }
 
 };
-
-const QStringList kWheels{QStringLiteral("BA"), QStringLiteral("FI"), QStringLiteral("MI"), QStringLiteral("NA"),
-                          QStringLiteral("RM")};
 
 TEST_F(CirratoWindow, LauncherOpensItWithItsDefaultsAndChiudiFinestreClosesIt)
 {
@@ -422,10 +431,7 @@ TEST_F(CirratoWindow, TwoDrawsDeletedDuringTheSearchLeaveBothListsOfOneArchive)
 
 TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 2);
     const QDate date = dates->cell(1, 4).value().toDate();
@@ -481,34 +487,50 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
 }
 
 // A detail opened while another program holds the archive cannot read its draw and matrix: it
-// does not open, one box says why; once the file is free it opens whole.
+// does not open, one box says why; once the file is free it opens whole. The detail shows itself
+// before it reads: taken at one of its reads, the file leaves no detail behind, on screen or
+// among the open windows.
 TEST_F(CirratoWindow, ADetailThatCannotReadItsDrawDoesNotOpen)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ctlList* dates = at<ctlList>("listDate");
     ASSERT_GT(dates->Rows(), 0);
-    // The matrix of each detail open: it is read once the detail is shown.
+    // The matrix of each detail open (it is read once the detail is shown), then each detail on
+    // screen.
     const auto shown = [] {
         QStringList out;
         for (QWidget* w : mFunctions::loadedForms())
             if (auto* d = qobject_cast<fCirratoDetail*>(w))
                 out << d->windowTitle() + u'|' + QString::number(part<ctlList>(d, "lstCirrato")->Rows());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<fCirratoDetail*>(w) && w->isVisible())
+                out << QStringLiteral("on screen|") + w->windowTitle();
         return out;
     };
+    const auto noDetail = [] {
+        mFunctions::FrmCloseALL(QStringLiteral("fCirratoDetail"), QString());
+        windowtest::flushDeletes();
+    };
+    const auto heldAtRead = [&](int n) {
+        return [&, n](const std::function<void()>& hold) {
+            const windowtest::AtDrawRead atRead(n, hold);
+            window->listDate_DblClick(1, 3);
+        };
+    };
     windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
-                                                       {{"a Cirrato detail", [] {},
+                                                       {{"held before the detail opens", noDetail,
                                                          [&](const std::function<void()>& hold) {
                                                              hold();
                                                              window->listDate_DblClick(1, 3);
-                                                         }}},
+                                                         }},
+                                                        {"held at the detail's read of its draw", noDetail, heldAtRead(1)},
+                                                        {"held at the detail's read of its matrix", noDetail, heldAtRead(2)}},
                                                        shown);
     const QStringList opened = shown();
-    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("Concorso N° "))) << opened[0].toStdString();
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("|10"))) << "five wheels, ten pairs";
+    EXPECT_TRUE(opened[1].startsWith(QStringLiteral("on screen|Concorso N° "))) << opened[1].toStdString();
 }
 
 TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
@@ -591,10 +613,7 @@ TEST_F(CirratoWindow, ExtractionPromptAnswersAndTheTrainingExamples)
 // for.
 TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
     selectConvergence(1);
     at<QCheckBox>("chkMaxEpoch")->setChecked(true);
@@ -636,10 +655,7 @@ TEST_F(CirratoWindow, TrainingExamplesReadWhileADrawIsDeletedComeFromOneArchive)
 // a training then builds its network for.
 TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCountAndRate)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     const auto extract = [&](const QString& draws, const std::function<void()>& atYield) {
         boxes.shown.clear();
@@ -691,10 +707,7 @@ TEST_F(CirratoWindow, AnExtractionWithoutOneStateLeavesTheExamplesWithTheirCount
 
 TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     auto train = [&] {
         ASSERT_TRUE(at<QCheckBox>("chkMaxEpoch")->isEnabled());
@@ -741,10 +754,7 @@ TEST_F(CirratoWindow, HiddenCountAutomaticAndManual)
 // warned with its focus. Nothing is trained, and readable settings then train.
 TEST_F(CirratoWindow, EverySettingWithoutAReadableNumberStopsTheRunBeforeTraining)
 {
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     boxes.typed = QStringList{QStringLiteral("10")};
     emit at<isButton>("cmdGetTrainingset")->Click();
@@ -969,10 +979,7 @@ TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
     }));
 
     // Training with no limit of its own: the close ends it at the next epoch.
-    ASSERT_TRUE(open());
-    selectWheels(kWheels);
-    setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
-    search();
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
     selectConvergence(1);
     boxes.typed = QStringList{QStringLiteral("100")};
     emit at<isButton>("cmdGetTrainingset")->Click();

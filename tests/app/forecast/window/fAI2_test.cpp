@@ -1026,9 +1026,11 @@ TEST_F(AIWindow, LeavingAFieldWithABadValueWarnsAndKeepsTheFocus)
 }
 
 // "ultima estrazione", "Reimposta" and the statistics while another program holds the archive
-// whole: one box says why, and the switches, the period, the settings and the report stay as they
-// were; once the archive is free, the same click does its work.
-TEST_F(AIWindow, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheSettingsAsTheyWere)
+// whole, and "ultima estrazione" while the draws change at every read: one box says why, and the
+// switches, the period, the settings and the report stay as they were; once the archive is free,
+// the same click does its work. Switched on, "ultima estrazione" shows the newest draw before it
+// reads the period's first: held only then, it puts that date back too.
+TEST_F(AIWindow, AClickWithoutOneStateSaysWhyAndLeavesTheSettingsAsTheyWere)
 {
     ASSERT_TRUE(open());
     auto* last = at<QCheckBox>("chkEstrazioneLast");
@@ -1042,44 +1044,24 @@ TEST_F(AIWindow, AClickWhoseReadIsRefusedSaysWhyAndLeavesTheSettingsAsTheyWere)
         out << window->reportText();
         return out;
     };
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {
-            {"ultima estrazione switched off",
-             [&] {
-                 if (!last->isChecked())
-                     click(last);
-             },
-             [&](const auto& hold) {
-                 hold();
-                 click(last);
-             }},
-            {"ultima estrazione switched on, from a period typed",
-             [&] {
-                 if (last->isChecked())
-                     click(last);
-                 at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2020"));
-                 window->setTraininingParam();
-             },
-             [&](const auto& hold) {
-                 hold();
-                 click(last);
-             }},
-            {"Reimposta",
-             [&] {
-                 at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("20"));
-                 click(at<QRadioButton>("optTrainingTp1"));
-                 click(at<QCheckBox>("chkMaxEpoch"));
-             },
-             [&](const auto& hold) {
-                 hold();
-                 emit at<isButton>("cmdReimposta")->Click();
-             }},
-            {"the statistics of a wheel", [&] { selectWheels({QStringLiteral("BA")}); },
-             [&](const auto& hold) {
-                 hold();
-                 emit at<isButton>("cmdStat")->Click();
-             }},
-        },
-        shown);
+    const windowtest::LastDrawSwitchClicks switching =
+        windowtest::lastDrawSwitchClicks(last, at<QLineEdit>("dtpA"), [&] { window->setTraininingParam(); });
+    std::vector<windowtest::HeldClick> held = switching.held;
+    held.push_back({"Reimposta",
+                    [&] {
+                        at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("20"));
+                        click(at<QRadioButton>("optTrainingTp1"));
+                        click(at<QCheckBox>("chkMaxEpoch"));
+                    },
+                    [&](const auto& hold) {
+                        hold();
+                        emit at<isButton>("cmdReimposta")->Click();
+                    }});
+    held.push_back({"the statistics of a wheel", [&] { selectWheels({QStringLiteral("BA")}); },
+                    [&](const auto& hold) {
+                        hold();
+                        emit at<isButton>("cmdStat")->Click();
+                    }});
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(), held, shown);
+    windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(), switching.amidChanges, shown);
 }

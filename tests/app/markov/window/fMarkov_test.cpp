@@ -443,10 +443,11 @@ TEST_F(MarkovWindow, ADrawCountThatCannotBeReadIsWarned)
     }
 }
 
-// "ultima estrazione" clicked while another program holds the archive whole: one box says why,
-// and the switch and both dates stay as they were; once the archive is free, the same click
-// sets the period.
-TEST_F(MarkovWindow, TheLastDrawSwitchRefusedItsReadSaysWhyAndStaysAsItWas)
+// "ultima estrazione" clicked while another program holds the archive whole, or while the draws
+// change at every read: one box says why, and the switch and both dates stay as they were; once
+// the archive is free, the same click sets the period. Switched on, the click shows the newest
+// draw before it reads the period's first: held only then, it puts that date back too.
+TEST_F(MarkovWindow, TheLastDrawSwitchWithoutOneStateSaysWhyAndStaysAsItWas)
 {
     useArchive();
     ASSERT_TRUE(open());
@@ -455,27 +456,8 @@ TEST_F(MarkovWindow, TheLastDrawSwitchRefusedItsReadSaysWhyAndStaysAsItWas)
         return QStringList{QString::number(last->isChecked()), QString::number(at<QLineEdit>("dtpA")->isEnabled()),
                            at<QLineEdit>("dtpA")->text(), at<QLineEdit>("dtpDa")->text()};
     };
-    const auto clickSwitch = [&](const std::function<void()>& hold) {
-        hold();
-        click(last);
-    };
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {
-            {"switched off",
-             [&] {
-                 if (!last->isChecked())
-                     click(last);
-             },
-             clickSwitch},
-            {"switched on, from a period typed",
-             [&] {
-                 if (last->isChecked())
-                     click(last);
-                 at<QLineEdit>("dtpA")->setText(QStringLiteral("31/12/2020"));
-                 window->setDtStartDtEnd();
-             },
-             clickSwitch},
-        },
-        shown);
+    const windowtest::LastDrawSwitchClicks switching =
+        windowtest::lastDrawSwitchClicks(last, at<QLineEdit>("dtpA"), [&] { window->setDtStartDtEnd(); });
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(), switching.held, shown);
+    windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(), switching.amidChanges, shown);
 }
