@@ -56,23 +56,9 @@ QString WriteFailure::reasonLine(const RtError& error)
     return {};
 }
 
-namespace {
-WriteStood* g_stood = nullptr;
-} // namespace
-
-WriteStood::WriteStood(const QString& done) : m_done(done), m_outer(g_stood), m_depth(rt::yieldDepth())
-{
-    g_stood = this;
-}
-
-WriteStood::~WriteStood() { g_stood = m_outer; }
-
 QString WriteStood::told(const QString& text)
 {
-    // Writes begun in a yield end before it returns: the newest at this depth is the action's.
-    const int depth = rt::yieldDepth();
-    for (const WriteStood* w = g_stood; w && w->m_depth >= depth; w = w->m_outer)
-        if (w->m_depth == depth)
-            return w->m_done + QStringLiteral("\r\n") + text;
-    return text;
+    // The newest is the one on for the read that says why it could not be made.
+    const WriteStood* stood = newestOfAction();
+    return stood ? stood->m_done + QStringLiteral("\r\n") + text : text;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ActionScope.h"
 #include "runtime/RtError.h"
 
 #include <QMetaObject>
@@ -46,18 +47,13 @@ private:
 // box that says why that read could not be made (the database refused it, the draws kept
 // changing) first says what the write did, so that the user knows it was done. Only the action
 // that made it is told: another action, run in one of its yields, is not.
-class WriteStood {
+class WriteStood : public ActionScope<WriteStood> {
 public:
-    explicit WriteStood(const QString& done);
-    ~WriteStood();
-    WriteStood(const WriteStood&) = delete;
-    WriteStood& operator=(const WriteStood&) = delete;
+    explicit WriteStood(const QString& done) : m_done(done) {}
 
     // `text` under what the write on for the action running now did, if any; else `text`.
     static QString told(const QString& text);
 
 private:
     QString m_done;
-    WriteStood* m_outer;
-    int m_depth; // of the yields, where the action runs
 };

@@ -6,7 +6,6 @@
 #include "runtime/LogFolders.h"
 #include "runtime/MessageService.h"
 #include "runtime/SqlText.h"
-#include "runtime/Yield.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -44,23 +43,12 @@ void show(rt::BoxKind kind, const QString& prompt, const QString& key)
         rt::showBox({kind, title(), prompt});
 }
 
-BoxesOnce* g_boxesOnce = nullptr;
-
 } // namespace
-
-BoxesOnce::BoxesOnce() : m_outer(g_boxesOnce), m_depth(rt::yieldDepth()) { g_boxesOnce = this; }
-
-BoxesOnce::~BoxesOnce() { g_boxesOnce = m_outer; }
 
 bool BoxesOnce::firstTime(const QString& key)
 {
-    // Scopes begun in a yield end before it returns: the newest is on top, and only those at
-    // the depth of the action showing the box are its own; the outermost of them holds the notes.
-    const int depth = rt::yieldDepth();
-    BoxesOnce* own = nullptr;
-    for (BoxesOnce* b = g_boxesOnce; b && b->m_depth >= depth; b = b->m_outer)
-        if (b->m_depth == depth)
-            own = b;
+    // The oldest of the action's own holds the notes: one begun inside it adds nothing.
+    BoxesOnce* own = oldestOfAction();
     if (!own)
         return true;
     if (own->m_shown.contains(key))

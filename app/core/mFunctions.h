@@ -1,4 +1,5 @@
 #pragma once
+#include "ActionScope.h"
 #include "runtime/RtError.h"
 #include "runtime/Variant.h"
 
@@ -56,19 +57,12 @@ void MsgWarning(const QString& prompt);
 // While one lives, a box (MsgAsk aside) that the action on now already showed shows nothing: an
 // action that reads the archive again (a click's run, a window's opening) shows each of its boxes
 // once, however many tries it took. One begun inside another of the same action adds nothing.
-class BoxesOnce {
+class BoxesOnce : public ActionScope<BoxesOnce> {
 public:
-    BoxesOnce();
-    ~BoxesOnce();
-    BoxesOnce(const BoxesOnce&) = delete;
-    BoxesOnce& operator=(const BoxesOnce&) = delete;
-
     // False when the action on now showed the box `key` names already; otherwise notes it.
     static bool firstTime(const QString& key);
 
 private:
-    BoxesOnce* m_outer;
-    int m_depth; // of the yields, where the action runs
     QSet<QString> m_shown;
 };
 
