@@ -526,7 +526,7 @@ bool cLotto::DeleteRicerchePersonalizzate(int lIdRicerca)
 
 bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRicerca, const QString& sNumeri,
                                         short iCombinazione, const QString& sRuote, const Variant& dtSave,
-                                        const Variant& dtDa, const Variant& dtA)
+                                        const Variant& dtDa, const Variant& dtA, qint32* idStored)
 {
     return LibTrap(QStringLiteral("cLotto.SaveRicerchePersonalizzate()"), false, [&] {
         cConnectionDB& cn = connection();
@@ -539,7 +539,11 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
                 + QStringLiteral(",dtDa=") + sqlDateTime(dtDa)
                 + QStringLiteral(",dtA=") + sqlDateTime(dtA)
                 + QStringLiteral(" WHERE idRicerca=") + QString::number(lIdRicerca);
-            return cn.Execute(sql) && requireRowsChanged(cn, QStringLiteral("the saved search %1").arg(lIdRicerca));
+            if (!cn.Execute(sql) || !requireRowsChanged(cn, QStringLiteral("the saved search %1").arg(lIdRicerca)))
+                return false;
+            if (idStored)
+                *idStored = lIdRicerca;
+            return true;
         }
         // The key and the row are taken in one transaction: another program saving meanwhile waits.
         if (!cn.beginTransaction())
@@ -553,7 +557,11 @@ bool cLotto::SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRice
             + SAPEX(sNumeri) + QStringLiteral("',") + QString::number(iCombinazione) + QStringLiteral(",'")
             + SAPEX(sRuote) + QStringLiteral("',") + sqlDateTime(dtSave) + u',' + sqlDateTime(dtDa) + u','
             + sqlDateTime(dtA) + u')';
-        return cn.Execute(sql) && tx.commit();
+        if (!cn.Execute(sql) || !tx.commit())
+            return false;
+        if (idStored)
+            *idStored = key;
+        return true;
     });
 }
 

@@ -79,10 +79,11 @@ public:
     ado::RecordsetPtr GetRicerchePersonalizzate(int idRicerca = -1, const Variant& dtSaveDa = Variant(),
                                                 const Variant& dtSaveA = Variant());
     bool DeleteRicerchePersonalizzate(int lIdRicerca);
-    // lIdRicerca 0 inserts under the largest key + 1; any other key updates that row.
+    // lIdRicerca 0 inserts under a key never given before; any other key updates that row.
+    // `idStored`, when given, receives the key the search is stored under once it is stored.
     bool SaveRicerchePersonalizzate(int lIdRicerca, const QString& sDescRicerca, const QString& sNumeri,
                                     short iCombinazione, const QString& sRuote, const Variant& dtSave,
-                                    const Variant& dtDa, const Variant& dtA);
+                                    const Variant& dtDa, const Variant& dtA, qint32* idStored = nullptr);
 
     // Replaces the whole archive with the records of FileUpdate ("*" between records, "#" between
     // fields). Every record is checked before the table is touched; the delete and the inserts run

@@ -261,8 +261,8 @@ void ctlRicerchePers::cmdSaveRicercaPers_Click()
     emit SaveClick(false);
 }
 
-// The picked search is forgotten only once the new one is stored: a refused store leaves the
-// store button updating the search the panel still shows, not adding a copy of it.
+// The picked search gives way only once the new one is stored (which is then the picked one): a
+// refused store leaves the store button updating the search the panel still shows.
 void ctlRicerchePers::cmdSaveNewRicercaPers_Click()
 {
     const QScopedValueRollback<bool> asNew(m_storeAsNew, true);
@@ -289,15 +289,17 @@ bool ctlRicerchePers::SaveRicercaPers()
     const qint32 over = m_storeAsNew ? 0 : m_idSelected;
     const std::optional<bool> picked = over != 0 ? searchExists(over) : std::optional<bool>(false);
     const qint32 id = picked.value_or(false) ? over : 0;
+    qint32 stored = 0;
     if (!picked
         || !m_lotto->SaveRicerchePersonalizzate(id, m_txtDescRicercaPers->text(), m_numbers, m_combinazione, m_ruote,
-                                                Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA))) {
+                                                Variant(m_dtpModifica->text()), Variant(m_dataDa), Variant(m_dataA),
+                                                &stored)) {
         // The user's search must not vanish unannounced; the panel keeps it for another try.
         mFunctions::MsgError(failure.explain(QStringLiteral("Errore durante il salvataggio della ricerca personalizzata!")));
         return false;
     }
-    if (m_storeAsNew)
-        m_idSelected = 0;
+    // The search just stored is the picked one: the store button replaces it, never adds a copy.
+    m_idSelected = stored;
     // The list and its counts come from one state of the archive: a read the database refused,
     // or draws that kept changing, say why once, with the news that the search is stored, and
     // leave the list as it was.
@@ -306,7 +308,21 @@ bool ctlRicerchePers::SaveRicercaPers()
     Searches found;
     if (ClickReads::readOneState(window(), [&] { found = readSearches(); }))
         showSearches(found);
+    showPicked();
     return true;
+}
+
+void ctlRicerchePers::showPicked()
+{
+    ctlList* list = m_listRicerchePers;
+    for (int r = 1; r <= list->Rows(); ++r) {
+        if (list->RowItemData(r) == m_idSelected) {
+            list->setCellSelected(r, 2);
+            return;
+        }
+    }
+    // Not listed (a list that could not be read again): no other row passes for it.
+    list->grid()->clearSelection();
 }
 
 void ctlRicerchePers::cmdDeleteRicercaPers_Click()
@@ -339,6 +355,7 @@ void ctlRicerchePers::cmdClearRicerchePers_Click()
     m_dataA.clear();
     m_ruote.clear();
     m_combinazione = 0;
+    showPicked();
 }
 
 void ctlRicerchePers::cmdCheckRicerchePers_Click() { m_listRicerchePers->CheckAll(); }

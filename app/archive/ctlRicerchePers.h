@@ -83,6 +83,8 @@ private:
     void verificaEsitoRicPers(std::vector<Listed>& searches);
     // Whether the search is stored; nothing when it could not be read.
     std::optional<bool> searchExists(qint32 id);
+    // Highlights the picked search's row, without raising a pick; none when it is not listed.
+    void showPicked();
 
     std::shared_ptr<cLotto> m_lotto;
     std::shared_ptr<cConnectionDB> m_connection;

@@ -189,7 +189,10 @@ void ctlGridNum::setEditMode(bool bEditMode)
         m_grdLotto->setSingleClickEdit(true);
         m_grdLotto->setBackColor(kEditBack);
         m_grdLotto->setNoFocusHighlightBackColor(kEditBack);
+        // Tab into the grid lands on BA's first number, where typing a draw begins.
+        m_grdLotto->setTabEntryCell(1, 2);
     } else {
+        m_grdLotto->setTabEntryCell(0, 0);
         m_grdLotto->setBackColor(kWhite);
         m_grdLotto->setNoFocusHighlightBackColor(kNoFocusSelection);
         m_grdLotto->setRowMode(true);
@@ -308,14 +311,15 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         // letter typed on a cell would otherwise reach the commit, which cannot read it.
         if (key < u'0' || key > u'9')
             key = 0;
-        QString text = model()->cellText(row, col);
-        if (key != 0)
-            text += QChar(key);
-        m_txtEdit->setText(text);
-        if (key != 0)
-            m_txtEdit->setSelection(1, std::max(0, int(m_txtEdit->text().size()) - 1));
-        else
+        // A digit typed over a cell starts the number anew: the number typed is the number
+        // stored, whatever the cell held. A click keeps the cell's text, all of it selected.
+        if (key != 0) {
+            m_txtEdit->setText(QString(QChar(key)));
+            m_txtEdit->end(false);
+        } else {
+            m_txtEdit->setText(model()->cellText(row, col));
             m_txtEdit->selectAll();
+        }
         m_txtEdit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
         const qint32 back = model()->cellBackColor(row, col);
         QPalette pal = m_txtEdit->palette();

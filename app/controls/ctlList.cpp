@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -489,6 +490,15 @@ void ctlList::onKeyDown(int key)
 {
     mFunctions::TrapVoid(QStringLiteral("ctlList.UserControl_KeyDown()"), [&] {
         if (!m_grd->redraw() || Rows() < 2)
+            return;
+        // The grid moves its cursor itself for these keys and tells of the row it reaches: one
+        // key is one pick, never the row it leaves as well. A modifier held for such a key is no
+        // pick of its own.
+        static constexpr int kNoPickOfOurs[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,    Qt::Key_End,
+                                                Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Tab,     Qt::Key_Backtab,
+                                                Qt::Key_Shift,  Qt::Key_Control,  Qt::Key_Alt,     Qt::Key_AltGr,
+                                                Qt::Key_Meta};
+        if (std::find(std::begin(kNoPickOfOurs), std::end(kNoPickOfOurs), key) != std::end(kNoPickOfOurs))
             return;
         int next = SelectedRow();
         if (key == Qt::Key_Down)

@@ -503,9 +503,9 @@ void GridView::mousePressEvent(QMouseEvent* e)
     if (!doDefault)
         return;
     noteUserMove();
-    ++m_mouseSelecting;
+    ++m_userMoving;
     QTableView::mousePressEvent(e);
-    --m_mouseSelecting;
+    --m_userMoving;
     flushSelectionChange();
     const QModelIndex i = indexAt(e->position().toPoint());
     if ((m_clickEdit || m_editable) && e->button() == Qt::LeftButton && i.isValid())
@@ -521,15 +521,15 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void GridView::mouseMoveEvent(QMouseEvent* e)
 {
-    ++m_mouseSelecting;
+    ++m_userMoving;
     QTableView::mouseMoveEvent(e);
-    --m_mouseSelecting;
+    --m_userMoving;
     flushSelectionChange();
 }
 
 void GridView::flushSelectionChange()
 {
-    if (m_mouseSelecting > 0 || !m_pendingChange.isValid())
+    if (m_userMoving > 0 || !m_pendingChange.isValid())
         return;
     const QModelIndex i = m_pendingChange;
     m_pendingChange = QPersistentModelIndex();
@@ -548,19 +548,36 @@ void GridView::keyPressEvent(QKeyEvent* e)
         }
     }
     noteUserMove();
+    ++m_userMoving;
     QTableView::keyPressEvent(e);
+    --m_userMoving;
+    flushSelectionChange();
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A grid that selects whole rows is a list: Home and End go to its first and last row.
+    if (m_rowMode && (action == MoveHome || action == MoveEnd))
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void GridView::focusInEvent(QFocusEvent* e)
 {
     // The view puts its cursor on the first cell when the focus comes back (from a box, another
     // window, Tab) with none: no pick of the user's, so nothing is raised, and the grid keeps no
-    // cursor it was not given (a click on that first row is then a move like any other).
+    // cursor it was not given (a click on that first row is then a move like any other). Only
+    // Tab into a grid that names its entry cell puts the cursor there.
     const bool hadCurrent = currentIndex().isValid();
     ++m_programmatic;
     auto done = qScopeGuard([this] { --m_programmatic; });
     QTableView::focusInEvent(e);
-    if (!hadCurrent && currentIndex().isValid())
+    if (hadCurrent)
+        return;
+    const bool tabbed = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    if (tabbed && m_entryRow >= 1 && m_entryRow <= m_model->rows() && m_entryCol >= 1 && m_entryCol <= m_model->columns())
+        selectIndex(m_model->index(m_entryRow - 1, m_entryCol - 1));
+    else if (currentIndex().isValid())
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -569,7 +586,7 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (m_programmatic || m_model->isChanging() || !current.isValid())
         return;
-    if (m_mouseSelecting > 0)
+    if (m_userMoving > 0)
         m_pendingChange = current;
     else
         emit selectionChange(current.row() + 1, current.column() + 1);

@@ -92,6 +92,14 @@ public:
     // Notes the place before a move the host makes for the user (its own stepping by keys).
     void noteUserMove() { m_beforeMove = place(); }
 
+    // The cell the cursor lands on when Tab brings the focus into a grid that has no cursor
+    // (0, 0: none, the grid stays without one).
+    void setTabEntryCell(int row, int col)
+    {
+        m_entryRow = row;
+        m_entryCol = col;
+    }
+
     // Editing.
     bool editable() const { return m_editable; }
     void setEditable(bool on);
@@ -124,6 +132,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -157,10 +166,12 @@ private:
     bool m_clickEdit = false;
     int m_editRow = 0;
     int m_editCol = 0;
+    int m_entryRow = 0;
+    int m_entryCol = 0;
     int m_programmatic = 0;
-    // While the mouse moves the current cell, the view selects it only afterwards: the change is
-    // told once the selection has followed.
-    int m_mouseSelecting = 0;
+    // While the mouse or a key moves the current cell, the view may select it only afterwards,
+    // and may move the cursor more than once: the change is told once, when the move is over.
+    int m_userMoving = 0;
     Place m_beforeMove;
     QPersistentModelIndex m_pendingChange;
     bool m_applying = false;

@@ -299,19 +299,25 @@ TEST_F(Storage, SavedSearchesKeyedOnce)
     // A deleted key, even the largest, is not given again.
     EXPECT_TRUE(lotto.DeleteRicerchePersonalizzate(2));
     EXPECT_TRUE(lotto.DeleteRicerchePersonalizzate(2));
-    ASSERT_TRUE(lotto.SaveRicerchePersonalizzate(0, QStringLiteral("again"), QString(), 1, QString(), QString(), QString(), QString()));
+    qint32 stored = 0;
+    ASSERT_TRUE(lotto.SaveRicerchePersonalizzate(0, QStringLiteral("again"), QString(), 1, QString(), QString(), QString(),
+                                                 QString(), &stored));
+    EXPECT_EQ(stored, 3) << "the new key is handed back";
     EXPECT_EQ(column(lotto.GetRicerchePersonalizzate(3), QStringLiteral("descRicerca")), QStringList{QStringLiteral("again")});
     EXPECT_EQ(lotto.GetRicerchePersonalizzate(2)->RecordCount(), 0);
 
     // Updating overwrites every column; a key that no row has changes nothing and fails.
     EXPECT_TRUE(lotto.SaveRicerchePersonalizzate(1, QStringLiteral("d'altro"), QStringLiteral("7"), 1, QStringLiteral("11"),
-                                                 QStringLiteral("05/05/2020"), QString(), QStringLiteral("06/05/2020")));
+                                                 QStringLiteral("05/05/2020"), QString(), QStringLiteral("06/05/2020"), &stored));
+    EXPECT_EQ(stored, 1);
     rs = lotto.GetRicerchePersonalizzate(1);
     EXPECT_EQ(rs->value(QStringLiteral("descRicerca")).toText(), QStringLiteral("d'altro"));
     EXPECT_TRUE(rs->value(QStringLiteral("dtDa")).isNull());
     EXPECT_EQ(rs->value(QStringLiteral("dtA")), Variant(QDate(2020, 5, 6)));
     EXPECT_EQ(recordCount(log()), 0);
-    EXPECT_FALSE(lotto.SaveRicerchePersonalizzate(9, QStringLiteral("none"), QString(), 1, QString(), QString(), QString(), QString()));
+    EXPECT_FALSE(lotto.SaveRicerchePersonalizzate(9, QStringLiteral("none"), QString(), 1, QString(), QString(), QString(),
+                                                  QString(), &stored));
+    EXPECT_EQ(stored, 1) << "a store that failed hands back nothing";
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT count(*) FROM tRicerche")).toInt(), 2);
     EXPECT_EQ(recordCount(log()), 1);
     EXPECT_TRUE(log().contains(QStringLiteral("the saved search 9 is no longer stored")));

@@ -255,6 +255,55 @@ inline void expectARefusedFirstPickLoadsNothing(coretest::Boxes& boxes, const QS
     EXPECT_EQ(grid->selectedRow(), row);
 }
 
+// A click on a cell of a list's grid, scrolled into view first.
+inline void clickCell(ui::GridView* grid, int row, int col)
+{
+    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+// Each key that moves a list's cursor by more than a row, pressed on row `row` of the list (picked
+// by a click on `col` and loaded), while another program holds the archive at `path` whole: one box
+// says why, the list stays on that row, highlighted, and `loaded` (what a pick loads) reads as it
+// did; once the archive is free, the same key picks the row it reaches and loads it. `row` lies
+// between the first and the last row.
+inline void expectRefusedPageKeysKeepThePick(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int row,
+                                             int col, const std::function<QStringList()>& loaded)
+{
+    ASSERT_GT(row, 1);
+    ASSERT_LT(row, grid->grid()->rows());
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"PageDown", Qt::Key_PageDown, {}}, {"PageUp", Qt::Key_PageUp, {}}, {"Home", Qt::Key_Home, {}},
+                {"End", Qt::Key_End, {}},           {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+                {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        clickCell(grid, row, col);
+        ASSERT_EQ(grid->selectedRow(), row);
+        const QStringList before = loaded();
+        boxes.shown.clear();
+        {
+            const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held.held());
+            QTest::keyClick(grid, k.key, k.mods);
+        }
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
+        EXPECT_EQ(loaded(), before);
+        EXPECT_EQ(grid->selectedRow(), row);
+        EXPECT_EQ(grid->currentIndex().row(), row - 1);
+        EXPECT_TRUE(grid->cellSelected(row, col)) << "the row is highlighted";
+        QApplication::processEvents(); // the user's next action
+        QTest::keyClick(grid, k.key, k.mods);
+        EXPECT_EQ(boxes.count(), 1u);
+        EXPECT_NE(grid->selectedRow(), row);
+        EXPECT_NE(loaded(), before) << "the key loaded nothing once the archive was free";
+    }
+}
+
 // A mouse click as the user makes it: the pointer enters the widget first.
 inline void click(QWidget* w)
 {

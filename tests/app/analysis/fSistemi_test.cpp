@@ -941,6 +941,17 @@ TEST_F(SystemsWindow, AFirstPickRefusedLoadsNothingEvenWhenTheFocusComesBack)
     EXPECT_EQ(window->currentId(), list->RowItemData(3));
 }
 
+TEST_F(SystemsWindow, APageKeyRefusedKeepsTheLoadedSystem)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = at<ctlList>("lstSistemi");
+    ASSERT_GE(list->Rows(), 3);
+    windowtest::expectRefusedPageKeysKeepThePick(boxes, fixture->path(), list->grid(), 2, 2, [&] {
+        return QStringList{QString::number(window->currentId()), at<QLineEdit>("txtDescrizione")->text(),
+                           window->combiText(), board()};
+    });
+}
+
 // Another program takes the archive once a delete is stored, as the list is read again: one box
 // says that the delete stood and why the list was not read, and the list keeps the rows the
 // delete left; once the archive is free, the next delete reads it again.

@@ -62,6 +62,21 @@ protected:
         list->grid()->scrollTo(index);
         QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
     }
+    // Presses `button` of the panel while another program takes the archive whole (`hold`) once
+    // the statement that stores the search (beginning with `write`) ran, as the list is read again.
+    void pressHeldAfterTheStore(const char* button, const QString& write, const std::function<void()>& hold)
+    {
+        bool written = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                written = written || source.startsWith(write);
+                if (written && source.startsWith(QStringLiteral("SELECT * FROM tRicerche")))
+                    hold();
+            });
+        press(button);
+        QObject::disconnect(watch);
+    }
     // The list row of a stored id; 0 when it is not listed.
     int rowOf(int id)
     {
@@ -483,6 +498,7 @@ TEST_F(SavedSearches, AFirstPickRefusedPicksNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
     storeTwo();
+    press("cmdClearRicerchePers");
     ASSERT_EQ(saved()->GetIdSelected(), 0);
     windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), rowOf(1), 3, [&] {
         return QStringList{QString::number(saved()->GetIdSelected()),
@@ -490,6 +506,21 @@ TEST_F(SavedSearches, AFirstPickRefusedPicksNothingEvenWhenTheFocusComesBack)
                            at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
     });
     EXPECT_EQ(saved()->GetIdSelected(), 1);
+}
+
+TEST_F(SavedSearches, APageKeyRefusedKeepsThePickedSearch)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    setFilter(QStringLiteral("90"), 1, {QStringLiteral("RM")}, QStringLiteral("01/02/2024"));
+    describe(QStringLiteral("terza"));
+    press("cmdSaveNewRicercaPers");
+    ASSERT_EQ(savedList()->Rows(), 3);
+    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), savedList()->grid(), 2, 3, [&] {
+        return QStringList{QString::number(saved()->GetIdSelected()),
+                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
+                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
+    });
 }
 
 TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWere)
@@ -507,18 +538,8 @@ TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWe
                        .join(u'|');
         return out;
     };
-    // Another program takes the archive once the store is written, as the list is read again.
     const auto holdAfterTheStore = [&](const std::function<void()>& hold) {
-        bool written = false;
-        const QMetaObject::Connection watch = QObject::connect(
-            gConnection.get(), &cConnectionDB::WillExecute,
-            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                written = written || source.startsWith(QStringLiteral("UPDATE tRicerche "));
-                if (written && source.startsWith(QStringLiteral("SELECT * FROM tRicerche")))
-                    hold();
-            });
-        press("cmdSaveRicercaPers");
-        QObject::disconnect(watch);
+        pressHeldAfterTheStore("cmdSaveRicercaPers", QStringLiteral("UPDATE tRicerche "), hold);
     };
     windowtest::expectHeldClicksSayWhyAndChangeNothing(
         boxes, archive->path(),
@@ -538,4 +559,49 @@ TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWe
              QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")},
         },
         shown);
+}
+
+// A search stored as new is the picked one: its row is highlighted and the store button replaces
+// it, also when the list could not be read again after the store.
+TEST_F(SavedSearches, TheStoreButtonReplacesTheSearchJustStoredAsNew)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    clickRow(rowOf(1), 3);
+    for (const bool listRead : {true, false}) {
+        SCOPED_TRACE(listRead ? "the list read again" : "the list not read again");
+        const qsizetype before = stored().size();
+        const int id = int(before) + 1;
+        describe(QStringLiteral("copia"));
+        boxes.shown.clear();
+        if (listRead) {
+            press("cmdSaveNewRicercaPers");
+            EXPECT_EQ(boxes.count(), 0u);
+            EXPECT_GT(rowOf(id), 0);
+        } else {
+            std::optional<testsupport::DbLock> held;
+            pressHeldAfterTheStore("cmdSaveNewRicercaPers", QStringLiteral("INSERT INTO tRicerche "),
+                                   [&] { held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive); });
+            ASSERT_TRUE(held && held->held());
+            held.reset();
+            EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|La ricerca personalizzata è stata salvata, ma l'elenco "
+                                                                "delle ricerche non è stato letto di nuovo.\r\n") +
+                                                 windowtest::refusedReadText()});
+            EXPECT_EQ(rowOf(id), 0) << "the list as it was";
+        }
+        ASSERT_EQ(stored().size(), before + 1);
+        EXPECT_EQ(saved()->GetIdSelected(), id);
+        EXPECT_EQ(savedList()->SelectedRow(), rowOf(id)) << "no other row passes for the search stored";
+
+        describe(QStringLiteral("copia cambiata"));
+        press("cmdSaveRicercaPers");
+        const QStringList after = stored();
+        ASSERT_EQ(after.size(), before + 1) << "one search more, not two";
+        EXPECT_TRUE(after.last().startsWith(QString::number(id) + QStringLiteral("|copia cambiata|7,8|")))
+            << after.last().toStdString();
+        EXPECT_TRUE(after.first().startsWith(QStringLiteral("1|prima|"))) << "the search copied stays as it was";
+        ASSERT_GT(rowOf(id), 0);
+        EXPECT_EQ(savedList()->SelectedRow(), rowOf(id));
+        EXPECT_EQ(saved()->GetIdSelected(), id);
+    }
 }

@@ -611,3 +611,16 @@ TEST_F(ArchiveSearch, AFirstDrawPickedRefusedShowsNothingEvenWhenTheFocusComesBa
                            at<QLineEdit>("txtConcorsoNum")->text()};
     });
 }
+
+TEST_F(ArchiveSearch, APageKeyRefusedKeepsTheDrawShown)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
+    search();
+    ctlList* list = at<ctlList>("listDate");
+    ASSERT_GT(list->Rows(), 3);
+    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), list->grid(), 2, 3, [&] {
+        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
+                           at<QLineEdit>("txtConcorsoNum")->text()};
+    });
+}

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
@@ -345,6 +346,93 @@ TEST_F(Editing, TypingOnACellStartsWithThatKey)
     EXPECT_EQ(g.editor()->text(), QStringLiteral("8"));
     EXPECT_EQ(g.grid()->editRow(), 6);
     EXPECT_EQ(g.grid()->editCol(), 4);
+}
+
+namespace {
+// What the user types, each number followed by Enter, where the keyboard is: the editor while a
+// cell is edited, else the grid.
+void typeNumbers(ctlGridNum& g, const QStringList& numbers)
+{
+    const auto keyboard = [&g]() -> QWidget* { return g.editor()->isVisible() ? static_cast<QWidget*>(g.editor()) : g.grid(); };
+    for (const QString& n : numbers) {
+        for (const QChar c : n)
+            QTest::keyClicks(keyboard(), QString(c));
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+    }
+}
+} // namespace
+
+// A number typed over a cell, begun with a click or with its first digit, is the number the cell
+// and the draw then hold, whatever the cell held before.
+TEST_F(Editing, ANumberTypedOverACellIsTheNumberTyped)
+{
+    const struct {
+        const char* what;
+        QString held;
+        bool click; // the edit begins with a click on the cell, else with the first digit
+        QStringList typed;
+        QString stored;
+    } cases[] = {
+        {"into an empty cell", QString(), false, {QStringLiteral("45")}, QStringLiteral("45")},
+        {"over a stored number", QStringLiteral("20"), false, {QStringLiteral("78")}, QStringLiteral("78")},
+        {"over one typed just before", QString(), true, {QStringLiteral("12"), QStringLiteral("56")}, QStringLiteral("56")},
+        {"one digit over two", QStringLiteral("20"), false, {QStringLiteral("3")}, QStringLiteral("3")},
+        {"after a click", QStringLiteral("20"), true, {QStringLiteral("78")}, QStringLiteral("78")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.ClearGrid();
+        g.CaricaNumero(7, 4, c.held, 0);
+        g.grid()->setCellSelected(7, 4);
+        g.grid()->setFocus();
+        if (c.click)
+            QTest::mouseClick(g.grid()->viewport(), Qt::LeftButton, {}, g.grid()->visualRect(g.grid()->grid()->index(6, 3)).center());
+        typeNumbers(g, c.typed);
+        EXPECT_FALSE(g.grid()->isEditing());
+        EXPECT_EQ(g.GetCellText(7, 4), c.stored);
+        ASSERT_NE(g.Estrazione(), nullptr);
+        EXPECT_EQ(g.Estrazione()->GetNumero(7, 3), c.stored);
+    }
+}
+
+// An edit begun with a click has the whole text selected, so that typing replaces it.
+TEST_F(Editing, AClickOnACellSelectsItsWholeText)
+{
+    g.CaricaNumero(3, 5, QStringLiteral("64"), 0);
+    QTest::mouseClick(g.grid()->viewport(), Qt::LeftButton, {}, g.grid()->visualRect(g.grid()->grid()->index(2, 4)).center());
+    ASSERT_TRUE(g.grid()->isEditing());
+    EXPECT_EQ(g.editor()->text(), QStringLiteral("64"));
+    EXPECT_EQ(g.editor()->selectedText(), QStringLiteral("64"));
+}
+
+// Tab from the field before the grid, with no cell picked: the digits typed go into BA's first
+// number at once. Out of edit mode, Tab leaves the grid without a cursor.
+TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
+{
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing);
+        QWidget form;
+        auto* before = new QLineEdit(&form);
+        ctlGridNum* grid = new ctlGridNum(&form);
+        grid->setGeometry(0, 30, 300, 330);
+        grid->setEditMode(editing);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(grid->grid()->hasFocus());
+        if (!editing) {
+            EXPECT_FALSE(grid->grid()->currentIndex().isValid());
+            continue;
+        }
+        EXPECT_EQ(grid->grid()->selectedRow(), 1);
+        EXPECT_EQ(grid->grid()->selectedCol(), 2);
+        typeNumbers(*grid, {QStringLiteral("45")});
+        EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("45"));
+        ASSERT_NE(grid->Estrazione(), nullptr);
+        EXPECT_EQ(grid->Estrazione()->GetNumero(1, 1), QStringLiteral("45"));
+    }
 }
 
 TEST_F(Editing, ANonDigitTypedOnACellIsNotTakenIntoTheEdit)

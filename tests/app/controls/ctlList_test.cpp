@@ -272,6 +272,49 @@ TEST_F(ListFixture, UpAndDownStepOneRowEach)
                                     QStringLiteral("SelectionChange(3,1)")}));
 }
 
+// Every key that moves the grid's cursor tells the host of one pick, the row it reaches; a host
+// that turns the pick down (a read refused) has the list back on the row it left, highlighted.
+TEST_F(ListFixture, OneKeyIsOnePick)
+{
+    fillCheckList(40);
+    list.grid()->setFocus();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {"PageDown", Qt::Key_PageDown, {}},
+        {"PageUp", Qt::Key_PageUp, {}},
+        {"End", Qt::Key_End, {}},
+        {"Home", Qt::Key_Home, {}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+        {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier},
+        {"Right", Qt::Key_Right, {}},
+    };
+    for (const bool refused : {false, true}) {
+        QObject ctx;
+        if (refused)
+            QObject::connect(&list, &ctlList::SelectionChange, &ctx, [this] { list.grid()->putBackUserMove(); });
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.what) + (refused ? " refused" : ""));
+            list.setCellSelected(20, 2);
+            const int before = list.SelectedRow();
+            Events ev(list);
+            QTest::keyClick(list.grid(), k.key, k.mods);
+            ASSERT_EQ(ev.seen.size(), 1) << ev.seen.join(u' ').toStdString();
+            if (refused) {
+                EXPECT_EQ(list.SelectedRow(), before);
+                EXPECT_TRUE(list.grid()->cellSelected(before, 2)) << "the row left is highlighted again";
+                EXPECT_EQ(list.grid()->currentIndex().row(), before - 1);
+            } else {
+                EXPECT_EQ(ev.seen[0], QStringLiteral("SelectionChange(%1,%2)").arg(list.SelectedRow()).arg(list.SelectedCol()));
+            }
+        }
+    }
+}
+
 TEST_F(ListFixture, KeysDoNothingOnOneRowOrWithRedrawOff)
 {
     list.setHeader(QStringLiteral("A"), QStringLiteral("100"));
