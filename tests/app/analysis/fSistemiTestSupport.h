@@ -92,19 +92,13 @@ protected:
     {
         const int row = rowOf(id);
         ASSERT_GT(row, 0) << "system " << id << " is not listed";
-        ctlList* list = at<ctlList>("lstSistemi");
-        const QModelIndex index = list->grid()->grid()->index(row - 1, 1);
-        list->grid()->scrollTo(index);
-        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+        windowtest::clickCell(at<ctlList>("lstSistemi")->grid(), row, 2);
         ASSERT_EQ(window->currentId(), id);
     }
     // Ticks a row as the user does, on its check column.
     void checkRow(int row)
     {
-        ctlList* list = at<ctlList>("lstSistemi");
-        const QModelIndex index = list->grid()->grid()->index(row - 1, 0);
-        list->grid()->scrollTo(index);
-        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+        windowtest::clickCell(at<ctlList>("lstSistemi")->grid(), row, 1);
     }
     void setCombi(const QString& text) { at<QPlainTextEdit>("txtCombiRes")->setPlainText(text); }
     QString board() { return at<ctlNumSel>("ctlNumbers")->NumbersToString(); }

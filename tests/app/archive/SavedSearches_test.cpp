@@ -55,13 +55,7 @@ protected:
         describe(QStringLiteral("seconda"));
         press("cmdSaveNewRicercaPers");
     }
-    void clickRow(int row, int col)
-    {
-        ctlList* list = savedList();
-        const QModelIndex index = list->grid()->grid()->index(row - 1, col - 1);
-        list->grid()->scrollTo(index);
-        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
-    }
+    void clickRow(int row, int col) { windowtest::clickCell(savedList()->grid(), row, col); }
     // Presses `button` of the panel while another program takes the archive whole (`hold`) once
     // the statement that stores the search (beginning with `write`) ran, as the list is read again.
     void pressHeldAfterTheStore(const char* button, const QString& write, const std::function<void()>& hold)

@@ -64,7 +64,22 @@ TEST_F(SearchWindow, AnEmptyArchiveRefusesTheSearch)
     windowtest::flushDeletes();
 }
 
-class ArchiveSearch : public ArchiveWindowTest {};
+class ArchiveSearch : public ArchiveWindowTest {
+protected:
+    // Lists the draws since 01/11/2025; their list.
+    ctlList* listSinceNovember2025()
+    {
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
+        search();
+        return at<ctlList>("listDate");
+    }
+    // What a draw picked in the list shows.
+    QStringList drawShown()
+    {
+        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
+                           at<QLineEdit>("txtConcorsoNum")->text()};
+    }
+};
 
 TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
 {
@@ -602,25 +617,15 @@ TEST_F(ArchiveSearch, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
 TEST_F(ArchiveSearch, AFirstDrawPickedRefusedShowsNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
-    search();
-    ctlList* list = at<ctlList>("listDate");
+    ctlList* list = listSinceNovember2025();
     ASSERT_GT(list->Rows(), 3);
-    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] {
-        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
-                           at<QLineEdit>("txtConcorsoNum")->text()};
-    });
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] { return drawShown(); });
 }
 
 TEST_F(ArchiveSearch, APageKeyRefusedKeepsTheDrawShown)
 {
     ASSERT_TRUE(open());
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
-    search();
-    ctlList* list = at<ctlList>("listDate");
+    ctlList* list = listSinceNovember2025();
     ASSERT_GT(list->Rows(), 3);
-    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), list->grid(), 2, 3, [&] {
-        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
-                           at<QLineEdit>("txtConcorsoNum")->text()};
-    });
+    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), list->grid(), 2, 3, [&] { return drawShown(); });
 }
