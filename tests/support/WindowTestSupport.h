@@ -215,44 +215,105 @@ inline void expectClicksAmidChangesSayWhyAndChangeNothing(coretest::Boxes& boxes
     other.connectionClose();
 }
 
+// The centre of the cell at `row`, `col` of a list's grid, scrolled into sight: where a click on it lands.
+inline QPoint cellCentre(ui::GridView* grid, int row, int col)
+{
+    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
+    grid->scrollTo(index);
+    return grid->visualRect(index).center();
+}
+
+// The focus goes to a box and comes back to the list once it is closed, as under a window manager.
+inline void focusToTheBoxAndBack(ui::GridView* grid)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(grid, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(grid, &in);
+    QApplication::processEvents();
+}
+
 // The first pick in a list (a click on `row`, `col` of its grid, nothing selected before), made
 // while another program holds the archive at `path` whole, as under a window manager: the box
 // takes the focus, and the list has it back once the box is closed. One box says why; nothing is
-// selected or loaded (`loaded` reads what a pick loads), then or when the focus comes back again;
-// once the archive is free, the same click picks the row and loads it.
+// selected or loaded (`loaded` reads what a pick loads), and the grid has no cursor, then or when
+// the focus comes back again; once the archive is free, the same click picks the row and loads it.
 inline void expectARefusedFirstPickLoadsNothing(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int row,
                                                 int col, const std::function<QStringList()>& loaded)
 {
     ASSERT_EQ(grid->selectionCount(), 0) << "a row is picked already";
     const QStringList before = loaded();
-    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
-    grid->scrollTo(index);
-    const QPoint at = grid->visualRect(index).center();
-    const auto focusToTheBoxAndBack = [grid] {
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(grid, &out);
-        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(grid, &in);
-        QApplication::processEvents();
-    };
+    const QPoint at = cellCentre(grid, row, col);
     boxes.shown.clear();
     {
         const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
         ASSERT_TRUE(held.held());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        focusToTheBoxAndBack();
+        focusToTheBoxAndBack(grid);
     }
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
-    EXPECT_EQ(loaded(), before);
-    EXPECT_EQ(grid->selectionCount(), 0);
-    focusToTheBoxAndBack();
+    const auto nothingPicked = [&] {
+        EXPECT_EQ(loaded(), before);
+        EXPECT_EQ(grid->selectionCount(), 0);
+        EXPECT_FALSE(grid->currentIndex().isValid()) << "a cursor the user did not put";
+    };
+    nothingPicked();
+    focusToTheBoxAndBack(grid);
     EXPECT_EQ(boxes.count(), 1u) << "a pick followed by itself";
-    EXPECT_EQ(loaded(), before);
-    EXPECT_EQ(grid->selectionCount(), 0);
+    nothingPicked();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(boxes.count(), 1u);
     EXPECT_NE(loaded(), before) << "the click loaded nothing once the archive was free";
     EXPECT_EQ(grid->selectedRow(), row);
+}
+
+// A move away from the row a list has loaded (`from`, picked by a click on column `col`), made
+// while another program holds the archive at `path` whole: a click on the next row, and the
+// list's own stepping by Down and by Up. Each shows one box that says why; the list is put back on
+// `from`, that row alone selected and the cursor on it, and what it loaded stays (`loaded` reads
+// it), also once the focus is back from the box. Made again once the archive is free, the same
+// move loads the row it reaches.
+inline void expectARefusedMoveKeepsTheLoadedRow(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int from,
+                                                int col, const std::function<QStringList()>& loaded)
+{
+    ASSERT_GE(from, 2) << "Up needs a row above";
+    ASSERT_LT(from, grid->grid()->rows()) << "Down needs a row below";
+    const auto pick = [grid, col](int row) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col)); };
+    boxes.shown.clear();
+    pick(from);
+    ASSERT_EQ(boxes.count(), 0u);
+    ASSERT_EQ(grid->selectedRow(), from);
+    const QStringList shown = loaded();
+    const struct {
+        const char* what;
+        int to;
+        std::function<void()> move;
+    } moves[] = {
+        {"a click on another row", from + 1, [&] { pick(from + 1); }},
+        {"Down", from + 1, [grid] { QTest::keyClick(grid, Qt::Key_Down); }},
+        {"Up", from - 1, [grid] { QTest::keyClick(grid, Qt::Key_Up); }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        boxes.shown.clear();
+        {
+            const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held.held());
+            m.move();
+            focusToTheBoxAndBack(grid);
+        }
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
+        EXPECT_EQ(loaded(), shown);
+        EXPECT_EQ(grid->selectedRow(), from);
+        EXPECT_EQ(grid->selectionCount(), 1);
+        EXPECT_EQ(grid->currentIndex().row() + 1, from);
+        m.move();
+        EXPECT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(grid->selectedRow(), m.to);
+        EXPECT_NE(loaded(), shown) << "the move loaded nothing once the archive was free";
+        pick(from);
+        ASSERT_EQ(loaded(), shown) << "the row left is loaded again";
+    }
 }
 
 // A mouse click as the user makes it: the pointer enters the widget first.

@@ -70,6 +70,13 @@ protected:
                 return r;
         return 0;
     }
+    // What picking a search gives: its id, its description, and the filter applied.
+    QStringList picked()
+    {
+        return QStringList{QString::number(saved()->GetIdSelected()),
+                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
+                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
+    }
     QString expectedCount(const std::set<int>& numbers, int size, const std::set<QString>& wheels, const QDate& from)
     {
         return QString::number(oracle(numbers, size, wheels, from, QDate(9999, 12, 31)).size()) +
@@ -474,25 +481,39 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
         });
 }
 
-// Another program holds the archive whole while the saved searches are read: one box says why,
-// and the list, the picked search, the panel and the search window's filter stay as they were;
-// once the archive is free, the same click does its work.
 // The first search picked while another program holds the archive: nothing is picked or applied,
-// then or when the focus comes back from the box, and the same click picks it once it is free.
+// then or when the focus comes back from the box, and the same click picks it once it is free. The
+// click is on the first cell of the first row, where the view would put its cursor when the focus
+// comes back with none: a cursor left there would make the same click no move at all.
 TEST_F(SavedSearches, AFirstPickRefusedPicksNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
     storeTwo();
     ASSERT_EQ(saved()->GetIdSelected(), 0);
-    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), rowOf(1), 3, [&] {
-        return QStringList{QString::number(saved()->GetIdSelected()),
-                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
-                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
-    });
+    ASSERT_EQ(rowOf(1), 1);
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), 1, 1, [&] { return picked(); });
     EXPECT_EQ(saved()->GetIdSelected(), 1);
 }
 
-TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWere)
+// A search picked and applied, then another picked while another program holds the archive: the
+// list goes back to the picked one, and its filter stays applied.
+TEST_F(SavedSearches, APickRefusedAwayFromThePickedSearchPutsTheListBackOnIt)
+{
+    ASSERT_TRUE(open());
+    storeTwo();
+    setFilter(QStringLiteral("1,2,3"), 3, {QStringLiteral("BA")}, QStringLiteral("01/03/2024"));
+    describe(QStringLiteral("terza"));
+    press("cmdSaveNewRicercaPers");
+    ASSERT_EQ(savedList()->Rows(), 3);
+    windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, archive->path(), savedList()->grid(), 2, 3, [&] { return picked(); });
+    EXPECT_EQ(saved()->GetIdSelected(), savedList()->RowItemData(2));
+}
+
+// Another program holds the archive whole while the saved searches are read, or changes the
+// draws at every read of them: one box says why, and the list, the picked search, the panel and
+// the search window's filter stay as they were; once the archive is free, the same click does its
+// work.
+TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedOrAmidChangesSaysWhyAndLeavesThemAsTheyWere)
 {
     ASSERT_TRUE(open());
     storeTwo();

@@ -64,7 +64,22 @@ TEST_F(SearchWindow, AnEmptyArchiveRefusesTheSearch)
     windowtest::flushDeletes();
 }
 
-class ArchiveSearch : public ArchiveWindowTest {};
+class ArchiveSearch : public ArchiveWindowTest {
+protected:
+    // The draws found from November 2025 on, in the list.
+    ctlList* drawsFromNovember2025()
+    {
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
+        search();
+        return at<ctlList>("listDate");
+    }
+    // What picking a draw of the list shows: its caption, its date and its contest.
+    QStringList drawShown()
+    {
+        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
+                           at<QLineEdit>("txtConcorsoNum")->text()};
+    }
+};
 
 TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
 {
@@ -602,12 +617,17 @@ TEST_F(ArchiveSearch, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
 TEST_F(ArchiveSearch, AFirstDrawPickedRefusedShowsNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
-    search();
-    ctlList* list = at<ctlList>("listDate");
+    ctlList* list = drawsFromNovember2025();
     ASSERT_GT(list->Rows(), 3);
-    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] {
-        return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
-                           at<QLineEdit>("txtConcorsoNum")->text()};
-    });
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] { return drawShown(); });
+}
+
+// A draw shown, then another picked while another program holds the archive: the list goes back
+// to the draw shown, which stays.
+TEST_F(ArchiveSearch, APickRefusedAwayFromTheDrawShownPutsTheListBackOnIt)
+{
+    ASSERT_TRUE(open());
+    ctlList* list = drawsFromNovember2025();
+    ASSERT_GT(list->Rows(), 3);
+    windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, archive->path(), list->grid(), 2, 3, [&] { return drawShown(); });
 }
