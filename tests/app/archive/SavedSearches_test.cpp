@@ -541,22 +541,29 @@ TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedOrAmidChangesSaysWhyAndLeave
         press("cmdSaveRicercaPers");
         QObject::disconnect(watch);
     };
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {
-            {"a saved search picked", [&] { clickRow(rowOf(1), 3); },
-             [&](const auto& hold) {
-                 hold();
-                 clickRow(rowOf(2), 3);
-             }},
-            {"the list read again once a search is stored",
-             [&] {
-                 clickRow(rowOf(1), 3);
-                 describe(QStringLiteral("prima cambiata"));
-             },
-             holdAfterTheStore,
-             {},
-             QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")},
-        },
-        shown);
+    // The first search stored again under `description`.
+    const auto storedAs = [&](const QString& description) {
+        return windowtest::HeldClick{
+            "the list read again once a search is stored",
+            [&, description] {
+                clickRow(rowOf(1), 3);
+                describe(description);
+            },
+            holdAfterTheStore,
+            {},
+            QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")};
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
+                                                       {
+                                                           {"a saved search picked", [&] { clickRow(rowOf(1), 3); },
+                                                            [&](const auto& hold) {
+                                                                hold();
+                                                                clickRow(rowOf(2), 3);
+                                                            }},
+                                                           storedAs(QStringLiteral("prima cambiata")),
+                                                       },
+                                                       shown);
+    // The draws changed at every read of the list: the box says so, after the news of the store.
+    windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(),
+                                                              {storedAs(QStringLiteral("prima cambiata ancora"))}, shown);
 }
