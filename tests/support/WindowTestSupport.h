@@ -418,24 +418,41 @@ T* part(const QObject* window, const char* name)
 }
 
 // "Tutte le estrazioni" (item `all` of the window's "cmbElapsedTime") chosen while another program
-// holds the archive at `path` whole: one box says why, both period boxes keep the dates they held
-// and the list goes back to the choice it had; once the archive is free, `choose` (the window's
-// handler of the choice) gives its range.
+// holds the archive at `path` whole, from another choice and again while it is the one shown (the
+// user's earlier choice, its events over): one box says why, both period boxes keep the dates they
+// held and the list goes back to the choice it had; once the archive is free, `choose` (the
+// window's handler of the choice) gives its range.
 inline void expectWholeArchiveHeldKeepsTheDates(coretest::Boxes& boxes, const QString& path, QWidget* window, int all,
                                                 const std::function<void()>& choose)
 {
     auto box = [window](const char* name) { return part<QLineEdit>(window, name); };
     QComboBox* period = part<QComboBox>(window, "cmbElapsedTime");
     ASSERT_GT(period->count(), 1);
+    const int other = all == 1 ? 2 : 1;
+    const auto typedDates = [&] {
+        box("dtpDa")->setText(QStringLiteral("05/05/2020"));
+        box("dtpA")->setText(QStringLiteral("31/03/2024"));
+    };
     expectHeldClicksSayWhyAndChangeNothing(boxes, path,
                                            {{"Tutte le estrazioni",
                                              [&] {
-                                                 period->setCurrentIndex(all == 1 ? 2 : 1);
-                                                 box("dtpDa")->setText(QStringLiteral("05/05/2020"));
-                                                 box("dtpA")->setText(QStringLiteral("31/03/2024"));
+                                                 period->setCurrentIndex(other);
+                                                 typedDates();
                                              },
                                              [&](const std::function<void()>& hold) {
                                                  period->setCurrentIndex(all);
+                                                 hold();
+                                                 choose();
+                                             }},
+                                            {"Tutte le estrazioni again, the choice shown",
+                                             [&] {
+                                                 for (const int index : {other, all}) {
+                                                     period->setCurrentIndex(index);
+                                                     QApplication::processEvents();
+                                                 }
+                                                 typedDates();
+                                             },
+                                             [&](const std::function<void()>& hold) {
                                                  hold();
                                                  choose();
                                              }}},
