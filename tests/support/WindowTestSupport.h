@@ -215,92 +215,124 @@ inline void expectClicksAmidChangesSayWhyAndChangeNothing(coretest::Boxes& boxes
     other.connectionClose();
 }
 
+// The centre of the cell at `row`, `col` of a list's grid, scrolled into sight: where a click on it lands.
+inline QPoint cellCentre(ui::GridView* grid, int row, int col)
+{
+    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
+    grid->scrollTo(index);
+    return grid->visualRect(index).center();
+}
+
+// The focus goes to a box and comes back to the list once it is closed, as under a window manager.
+inline void focusToTheBoxAndBack(ui::GridView* grid)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(grid, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(grid, &in);
+    QApplication::processEvents();
+}
+
 // The first pick in a list (a click on `row`, `col` of its grid, nothing selected before), made
 // while another program holds the archive at `path` whole, as under a window manager: the box
 // takes the focus, and the list has it back once the box is closed. One box says why; nothing is
-// selected or loaded (`loaded` reads what a pick loads), then or when the focus comes back again;
-// once the archive is free, the same click picks the row and loads it.
+// selected or loaded (`loaded` reads what a pick loads), and the grid has no cursor, then or when
+// the focus comes back again; once the archive is free, the same click picks the row and loads it.
 inline void expectARefusedFirstPickLoadsNothing(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int row,
                                                 int col, const std::function<QStringList()>& loaded)
 {
     ASSERT_EQ(grid->selectionCount(), 0) << "a row is picked already";
     const QStringList before = loaded();
-    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
-    grid->scrollTo(index);
-    const QPoint at = grid->visualRect(index).center();
-    const auto focusToTheBoxAndBack = [grid] {
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(grid, &out);
-        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(grid, &in);
-        QApplication::processEvents();
-    };
+    const QPoint at = cellCentre(grid, row, col);
     boxes.shown.clear();
     {
         const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
         ASSERT_TRUE(held.held());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        focusToTheBoxAndBack();
+        focusToTheBoxAndBack(grid);
     }
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
-    EXPECT_EQ(loaded(), before);
-    EXPECT_EQ(grid->selectionCount(), 0);
-    focusToTheBoxAndBack();
+    const auto nothingPicked = [&] {
+        EXPECT_EQ(loaded(), before);
+        EXPECT_EQ(grid->selectionCount(), 0);
+        EXPECT_FALSE(grid->currentIndex().isValid()) << "a cursor the user did not put";
+    };
+    nothingPicked();
+    focusToTheBoxAndBack(grid);
     EXPECT_EQ(boxes.count(), 1u) << "a pick followed by itself";
-    EXPECT_EQ(loaded(), before);
-    EXPECT_EQ(grid->selectionCount(), 0);
+    nothingPicked();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(boxes.count(), 1u);
     EXPECT_NE(loaded(), before) << "the click loaded nothing once the archive was free";
     EXPECT_EQ(grid->selectedRow(), row);
 }
 
-// A click on a cell of a list's grid, scrolled into view first.
+// A click on a cell of a list's grid, scrolled into sight first.
 inline void clickCell(ui::GridView* grid, int row, int col)
 {
-    const QModelIndex index = grid->grid()->index(row - 1, col - 1);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
 }
 
-// Each key that moves a list's cursor by more than a row, pressed on row `row` of the list (picked
-// by a click on `col` and loaded), while another program holds the archive at `path` whole: one box
-// says why, the list stays on that row, highlighted, and `loaded` (what a pick loads) reads as it
-// did; once the archive is free, the same key picks the row it reaches and loads it. `row` lies
-// between the first and the last row.
-inline void expectRefusedPageKeysKeepThePick(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int row,
-                                             int col, const std::function<QStringList()>& loaded)
+// A move away from the row a list has loaded (`from`, picked by a click on column `col`), made
+// while another program holds the archive at `path` whole: a click on the next row, the list's own
+// stepping by Down and by Up, and the keys the grid moves its cursor by (PageDown, PageUp, Home,
+// End, also with Ctrl or Shift). Each shows one box that says why; the list is put back on `from`,
+// that row alone selected and the cursor on it, and what it loaded stays (`loaded` reads it), also
+// once the focus is back from the box. Made again once the archive is free, the same move loads
+// the row it reaches.
+inline void expectARefusedMoveKeepsTheLoadedRow(coretest::Boxes& boxes, const QString& path, ui::GridView* grid, int from,
+                                                int col, const std::function<QStringList()>& loaded)
 {
-    ASSERT_GT(row, 1);
-    ASSERT_LT(row, grid->grid()->rows());
+    const int rows = grid->grid()->rows();
+    ASSERT_GE(from, 2) << "Up needs a row above";
+    ASSERT_LT(from, rows) << "Down needs a row below";
+    const auto pick = [grid, col](int row) { clickCell(grid, row, col); };
+    const auto key = [grid](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        return [grid, k, mods] { QTest::keyClick(grid, k, mods); };
+    };
+    boxes.shown.clear();
+    pick(from);
+    ASSERT_EQ(boxes.count(), 0u);
+    ASSERT_EQ(grid->selectedRow(), from);
+    const QStringList shown = loaded();
     const struct {
         const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {{"PageDown", Qt::Key_PageDown, {}}, {"PageUp", Qt::Key_PageUp, {}}, {"Home", Qt::Key_Home, {}},
-                {"End", Qt::Key_End, {}},           {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
-                {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier}};
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.what);
-        clickCell(grid, row, col);
-        ASSERT_EQ(grid->selectedRow(), row);
-        const QStringList before = loaded();
+        int to; // 0: a row other than `from`, as far as a page reaches
+        std::function<void()> move;
+    } moves[] = {
+        {"a click on another row", from + 1, [&] { pick(from + 1); }},
+        {"Down", from + 1, key(Qt::Key_Down)},
+        {"Up", from - 1, key(Qt::Key_Up)},
+        {"PageDown", 0, key(Qt::Key_PageDown)},
+        {"PageUp", 0, key(Qt::Key_PageUp)},
+        {"Home", 1, key(Qt::Key_Home)},
+        {"End", rows, key(Qt::Key_End)},
+        {"Ctrl+End", rows, key(Qt::Key_End, Qt::ControlModifier)},
+        {"Shift+Home", 1, key(Qt::Key_Home, Qt::ShiftModifier)},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
         boxes.shown.clear();
         {
             const testsupport::DbLock held(path, testsupport::DbLock::Kind::Exclusive);
             ASSERT_TRUE(held.held());
-            QTest::keyClick(grid, k.key, k.mods);
+            m.move();
+            focusToTheBoxAndBack(grid);
         }
         EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + refusedReadText()});
-        EXPECT_EQ(loaded(), before);
-        EXPECT_EQ(grid->selectedRow(), row);
-        EXPECT_EQ(grid->currentIndex().row(), row - 1);
-        EXPECT_TRUE(grid->cellSelected(row, col)) << "the row is highlighted";
-        QApplication::processEvents(); // the user's next action
-        QTest::keyClick(grid, k.key, k.mods);
+        EXPECT_EQ(loaded(), shown);
+        EXPECT_EQ(grid->selectedRow(), from);
+        EXPECT_EQ(grid->selectionCount(), 1);
+        EXPECT_EQ(grid->currentIndex().row() + 1, from);
+        m.move();
         EXPECT_EQ(boxes.count(), 1u);
-        EXPECT_NE(grid->selectedRow(), row);
-        EXPECT_NE(loaded(), before) << "the key loaded nothing once the archive was free";
+        if (m.to != 0)
+            EXPECT_EQ(grid->selectedRow(), m.to);
+        else
+            EXPECT_NE(grid->selectedRow(), from);
+        EXPECT_NE(loaded(), shown) << "the move loaded nothing once the archive was free";
+        pick(from);
+        ASSERT_EQ(loaded(), shown) << "the row left is loaded again";
     }
 }
 
@@ -406,24 +438,41 @@ T* part(const QObject* window, const char* name)
 }
 
 // "Tutte le estrazioni" (item `all` of the window's "cmbElapsedTime") chosen while another program
-// holds the archive at `path` whole: one box says why, both period boxes keep the dates they held
-// and the list goes back to the choice it had; once the archive is free, `choose` (the window's
-// handler of the choice) gives its range.
+// holds the archive at `path` whole, from another choice and again while it is the one shown (the
+// user's earlier choice, its events over): one box says why, both period boxes keep the dates they
+// held and the list goes back to the choice it had; once the archive is free, `choose` (the
+// window's handler of the choice) gives its range.
 inline void expectWholeArchiveHeldKeepsTheDates(coretest::Boxes& boxes, const QString& path, QWidget* window, int all,
                                                 const std::function<void()>& choose)
 {
     auto box = [window](const char* name) { return part<QLineEdit>(window, name); };
     QComboBox* period = part<QComboBox>(window, "cmbElapsedTime");
     ASSERT_GT(period->count(), 1);
+    const int other = all == 1 ? 2 : 1;
+    const auto typedDates = [&] {
+        box("dtpDa")->setText(QStringLiteral("05/05/2020"));
+        box("dtpA")->setText(QStringLiteral("31/03/2024"));
+    };
     expectHeldClicksSayWhyAndChangeNothing(boxes, path,
                                            {{"Tutte le estrazioni",
                                              [&] {
-                                                 period->setCurrentIndex(all == 1 ? 2 : 1);
-                                                 box("dtpDa")->setText(QStringLiteral("05/05/2020"));
-                                                 box("dtpA")->setText(QStringLiteral("31/03/2024"));
+                                                 period->setCurrentIndex(other);
+                                                 typedDates();
                                              },
                                              [&](const std::function<void()>& hold) {
                                                  period->setCurrentIndex(all);
+                                                 hold();
+                                                 choose();
+                                             }},
+                                            {"Tutte le estrazioni again, the choice shown",
+                                             [&] {
+                                                 for (const int index : {other, all}) {
+                                                     period->setCurrentIndex(index);
+                                                     QApplication::processEvents();
+                                                 }
+                                                 typedDates();
+                                             },
+                                             [&](const std::function<void()>& hold) {
                                                  hold();
                                                  choose();
                                              }}},

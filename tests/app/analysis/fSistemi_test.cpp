@@ -15,7 +15,15 @@ using windowtest::part;
 
 namespace {
 
-class SystemsWindow : public SystemsWindowTest {};
+class SystemsWindow : public SystemsWindowTest {
+protected:
+    // What picking a system loads: its id, its description, its combinations and the board.
+    QStringList loadedSystem()
+    {
+        return QStringList{QString::number(window->currentId()), at<QLineEdit>("txtDescrizione")->text(),
+                           window->combiText(), board()};
+    }
+};
 
 const QString kCombiWarning = QStringLiteral(
     "warning|Scrivere le combinazioni nella casella di testo a destra ('Sistemi') digitando i numeri separati da "
@@ -934,22 +942,19 @@ TEST_F(SystemsWindow, AFirstPickRefusedLoadsNothingEvenWhenTheFocusComesBack)
     ASSERT_EQ(window->currentId(), 0);
     ctlList* list = at<ctlList>("lstSistemi");
     ASSERT_GE(list->Rows(), 3);
-    windowtest::expectARefusedFirstPickLoadsNothing(boxes, fixture->path(), list->grid(), 3, 2, [&] {
-        return QStringList{QString::number(window->currentId()), at<QLineEdit>("txtDescrizione")->text(),
-                           window->combiText(), board()};
-    });
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, fixture->path(), list->grid(), 3, 2, [&] { return loadedSystem(); });
     EXPECT_EQ(window->currentId(), list->RowItemData(3));
 }
 
-TEST_F(SystemsWindow, APageKeyRefusedKeepsTheLoadedSystem)
+// A system loaded, then another picked while another program holds the archive: the list goes
+// back to the loaded one, which the editor still shows.
+TEST_F(SystemsWindow, APickRefusedAwayFromALoadedSystemPutsTheListBackOnIt)
 {
     ASSERT_TRUE(open());
     ctlList* list = at<ctlList>("lstSistemi");
     ASSERT_GE(list->Rows(), 3);
-    windowtest::expectRefusedPageKeysKeepThePick(boxes, fixture->path(), list->grid(), 2, 2, [&] {
-        return QStringList{QString::number(window->currentId()), at<QLineEdit>("txtDescrizione")->text(),
-                           window->combiText(), board()};
-    });
+    windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, fixture->path(), list->grid(), 2, 2, [&] { return loadedSystem(); });
+    EXPECT_EQ(window->currentId(), list->RowItemData(2));
 }
 
 // Another program takes the archive once a delete is stored, as the list is read again: one box

@@ -2,6 +2,7 @@
 #include "ArchiveTestSupport.h"
 #include "controls/ctlGridNum.h"
 #include "runtime/Clock.h"
+#include "runtime/Dates.h"
 #include "ui/ImageList.h"
 
 using namespace archivetest;
@@ -544,19 +545,26 @@ TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
 
 // Draws deleted while another program takes the archive as the window reads it again (the draw
 // to show, or the search's check of the archive when no row is left): the list shows what the
-// delete left and its caption counts those rows; one box says that the draws were deleted and why
-// the search was not made again.
+// delete left and its caption counts those rows; one box says that the draw, or the draws, were
+// deleted and why the search was not made again.
 TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
 {
     ASSERT_TRUE(open());
     const QString refusedCheck = QStringLiteral(
         "L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!\r\n"
         "Un altro programma sta usando l'archivio: riprovare più tardi.");
+    const QString deletedMany =
+        QStringLiteral("Le estrazioni selezionate sono state eliminate, ma la ricerca non è stata ripetuta.");
     const struct {
         const char* what;
-        bool all;
-        QString why;
-    } cases[] = {{"two draws", false, windowtest::refusedReadText()}, {"every draw found", true, refusedCheck}};
+        int ticked; // the first rows of the list; 0: every row found, by its button
+        QString done, why;
+    } cases[] = {
+        {"one draw", 1, QStringLiteral("L'estrazione selezionata è stata eliminata, ma la ricerca non è stata ripetuta."),
+         windowtest::refusedReadText()},
+        {"two draws", 2, deletedMany, windowtest::refusedReadText()},
+        {"every draw found", 0, deletedMany, refusedCheck},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
@@ -565,13 +573,14 @@ TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
         const int found = list->Rows();
         ASSERT_GT(found, 2);
         ASSERT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(found));
-        if (c.all) {
+        if (c.ticked == 0)
             emit at<isButton>("cmdSelectAllEstrazioni")->Click();
-        } else {
-            list->setRowChecked(1, true);
-            list->setRowChecked(2, true);
-        }
-        const int deleted = c.all ? found : 2;
+        for (int r = 1; r <= c.ticked; ++r)
+            list->setRowChecked(r, true);
+        const int deleted = c.ticked == 0 ? found : c.ticked;
+        const QString asked = deleted == 1 ? QStringLiteral("question|Eliminare l'estrazione di ") +
+                                                 rt::dateText(list->cell(1, 3).value().toDate())
+                                           : QStringLiteral("question|Eliminare le estrazioni selezionate?");
         const int stored = storedCount();
         std::optional<testsupport::DbLock> held;
         bool written = false;
@@ -588,11 +597,7 @@ TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
         QObject::disconnect(watch);
         ASSERT_TRUE(held && held->held());
         held.reset();
-        EXPECT_EQ(boxes.lines(),
-                  (QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?"),
-                               QStringLiteral("error|Le estrazioni selezionate sono state eliminate, ma la ricerca non è "
-                                              "stata ripetuta.\r\n") +
-                                   c.why}));
+        EXPECT_EQ(boxes.lines(), (QStringList{asked, QStringLiteral("error|") + c.done + QStringLiteral("\r\n") + c.why}));
         EXPECT_EQ(storedCount(), stored - 11 * deleted);
         EXPECT_EQ(list->Rows(), found - deleted);
         EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(found - deleted));

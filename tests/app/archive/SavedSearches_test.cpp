@@ -79,6 +79,13 @@ protected:
                 return r;
         return 0;
     }
+    // What picking a search gives: its id, its description, and the filter applied.
+    QStringList picked()
+    {
+        return QStringList{QString::number(saved()->GetIdSelected()),
+                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
+                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
+    }
     QString expectedCount(const std::set<int>& numbers, int size, const std::set<QString>& wheels, const QDate& from)
     {
         return QString::number(oracle(numbers, size, wheels, from, QDate(9999, 12, 31)).size()) +
@@ -483,41 +490,40 @@ TEST_F(SavedSearches, AnArchiveHeldWholeIsWaitedForOnceUnderTheHourglass)
         });
 }
 
-// Another program holds the archive whole while the saved searches are read: one box says why,
-// and the list, the picked search, the panel and the search window's filter stay as they were;
-// once the archive is free, the same click does its work.
 // The first search picked while another program holds the archive: nothing is picked or applied,
-// then or when the focus comes back from the box, and the same click picks it once it is free.
+// then or when the focus comes back from the box, and the same click picks it once it is free. The
+// click is on the first cell of the first row, where the view would put its cursor when the focus
+// comes back with none: a cursor left there would make the same click no move at all.
 TEST_F(SavedSearches, AFirstPickRefusedPicksNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
     storeTwo();
     press("cmdClearRicerchePers");
     ASSERT_EQ(saved()->GetIdSelected(), 0);
-    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), rowOf(1), 3, [&] {
-        return QStringList{QString::number(saved()->GetIdSelected()),
-                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
-                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
-    });
+    ASSERT_EQ(rowOf(1), 1);
+    windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), savedList()->grid(), 1, 1, [&] { return picked(); });
     EXPECT_EQ(saved()->GetIdSelected(), 1);
 }
 
-TEST_F(SavedSearches, APageKeyRefusedKeepsThePickedSearch)
+// A search picked and applied, then another picked while another program holds the archive: the
+// list goes back to the picked one, and its filter stays applied.
+TEST_F(SavedSearches, APickRefusedAwayFromThePickedSearchPutsTheListBackOnIt)
 {
     ASSERT_TRUE(open());
     storeTwo();
-    setFilter(QStringLiteral("90"), 1, {QStringLiteral("RM")}, QStringLiteral("01/02/2024"));
+    setFilter(QStringLiteral("1,2,3"), 3, {QStringLiteral("BA")}, QStringLiteral("01/03/2024"));
     describe(QStringLiteral("terza"));
     press("cmdSaveNewRicercaPers");
     ASSERT_EQ(savedList()->Rows(), 3);
-    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), savedList()->grid(), 2, 3, [&] {
-        return QStringList{QString::number(saved()->GetIdSelected()),
-                           windowtest::part<QLineEdit>(saved(), "txtDescRicercaPers")->text(),
-                           at<QLineEdit>("txtNumeri")->text(), at<QLineEdit>("dtpDa")->text()};
-    });
+    windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, archive->path(), savedList()->grid(), 2, 3, [&] { return picked(); });
+    EXPECT_EQ(saved()->GetIdSelected(), savedList()->RowItemData(2));
 }
 
-TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWere)
+// Another program holds the archive whole while the saved searches are read, or changes the
+// draws at every read of them: one box says why, and the list, the picked search, the panel and
+// the search window's filter stay as they were; once the archive is free, the same click does its
+// work.
+TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedOrAmidChangesSaysWhyAndLeavesThemAsTheyWere)
 {
     ASSERT_TRUE(open());
     storeTwo();
@@ -535,24 +541,31 @@ TEST_F(SavedSearches, AReadOfTheSavedSearchesRefusedSaysWhyAndLeavesThemAsTheyWe
     const auto holdAfterTheStore = [&](const std::function<void()>& hold) {
         pressHeldAfterTheStore("cmdSaveRicercaPers", QStringLiteral("UPDATE tRicerche "), hold);
     };
-    windowtest::expectHeldClicksSayWhyAndChangeNothing(
-        boxes, archive->path(),
-        {
-            {"a saved search picked", [&] { clickRow(rowOf(1), 3); },
-             [&](const auto& hold) {
-                 hold();
-                 clickRow(rowOf(2), 3);
-             }},
-            {"the list read again once a search is stored",
-             [&] {
-                 clickRow(rowOf(1), 3);
-                 describe(QStringLiteral("prima cambiata"));
-             },
-             holdAfterTheStore,
-             {},
-             QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")},
-        },
-        shown);
+    // The first search stored again under `description`.
+    const auto storedAs = [&](const QString& description) {
+        return windowtest::HeldClick{
+            "the list read again once a search is stored",
+            [&, description] {
+                clickRow(rowOf(1), 3);
+                describe(description);
+            },
+            holdAfterTheStore,
+            {},
+            QStringLiteral("La ricerca personalizzata è stata salvata, ma l'elenco delle ricerche non è stato letto di nuovo.")};
+    };
+    windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(),
+                                                       {
+                                                           {"a saved search picked", [&] { clickRow(rowOf(1), 3); },
+                                                            [&](const auto& hold) {
+                                                                hold();
+                                                                clickRow(rowOf(2), 3);
+                                                            }},
+                                                           storedAs(QStringLiteral("prima cambiata")),
+                                                       },
+                                                       shown);
+    // The draws changed at every read of the list: the box says so, after the news of the store.
+    windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(),
+                                                              {storedAs(QStringLiteral("prima cambiata ancora"))}, shown);
 }
 
 // A search stored as new is the picked one: its row is highlighted and the store button replaces

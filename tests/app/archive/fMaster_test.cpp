@@ -66,14 +66,14 @@ TEST_F(SearchWindow, AnEmptyArchiveRefusesTheSearch)
 
 class ArchiveSearch : public ArchiveWindowTest {
 protected:
-    // Lists the draws since 01/11/2025; their list.
-    ctlList* listSinceNovember2025()
+    // The draws found from November 2025 on, in the list.
+    ctlList* drawsFromNovember2025()
     {
         at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/11/2025"));
         search();
         return at<ctlList>("listDate");
     }
-    // What a draw picked in the list shows.
+    // What picking a draw of the list shows: its caption, its date and its contest.
     QStringList drawShown()
     {
         return QStringList{at<Caption>("capEstrData")->caption(), at<QLineEdit>("dtEstrazione")->text(),
@@ -617,15 +617,17 @@ TEST_F(ArchiveSearch, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
 TEST_F(ArchiveSearch, AFirstDrawPickedRefusedShowsNothingEvenWhenTheFocusComesBack)
 {
     ASSERT_TRUE(open());
-    ctlList* list = listSinceNovember2025();
+    ctlList* list = drawsFromNovember2025();
     ASSERT_GT(list->Rows(), 3);
     windowtest::expectARefusedFirstPickLoadsNothing(boxes, archive->path(), list->grid(), 3, 3, [&] { return drawShown(); });
 }
 
-TEST_F(ArchiveSearch, APageKeyRefusedKeepsTheDrawShown)
+// A draw shown, then another picked while another program holds the archive: the list goes back
+// to the draw shown, which stays.
+TEST_F(ArchiveSearch, APickRefusedAwayFromTheDrawShownPutsTheListBackOnIt)
 {
     ASSERT_TRUE(open());
-    ctlList* list = listSinceNovember2025();
+    ctlList* list = drawsFromNovember2025();
     ASSERT_GT(list->Rows(), 3);
-    windowtest::expectRefusedPageKeysKeepThePick(boxes, archive->path(), list->grid(), 2, 3, [&] { return drawShown(); });
+    windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, archive->path(), list->grid(), 2, 3, [&] { return drawShown(); });
 }

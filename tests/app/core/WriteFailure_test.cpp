@@ -115,3 +115,16 @@ TEST(WriteStood, TellsTheBoxesOfItsOwnActionOnly)
     EXPECT_EQ(inTheYield, why);
     EXPECT_EQ(WriteStood::told(why), why);
 }
+
+// Of two writes that stood in one action, the box tells what the newer did: the read it says why
+// of is the one that write made.
+TEST(WriteStood, TellsTheNewerOfTwoOfOneAction)
+{
+    const QString why = QStringLiteral("Errore durante la lettura.");
+    const WriteStood older(QStringLiteral("Salvato."));
+    {
+        const WriteStood newer(QStringLiteral("Eliminato."));
+        EXPECT_EQ(WriteStood::told(why), QStringLiteral("Eliminato.\r\nErrore durante la lettura."));
+    }
+    EXPECT_EQ(WriteStood::told(why), QStringLiteral("Salvato.\r\nErrore durante la lettura.")) << "once the newer is over";
+}

@@ -144,3 +144,22 @@ TEST_F(BoxesOnce, AnActionBegunInARunsYieldShowsItsBoxAgain)
         EXPECT_EQ(boxes.lines(), QStringList(2, QStringLiteral("warning|") + warning));
     }
 }
+
+// A scope begun inside another of the same action adds nothing: a box the outer one showed is
+// not shown again inside it, nor, once it is over, a box shown inside it.
+TEST_F(BoxesOnce, AScopeBegunInsideAnotherOfTheSameActionKeepsTheOuterNotes)
+{
+    const QString first = QStringLiteral("Nessun numero trovato!");
+    const QString second = QStringLiteral("Nessuna estrazione trovata!");
+    {
+        const mFunctions::BoxesOnce outer;
+        mFunctions::MsgWarning(first);
+        {
+            const mFunctions::BoxesOnce inner;
+            mFunctions::MsgWarning(first);
+            mFunctions::MsgWarning(second);
+        }
+        mFunctions::MsgWarning(second);
+    }
+    EXPECT_EQ(boxes.lines(), (QStringList{QStringLiteral("warning|") + first, QStringLiteral("warning|") + second}));
+}
