@@ -314,8 +314,7 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         // A digit typed over a cell starts the number anew: the number typed is the number
         // stored, whatever the cell held. A click keeps the cell's text, all of it selected.
         if (key != 0) {
-            m_txtEdit->setText(QString(QChar(key)));
-            m_txtEdit->end(false);
+            m_txtEdit->setText(QString(QChar(key))); // the cursor after it
         } else {
             m_txtEdit->setText(model()->cellText(row, col));
             m_txtEdit->selectAll();
