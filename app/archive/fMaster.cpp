@@ -884,6 +884,12 @@ void fMaster::cmdSave_Click()
     }
     if (!draw)
         return; // nothing was typed or loaded: the check above has refused it already
+    if (!mayStoreUnder(*draw, *date)) {
+        m_dtEstrazione->setFocus();
+        return;
+    }
+    // The draw is stored under its date only once the save stands.
+    const Variant storedUnder = draw->DataEstrazione();
     draw->setDataEstrazione(Variant(rt::dateText(*date)));
     draw->setNumeroConcorso(short(*contest));
     mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Aggiornamento archivio storico..."), QStringLiteral("redsignal"));
@@ -902,11 +908,25 @@ void fMaster::cmdSave_Click()
         mFuncApp::StBarMessage(QString());
         return;
     }
+    draw->setDataEstrazione(storedUnder);
     mFunctions::MsgError(QStringLiteral("Errore durante l'aggiornamento dello storico!"));
     QString label = QStringLiteral("fMaster.cmdSave_Click()");
     mFunctions::LogError(label, RtError(0, QString()));
     mFuncApp::StBarMessage(QString());
     m_edit = false;
+}
+
+bool fMaster::mayStoreUnder(const cEstrazione& draw, const QDate& date)
+{
+    // A draw loaded from the archive, or stored, under this date replaces itself.
+    if (rt::readDate(draw.DataEstrazione().toText()) == date)
+        return true;
+    const QString dateText = rt::dateText(date);
+    cEstrazionePtr stored;
+    if (!WindowKit::readOrSayWhy([&] { stored = m_lotto->GetEstrazioneDaData(Variant(dateText)); }))
+        return false;
+    return !stored || mFunctions::MsgAsk(QStringLiteral("L'archivio contiene già l'estrazione del ") + dateText +
+                                         QStringLiteral(": sostituirla con quella inserita?"));
 }
 
 void fMaster::cmdDelete_Click()

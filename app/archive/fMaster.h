@@ -94,6 +94,9 @@ private:
     QString selectedAliases() const;
     void setEditMode();
     bool vrfEstrazione();
+    // Whether `draw` may be stored under `date`: yes when the archive holds no other draw of that
+    // date, else when the user agrees to replace it. No when the look-up was refused (one box).
+    bool mayStoreUnder(const cEstrazione& draw, const QDate& date);
     bool vrfSaveFilter();
     void LogStat();
     void LogStatGeneriche();

@@ -326,8 +326,9 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         m_txtEdit->setPalette(pal);
         const QRect cell = m_grdLotto->cellRect(row, col);
         m_txtEdit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());
-        // A host that previews its controls' keys (Enter runs its search) filtered the editor
-        // after this control did; filtering anew puts this control first again, so Enter commits.
+        // A host that previews its controls' keys (Enter runs its search, Esc closes it) filtered
+        // the editor after this control did; filtering anew puts this control first again, so
+        // that the keys of the cell being typed are the cell's.
         m_txtEdit->removeEventFilter(this);
         m_txtEdit->installEventFilter(this);
         m_txtEdit->show();
@@ -391,11 +392,10 @@ bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_txtEdit && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_grdLotto->isEditing()) {
-            m_grdLotto->endEdit(true);
-            m_grdLotto->setFocus();
+        // Enter, Esc and the arrows end the cell's edit: the grid's, not the host's (which would
+        // run its search or close the window on them).
+        if (m_grdLotto->takeEditorKey(k))
             return true;
-        }
         if (k->key() == Qt::Key_Tab) {
             if (m_grdLotto->isEditing())
                 tabToNextCell();

@@ -473,16 +473,36 @@ void GridView::attachEditor(QWidget* editor)
         m_editor->installEventFilter(this);
 }
 
+bool GridView::takeEditorKey(const QKeyEvent* e)
+{
+    if (!isEditing())
+        return false;
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+        endEdit(k != Qt::Key_Escape);
+        setFocus();
+        return true;
+    }
+    if (k == Qt::Key_Up || k == Qt::Key_Down) {
+        // The arrow moves from the cell that was typed, as it would outside the edit.
+        const QModelIndex edited = m_model->index(m_editRow - 1, m_editCol - 1);
+        if (currentIndex() != edited)
+            selectIndex(edited);
+        endEdit(true);
+        setFocus();
+        QKeyEvent move(QEvent::KeyPress, k, Qt::NoModifier);
+        keyPressEvent(&move);
+        return true;
+    }
+    return false;
+}
+
 bool GridView::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_editor && isEditing()) {
         if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-                endEdit(k != Qt::Key_Escape);
-                setFocus();
+            if (takeEditorKey(static_cast<QKeyEvent*>(e)))
                 return true;
-            }
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             // Tab belongs to the host; a focus lost to a popup or another window keeps the edit.
@@ -559,6 +579,18 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     // A grid that selects whole rows is a list: Home and End go to its first and last row.
     if (m_rowMode && (action == MoveHome || action == MoveEnd))
         modifiers |= Qt::ControlModifier;
+    // With no cursor the view would start from the first cell whatever the key: End goes to the
+    // last cell of the first row, or with Ctrl of the last row, as it does from a cursor.
+    if (action == MoveEnd && !currentIndex().isValid()) {
+        const bool lastRow = modifiers & Qt::ControlModifier;
+        int row = lastRow ? m_model->rowCount() - 1 : 0;
+        while (row >= 0 && row < m_model->rowCount() && isRowHidden(row))
+            row += lastRow ? -1 : 1;
+        int col = m_model->columnCount() - 1;
+        while (col >= 0 && isColumnHidden(col))
+            --col;
+        return m_model->index(row, col); // none in a grid with nothing shown
+    }
     return QTableView::moveCursor(action, modifiers);
 }
 

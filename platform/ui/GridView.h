@@ -11,8 +11,9 @@ namespace ui {
 //
 // Editing: with the edit switch on, a click or a typed key on a cell asks the host first
 // (requestEdit with a cancel flag); the single-click switch alone lets only clicks ask. The grid opens no editor of its own: the host shows its editor
-// and hands it to attachEditor, and the grid ends the edit on Enter (commit), Esc (no commit) or
-// when the editor loses focus other than by Tab (commit).
+// and hands it to attachEditor, and the grid ends the edit on Enter (commit), Esc (no commit),
+// Up and Down (commit, then the cursor moves as the arrow moves it) or when the editor loses focus
+// other than by Tab (commit).
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -112,6 +113,10 @@ public:
     bool startEdit(int row, int col);
     void endEdit(bool commit = true);
     void attachEditor(QWidget* editor);
+    // The keys of a cell being typed that end its edit (above), pressed in the editor: true when
+    // `e` was one of them and the edit has ended. A host whose own key filter sees the editor's
+    // keys before the grid does hands them here first.
+    bool takeEditorKey(const QKeyEvent* e);
 
     void sortGrid() { m_model->sort(); }
 

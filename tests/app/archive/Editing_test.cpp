@@ -1,9 +1,12 @@
 // Entering, correcting and deleting draws from the archive search window.
 #include "ArchiveTestSupport.h"
 #include "controls/ctlGridNum.h"
+#include "forms/DesignArea.h"
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
 #include "ui/ImageList.h"
+
+#include <QScrollBar>
 
 using namespace archivetest;
 
@@ -66,16 +69,19 @@ protected:
         EXPECT_EQ(g->GetCellText(row, col), text);
 
     }
-    // Saves with the insert of one wheel's row refused: one error box, the archive as it was.
-    void expectRefusedSave(const QString& wheel, const QDate& date, const QStringList& before, int total)
+    // Saves with the insert of one wheel's row refused: after the boxes `asked` (a question), one
+    // error box; the archive as it was.
+    void expectRefusedSave(const QString& wheel, const QDate& date, const QStringList& before, int total,
+                           const QStringList& asked = {})
     {
         testsupport::RefuseStatements refuse(archive->path(), QStringLiteral("INSERT"), QStringLiteral("storico"),
                                              QStringLiteral("NEW.ruota='%1'").arg(wheel));
         ASSERT_TRUE(refuse.armed());
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
-        ASSERT_GE(boxes.count(), 1u);
-        EXPECT_EQ(boxes.lines().front(), QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
+        ASSERT_GT(boxes.count(), size_t(asked.size()));
+        EXPECT_EQ(boxes.lines().mid(0, asked.size()), asked);
+        EXPECT_EQ(boxes.lines()[asked.size()], QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
         EXPECT_EQ(storedRows(date), before);
         EXPECT_EQ(storedCount(), total);
     }
@@ -86,6 +92,38 @@ protected:
         const QModelIndex index = list->grid()->grid()->index(row - 1, 0);
         list->grid()->scrollTo(index);
         QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+    }
+    // The 55 numbers of a draw typed into the grid, different on every wheel; the rows they are
+    // stored as ("wheel:n1,n2,n3,n4,n5:contest", by wheel).
+    QStringList typeDraw(int seed, const QString& contest)
+    {
+        static const char* const wheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+        QStringList rows;
+        for (int r = 1; r <= 11; ++r) {
+            QStringList n;
+            for (int c = 2; c <= 6; ++c) {
+                n << QString::number((r * 7 + c * 13 + seed) % 90 + 1);
+                type(r, c, n.back());
+            }
+            rows << QString::fromLatin1(wheels[r - 1]) + u':' + n.join(u',') + u':' + contest;
+        }
+        rows.sort();
+        return rows;
+    }
+    // Shows the listed draw of `date` as a click on its row does.
+    void pickDate(const QDate& date)
+    {
+        ctlList* list = at<ctlList>("listDate");
+        for (int r = 1; r <= list->Rows(); ++r) {
+            if (list->cell(r, 4).value().toDate() != date)
+                continue;
+            const QModelIndex index = list->grid()->grid()->index(r - 1, 2);
+            list->grid()->scrollTo(index);
+            QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
+            ASSERT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(date));
+            return;
+        }
+        FAIL() << "not listed: " << date.toString(Qt::ISODate).toStdString();
     }
     // Lists the draws of 2025 and shows the first one.
     QDate listAndPickFirst()
@@ -209,28 +247,21 @@ TEST_F(Editing, ASaveReplacesTheDatesRowsAndAFailedOneChangesNothing)
     ASSERT_EQ(before.size(), 11);
     const int total = storedCount();
 
-    // A new draw under the date of a stored one.
+    // A new draw under the date of a stored one, the replacement agreed to.
     emit at<isButton>("cmdNew")->Click();
     at<QLineEdit>("dtEstrazione")->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
     at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("77"));
-    static const char* const wheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
-    QStringList expected;
-    for (int r = 1; r <= 11; ++r) {
-        QStringList n;
-        for (int c = 2; c <= 6; ++c) {
-            type(r, c, QString::number(r + c * 11));
-            n << QString::number(r + c * 11);
-        }
-        expected << QString::fromLatin1(wheels[r - 1]) + u':' + n.join(u',') + QStringLiteral(":77");
-    }
-    expected.sort();
+    const QStringList expected = typeDraw(0, QStringLiteral("77"));
+    boxes.answer = rt::BoxAnswer::Yes;
+    const QStringList asked{QStringLiteral("question|L'archivio contiene già l'estrazione del ") + rt::dateText(date) +
+                            QStringLiteral(": sostituirla con quella inserita?")};
 
     // One wheel's insert fails: the whole save is undone.
-    expectRefusedSave(QStringLiteral("TO"), date, before, total);
+    expectRefusedSave(QStringLiteral("TO"), date, before, total, asked);
     EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmdSave_Click()")));
     boxes.shown.clear();
     emit at<isButton>("cmdSave")->Click();
-    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(boxes.lines(), asked);
     EXPECT_EQ(storedRows(date), expected);
     EXPECT_EQ(storedCount(), total);
 }
@@ -602,4 +633,172 @@ TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
         EXPECT_EQ(list->Rows(), found - deleted);
         EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Trovate %1 estrazioni").arg(found - deleted));
     }
+}
+
+// A draw saved under a date that holds another stored draw (a new draw, or a listed one given
+// another date) asks first, naming the date: No writes nothing and leaves the draw being typed and
+// the date box focused; Yes replaces the stored draw. A draw corrected under its own date and one
+// under a date the archive lacks are stored without a question.
+TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
+{
+    ASSERT_TRUE(open());
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+    search();
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    const QStringList stored29 = storedRows(d29);
+    ASSERT_EQ(stored29.size(), 11);
+    ASSERT_EQ(storedRows(d30).size(), 11);
+    const int total = storedCount();
+    const QString asked30 = QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    const auto typed = [grid] {
+        QStringList out;
+        for (int r = 1; r <= 11; ++r)
+            for (int c = 2; c <= 6; ++c)
+                out << grid->GetCellText(r, c);
+        return out;
+    };
+
+    const struct {
+        const char* what;
+        std::function<QStringList()> enter; // enters the draw to save under 30/12/2025: its rows
+    } cases[] = {
+        {"a new draw",
+         [&] {
+             emit at<isButton>("cmdNew")->Click();
+             at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("205"));
+             return typeDraw(3, QStringLiteral("205"));
+         }},
+        {"the draw of 29/12/2025 given another date",
+         [&] {
+             pickDate(d29);
+             checkRow(at<ctlList>("listDate")->SelectedRow());
+             emit at<isButton>("cmdModEstr")->Click();
+             return stored29;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList stored30 = storedRows(d30);
+        const QStringList rows = c.enter();
+        at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("30/12/2025"));
+        const QStringList before = typed();
+        at<QLineEdit>("txtConcorsoNum")->setFocus();
+        boxes.answer = rt::BoxAnswer::No;
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{asked30});
+        EXPECT_EQ(storedRows(d30), stored30);
+        EXPECT_EQ(storedRows(d29), stored29);
+        EXPECT_EQ(storedCount(), total);
+        EXPECT_TRUE(grid->EditMode());
+        EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+        EXPECT_EQ(typed(), before);
+        ASSERT_TRUE(window->focusWidget());
+        EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("dtEstrazione"));
+
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), QStringList{asked30});
+        EXPECT_EQ(storedRows(d30), rows);
+        EXPECT_EQ(storedRows(d29), stored29);
+        EXPECT_EQ(storedCount(), total);
+        EXPECT_FALSE(grid->EditMode());
+    }
+
+    // Its own date, and a date with no draw: no question.
+    const QStringList now30 = storedRows(d30);
+    pickDate(d30);
+    checkRow(at<ctlList>("listDate")->SelectedRow());
+    emit at<isButton>("cmdModEstr")->Click();
+    const QStringList ge = grid->Estrazione()->GetNumeri(4).split(u',');
+    int fresh = 1;
+    while (ge.contains(QString::number(fresh)))
+        ++fresh;
+    type(4, 2, QString::number(fresh)); // GE's first number, one GE did not draw
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_NE(storedRows(d30), now30);
+    EXPECT_EQ(storedCount(), total);
+
+    emit at<isButton>("cmdNew")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("02/01/2026"));
+    const QStringList rows = typeDraw(5, QStringLiteral("0"));
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(storedRows(QDate(2026, 1, 2)), rows);
+    EXPECT_EQ(storedCount(), total + 11);
+}
+
+// The look-up of the date's draw refused (another program holds the archive): one box says why,
+// nothing is written and the draw stays being typed; once the archive is free the save asks.
+TEST_F(Editing, AReplacementLookUpRefusedSaysWhyAndWritesNothing)
+{
+    ASSERT_TRUE(open());
+    const QStringList stored30 = storedRows(QDate(2025, 12, 30));
+    const int total = storedCount();
+    emit at<isButton>("cmdNew")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("30/12/2025"));
+    typeDraw(11, QStringLiteral("0"));
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    {
+        const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
+        ASSERT_TRUE(held.held());
+        emit at<isButton>("cmdSave")->Click();
+    }
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + windowtest::refusedReadText()});
+    EXPECT_EQ(storedRows(QDate(2025, 12, 30)), stored30);
+    EXPECT_EQ(storedCount(), total);
+    EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Question);
+    EXPECT_NE(storedRows(QDate(2025, 12, 30)), stored30);
+}
+
+// While a cell is typed, Esc gives it back what it held and leaves the window open with the rest
+// of the draw; Down commits it and moves to the wheel below. Esc with no cell typed closes the
+// window.
+TEST_F(Editing, TheKeysOfADrawCellBeingTypedAreTheCells)
+{
+    ASSERT_TRUE(open());
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    emit at<isButton>("cmdNew")->Click();
+    ui::GridView* view = grid->grid();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->grid()->index(0, 1)).center());
+    ASSERT_TRUE(view->isEditing());
+    QTest::keyClick(grid->editor(), Qt::Key_4);
+    QTest::keyClick(grid->editor(), Qt::Key_Tab);
+    QTest::keyClick(grid->editor(), Qt::Key_5);
+    QTest::keyClick(grid->editor(), Qt::Key_Escape);
+    ASSERT_TRUE(window) << "Esc in a cell being typed closed the window";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("4"));
+    EXPECT_EQ(grid->GetCellText(1, 3), QString());
+    EXPECT_EQ(window->focusWidget(), view);
+    EXPECT_TRUE(grid->EditMode());
+
+    auto* scroll = window->findChild<DesignArea*>();
+    ASSERT_TRUE(scroll);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QTest::keyClick(view, Qt::Key_7); // on BA's second number
+    ASSERT_TRUE(view->isEditing());
+    QTest::keyClick(grid->editor(), Qt::Key_Down);
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("7"));
+    EXPECT_EQ(view->currentIndex().row() + 1, 2) << "CA";
+    EXPECT_EQ(view->currentIndex().column() + 1, 3);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled) << "the window did not scroll";
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(windowtest::waitFor([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull() || !window->isVisible();
+    })) << "Esc with no cell typed closes the window";
 }

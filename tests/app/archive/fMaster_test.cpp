@@ -631,3 +631,36 @@ TEST_F(ArchiveSearch, APickRefusedAwayFromTheDrawShownPutsTheListBackOnIt)
     ASSERT_GT(list->Rows(), 3);
     windowtest::expectARefusedMoveKeepsTheLoadedRow(boxes, archive->path(), list->grid(), 2, 3, [&] { return drawShown(); });
 }
+
+// The draws of December 2025 listed, none picked: End and Ctrl+End reach the last row and show its
+// draw, Home the first.
+TEST_F(ArchiveSearch, EndWithNothingPickedShowsTheLastDrawListed)
+{
+    ASSERT_TRUE(open());
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool last;
+    } keys[] = {
+        {"End", Qt::Key_End, {}, true},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, true},
+        {"Home", Qt::Key_Home, {}, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+        at<QLineEdit>("dtpDa")->setFocus(); // the search is asked for from the filters
+        search();
+        ctlList* list = at<ctlList>("listDate");
+        ASSERT_EQ(list->Rows(), 17);
+        ASSERT_EQ(list->grid()->selectionCount(), 0);
+        list->grid()->setFocus();
+        QTest::keyClick(list->grid(), k.key, k.mods);
+        const int row = k.last ? list->Rows() : 1;
+        EXPECT_EQ(list->SelectedRow(), row);
+        EXPECT_EQ(list->grid()->currentIndex().row() + 1, row);
+        EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), dateText(list->cell(row, 4).value().toDate()));
+        EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), k.last ? QStringLiteral("02/12/2025") : QStringLiteral("30/12/2025"));
+    }
+}

@@ -406,23 +406,40 @@ TEST_F(Editing, AClickOnACellSelectsItsWholeText)
 }
 
 // Tab from the field before the grid, with no cell picked: the digits typed go into BA's first
-// number at once. Out of edit mode, Tab leaves the grid without a cursor.
+// number at once. Out of edit mode, also once it is over, Tab leaves the grid without a cursor; a
+// focus that comes back other than by Tab (a box closed, another window) never puts one.
 TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
 {
-    for (const bool editing : {true, false}) {
-        SCOPED_TRACE(editing);
+    const struct {
+        const char* what;
+        std::vector<bool> modes; // the edit modes written, in order
+    } cases[] = {
+        {"in edit mode", {true}},
+        {"never in edit mode", {false}},
+        {"once edit mode is over", {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QWidget form;
         auto* before = new QLineEdit(&form);
         ctlGridNum* grid = new ctlGridNum(&form);
         grid->setGeometry(0, 30, 300, 330);
-        grid->setEditMode(editing);
+        for (const bool mode : c.modes)
+            grid->setEditMode(mode);
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (const Qt::FocusReason why :
+             {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
+            before->setFocus();
+            grid->grid()->setFocus(why);
+            ASSERT_TRUE(grid->grid()->hasFocus());
+            EXPECT_FALSE(grid->grid()->currentIndex().isValid()) << "focus reason " << why;
+        }
         before->setFocus();
         QTest::keyClick(before, Qt::Key_Tab);
         ASSERT_TRUE(grid->grid()->hasFocus());
-        if (!editing) {
+        if (!grid->EditMode()) {
             EXPECT_FALSE(grid->grid()->currentIndex().isValid());
             continue;
         }
@@ -432,6 +449,18 @@ TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
         EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("45"));
         ASSERT_NE(grid->Estrazione(), nullptr);
         EXPECT_EQ(grid->Estrazione()->GetNumero(1, 1), QStringLiteral("45"));
+    }
+}
+
+// In edit mode the cursor moves from cell to cell: Home and End stay on the wheel.
+TEST_F(Editing, HomeAndEndStayOnTheWheel)
+{
+    g.grid()->setFocus();
+    for (const auto& [key, col] : {std::pair{Qt::Key_Home, 1}, std::pair{Qt::Key_End, 6}}) {
+        g.grid()->setCellSelected(2, 4); // CA's third number
+        QTest::keyClick(g.grid(), key);
+        EXPECT_EQ(g.grid()->currentIndex().row() + 1, 2) << key;
+        EXPECT_EQ(g.grid()->currentIndex().column() + 1, col) << key;
     }
 }
 
@@ -502,50 +531,78 @@ TEST_F(GridNum, MouseNotificationCanStopTheDefault)
 }
 
 namespace {
-// A window that sees its controls' keys first and takes Enter for itself, as the search windows do.
-struct EnterTaker : QObject {
+// A window that sees its controls' keys first and takes Enter (its search) and Esc (its close)
+// for itself, as the search windows do.
+struct KeyTaker : QObject {
     int taken = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
-            ++taken;
-            return true;
-        }
-        return false;
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Escape)
+            return false;
+        ++taken;
+        return true;
     }
 };
 } // namespace
 
-TEST_F(GridNum, EnterCommitsTheEditUnderAHostThatPreviewsKeys)
+// The keys pressed while a cell is typed are the cell's, also under a host that sees its controls'
+// keys first (and after a box that made the host's filter the newer one): Enter commits it, Esc
+// gives it back what it held, Up and Down commit it and move to the same number of the wheel above
+// or below. Outside an edit the host has Enter and Esc.
+TEST_F(GridNum, TheKeysOfACellBeingTypedAreTheCells)
 {
     g.setEditMode(true);
-    EnterTaker host;
+    KeyTaker host;
     for (QWidget* w : g.findChildren<QWidget*>())
         w->installEventFilter(&host);
-    for (bool boxFirst : {false, true}) {
-        if (boxFirst) {
-            // A real modal box before the edit, closed as soon as it is up.
-            QTimer::singleShot(0, [] {
-                if (QWidget* box = QApplication::activeModalWidget())
-                    box->close();
-            });
-            QMessageBox::warning(&g, QStringLiteral("t"), QStringLiteral("box"));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        QString cell; // what (5, 3) then holds
+        int row;      // the cursor's row afterwards, in column 3
+    } cases[] = {
+        {"Enter", Qt::Key_Return, QStringLiteral("42"), 5},
+        {"Esc", Qt::Key_Escape, QStringLiteral("31"), 5},
+        {"Down", Qt::Key_Down, QStringLiteral("42"), 6},
+        {"Up", Qt::Key_Up, QStringLiteral("42"), 4},
+    };
+    for (const bool boxFirst : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (boxFirst ? " after a box" : ""));
+            if (boxFirst) {
+                // A real modal box before the edit, closed as soon as it is up.
+                QTimer::singleShot(0, [] {
+                    if (QWidget* box = QApplication::activeModalWidget())
+                        box->close();
+                });
+                QMessageBox::warning(&g, QStringLiteral("t"), QStringLiteral("box"));
+            }
+            g.ClearGrid();
+            g.CaricaNumero(5, 3, QStringLiteral("31"), 0);
+            g.grid()->setCellSelected(5, 3);
+            ASSERT_TRUE(g.grid()->startEdit(5, 3));
+            g.editor()->clear();
+            QTest::keyClicks(g.editor(), QStringLiteral("42"));
+            QTest::keyClick(g.editor(), c.key);
+            EXPECT_FALSE(g.grid()->isEditing());
+            EXPECT_FALSE(g.editor()->isVisible());
+            EXPECT_EQ(g.GetCellText(5, 3), c.cell);
+            if (c.key != Qt::Key_Escape) {
+                ASSERT_TRUE(g.Estrazione());
+                EXPECT_EQ(g.Estrazione()->GetNumero(5, 2), c.cell);
+            }
+            EXPECT_EQ(g.grid()->currentIndex().row() + 1, c.row);
+            EXPECT_EQ(g.grid()->currentIndex().column() + 1, 3);
+            EXPECT_EQ(g.focusWidget(), g.grid());
         }
-        g.grid()->setCellSelected(2, 3);
-        ASSERT_TRUE(g.grid()->startEdit(2, 3));
-        g.editor()->clear();
-        const QString typed = boxFirst ? QStringLiteral("42") : QStringLiteral("7");
-        QTest::keyClicks(g.editor(), typed);
-        QTest::keyClick(g.editor(), Qt::Key_Return);
-        EXPECT_FALSE(g.grid()->isEditing()) << boxFirst;
-        EXPECT_EQ(g.GetCellText(2, 3), typed) << boxFirst;
-        ASSERT_TRUE(g.Estrazione()) << boxFirst;
-        EXPECT_EQ(g.Estrazione()->GetNumero(2, 2), typed) << boxFirst;
     }
     EXPECT_EQ(host.taken, 0);
-    // Outside an edit the host still gets Enter.
     QTest::keyClick(g.grid(), Qt::Key_Return);
-    EXPECT_EQ(host.taken, 1);
+    QTest::keyClick(g.grid(), Qt::Key_Escape);
+    EXPECT_EQ(host.taken, 2);
 }
 
 // A cell read back from a damaged database holds a text no number can be read from: editing it

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -273,7 +274,8 @@ TEST_F(ListFixture, UpAndDownStepOneRowEach)
 }
 
 // Every key that moves the grid's cursor tells the host of one pick, the row it reaches; a host
-// that turns the pick down (a read refused) has the list back on the row it left, highlighted.
+// that turns the pick down (a read refused) has the list back on the row it left, highlighted. A
+// modifier pressed alone moves nothing and is no pick.
 TEST_F(ListFixture, OneKeyIsOnePick)
 {
     fillCheckList(40);
@@ -282,16 +284,20 @@ TEST_F(ListFixture, OneKeyIsOnePick)
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
+        int to; // the row reached from row 20; 0: another row, as far as a page reaches
     } keys[] = {
-        {"PageDown", Qt::Key_PageDown, {}},
-        {"PageUp", Qt::Key_PageUp, {}},
-        {"End", Qt::Key_End, {}},
-        {"Home", Qt::Key_Home, {}},
-        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
-        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
-        {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier},
-        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier},
-        {"Right", Qt::Key_Right, {}},
+        {"PageDown", Qt::Key_PageDown, {}, 0},
+        {"PageUp", Qt::Key_PageUp, {}, 0},
+        {"End", Qt::Key_End, {}, 40},
+        {"Home", Qt::Key_Home, {}, 1},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 40},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+        {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier, 0},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 0},
+        {"Right", Qt::Key_Right, {}, 20},
+        {"Left", Qt::Key_Left, {}, 20},
+        {"Tab", Qt::Key_Tab, {}, 20},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, 20},
     };
     for (const bool refused : {false, true}) {
         QObject ctx;
@@ -302,16 +308,57 @@ TEST_F(ListFixture, OneKeyIsOnePick)
             list.setCellSelected(20, 2);
             const int before = list.SelectedRow();
             Events ev(list);
-            QTest::keyClick(list.grid(), k.key, k.mods);
+            // Sent with no text: the test library has none for Backtab.
+            QTest::sendKeyEvent(QTest::Click, list.grid(), k.key, QString(), k.mods);
             ASSERT_EQ(ev.seen.size(), 1) << ev.seen.join(u' ').toStdString();
             if (refused) {
                 EXPECT_EQ(list.SelectedRow(), before);
                 EXPECT_TRUE(list.grid()->cellSelected(before, 2)) << "the row left is highlighted again";
                 EXPECT_EQ(list.grid()->currentIndex().row(), before - 1);
-            } else {
-                EXPECT_EQ(ev.seen[0], QStringLiteral("SelectionChange(%1,%2)").arg(list.SelectedRow()).arg(list.SelectedCol()));
+                continue;
             }
+            EXPECT_EQ(ev.seen[0], QStringLiteral("SelectionChange(%1,%2)").arg(list.SelectedRow()).arg(list.SelectedCol()));
+            if (k.to != 0)
+                EXPECT_EQ(list.SelectedRow(), k.to);
+            else
+                EXPECT_NE(list.SelectedRow(), before);
         }
+    }
+    for (const Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta}) {
+        SCOPED_TRACE(QKeySequence(k).toString().toStdString());
+        list.setCellSelected(20, 2);
+        Events ev(list);
+        QTest::sendKeyEvent(QTest::Click, list.grid(), k, QString(), {});
+        EXPECT_EQ(ev.seen, QStringList());
+        EXPECT_EQ(list.SelectedRow(), 20);
+    }
+}
+
+// Before any pick (the list just filled, no cursor) Home and End reach the first and the last row,
+// with one pick.
+TEST_F(ListFixture, HomeAndEndWithNothingPickedReachTheFirstAndLastRow)
+{
+    fillCheckList(40);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;
+    } keys[] = {
+        {"End", Qt::Key_End, {}, 40},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 40},
+        {"Home", Qt::Key_Home, {}, 1},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        list.grid()->clearSelection();
+        list.grid()->setFocus();
+        ASSERT_FALSE(list.grid()->currentIndex().isValid());
+        Events ev(list);
+        QTest::keyClick(list.grid(), k.key, k.mods);
+        EXPECT_EQ(list.SelectedRow(), k.to);
+        EXPECT_EQ(ev.seen, QStringList{QStringLiteral("SelectionChange(%1,%2)").arg(k.to).arg(list.SelectedCol())});
     }
 }
 
