@@ -27,6 +27,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Fonts.h"
+#include "ui/GridView.h"
 #include "ui/KeyCodes.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
@@ -685,10 +686,13 @@ void fMaster::LogWrite(const QString& text)
 
 void fMaster::listDate_SelectionChange(int lRow, int lCol)
 {
-    // A draw that could not be read: the list is as it was before the click, so that the same
-    // click reads it once the archive can be read.
-    if (!showDrawOfRow(lRow, lCol))
+    // A draw being typed that the user keeps, or a draw that could not be read: the list is as it
+    // was before the click, so that the same click reads it once the archive can be read.
+    if (!mayDropTypedDraw() || !showDrawOfRow(lRow, lCol)) {
         m_listDate->grid()->putBackUserMove();
+        return;
+    }
+    holdDraw();
 }
 
 bool fMaster::showDrawOfRow(int lRow, int lCol)
@@ -819,13 +823,40 @@ void fMaster::cmdNew_Click()
     m_dtEstrazione->setText(rt::dateText(rt::today()));
     m_txtConcorsoNum->setText(QStringLiteral("0"));
     setEditMode();
+    holdDraw();
 }
 
 void fMaster::cmdModEstr_Click()
 {
     m_edit = true;
     setEditMode();
+    holdDraw();
 }
+
+QStringList fMaster::typedDraw() const
+{
+    // A cell being typed counts with what its editor holds.
+    const ui::GridView* grid = m_ctlGridNum->grid();
+    QStringList out;
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 2; c <= 6; ++c)
+            out << (grid->isEditing() && grid->editRow() == r && grid->editCol() == c ? m_ctlGridNum->editor()->text()
+                                                                                       : m_ctlGridNum->GetCellText(r, c));
+    out << m_dtEstrazione->text() << m_txtConcorsoNum->text();
+    return out;
+}
+
+void fMaster::holdDraw() { m_heldDraw = typedDraw(); }
+
+bool fMaster::mayDropTypedDraw()
+{
+    if (!m_edit || typedDraw() == m_heldDraw)
+        return true;
+    return mFunctions::MsgAsk(QStringLiteral("Le modifiche all'estrazione non sono state salvate: abbandonarle?"),
+                              rt::BoxAnswer::No);
+}
+
+bool fMaster::mayClose() { return mayDropTypedDraw(); }
 
 void fMaster::cmdCancel_Click()
 {
@@ -893,6 +924,7 @@ void fMaster::cmdSave_Click()
     draw->setDataEstrazione(Variant(rt::dateText(*date)));
     draw->setNumeroConcorso(short(*contest));
     mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Aggiornamento archivio storico..."), QStringLiteral("redsignal"));
+    const WriteFailure failure(m_lotto->ActiveConnection().get());
     if (m_lotto->SalvaEstrazione(*draw)) {
         m_edit = false;
         setEditMode();
@@ -908,12 +940,14 @@ void fMaster::cmdSave_Click()
         mFuncApp::StBarMessage(QString());
         return;
     }
+    // Nothing was written: the draw stays being typed, in edit mode, for the same save to store
+    // it once the archive can be written.
     draw->setDataEstrazione(storedUnder);
-    mFunctions::MsgError(QStringLiteral("Errore durante l'aggiornamento dello storico!"));
     QString label = QStringLiteral("fMaster.cmdSave_Click()");
-    mFunctions::LogError(label, RtError(0, QString()));
+    mFunctions::LogError(label, RtError(0, QString()), true);
     mFuncApp::StBarMessage(QString());
-    m_edit = false;
+    mFunctions::MsgError(failure.explain(
+        QStringLiteral("Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è stata salvata.")));
 }
 
 bool fMaster::mayStoreUnder(const cEstrazione& draw, const QDate& date)
@@ -926,7 +960,8 @@ bool fMaster::mayStoreUnder(const cEstrazione& draw, const QDate& date)
     if (!WindowKit::readOrSayWhy([&] { stored = m_lotto->GetEstrazioneDaData(Variant(dateText)); }))
         return false;
     return !stored || mFunctions::MsgAsk(QStringLiteral("L'archivio contiene già l'estrazione del ") + dateText +
-                                         QStringLiteral(": sostituirla con quella inserita?"));
+                                             QStringLiteral(": sostituirla con quella inserita?"),
+                                         rt::BoxAnswer::No);
 }
 
 void fMaster::cmdDelete_Click()
@@ -936,14 +971,14 @@ void fMaster::cmdDelete_Click()
     mFunctions::TrapVoid(QStringLiteral("frmRicerca.cmdDelete_Click()"), [&] {
         const int checked = m_listDate->CheckedCount();
         if (checked > 1) {
-            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le estrazioni selezionate?")))
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare le estrazioni selezionate?"), rt::BoxAnswer::No))
                 return;
         } else if (checked == 1) {
             QString date;
             for (int r = 1; r <= m_listDate->Rows(); ++r)
                 if (m_listDate->RowChecked(r))
                     date = rt::dateText(m_listDate->cell(r, 3).value().toDate());
-            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare l'estrazione di ") + date))
+            if (!mFunctions::MsgAsk(QStringLiteral("Eliminare l'estrazione di ") + date, rt::BoxAnswer::No))
                 return;
         }
         m_listDate->setRedraw(false);
@@ -1097,6 +1132,11 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
 
 void fMaster::closeEvent(QCloseEvent* e)
 {
+    // When the program ends it has asked already.
+    if (!gClosing && !mayDropTypedDraw()) {
+        e->ignore();
+        return;
+    }
     QWidget::closeEvent(e);
     if (e->isAccepted() && !m_guard.isRunning())
         FormLook::setTitleLine(QString());

@@ -71,6 +71,9 @@ public:
     bool searchRunning() const { return m_guard.isRunning(); }
     // The report as written, CR LF line ends included (the pane shows it with its own line ends).
     QString reportText() const { return m_report; }
+    // Whether the window may close (or the program end) now: a draw being typed that changed is
+    // dropped only when the user says so.
+    Q_INVOKABLE bool mayClose();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -97,6 +100,13 @@ private:
     // Whether `draw` may be stored under `date`: yes when the archive holds no other draw of that
     // date, else when the user agrees to replace it. No when the look-up was refused (one box).
     bool mayStoreUnder(const cEstrazione& draw, const QDate& date);
+    // The draw as typed: the 55 numbers in reading order, the date and the contest number.
+    QStringList typedDraw() const;
+    // Notes the draw as typed now, to tell later whether the user changed it.
+    void holdDraw();
+    // Whether the draw being typed may be dropped: yes when nothing changed since "Nuova",
+    // "Modifica" or the last pick, else when the user says so.
+    bool mayDropTypedDraw();
     bool vrfSaveFilter();
     void LogStat();
     void LogStatGeneriche();
@@ -110,6 +120,7 @@ private:
     bool m_typing = false;
     bool m_edit = false;
     QString m_report;
+    QStringList m_heldDraw;
 
     Splitter* m_splitterBase = nullptr;
     QWidget* m_pic1 = nullptr;

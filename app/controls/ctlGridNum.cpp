@@ -369,7 +369,7 @@ bool ctlGridNum::filterEditKey(QKeyEvent* e)
     return key == 0;
 }
 
-void ctlGridNum::tabToNextCell()
+void ctlGridNum::tabToCell(bool forward)
 {
     int row = m_grdLotto->selectedRow();
     int col = m_grdLotto->selectedCol();
@@ -377,11 +377,17 @@ void ctlGridNum::tabToNextCell()
         row = m_grdLotto->editRow();
         col = m_grdLotto->editCol();
     }
-    if (col < 6) {
+    // The numbers in reading order, round from the last of RN to the first of BA.
+    if (forward && col < 6) {
         ++col;
-    } else {
+    } else if (forward) {
         col = 2;
         row = row >= 11 ? 1 : row + 1;
+    } else if (col > 2) {
+        --col;
+    } else {
+        col = 6;
+        row = row <= 1 ? 11 : row - 1;
     }
     m_grdLotto->setCellSelected(row, col);
     m_grdLotto->endEdit(true);
@@ -396,9 +402,9 @@ bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
         // run its search or close the window on them).
         if (m_grdLotto->takeEditorKey(k))
             return true;
-        if (k->key() == Qt::Key_Tab) {
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
             if (m_grdLotto->isEditing())
-                tabToNextCell();
+                tabToCell(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if (filterEditKey(k))

@@ -48,7 +48,8 @@ private:
     void onRequestEdit(int row, int col, int key, bool& cancel);
     void onCommit(int row, int col);
     bool filterEditKey(QKeyEvent* e);
-    void tabToNextCell();
+    // Commits the cell being typed and types the next number (the one before, not `forward`).
+    void tabToCell(bool forward);
     ui::GridModel* model() const { return m_grdLotto->grid(); }
 
     ui::GridView* m_grdLotto;

@@ -94,9 +94,9 @@ void LogError(QString& label, bool silent)
     LogError(label, err, silent);
 }
 
-bool MsgAsk(const QString& prompt)
+bool MsgAsk(const QString& prompt, rt::BoxAnswer byDefault)
 {
-    return rt::showBox({rt::BoxKind::Question, title(), prompt}) == rt::BoxAnswer::Yes;
+    return rt::showBox({rt::BoxKind::Question, title(), prompt, byDefault}) == rt::BoxAnswer::Yes;
 }
 void MsgError(const QString& prompt) { show(rt::BoxKind::Error, prompt, prompt); }
 void MsgInfo(const QString& prompt) { show(rt::BoxKind::Information, prompt, prompt); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ActionScope.h"
+#include "runtime/MessageService.h"
 #include "runtime/RtError.h"
 #include "runtime/Variant.h"
 
@@ -45,8 +46,9 @@ void TrapVoid(const QString& label, F&& body, bool silent = false)
     }
 }
 
-// Yes/No question with the application title; true only for an explicit Yes.
-bool MsgAsk(const QString& prompt);
+// Yes/No question with the application title; true only for an explicit Yes. A question whose Yes
+// throws away a stored or typed draw gives No to Enter.
+bool MsgAsk(const QString& prompt, rt::BoxAnswer byDefault = rt::BoxAnswer::Yes);
 // The boxes below, during a run's try whose draws changed or whose read the database refused,
 // show nothing: the try's end says why the run did not give its result, once (it reads again, or
 // one box gives the reason).

@@ -154,6 +154,17 @@ bool FrmCloseALL(const QString& nameToClose, const QString& nameToKeep)
     });
 }
 
+bool FormsMayClose()
+{
+    for (QWidget* w : loadedForms()) {
+        bool may = true;
+        if (w->metaObject()->indexOfMethod("mayClose()") >= 0 &&
+            QMetaObject::invokeMethod(w, "mayClose", Qt::DirectConnection, Q_RETURN_ARG(bool, may)) && !may)
+            return false;
+    }
+    return true;
+}
+
 QWidget* frmFindByName(const QString& name)
 {
     return Trap(QStringLiteral("mFunctions.frmFindByName()"), static_cast<QWidget*>(nullptr), [&]() -> QWidget* {

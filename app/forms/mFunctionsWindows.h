@@ -33,6 +33,10 @@ void showInFront(QWidget* form);
 // `nameToKeep` (both empty: every window). A window that refuses to close stays.
 // Label "modFunction.FrmCloseALL()".
 bool FrmCloseALL(const QString& nameToClose, const QString& nameToKeep);
+// Whether every loaded window lets the program end now: a window that holds work the user typed
+// and did not store asks through its invokable `mayClose()`; the first one that says no ends the
+// round.
+bool FormsMayClose();
 // The first loaded window with that form name, or none. Label "mFunctions.frmFindByName()".
 QWidget* frmFindByName(const QString& formName);
 

@@ -485,6 +485,11 @@ void mdiForm3::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    // A window holding typed work the user keeps: the program goes on as it was.
+    if (!mFunctions::FormsMayClose()) {
+        e->ignore();
+        return;
+    }
     m_closing = true;
     QPointer<mdiForm3> alive(this);
     // Every run of the program stops first; each unwinds at its next yield.

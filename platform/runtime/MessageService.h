@@ -17,6 +17,8 @@ struct BoxRequest {
     BoxKind kind;
     QString title;
     QString text;
+    // The answer Enter gives a question; No where Yes throws away what the user stored or typed.
+    BoxAnswer byDefault = BoxAnswer::Yes;
 };
 
 using BoxHandler = std::function<BoxAnswer(const BoxRequest&)>;

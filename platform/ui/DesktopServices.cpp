@@ -222,6 +222,7 @@ rt::BoxAnswer showQtBox(const rt::BoxRequest& r)
         box->setIcon(QMessageBox::Question);
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
+        box->setDefaultButton(r.byDefault == rt::BoxAnswer::No ? QMessageBox::No : QMessageBox::Yes);
         answer = box->exec() == QMessageBox::Yes ? rt::BoxAnswer::Yes : rt::BoxAnswer::No;
         break;
     case rt::BoxKind::Error:

@@ -483,6 +483,10 @@ bool GridView::takeEditorKey(const QKeyEvent* e)
         setFocus();
         return true;
     }
+    // The page keys would reach the window around the grid and scroll the cell being typed out
+    // of sight: they do nothing while a cell is typed.
+    if (k == Qt::Key_PageUp || k == Qt::Key_PageDown)
+        return true;
     if (k == Qt::Key_Up || k == Qt::Key_Down) {
         // The arrow moves from the cell that was typed, as it would outside the edit.
         const QModelIndex edited = m_model->index(m_editRow - 1, m_editCol - 1);

@@ -113,9 +113,9 @@ public:
     bool startEdit(int row, int col);
     void endEdit(bool commit = true);
     void attachEditor(QWidget* editor);
-    // The keys of a cell being typed that end its edit (above), pressed in the editor: true when
-    // `e` was one of them and the edit has ended. A host whose own key filter sees the editor's
-    // keys before the grid does hands them here first.
+    // The keys of a cell being typed that are the grid's, pressed in the editor: true when `e` was
+    // one of them (those above end the edit; PageUp and PageDown are taken and do nothing). A host
+    // whose own key filter sees the editor's keys before the grid does hands them here first.
     bool takeEditorKey(const QKeyEvent* e);
 
     void sortGrid() { m_model->sort(); }

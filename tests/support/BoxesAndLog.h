@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace coretest {
@@ -16,12 +17,16 @@ namespace coretest {
 struct Boxes {
     std::vector<rt::BoxRequest> shown;
     rt::BoxAnswer answer = rt::BoxAnswer::No;
+    // Run while each box is up, before it is answered (what another program does meanwhile).
+    std::function<void(const rt::BoxRequest&)> whileUp;
     std::vector<rt::InputRequest> asked;
     QStringList typed;
     Boxes()
     {
         rt::setBoxHandler([this](const rt::BoxRequest& r) {
             shown.push_back(r);
+            if (whileUp)
+                whileUp(r);
             return r.kind == rt::BoxKind::Question ? answer : rt::BoxAnswer::Ok;
         });
         rt::setInputHandler([this](const rt::InputRequest& r) {

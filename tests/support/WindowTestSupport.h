@@ -540,6 +540,8 @@ class ArchiveCopyTest : public WholeArchiveTest {
 protected:
     void TearDown() override
     {
+        // A draw left being typed is dropped with the window.
+        this->boxes.answer = rt::BoxAnswer::Yes;
         if (window)
             window->close();
         waitFor([this] {

@@ -6,11 +6,18 @@
 #include "runtime/Dates.h"
 #include "ui/ImageList.h"
 
+#include "forms/mFuncApp.h"
+#include "forms/mFunctionsWindows.h"
+
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <optional>
 
 using namespace archivetest;
 
 namespace {
+
+const QString kDropAsked = QStringLiteral("question|Le modifiche all'estrazione non sono state salvate: abbandonarle?");
 
 // The main window's status line, as the texts written to it.
 struct StatusLine {
@@ -70,7 +77,7 @@ protected:
 
     }
     // Saves with the insert of one wheel's row refused: after the boxes `asked` (a question), one
-    // error box; the archive as it was.
+    // error box and no other; the archive as it was.
     void expectRefusedSave(const QString& wheel, const QDate& date, const QStringList& before, int total,
                            const QStringList& asked = {})
     {
@@ -79,9 +86,8 @@ protected:
         ASSERT_TRUE(refuse.armed());
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
-        ASSERT_GT(boxes.count(), size_t(asked.size()));
-        EXPECT_EQ(boxes.lines().mid(0, asked.size()), asked);
-        EXPECT_EQ(boxes.lines()[asked.size()], QStringLiteral("error|Errore durante l'aggiornamento dello storico!"));
+        EXPECT_EQ(boxes.lines(), asked + QStringList{QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\n"
+                                                                    "L'estrazione non è stata salvata.")});
         EXPECT_EQ(storedRows(date), before);
         EXPECT_EQ(storedCount(), total);
     }
@@ -110,8 +116,8 @@ protected:
         rows.sort();
         return rows;
     }
-    // Shows the listed draw of `date` as a click on its row does.
-    void pickDate(const QDate& date)
+    // Clicks the row of the listed draw of `date`.
+    void clickDate(const QDate& date)
     {
         ctlList* list = at<ctlList>("listDate");
         for (int r = 1; r <= list->Rows(); ++r) {
@@ -120,10 +126,64 @@ protected:
             const QModelIndex index = list->grid()->grid()->index(r - 1, 2);
             list->grid()->scrollTo(index);
             QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, list->grid()->visualRect(index).center());
-            ASSERT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(date));
             return;
         }
         FAIL() << "not listed: " << date.toString(Qt::ISODate).toStdString();
+    }
+    // Shows the listed draw of `date` as a click on its row does.
+    void pickDate(const QDate& date)
+    {
+        clickDate(date);
+        ASSERT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(date));
+    }
+    // The draw as the window shows it: the 55 cells in reading order, the date and the contest.
+    QStringList shownDraw()
+    {
+        auto* grid = at<ctlGridNum>("ctlGridNum");
+        QStringList out;
+        for (int r = 1; r <= 11; ++r)
+            for (int c = 2; c <= 6; ++c)
+                out << grid->GetCellText(r, c);
+        return out << at<QLineEdit>("dtEstrazione")->text() << at<QLineEdit>("txtConcorsoNum")->text();
+    }
+    // Lists the draws of December 2025.
+    void listDecember()
+    {
+        ASSERT_TRUE(open());
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+        search();
+    }
+    // Types over the number in (`row`, `col`) of the draw of `date` shown a number that wheel did
+    // not draw: the rows the draw is then stored as.
+    QStringList typeNumberNotDrawn(const QDate& date, int row, int col)
+    {
+        auto* grid = at<ctlGridNum>("ctlGridNum");
+        const QString wheel = grid->GetCellText(row, 1);
+        const QStringList drawn = grid->Estrazione()->GetNumeri(row).split(u',');
+        int fresh = 1;
+        while (drawn.contains(QString::number(fresh)))
+            ++fresh;
+        type(row, col, QString::number(fresh));
+        QStringList rows = storedRows(date);
+        for (QString& r : rows) {
+            if (!r.startsWith(wheel + u':'))
+                continue;
+            QStringList parts = r.split(u':');
+            QStringList n = parts[1].split(u',');
+            n[col - 2] = QString::number(fresh);
+            parts[1] = n.join(u',');
+            r = parts.join(u':');
+        }
+        return rows;
+    }
+    // Picks the listed draw of `date`, ticks it, clicks "Modifica" and types over GE's first number
+    // one GE did not draw: the rows the draw is then stored as.
+    QStringList correct(const QDate& date)
+    {
+        pickDate(date);
+        checkRow(at<ctlList>("listDate")->SelectedRow());
+        emit at<isButton>("cmdModEstr")->Click();
+        return typeNumberNotDrawn(date, 4, 2);
     }
     // Lists the draws of 2025 and shows the first one.
     QDate listAndPickFirst()
@@ -282,6 +342,7 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
     boxes.answer = rt::BoxAnswer::No;
     emit at<isButton>("cmdDelete")->Click();
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?")});
+    EXPECT_EQ(boxes.shown[0].byDefault, rt::BoxAnswer::No) << "Enter deletes nothing";
     EXPECT_EQ(storedRows(gone[0]).size(), 11);
 
     boxes.shown.clear();
@@ -449,21 +510,7 @@ TEST_F(Editing, AListedDrawIsCorrectedInPlace)
     EXPECT_EQ(at<QLineEdit>("txtConcorsoNum")->text(), contest);
 
     // MI's third number becomes one that MI did not draw that day.
-    const QStringList mi = grid->Estrazione()->GetNumeri(5).split(u',');
-    int fresh = 1;
-    while (mi.contains(QString::number(fresh)))
-        ++fresh;
-    type(5, 4, QString::number(fresh));
-    QStringList expected = before;
-    for (QString& row : expected) {
-        if (!row.startsWith(QStringLiteral("MI:")))
-            continue;
-        QStringList parts = row.split(u':');
-        QStringList n = parts[1].split(u',');
-        n[2] = QString::number(fresh);
-        parts[1] = n.join(u',');
-        row = parts.join(u':');
-    }
+    const QStringList expected = typeNumberNotDrawn(date, 5, 4);
     ASSERT_NE(expected, before);
 
     // A refused row undoes the whole save: the archive keeps the draw as it was.
@@ -651,13 +698,6 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
     const int total = storedCount();
     const QString asked30 = QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
     auto* grid = at<ctlGridNum>("ctlGridNum");
-    const auto typed = [grid] {
-        QStringList out;
-        for (int r = 1; r <= 11; ++r)
-            for (int c = 2; c <= 6; ++c)
-                out << grid->GetCellText(r, c);
-        return out;
-    };
 
     const struct {
         const char* what;
@@ -682,18 +722,20 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
         const QStringList stored30 = storedRows(d30);
         const QStringList rows = c.enter();
         at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("30/12/2025"));
-        const QStringList before = typed();
+        const QStringList before = shownDraw();
         at<QLineEdit>("txtConcorsoNum")->setFocus();
         boxes.answer = rt::BoxAnswer::No;
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
         EXPECT_EQ(boxes.lines(), QStringList{asked30});
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.shown[0].byDefault, rt::BoxAnswer::No) << "Enter replaces nothing";
         EXPECT_EQ(storedRows(d30), stored30);
         EXPECT_EQ(storedRows(d29), stored29);
         EXPECT_EQ(storedCount(), total);
         EXPECT_TRUE(grid->EditMode());
         EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
-        EXPECT_EQ(typed(), before);
+        EXPECT_EQ(shownDraw(), before);
         ASSERT_TRUE(window->focusWidget());
         EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("dtEstrazione"));
 
@@ -708,19 +750,11 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
     }
 
     // Its own date, and a date with no draw: no question.
-    const QStringList now30 = storedRows(d30);
-    pickDate(d30);
-    checkRow(at<ctlList>("listDate")->SelectedRow());
-    emit at<isButton>("cmdModEstr")->Click();
-    const QStringList ge = grid->Estrazione()->GetNumeri(4).split(u',');
-    int fresh = 1;
-    while (ge.contains(QString::number(fresh)))
-        ++fresh;
-    type(4, 2, QString::number(fresh)); // GE's first number, one GE did not draw
+    const QStringList corrected30 = correct(d30);
     boxes.shown.clear();
     emit at<isButton>("cmdSave")->Click();
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
-    EXPECT_NE(storedRows(d30), now30);
+    EXPECT_EQ(storedRows(d30), corrected30);
     EXPECT_EQ(storedCount(), total);
 
     emit at<isButton>("cmdNew")->Click();
@@ -762,8 +796,9 @@ TEST_F(Editing, AReplacementLookUpRefusedSaysWhyAndWritesNothing)
 }
 
 // While a cell is typed, Esc gives it back what it held and leaves the window open with the rest
-// of the draw; Down commits it and moves to the wheel below. Esc with no cell typed closes the
-// window.
+// of the draw; Down commits it and moves to the wheel below, Shift+Tab to the number before; the
+// page keys leave the window where it is. Esc with no cell typed closes the window, once the user
+// agrees to drop the draw typed.
 TEST_F(Editing, TheKeysOfADrawCellBeingTypedAreTheCells)
 {
     ASSERT_TRUE(open());
@@ -786,19 +821,223 @@ TEST_F(Editing, TheKeysOfADrawCellBeingTypedAreTheCells)
 
     auto* scroll = window->findChild<DesignArea*>();
     ASSERT_TRUE(scroll);
-    const int scrolled = scroll->verticalScrollBar()->value();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the window is taller than the screen";
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
     QTest::keyClick(view, Qt::Key_7); // on BA's second number
     ASSERT_TRUE(view->isEditing());
+    for (const Qt::Key page : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        QTest::keyClick(grid->editor(), page);
+        EXPECT_EQ(bar->value(), scrolled) << page;
+        EXPECT_TRUE(view->isEditing()) << page;
+    }
     QTest::keyClick(grid->editor(), Qt::Key_Down);
     EXPECT_FALSE(view->isEditing());
     EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("7"));
     EXPECT_EQ(view->currentIndex().row() + 1, 2) << "CA";
     EXPECT_EQ(view->currentIndex().column() + 1, 3);
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled) << "the window did not scroll";
+    EXPECT_EQ(bar->value(), scrolled) << "the window did not scroll";
 
+    // Shift+Tab commits the cell and types the number before it.
+    view->setCellSelected(1, 2);
+    QTest::keyClick(view, Qt::Key_1); // BA's first number
+    QTest::keyClick(grid->editor(), Qt::Key_Tab);
+    QTest::keyClick(grid->editor(), Qt::Key_5);
+    QTest::keyClick(grid->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(view->isEditing());
+    EXPECT_EQ(view->editCol(), 2);
+    QTest::keyClick(grid->editor(), Qt::Key_9);
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("9"));
+    EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("5"));
+
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
     QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
     EXPECT_TRUE(windowtest::waitFor([this] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return window.isNull() || !window->isVisible();
     })) << "Esc with no cell typed closes the window";
+}
+
+// A save the database refuses (another program holds the archive, from before the click or from
+// while the question to replace a stored draw is up): one box says the draw was not stored and
+// why; nothing is written and the draw stays typed, in edit mode, so that the same save stores it
+// once the archive is free, asking again where it asks.
+TEST_F(Editing, ASaveTheDatabaseRefusesSaysWhyInOneBoxAndKeepsTheDraw)
+{
+    listDecember();
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    const int total = storedCount();
+    const QString refused = QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è "
+                                           "stata salvata.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
+    const QString asked30 =
+        QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    const struct {
+        const char* what;
+        QDate date;
+        std::function<QStringList()> enter; // the rows the draw is to be stored as
+        QStringList asked;                  // the questions before the write
+    } cases[] = {
+        {"29/12/2025 corrected under its own date", d29, [&] { return correct(d29); }, {}},
+        {"a new draw on 30/12/2025, the archive taken while the question is up", d30,
+         [&] {
+             emit at<isButton>("cmdNew")->Click();
+             at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("30/12/2025"));
+             at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("205"));
+             return typeDraw(3, QStringLiteral("205"));
+         },
+         {asked30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = storedRows(c.date);
+        const QStringList rows = c.enter();
+        const QStringList typed = shownDraw();
+        std::optional<testsupport::DbLock> held;
+        const auto hold = [&] {
+            if (!held)
+                held.emplace(archive->path(), testsupport::DbLock::Kind::Write);
+        };
+        if (c.asked.isEmpty())
+            hold();
+        boxes.whileUp = [&](const rt::BoxRequest& r) {
+            if (r.kind == rt::BoxKind::Question)
+                hold();
+        };
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        boxes.whileUp = nullptr;
+        ASSERT_TRUE(held && held->held());
+        EXPECT_EQ(boxes.lines(), c.asked + QStringList{refused});
+        EXPECT_EQ(storedRows(c.date), before);
+        EXPECT_EQ(storedCount(), total);
+        EXPECT_TRUE(errLog().contains(QStringLiteral("fMaster.cmdSave_Click()")));
+        EXPECT_TRUE(grid->EditMode());
+        EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+        EXPECT_EQ(shownDraw(), typed);
+        // Still a draw being typed: the window keeps it.
+        boxes.answer = rt::BoxAnswer::No;
+        boxes.shown.clear();
+        window->close();
+        EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+        ASSERT_TRUE(window && window->isVisible());
+
+        held.reset();
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), c.asked);
+        EXPECT_EQ(storedRows(c.date), rows);
+        EXPECT_EQ(storedCount(), total);
+        EXPECT_FALSE(grid->EditMode());
+    }
+}
+
+// A draw being typed, once changed since "Nuova", "Modifica" or its pick, is dropped (another draw
+// picked, the window closed by Esc, by its close box or by the program's end) only after the user
+// says so, the question giving No to Enter. No leaves the draw as typed, the list on its row;
+// Sì drops it. Unchanged, nothing is asked.
+TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
+{
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    listDecember();
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    ctlList* list = at<ctlList>("listDate");
+
+    // "Nuova", BA 4, Tab, 5 being typed, a click on another draw (which takes the keyboard from
+    // the cell, as it does in the window the user works in).
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
+    pickDate(d29);
+    emit at<isButton>("cmdNew")->Click();
+    ui::GridView* view = grid->grid();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->grid()->index(0, 1)).center());
+    QTest::keyClick(grid->editor(), Qt::Key_4);
+    QTest::keyClick(grid->editor(), Qt::Key_Tab);
+    QTest::keyClick(grid->editor(), Qt::Key_5);
+    const int onRow = list->SelectedRow();
+    ASSERT_GT(onRow, 0);
+    boxes.answer = rt::BoxAnswer::No;
+    boxes.shown.clear();
+    clickDate(d30);
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].byDefault, rt::BoxAnswer::No);
+    EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("4"));
+    EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("5"));
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(rt::today()));
+    EXPECT_EQ(at<QLineEdit>("txtConcorsoNum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(list->SelectedRow(), onRow) << "the list back on its row";
+    EXPECT_EQ(list->grid()->currentIndex().row() + 1, onRow);
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    clickDate(d30);
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(d30));
+    EXPECT_EQ(grid->GetCellText(1, 2), grid->Estrazione()->GetNumeri(1).split(u',').value(0));
+    EXPECT_TRUE(grid->EditMode()) << "the picked draw is still editable";
+    // Nothing changed since the pick: no question.
+    boxes.shown.clear();
+    pickDate(d29);
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // 29/12/2025 corrected, then closed.
+    const QStringList stored29 = storedRows(d29);
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } closes[] = {
+        {"Esc", [&] { QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape); }},
+        {"the close box", [&] { window->close(); }},
+        {"the program's end",
+         [&] {
+             // As the main window ends the program: it asks every window first, then closes them.
+             if (!mFunctions::FormsMayClose())
+                 return;
+             const QScopeGuard goOn([] { gClosing = false; });
+             gClosing = true;
+             window->close();
+         }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        if (!window)
+            listDecember();
+        correct(d29);
+        const QStringList corrected = shownDraw();
+        boxes.answer = rt::BoxAnswer::No;
+        boxes.shown.clear();
+        c.close();
+        EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(shownDraw(), corrected);
+        EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        c.close();
+        EXPECT_EQ(boxes.lines(), QStringList{kDropAsked}) << "asked once";
+        EXPECT_TRUE(windowtest::waitFor([this] {
+            windowtest::flushDeletes();
+            return window.isNull();
+        }));
+        EXPECT_EQ(storedRows(d29), stored29);
+    }
+
+    // Nothing changed since "Modifica": Esc closes at once.
+    listDecember();
+    pickDate(d29);
+    checkRow(at<ctlList>("listDate")->SelectedRow());
+    emit at<isButton>("cmdModEstr")->Click();
+    boxes.shown.clear();
+    QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(windowtest::waitFor([this] {
+        windowtest::flushDeletes();
+        return window.isNull();
+    }));
 }

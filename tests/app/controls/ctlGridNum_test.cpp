@@ -495,16 +495,20 @@ TEST_F(Editing, ClearingTheGridEndsAnOpenEditWithoutCommit)
 namespace {
 struct TabCase {
     int row, col, nextRow, nextCol;
+    Qt::Key key = Qt::Key_Tab;
+    Qt::KeyboardModifiers modifiers = {};
 };
 class TabOrder : public Editing, public ::testing::WithParamInterface<TabCase> {};
 } // namespace
 
+// Tab commits the cell and types the next number, Shift+Tab (as the desktop sends it, or as Tab
+// with Shift) the one before; both go round the draw.
 TEST_P(TabOrder, TabCommitsAndMovesToTheNextCell)
 {
     const TabCase& t = GetParam();
     edit(t.row, t.col);
     g.editor()->setText(QStringLiteral("42"));
-    QTest::keyClick(g.editor(), Qt::Key_Tab);
+    QTest::keyClick(g.editor(), t.key, t.modifiers);
     EXPECT_EQ(g.GetCellText(t.row, t.col), QStringLiteral("42"));
     ASSERT_TRUE(g.grid()->isEditing());
     EXPECT_EQ(g.grid()->editRow(), t.nextRow);
@@ -515,7 +519,10 @@ TEST_P(TabOrder, TabCommitsAndMovesToTheNextCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, TabOrder,
-                         ::testing::Values(TabCase{4, 3, 4, 4}, TabCase{2, 6, 3, 2}, TabCase{11, 6, 1, 2}));
+                         ::testing::Values(TabCase{4, 3, 4, 4}, TabCase{2, 6, 3, 2}, TabCase{11, 6, 1, 2},
+                                           TabCase{4, 4, 4, 3, Qt::Key_Backtab, Qt::ShiftModifier},
+                                           TabCase{3, 2, 2, 6, Qt::Key_Backtab, Qt::ShiftModifier},
+                                           TabCase{1, 2, 11, 6, Qt::Key_Tab, Qt::ShiftModifier}));
 
 TEST_F(GridNum, MouseNotificationCanStopTheDefault)
 {
@@ -531,8 +538,8 @@ TEST_F(GridNum, MouseNotificationCanStopTheDefault)
 }
 
 namespace {
-// A window that sees its controls' keys first and takes Enter (its search) and Esc (its close)
-// for itself, as the search windows do.
+// A window that sees its controls' keys first and takes Enter (its search), Esc (its close) and
+// the page keys (its scrolling) for itself, as the search windows do.
 struct KeyTaker : QObject {
     int taken = 0;
     bool eventFilter(QObject*, QEvent* e) override
@@ -540,7 +547,8 @@ struct KeyTaker : QObject {
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Escape)
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape && key != Qt::Key_PageUp &&
+            key != Qt::Key_PageDown)
             return false;
         ++taken;
         return true;
@@ -549,9 +557,10 @@ struct KeyTaker : QObject {
 } // namespace
 
 // The keys pressed while a cell is typed are the cell's, also under a host that sees its controls'
-// keys first (and after a box that made the host's filter the newer one): Enter commits it, Esc
-// gives it back what it held, Up and Down commit it and move to the same number of the wheel above
-// or below. Outside an edit the host has Enter and Esc.
+// keys first (and after a box that made the host's filter the newer one): Enter (the keypad's too)
+// commits it, Esc gives it back what it held, Up and Down commit it and move to the same number of
+// the wheel above or below, the page keys leave it being typed. Outside an edit the host has Enter
+// and Esc.
 TEST_F(GridNum, TheKeysOfACellBeingTypedAreTheCells)
 {
     g.setEditMode(true);
@@ -561,13 +570,15 @@ TEST_F(GridNum, TheKeysOfACellBeingTypedAreTheCells)
     const struct {
         const char* what;
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         QString cell; // what (5, 3) then holds
         int row;      // the cursor's row afterwards, in column 3
     } cases[] = {
-        {"Enter", Qt::Key_Return, QStringLiteral("42"), 5},
-        {"Esc", Qt::Key_Escape, QStringLiteral("31"), 5},
-        {"Down", Qt::Key_Down, QStringLiteral("42"), 6},
-        {"Up", Qt::Key_Up, QStringLiteral("42"), 4},
+        {"Enter", Qt::Key_Return, {}, QStringLiteral("42"), 5},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("42"), 5},
+        {"Esc", Qt::Key_Escape, {}, QStringLiteral("31"), 5},
+        {"Down", Qt::Key_Down, {}, QStringLiteral("42"), 6},
+        {"Up", Qt::Key_Up, {}, QStringLiteral("42"), 4},
     };
     for (const bool boxFirst : {false, true}) {
         for (const auto& c : cases) {
@@ -586,7 +597,12 @@ TEST_F(GridNum, TheKeysOfACellBeingTypedAreTheCells)
             ASSERT_TRUE(g.grid()->startEdit(5, 3));
             g.editor()->clear();
             QTest::keyClicks(g.editor(), QStringLiteral("42"));
-            QTest::keyClick(g.editor(), c.key);
+            for (const Qt::Key page : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+                QTest::keyClick(g.editor(), page);
+                EXPECT_TRUE(g.grid()->isEditing()) << page;
+                EXPECT_EQ(g.editor()->text(), QStringLiteral("42")) << page;
+            }
+            QTest::keyClick(g.editor(), c.key, c.modifiers);
             EXPECT_FALSE(g.grid()->isEditing());
             EXPECT_FALSE(g.editor()->isVisible());
             EXPECT_EQ(g.GetCellText(5, 3), c.cell);

@@ -32,6 +32,19 @@ public:
     }
 };
 
+// A window holding typed work, which it keeps or lets go as scripted.
+class fProvaDati : public QWidget {
+    Q_OBJECT
+public:
+    bool keep = true;
+    int asked = 0;
+    Q_INVOKABLE bool mayClose()
+    {
+        ++asked;
+        return !keep;
+    }
+};
+
 namespace {
 
 QString stored(const char* group, const char* item)
@@ -371,6 +384,40 @@ TEST_F(MainWindow, ExitRunsTheClosingSequence)
     EXPECT_TRUE(main.isNull());
     EXPECT_TRUE(mFunctions::loadedForms().isEmpty());
     EXPECT_EQ(boxes.count(), 1u); // the question only
+}
+
+// A window that keeps the work typed in it stops the program's end before anything else happens:
+// no run stopped, every window and the connector as they were. Once it lets go, the program ends.
+TEST_F(MainWindow, AWindowKeepingTypedWorkStopsTheExit)
+{
+    QPointer<fProvaDati> typing;
+    setMaker(QStringLiteral("fMaster"), [&]() -> QWidget* {
+        typing = new fProvaDati;
+        return typing;
+    });
+    rt::RunGuard work;
+    rt::RunGuard::Run run = work.start();
+    boxes.answer = rt::BoxAnswer::Yes;
+    loadMain();
+    main->showFromStartup();
+    main->cmdStorico_Click();
+    ASSERT_TRUE(typing);
+    main->cmdExit_Click();
+    EXPECT_EQ(typing->asked, 1);
+    EXPECT_TRUE(run.mayGoOn());
+    EXPECT_FALSE(gClosing);
+    EXPECT_TRUE(gConnection);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(typing->isVisible());
+    EXPECT_EQ(part<Caption>(main, "capStatBar")->caption(), QString());
+
+    typing->keep = false;
+    run.finish();
+    main->cmdExit_Click();
+    flushDeletes();
+    EXPECT_TRUE(typing.isNull());
+    EXPECT_TRUE(gClosing);
+    EXPECT_FALSE(gConnection);
 }
 
 TEST_F(MainWindow, ClosingFromTheSystemSkipsTheQuestion)

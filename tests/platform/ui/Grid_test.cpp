@@ -411,3 +411,31 @@ TEST(GridView, SelectionApiAndProgrammaticSilence)
     EXPECT_EQ(spy.count(), 0);
     EXPECT_THROW(v.setSelectedRow(9), RtError);
 }
+
+// With no cursor, End in a grid of cells goes to the last shown cell of the first row, Ctrl+End to
+// that of the last shown row, as they do from a cursor.
+TEST(GridView, EndWithNoCursorInACellGridReachesTheLastShownCell)
+{
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int row, col;
+    } cases[] = {{"End", {}, 1, 3}, {"Ctrl+End", Qt::ControlModifier, 3, 3}};
+    for (const auto& c : cases) {
+        GridView v;
+        addColumns(*v.grid(), 4);
+        for (int r = 0; r < 4; ++r)
+            v.grid()->addRow();
+        v.setRowMode(false);
+        v.setColumnHidden(3, true);
+        v.setRowHidden(3, true);
+        v.resize(300, 200);
+        v.show();
+        v.setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(v.currentIndex().isValid()) << c.what;
+        QTest::keyClick(&v, Qt::Key_End, c.modifiers);
+        EXPECT_EQ(v.currentIndex().row() + 1, c.row) << c.what;
+        EXPECT_EQ(v.currentIndex().column() + 1, c.col) << c.what;
+    }
+}

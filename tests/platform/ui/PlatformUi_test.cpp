@@ -68,6 +68,20 @@ TEST(MessageService, EscAndTheCloseBoxAnswerNo)
     EXPECT_EQ(ask(), rt::BoxAnswer::No);
 }
 
+// Enter gives the question's default answer: Yes unless the question says No.
+TEST(MessageService, EnterGivesTheQuestionsDefault)
+{
+    for (const rt::BoxAnswer byDefault : {rt::BoxAnswer::Yes, rt::BoxAnswer::No}) {
+        whenBoxIsUp([](QMessageBox* box) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        });
+        rt::BoxRequest question{rt::BoxKind::Question, QStringLiteral("T"), QStringLiteral("Sostituirla?")};
+        question.byDefault = byDefault;
+        EXPECT_EQ(rt::showBox(question), byDefault);
+    }
+}
+
 TEST(MessageService, BoxesCarryTitleTextAndIcon)
 {
     QString title, text;
