@@ -5,6 +5,7 @@
 #include "components/cLotto.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/ctlList.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
@@ -73,7 +74,7 @@ using FormLook::WaitCursor;
 
 QPlainTextEdit* outputBox(QWidget* host, const char* name)
 {
-    auto* box = new QPlainTextEdit(host);
+    auto* box = new TextPane(host);
     box->setObjectName(QString::fromLatin1(name));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -7,6 +7,7 @@
 #include "components/cStatistiche.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/ctlList.h"
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
@@ -215,7 +216,7 @@ void fSistemi::buildControls()
     m_cmdConvertiNumeriSis =
         button(e, "cmdConvertiNumeriSis", QStringLiteral("Sostituisci numeri"), twipRect(6120, 4470, 1560, 540));
 
-    m_txtStatistiche = new QPlainTextEdit(e);
+    m_txtStatistiche = new TextPane(e);
     m_txtStatistiche->setObjectName(QStringLiteral("txtStatistiche"));
     m_txtStatistiche->setReadOnly(true);
     m_txtStatistiche->setGeometry(twipRect(120, 6240, 7560, 2400));
@@ -223,7 +224,7 @@ void fSistemi::buildControls()
     // Combinations pane.
     m_capNCombiFound = caption(m_picRight, "capNCombiFound", QString(), {}, 12);
     m_capNCombiFound->setGeometry(twipRect(120, 120, 4500, 375));
-    m_txtCombiRes = new QPlainTextEdit(m_picRight);
+    m_txtCombiRes = new TextPane(m_picRight);
     m_txtCombiRes->setObjectName(QStringLiteral("txtCombiRes"));
     m_txtCombiRes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtCombiRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,6 +4,7 @@
 #include "components/cLotto.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
 #include "core/mMain.h"
@@ -189,7 +190,7 @@ void frmAmbiTerni::buildControls()
     m_picHeaderRes->setGeometry(twipRect(0, 0, 6600, 435));
     caption(m_picHeaderRes, "Caption5", QStringLiteral("Risultati delle ricerche statistiche"))
         ->setGeometry(twipRect(60, 60, 3600, 315));
-    m_txtResStat = new QPlainTextEdit(m_picRes);
+    m_txtResStat = new TextPane(m_picRes);
     m_txtResStat->setObjectName(QStringLiteral("txtResStat"));
     m_txtResStat->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtResStat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,6 +4,7 @@
 #include "frmRicercaDettaglio.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlList.h"
 #include "controls/ctlNumSel.h"
@@ -199,7 +200,7 @@ void fMaster::buildControls()
     m_ctlRicerchePersonale->setObjectName(QStringLiteral("ctlRicerchePersonale"));
     m_ctlRicerchePersonale->setGeometry(twipRect(0, 11790, 14100, 2700));
 
-    m_txtStatistiche = new QPlainTextEdit(m_picInfo);
+    m_txtStatistiche = new TextPane(m_picInfo);
     m_txtStatistiche->setObjectName(QStringLiteral("txtStatistiche"));
     m_txtStatistiche->setReadOnly(true);
     m_txtStatistiche->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -966,7 +967,8 @@ bool fMaster::mayStoreUnder(const cEstrazione& draw, const QDate& date)
 
 void fMaster::cmdDelete_Click()
 {
-    if (m_guard.isRunning())
+    // The delete ends with the first listed draw shown, in browse mode.
+    if (m_guard.isRunning() || !mayDropTypedDraw())
         return;
     mFunctions::TrapVoid(QStringLiteral("frmRicerca.cmdDelete_Click()"), [&] {
         const int checked = m_listDate->CheckedCount();

@@ -5,6 +5,7 @@
 #include "core/mFSO.h"
 
 #include "controls/Caption.h"
+#include "controls/TextPane.h"
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
 
@@ -102,7 +103,7 @@ fConsense::fConsense(QWidget* parent)
     }
 
     const int strip = 48;
-    m_txtAvviso = new QPlainTextEdit(this);
+    m_txtAvviso = new TextPane(this);
     m_txtAvviso->setObjectName(QStringLiteral("txtAvviso"));
     m_txtAvviso->setGeometry(margin, 36, width() - 2 * margin, height() - 36 - strip - margin);
     m_txtAvviso->setReadOnly(true);

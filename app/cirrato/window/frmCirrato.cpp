@@ -4,6 +4,7 @@
 #include "components/cLotto.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/ctlList.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
@@ -192,10 +193,10 @@ void frmCirrato::buildControls()
     m_capTrainingSet = caption(m_textPanel, "CapTrainingSet",
                                QStringLiteral("Dati di addestramento della rete neurale"), twipRect(60, 60, 8400, 330));
     caption(m_textPanel, "capInfoNNT", QStringLiteral("INFO Rete Neurale e risultati"), twipRect(8580, 60, 8400, 330));
-    m_txtTrainingset = new QPlainTextEdit(m_textPanel);
+    m_txtTrainingset = new TextPane(m_textPanel);
     m_txtTrainingset->setObjectName(QStringLiteral("txtTrainingset"));
     m_txtTrainingset->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtInfoNNT = new QPlainTextEdit(m_textPanel);
+    m_txtInfoNNT = new TextPane(m_textPanel);
     m_txtInfoNNT->setObjectName(QStringLiteral("txtInfoNNT"));
     m_txtInfoNNT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

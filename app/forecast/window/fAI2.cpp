@@ -1,6 +1,7 @@
 #include "fAI2.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/ctlPlot.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
@@ -95,7 +96,7 @@ void fAI2::buildControls()
     m_picRes = new QWidget(m_Splitter1);
     m_picRes->setObjectName(QStringLiteral("picRes"));
 
-    m_txtRes = new QPlainTextEdit(m_picRes);
+    m_txtRes = new TextPane(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
     m_txtRes->setReadOnly(true);
     m_txtRes->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,5 +1,6 @@
 #include "fAboutMarkov.h"
 #include "controls/Caption.h"
+#include "controls/TextPane.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
 #include "core/mFSO.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QStyle>
 
 using FormLook::twipRect;
@@ -28,7 +28,7 @@ fAboutMarkov::fAboutMarkov(QWidget* parent)
 
     FormLook::caption(this, "lblTitle", QStringLiteral("Markov Chain Matrix"), twipRect(2520, 120, 5900, 420), 0xE0E0E0,
                       12, 0x000000);
-    auto* credits = new QPlainTextEdit(this);
+    auto* credits = new TextPane(this);
     credits->setObjectName(QStringLiteral("txtCredits"));
     credits->setReadOnly(true);
     credits->setPlainText(SysParam.productTitle + u' ' + SysParam.versionText);

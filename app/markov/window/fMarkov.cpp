@@ -2,6 +2,7 @@
 #include "fAboutMarkov.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
+#include "controls/TextPane.h"
 #include "controls/isButton.h"
 #include "core/SysParam.h"
 #include "core/mDB.h"
@@ -99,7 +100,7 @@ void fMarkov::buildControls()
     m_picForecast = pane(m_Splitter2, "picForecast");
     FormLook::setBackground(m_picForecast, ui::toQColor(FormLook::kDarkColour));
     m_picRes = pane(m_Splitter2, "picRes");
-    m_txtRes = new QPlainTextEdit(m_picRes);
+    m_txtRes = new TextPane(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
     m_txtRes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

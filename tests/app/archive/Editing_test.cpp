@@ -939,8 +939,8 @@ TEST_F(Editing, ASaveTheDatabaseRefusesSaysWhyInOneBoxAndKeepsTheDraw)
 }
 
 // A draw being typed, once changed since "Nuova", "Modifica" or its pick, is dropped (another draw
-// picked, the window closed by Esc, by its close box or by the program's end) only after the user
-// says so, the question giving No to Enter. No leaves the draw as typed, the list on its row;
+// picked, draws deleted, the window closed by Esc, by its close box or by the program's end) only
+// after the user says so, the question giving No to Enter. No leaves the draw as typed, the list on its row;
 // Sì drops it. Unchanged, nothing is asked.
 TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
 {
@@ -954,6 +954,7 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
     window->activateWindow();
     ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
     pickDate(d29);
+    checkRow(list->SelectedRow());
     emit at<isButton>("cmdNew")->Click();
     ui::GridView* view = grid->grid();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->grid()->index(0, 1)).center());
@@ -974,6 +975,13 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(at<QLineEdit>("txtConcorsoNum")->text(), QStringLiteral("0"));
     EXPECT_EQ(list->SelectedRow(), onRow) << "the list back on its row";
     EXPECT_EQ(list->grid()->currentIndex().row() + 1, onRow);
+    // A delete, which shows the first listed draw afterwards, asks first too.
+    const int total = storedCount();
+    boxes.shown.clear();
+    emit at<isButton>("cmdDelete")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    EXPECT_EQ(storedCount(), total);
+    EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("5"));
     boxes.answer = rt::BoxAnswer::Yes;
     boxes.shown.clear();
     clickDate(d30);

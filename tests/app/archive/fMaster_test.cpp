@@ -1,6 +1,7 @@
 // The archive search window: opening, filters and their checks, the search and the draw list.
 #include "ArchiveTestSupport.h"
 #include "HookScopes.h"
+#include "PasteIntoPanes.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlNumSel.h"
 #include "ui/GridView.h"
@@ -97,6 +98,18 @@ TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
     EXPECT_EQ(at<Caption>("capDate")->caption(), QStringLiteral("Estrazioni"));
     EXPECT_EQ(at<Caption>("lblNumSel")->caption(), QStringLiteral("Numeri Selezionati: 0"));
     EXPECT_EQ(wheels->item(0)->data(Qt::UserRole).toString(), QStringLiteral("BA"));
+}
+
+// Nothing on the clipboard, pasted into the report pane after a search that wrote it.
+TEST_F(ArchiveSearch, AnEmptyClipboardPastesNothing)
+{
+    ASSERT_TRUE(open());
+    click(at<QCheckBox>("chkFilter"));
+    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("7"));
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+    search();
+    ASSERT_FALSE(at<QPlainTextEdit>("txtStatistiche")->toPlainText().isEmpty());
+    pastetest::expectPanesIgnoreAnEmptyClipboard(window);
 }
 
 TEST_F(ArchiveSearch, TheFilterCheckGivesItsMessagesAndFocus)

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 #include "HookScopes.h"
+#include "PasteIntoPanes.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "mainwindow/fConsense.h"
@@ -254,6 +255,14 @@ TEST_F(Notice, EachWayOfClosing)
         EXPECT_FALSE(n.isVisible());
         EXPECT_EQ(n.bAccepted, way == Way::Accept) << int(way);
     }
+}
+
+// Nothing on the clipboard, pasted into the notice's text pane.
+TEST_F(Notice, AnEmptyClipboardPastesNothing)
+{
+    fConsense n;
+    n.show();
+    pastetest::expectPanesIgnoreAnEmptyClipboard(&n);
 }
 
 // ---- About ----

@@ -4,6 +4,7 @@
 #include "ArchiveText.h"
 #include "DrawDelete.h"
 #include "HookScopes.h"
+#include "PasteIntoPanes.h"
 #include "WindowTestSupport.h"
 #include "cirrato/window/fCirratoDetail.h"
 #include "cirrato/window/frmCirrato.h"
@@ -1026,4 +1027,11 @@ TEST_F(CirratoWindow, TheWholeArchiveRefusedSaysWhyAndKeepsThePeriod)
     ASSERT_TRUE(open());
     windowtest::expectWholeArchiveHeldKeepsTheDates(boxes, archive->path(), window, 0,
                                                     [&] { window->cmbElapsedTime_Click(); });
+}
+
+// Nothing on the clipboard, pasted into the window's text panes.
+TEST_F(CirratoWindow, AnEmptyClipboardPastesNothing)
+{
+    ASSERT_TRUE(open());
+    pastetest::expectPanesIgnoreAnEmptyClipboard(window);
 }

@@ -2,6 +2,7 @@
 // and its report, the run controls, the automatic mode and the statistics output.
 #include "fAI2TestSupport.h"
 #include "DrawDelete.h"
+#include "PasteIntoPanes.h"
 #include "controls/ctlPlot.h"
 
 #include <QDialog>
@@ -1064,4 +1065,11 @@ TEST_F(AIWindow, AClickWithoutOneStateSaysWhyAndLeavesTheSettingsAsTheyWere)
                     }});
     windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(), held, shown);
     windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(), switching.amidChanges, shown);
+}
+
+// Nothing on the clipboard, pasted into the window's text pane.
+TEST_F(AIWindow, AnEmptyClipboardPastesNothing)
+{
+    ASSERT_TRUE(open());
+    pastetest::expectPanesIgnoreAnEmptyClipboard(window);
 }

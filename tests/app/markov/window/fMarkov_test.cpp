@@ -1,7 +1,9 @@
 // The Markov chain window: opening, the series of the archive, the matrix and successor grids,
 // the number search, sorting, an empty period and one run at a time.
 #include "fMarkovTestSupport.h"
+#include "PasteIntoPanes.h"
 #include "TestSupport.h"
+#include "markov/window/fAboutMarkov.h"
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"
 
@@ -460,4 +462,17 @@ TEST_F(MarkovWindow, TheLastDrawSwitchWithoutOneStateSaysWhyAndStaysAsItWas)
         windowtest::lastDrawSwitchClicks(last, at<QLineEdit>("dtpA"), [&] { window->setDtStartDtEnd(); });
     windowtest::expectHeldClicksSayWhyAndChangeNothing(boxes, archive->path(), switching.held, shown);
     windowtest::expectClicksAmidChangesSayWhyAndChangeNothing(boxes, archive->path(), switching.amidChanges, shown);
+}
+
+// Nothing on the clipboard, pasted into the text panes of the window and of its About box.
+TEST_F(MarkovWindow, AnEmptyClipboardPastesNothing)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    fAboutMarkov about;
+    about.show();
+    for (QWidget* w : {static_cast<QWidget*>(window.data()), static_cast<QWidget*>(&about)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        pastetest::expectPanesIgnoreAnEmptyClipboard(w);
+    }
 }
