@@ -544,11 +544,16 @@ protected:
         this->boxes.answer = rt::BoxAnswer::Yes;
         if (window)
             window->close();
-        waitFor([this] {
+        windowGone();
+        WholeArchiveTest::TearDown();
+    }
+    // Whether the window closed and is gone (waits a while for it).
+    bool windowGone()
+    {
+        return waitFor([this] {
             flushDeletes();
             return window.isNull();
         });
-        WholeArchiveTest::TearDown();
     }
     // Opens the window as its launcher does.
     W* openForm(const QString& formName, const QString& tag)

@@ -15,7 +15,7 @@ TEST_F(AnalysisPanes, AnEmptyClipboardPastesNothing)
         pastetest::expectPanesIgnoreAnEmptyClipboard(openForm(QString::fromLatin1(w[0]), QString::fromLatin1(w[1])));
         if (window)
             window->close();
-        windowtest::flushDeletes();
+        EXPECT_TRUE(windowGone());
     }
 }
 

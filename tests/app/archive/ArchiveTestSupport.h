@@ -71,6 +71,21 @@ protected:
         emit at<isButton>("cmdCercaNumeri")->Click();
         ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
     }
+    // An advanced search, from reset filters, for `numbers` as typed, combination size `k`, on
+    // `wheels` (every wheel when empty), from `from` to `to`.
+    void searchFor(const QString& numbers, int k, const std::set<QString>& wheels, const QString& from,
+                   const QString& to)
+    {
+        emit at<isButton>("cmdReimposta")->Click();
+        windowtest::click(at<QCheckBox>("chkFilter"));
+        QTest::keyClicks(at<QLineEdit>("txtNumeri"), numbers);
+        windowtest::click(at<QRadioButton>(QStringLiteral("opt_Combination%1").arg(k - 1).toLatin1().constData()));
+        if (!wheels.empty())
+            selectWheels(wheels);
+        at<QLineEdit>("dtpDa")->setText(from);
+        at<QLineEdit>("dtpA")->setText(to);
+        search();
+    }
     std::vector<QDate> listedDates()
     {
         ctlList* list = at<ctlList>("listDate");

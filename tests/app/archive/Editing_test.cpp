@@ -856,10 +856,7 @@ TEST_F(Editing, TheKeysOfADrawCellBeingTypedAreTheCells)
     boxes.shown.clear();
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
-    EXPECT_TRUE(windowtest::waitFor([this] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull() || !window->isVisible();
-    })) << "Esc with no cell typed closes the window";
+    EXPECT_TRUE(windowGone()) << "Esc with no cell typed closes the window";
 }
 
 // A save the database refuses (another program holds the archive, from before the click or from
@@ -1029,10 +1026,7 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
         boxes.shown.clear();
         c.close();
         EXPECT_EQ(boxes.lines(), QStringList{kDropAsked}) << "asked once";
-        EXPECT_TRUE(windowtest::waitFor([this] {
-            windowtest::flushDeletes();
-            return window.isNull();
-        }));
+        EXPECT_TRUE(windowGone());
         EXPECT_EQ(storedRows(d29), stored29);
     }
 
@@ -1044,8 +1038,5 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
     boxes.shown.clear();
     QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
     EXPECT_EQ(boxes.count(), 0u);
-    EXPECT_TRUE(windowtest::waitFor([this] {
-        windowtest::flushDeletes();
-        return window.isNull();
-    }));
+    EXPECT_TRUE(windowGone());
 }

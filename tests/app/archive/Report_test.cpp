@@ -38,19 +38,6 @@ struct TempHere {
 
 class Report : public ArchiveWindowTest {
 protected:
-    void searchFor(const QString& numbers, int k, const std::set<QString>& wheels, const QString& from,
-                   const QString& to)
-    {
-        emit at<isButton>("cmdReimposta")->Click();
-        windowtest::click(at<QCheckBox>("chkFilter"));
-        QTest::keyClicks(at<QLineEdit>("txtNumeri"), numbers);
-        windowtest::click(at<QRadioButton>(QStringLiteral("opt_Combination%1").arg(k - 1).toLatin1().constData()));
-        if (!wheels.empty())
-            selectWheels(wheels);
-        at<QLineEdit>("dtpDa")->setText(from);
-        at<QLineEdit>("dtpA")->setText(to);
-        search();
-    }
     QString pane()
     {
         // The pane shows what the report wrote.

@@ -104,10 +104,7 @@ TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
 TEST_F(ArchiveSearch, AnEmptyClipboardPastesNothing)
 {
     ASSERT_TRUE(open());
-    click(at<QCheckBox>("chkFilter"));
-    QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("7"));
-    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
-    search();
+    searchFor(QStringLiteral("7"), 1, {}, QStringLiteral("01/12/2025"), QStringLiteral("30/12/2025"));
     ASSERT_FALSE(at<QPlainTextEdit>("txtStatistiche")->toPlainText().isEmpty());
     pastetest::expectPanesIgnoreAnEmptyClipboard(window);
 }
