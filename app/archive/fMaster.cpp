@@ -414,9 +414,15 @@ void fMaster::resetFilters()
     m_chkFilter->setChecked(false);
     m_txtNumeri->clear();
     setEditMode();
+    holdDraw();
 }
 
-void fMaster::cmdReimposta_Click() { resetFilters(); }
+void fMaster::cmdReimposta_Click()
+{
+    // The reset empties the draw being typed.
+    if (mayDropTypedDraw())
+        resetFilters();
+}
 
 void fMaster::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
 
@@ -829,29 +835,42 @@ void fMaster::cmdNew_Click()
 
 void fMaster::cmdModEstr_Click()
 {
+    // Clicked again while editing, the draw being typed keeps what it is compared with.
+    const bool typing = m_edit;
     m_edit = true;
     setEditMode();
-    holdDraw();
+    if (!typing)
+        holdDraw();
 }
 
 QStringList fMaster::typedDraw() const
 {
+    // By value: a number as a number and the date as a date, however they are written; a text
+    // that is neither as it stands.
+    const auto number = [](const QString& text) {
+        const std::optional<double> v = rt::checkedNumber(text);
+        return v ? QString::number(*v) : text.trimmed();
+    };
     // A cell being typed counts with what its editor holds.
     const ui::GridView* grid = m_ctlGridNum->grid();
     QStringList out;
     for (int r = 1; r <= 11; ++r)
         for (int c = 2; c <= 6; ++c)
-            out << (grid->isEditing() && grid->editRow() == r && grid->editCol() == c ? m_ctlGridNum->editor()->text()
-                                                                                       : m_ctlGridNum->GetCellText(r, c));
-    out << m_dtEstrazione->text() << m_txtConcorsoNum->text();
+            out << number(grid->isEditing() && grid->editRow() == r && grid->editCol() == c
+                              ? m_ctlGridNum->editor()->text()
+                              : m_ctlGridNum->GetCellText(r, c));
+    const std::optional<QDate> date = rt::readDate(m_dtEstrazione->text());
+    out << (date ? date->toString(Qt::ISODate) : m_dtEstrazione->text().trimmed()) << number(m_txtConcorsoNum->text());
     return out;
 }
+
+bool fMaster::typedDrawChanged() const { return m_edit && typedDraw() != m_heldDraw; }
 
 void fMaster::holdDraw() { m_heldDraw = typedDraw(); }
 
 bool fMaster::mayDropTypedDraw()
 {
-    if (!m_edit || typedDraw() == m_heldDraw)
+    if (!typedDrawChanged())
         return true;
     return mFunctions::MsgAsk(QStringLiteral("Le modifiche all'estrazione non sono state salvate: abbandonarle?"),
                               rt::BoxAnswer::No);
@@ -941,9 +960,14 @@ void fMaster::cmdSave_Click()
         mFuncApp::StBarMessage(QString());
         return;
     }
+    draw->setDataEstrazione(storedUnder);
+    saySaveRefused(failure);
+}
+
+void fMaster::saySaveRefused(const WriteFailure& failure)
+{
     // Nothing was written: the draw stays being typed, in edit mode, for the same save to store
     // it once the archive can be written.
-    draw->setDataEstrazione(storedUnder);
     QString label = QStringLiteral("fMaster.cmdSave_Click()");
     mFunctions::LogError(label, RtError(0, QString()), true);
     mFuncApp::StBarMessage(QString());
@@ -957,9 +981,12 @@ bool fMaster::mayStoreUnder(const cEstrazione& draw, const QDate& date)
     if (rt::readDate(draw.DataEstrazione().toText()) == date)
         return true;
     const QString dateText = rt::dateText(date);
-    cEstrazionePtr stored;
-    if (!WindowKit::readOrSayWhy([&] { stored = m_lotto->GetEstrazioneDaData(Variant(dateText)); }))
+    const WriteFailure lookUp(m_lotto->ActiveConnection().get());
+    const cEstrazionePtr stored = m_lotto->GetEstrazioneDaData(Variant(dateText));
+    if (lookUp.refused()) {
+        saySaveRefused(lookUp);
         return false;
+    }
     return !stored || mFunctions::MsgAsk(QStringLiteral("L'archivio contiene già l'estrazione del ") + dateText +
                                              QStringLiteral(": sostituirla con quella inserita?"),
                                          rt::BoxAnswer::No);
@@ -989,10 +1016,16 @@ void fMaster::cmdDelete_Click()
         m_cmdDelete->setenabled(false);
         std::vector<int> rows;
         std::vector<Variant> dates;
+        // Once the delete stands, a draw typed (the user agreed to drop it) or deleted is no
+        // longer what the archive holds.
+        bool shownGoes = typedDrawChanged();
+        const std::optional<QDate> shown = rt::readDate(m_dtEstrazione->text());
         for (int r = n; r >= 1; --r) {
             if (m_listDate->RowChecked(r)) {
+                const QDate date = m_listDate->cell(r, 4).value().toDate();
                 rows.push_back(r);
-                dates.push_back(Variant(m_listDate->cell(r, 4).value().toDate()));
+                dates.push_back(Variant(date));
+                shownGoes = shownGoes || date == shown;
             }
         }
         // The checked draws go together or not at all; a refusal leaves the list as it is, since
@@ -1014,9 +1047,9 @@ void fMaster::cmdDelete_Click()
             m_listDate->setRedraw(true);
         }
         if (!done) {
+            // Nothing was deleted: the window stays as before the click, a draw being typed with it.
             mFunctions::MsgError(
                 failure.explain(QStringLiteral("Errore durante l'eliminazione delle estrazioni: nessuna è stata eliminata!")));
-            m_edit = false;
             setEditMode();
             return;
         }
@@ -1033,7 +1066,12 @@ void fMaster::cmdDelete_Click()
         } else {
             m_listDate->setCellSelected(1, 1);
             // A read the database refused has said why: the search would meet the same obstacle.
+            // The draw shown stays, unless the archive no longer holds it.
             if (!showDrawOfRow(1, 1)) {
+                if (shownGoes) {
+                    showDrawOfRow(0, 1); // no row: no draw
+                    m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
+                }
                 selectShownDraw(1);
                 m_edit = false;
                 setEditMode();

@@ -14,6 +14,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class Splitter;
+class WriteFailure;
 class ctlGridNum;
 class ctlList;
 class ctlRicerchePers;
@@ -98,12 +99,17 @@ private:
     void setEditMode();
     bool vrfEstrazione();
     // Whether `draw` may be stored under `date`: yes when the archive holds no other draw of that
-    // date, else when the user agrees to replace it. No when the look-up was refused (one box).
+    // date, else when the user agrees to replace it. No when the look-up was refused (one box says
+    // the draw was not saved, and why).
     bool mayStoreUnder(const cEstrazione& draw, const QDate& date);
+    // The one box of a save the database refused, which wrote nothing.
+    void saySaveRefused(const WriteFailure& failure);
     // The draw as typed: the 55 numbers in reading order, the date and the contest number.
     QStringList typedDraw() const;
     // Notes the draw as typed now, to tell later whether the user changed it.
     void holdDraw();
+    // Whether the draw being typed changed since "Nuova", "Modifica" or the last pick.
+    bool typedDrawChanged() const;
     // Whether the draw being typed may be dropped: yes when nothing changed since "Nuova",
     // "Modifica" or the last pick, else when the user says so.
     bool mayDropTypedDraw();

@@ -82,8 +82,10 @@ ctlList::ctlList(QWidget* parent) : QWidget(parent), m_grd(new ui::GridView(this
     });
     connect(m_grd, &ui::GridView::dblClick, this, [this] {
         try {
-            if (SelectedCol() != 1 || !m_checkList)
-                emit DblClick(SelectedRow(), SelectedCol());
+            // With no row selected there is nothing to open: the click raises nothing.
+            const int row = SelectedRow();
+            if (row >= 1 && row <= Rows() && (SelectedCol() != 1 || !m_checkList))
+                emit DblClick(row, SelectedCol());
         } catch (...) {
             // A failing handler must not unwind through the event loop.
         }

@@ -84,6 +84,7 @@ public:
 
 signals:
     void ColumnClick(int lCol);
+    // A double click, with the selected row and column; nothing when no row is selected.
     void DblClick(int lRow, int lCol);
     void SelectionChange(int lRow, int lCol);
     void SelectionCheck(bool bChecked, int lRow, int lCol);

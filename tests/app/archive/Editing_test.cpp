@@ -371,6 +371,8 @@ TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
     emit at<isButton>("cmdDelete")->Click();
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("question|Eliminare l'estrazione di ") +
                                          list->cell(1, 4).value().toDate().toString(QStringLiteral("dd/MM/yyyy"))});
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.shown[0].byDefault, rt::BoxAnswer::No) << "Enter deletes nothing";
 }
 
 // Another program holds the archive when the delete starts, or starts reading once the first
@@ -767,32 +769,52 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
     EXPECT_EQ(storedCount(), total + 11);
 }
 
-// The look-up of the date's draw refused (another program holds the archive): one box says why,
-// nothing is written and the draw stays being typed; once the archive is free the save asks.
-TEST_F(Editing, AReplacementLookUpRefusedSaysWhyAndWritesNothing)
+// The look-up of the date's draw refused (another program holds the archive), on a date the
+// archive lacks and on one it holds: one box says the draw was not saved and why, nothing is
+// asked or written and the draw stays being typed; once the archive is free the save stores it,
+// asking where it asks.
+TEST_F(Editing, AReplacementLookUpRefusedSaysTheDrawWasNotSaved)
 {
     ASSERT_TRUE(open());
-    const QStringList stored30 = storedRows(QDate(2025, 12, 30));
     const int total = storedCount();
-    emit at<isButton>("cmdNew")->Click();
-    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("30/12/2025"));
-    typeDraw(11, QStringLiteral("0"));
-    boxes.answer = rt::BoxAnswer::Yes;
-    boxes.shown.clear();
-    {
-        const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-        ASSERT_TRUE(held.held());
+    const struct {
+        QDate date;
+        QStringList asked; // once the archive is free
+    } cases[] = {
+        {QDate(2025, 12, 31), {}},
+        {QDate(2025, 12, 30),
+         {QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rt::dateText(c.date).toStdString());
+        const QStringList before = storedRows(c.date);
+        const int stored = storedCount();
+        emit at<isButton>("cmdNew")->Click();
+        at<QLineEdit>("dtEstrazione")->setText(rt::dateText(c.date));
+        const QStringList rows = typeDraw(11, QStringLiteral("0"));
+        const QStringList typed = shownDraw();
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        {
+            const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held.held());
+            emit at<isButton>("cmdSave")->Click();
+        }
+        EXPECT_EQ(boxes.lines(),
+                  QStringList{QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è "
+                                             "stata salvata.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")});
+        EXPECT_EQ(storedRows(c.date), before);
+        EXPECT_EQ(storedCount(), stored);
+        EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
+        EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+        EXPECT_EQ(shownDraw(), typed);
+        boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
+        EXPECT_EQ(boxes.lines(), c.asked);
+        EXPECT_EQ(storedRows(c.date), rows);
+        EXPECT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
     }
-    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|") + windowtest::refusedReadText()});
-    EXPECT_EQ(storedRows(QDate(2025, 12, 30)), stored30);
-    EXPECT_EQ(storedCount(), total);
-    EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
-    boxes.shown.clear();
-    emit at<isButton>("cmdSave")->Click();
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, rt::BoxKind::Question);
-    EXPECT_NE(storedRows(QDate(2025, 12, 30)), stored30);
+    EXPECT_EQ(storedCount(), total + 11);
 }
 
 // While a cell is typed, Esc gives it back what it held and leaves the window open with the rest
@@ -1039,4 +1061,221 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
     QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_TRUE(windowGone());
+}
+
+// A draw corrected and "Modifica" clicked again: the draw stays, and it is still a change (a pick
+// asks). "Reimposta filtri" asks before it empties a changed draw, No resetting nothing; unchanged
+// since "Modifica" (its date written another way counts as the same date), neither a pick nor the
+// reset asks.
+TEST_F(Editing, ModificaAgainAndAFilterResetKeepAChangedDraw)
+{
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    listDecember();
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    const std::vector<QDate> listed = listedDates();
+    const QStringList stored29 = storedRows(d29);
+    correct(d29);
+    const QStringList corrected = shownDraw();
+    emit at<isButton>("cmdModEstr")->Click();
+    EXPECT_EQ(shownDraw(), corrected);
+    EXPECT_TRUE(grid->EditMode());
+    boxes.answer = rt::BoxAnswer::No;
+    boxes.shown.clear();
+    clickDate(d30);
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    EXPECT_EQ(shownDraw(), corrected);
+
+    boxes.shown.clear();
+    emit at<isButton>("cmdReimposta")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    EXPECT_EQ(shownDraw(), corrected);
+    EXPECT_EQ(listedDates(), listed);
+    EXPECT_EQ(at<QLineEdit>("dtpDa")->text(), QStringLiteral("01/12/2025"));
+    EXPECT_TRUE(grid->EditMode());
+
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    emit at<isButton>("cmdReimposta")->Click();
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked});
+    EXPECT_TRUE(listedDates().empty());
+    EXPECT_EQ(grid->GetCellText(4, 2), QString());
+    // Emptied by a reset the user agreed to, the draw starts afresh.
+    boxes.shown.clear();
+    emit at<isButton>("cmdReimposta")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(storedRows(d29), stored29);
+
+    emit at<isButton>("cmdCancel")->Click();
+    at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+    search();
+    pickDate(d29);
+    checkRow(at<ctlList>("listDate")->SelectedRow());
+    emit at<isButton>("cmdModEstr")->Click();
+    at<QLineEdit>("dtEstrazione")->setText(QStringLiteral("29-12-2025"));
+    boxes.shown.clear();
+    clickDate(d30);
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->text(), rt::dateText(d30));
+    emit at<isButton>("cmdReimposta")->Click();
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(listedDates().empty());
+}
+
+// What counts as a change of a stored draw being typed is compared by value: a number still being
+// typed in its cell, the date alone or the contest number alone changed asks before the close box
+// drops it; the date, the contest number or a number written another way asks nothing.
+TEST_F(Editing, AChangeOfTheDrawTypedIsComparedByValue)
+{
+    const QDate d29(2025, 12, 29);
+    const auto grid = [this] { return at<ctlGridNum>("ctlGridNum"); };
+    const auto field = [this](const char* name) { return at<QLineEdit>(name); };
+    // Opens the first cell of one digit (a cell takes two) or the first cell, and types in it,
+    // leaving it open, what `typed` makes of its number.
+    const auto typeInCell = [&](bool oneDigit, const std::function<QString(const QString&)>& typed) {
+        for (int i = 0; i < 55; ++i) {
+            const int r = 1 + i / 5, c = 2 + i % 5;
+            const QString n = grid()->GetCellText(r, c);
+            if (oneDigit && n.size() != 1)
+                continue;
+            ui::GridView* view = grid()->grid();
+            view->setCellSelected(r, c);
+            ASSERT_TRUE(view->startEdit(r, c));
+            grid()->editor()->clear();
+            QTest::keyClicks(grid()->editor(), typed(n));
+            ASSERT_EQ(grid()->editor()->text(), typed(n));
+            ASSERT_TRUE(view->isEditing());
+            return;
+        }
+        FAIL() << "no number of one digit";
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    } cases[] = {
+        {"the date written 29-12-2025", [&] { field("dtEstrazione")->setText(QStringLiteral("29-12-2025")); }, false},
+        {"the contest number written 0 first",
+         [&] { field("txtConcorsoNum")->setText(u'0' + field("txtConcorsoNum")->text()); }, false},
+        {"a number being typed written 0 first", [&] { typeInCell(true, [](const QString& n) { return u'0' + n; }); },
+         false},
+        {"the date alone changed", [&] { field("dtEstrazione")->setText(QStringLiteral("28/12/2025")); }, true},
+        {"the contest number alone changed",
+         [&] { field("txtConcorsoNum")->setText(QString::number(field("txtConcorsoNum")->text().toInt() + 1)); }, true},
+        {"another number still being typed",
+         [&] { typeInCell(false, [](const QString& n) { return QString::number(n.toInt() % 90 + 1); }); }, true},
+    };
+    const QStringList stored29 = storedRows(d29);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        listDecember();
+        pickDate(d29);
+        checkRow(at<ctlList>("listDate")->SelectedRow());
+        emit at<isButton>("cmdModEstr")->Click();
+        c.change();
+        boxes.answer = rt::BoxAnswer::No;
+        boxes.shown.clear();
+        window->close();
+        EXPECT_EQ(boxes.lines(), c.asks ? QStringList{kDropAsked} : QStringList());
+        if (c.asks) {
+            ASSERT_TRUE(window && window->isVisible());
+            boxes.answer = rt::BoxAnswer::Yes;
+            window->close();
+        }
+        EXPECT_TRUE(windowGone());
+    }
+    EXPECT_EQ(storedRows(d29), stored29);
+}
+
+// A delete while a changed draw is typed, the user agreeing to drop it. Refused by the database,
+// it leaves the window as before the click: edit mode, the draw typed, for the same save to store.
+// Done, with the read of the first draw listed refused after it, the window shows no draw rather
+// than one the archive does not hold: the draw typed, or the draw shown that was deleted.
+TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
+{
+    const QDate d29(2025, 12, 29);
+    listDecember();
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    ctlList* list = at<ctlList>("listDate");
+    const int total = storedCount();
+    const QStringList stored29 = storedRows(d29);
+    const QStringList corrected = correct(d29);
+    const QStringList typed = shownDraw();
+    boxes.answer = rt::BoxAnswer::Yes;
+    boxes.shown.clear();
+    {
+        const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Write);
+        ASSERT_TRUE(held.held());
+        emit at<isButton>("cmdDelete")->Click();
+    }
+    EXPECT_EQ(boxes.lines(),
+              (QStringList{kDropAsked, QStringLiteral("question|Eliminare l'estrazione di 29/12/2025"),
+                           QStringLiteral("error|Errore durante l'eliminazione delle estrazioni: nessuna è stata "
+                                          "eliminata!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
+    EXPECT_EQ(storedRows(d29), stored29);
+    EXPECT_EQ(storedCount(), total);
+    EXPECT_TRUE(grid->EditMode());
+    EXPECT_TRUE(at<isButton>("cmdSave")->enabled());
+    EXPECT_TRUE(at<isButton>("cmdDelete")->enabled());
+    EXPECT_EQ(shownDraw(), typed);
+    boxes.answer = rt::BoxAnswer::No;
+    boxes.shown.clear();
+    window->close();
+    EXPECT_EQ(boxes.lines(), QStringList{kDropAsked}) << "still a draw being typed";
+    ASSERT_TRUE(window && window->isVisible());
+    boxes.shown.clear();
+    emit at<isButton>("cmdSave")->Click();
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+    EXPECT_EQ(storedRows(d29), corrected);
+
+    const struct {
+        const char* what;
+        bool typing;
+        std::function<QDate()> arrange; // the date it ticks
+    } cases[] = {
+        {"a draw typed, another date deleted", true,
+         [&] {
+             correct(d29);
+             const QDate other = list->cell(3, 4).value().toDate();
+             EXPECT_NE(other, d29);
+             list->UnCheckAll();
+             list->setRowChecked(3, true);
+             return other;
+         }},
+        {"the draw shown deleted", false,
+         [&] {
+             pickDate(d29);
+             checkRow(list->SelectedRow());
+             return d29;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDate gone = c.arrange();
+        std::optional<testsupport::DbLock> held;
+        bool deleted = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                deleted = deleted || source.startsWith(QStringLiteral("DELETE FROM storico"), Qt::CaseInsensitive);
+                if (deleted && !held && source.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            });
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdDelete")->Click();
+        QObject::disconnect(watch);
+        ASSERT_TRUE(held && held->held());
+        held.reset();
+        EXPECT_TRUE(storedRows(gone).isEmpty());
+        EXPECT_EQ(boxes.lines(),
+                  ((c.typing ? QStringList{kDropAsked} : QStringList()) +
+                   QStringList{QStringLiteral("question|Eliminare l'estrazione di ") + rt::dateText(gone),
+                               QStringLiteral("error|L'estrazione selezionata è stata eliminata, ma la ricerca non è "
+                                              "stata ripetuta.\r\n") +
+                                   windowtest::refusedReadText()}));
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(shownDraw().mid(0, 55), QStringList(55, QString())) << "no draw shown";
+        EXPECT_EQ(list->SelectedRow(), 0);
+        search();
+    }
 }

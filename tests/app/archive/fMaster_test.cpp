@@ -473,6 +473,8 @@ TEST_F(ArchiveSearch, PictureAfterASearch)
     EXPECT_EQ(QImage(file).size(), QSize(1400, 1000));
 }
 
+// One detail window per date double-clicked, the close button closes them all; a double click on
+// no row opens none.
 TEST_F(ArchiveSearch, OneDetailWindowPerDate)
 {
     ASSERT_TRUE(open());
@@ -482,21 +484,43 @@ TEST_F(ArchiveSearch, OneDetailWindowPerDate)
                                  "warning|Per aprire il dettaglio, è necessario selezionare una data dalla lista delle estrazioni\r\n"
                                  "oppure, fare doppio click sulla data nella lista!")});
 
+    // A double click on no row opens nothing and says nothing: on the list before a search, and
+    // below the draws listed with none picked.
+    ctlList* list = at<ctlList>("listDate");
+    ui::GridView* view = list->grid();
+    const QPoint bottom(view->viewport()->width() / 2, view->viewport()->height() - 3);
+    const auto details = [] {
+        QList<QWidget*> out;
+        for (QWidget* w : mFunctions::loadedForms())
+            if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
+                out << w;
+        return out;
+    };
+    for (const char* from : {"", "01/12/2025"}) {
+        if (*from) {
+            at<QLineEdit>("dtpDa")->setText(QString::fromLatin1(from));
+            search();
+            ASSERT_GT(list->Rows(), 0);
+            ASSERT_LT(view->visualRect(view->grid()->index(list->Rows() - 1, 2)).bottom(), bottom.y());
+            view->clearSelection();
+        }
+        ASSERT_EQ(list->SelectedRow(), 0);
+        boxes.shown.clear();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, bottom);
+        EXPECT_EQ(boxes.lines(), QStringList()) << from;
+        EXPECT_TRUE(details().isEmpty()) << from;
+    }
+
     click(at<QCheckBox>("chkFilter"));
     QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("10"));
     at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/01/2025"));
     search();
-    ctlList* list = at<ctlList>("listDate");
     ASSERT_GT(list->Rows(), 1);
     const QDate date = list->cell(1, 4).value().toDate();
     emit list->DblClick(1, 3);
     emit list->DblClick(1, 2);
-    QList<QWidget*> details;
-    for (QWidget* w : mFunctions::loadedForms())
-        if (mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio"))
-            details << w;
-    ASSERT_EQ(details.size(), 1);
-    QWidget* detail = details.front();
+    ASSERT_EQ(details().size(), 1);
+    QWidget* detail = details().front();
     EXPECT_EQ(mFunctions::formTag(detail), dateText(date));
     EXPECT_EQ(detail->windowTitle(), QStringLiteral("Concorso N° %1 del: ").arg(list->cell(1, 2).value().toInt()) +
                                          dateText(date));
@@ -527,14 +551,10 @@ TEST_F(ArchiveSearch, OneDetailWindowPerDate)
 
     // Another date opens its own window; the close button closes every one of them.
     emit list->DblClick(2, 3);
-    int count = 0;
-    for (QWidget* w : mFunctions::loadedForms())
-        count += mFunctions::formName(w) == QStringLiteral("frmRicercaDettaglio") ? 1 : 0;
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(details().size(), 2);
     emit at<isButton>("cmdDetailFormsClose")->Click();
     windowtest::flushDeletes();
-    for (QWidget* w : mFunctions::loadedForms())
-        EXPECT_NE(mFunctions::formName(w), QStringLiteral("frmRicercaDettaglio"));
+    EXPECT_TRUE(details().isEmpty());
     EXPECT_TRUE(window);
 }
 

@@ -133,6 +133,22 @@ TEST_F(ListFixture, ClickOnAnotherColumnTogglesNothing)
 
 TEST_F(ListFixture, DoubleClickPerMode)
 {
+    // With no row selected there is nothing to open: on an empty list, and below the rows.
+    list.setCheckList(true);
+    list.setHeader(QStringLiteral("A,B"), QStringLiteral("100,100"));
+    const QPoint below(list.grid()->viewport()->width() / 2, list.grid()->viewport()->height() - 5);
+    for (int rows : {0, 3}) {
+        for (int r = list.Rows() + 1; r <= rows; ++r) {
+            list.AddRow(r * 10);
+            list.cell(r, 2).setText(QString::number(r));
+        }
+        ASSERT_EQ(list.SelectedRow(), 0) << rows;
+        Events ev(list);
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(ev.seen.filter(QStringLiteral("DblClick")), QStringList()) << rows << " rows";
+        EXPECT_EQ(list.SelectedRow(), 0) << rows;
+    }
+    list.Clear();
     fillCheckList(3);
     {
         Events ev(list);

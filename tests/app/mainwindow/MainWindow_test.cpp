@@ -403,10 +403,12 @@ TEST_F(MainWindow, AWindowKeepingTypedWorkStopsTheExit)
     main->cmdStorico_Click();
     ASSERT_TRUE(typing);
     main->cmdExit_Click();
-    EXPECT_EQ(typing->asked, 1);
     EXPECT_TRUE(run.mayGoOn());
     EXPECT_FALSE(gClosing);
     EXPECT_TRUE(gConnection);
+    ASSERT_TRUE(typing) << "the window keeping its work was closed";
+    EXPECT_EQ(typing->asked, 1);
+    ASSERT_TRUE(main) << "the program ended";
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(typing->isVisible());
     EXPECT_EQ(part<Caption>(main, "capStatBar")->caption(), QString());

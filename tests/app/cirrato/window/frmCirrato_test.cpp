@@ -998,11 +998,22 @@ TEST_F(CirratoWindow, ClosingDuringTheSearchOrTheTrainingStopsItFirst)
 
 // A convergence double-clicked opens the detail window of its date in front, with the keyboard:
 // Esc then closes the detail window, and the Cirrato window stays with its results.
+// A convergence double-clicked opens its detail window in front, with the keyboard, and Esc closes
+// it; a double click on a list with no row opens nothing.
 TEST_F(CirratoWindow, ADoubleClickedConvergenceOpensItsDetailActiveAndEscClosesIt)
 {
     ASSERT_TRUE(open());
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Before the search both lists are empty: a double click on them opens nothing, says nothing.
+    boxes.shown.clear();
+    for (const char* name : {"listDate", "lstTrainingSet"}) {
+        ui::GridView* empty = at<ctlList>(name)->grid();
+        QTest::mouseDClick(empty->viewport(), Qt::LeftButton, {}, empty->viewport()->rect().center());
+    }
+    EXPECT_EQ(boxes.lines(), QStringList()) << "a double click on no row";
+    for (QWidget* w : mFunctions::loadedForms())
+        EXPECT_FALSE(qobject_cast<fCirratoDetail*>(w));
     selectWheels(kWheels);
     setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
     search();
