@@ -1176,8 +1176,8 @@ TEST_F(Editing, AChangeOfTheDrawTypedIsComparedByValue)
         boxes.shown.clear();
         window->close();
         EXPECT_EQ(boxes.lines(), c.asks ? QStringList{kDropAsked} : QStringList());
-        if (c.asks) {
-            ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(window && window->isVisible(), c.asks) << "No keeps the window open";
+        if (window && window->isVisible()) {
             boxes.answer = rt::BoxAnswer::Yes;
             window->close();
         }
