@@ -185,6 +185,25 @@ protected:
         emit at<isButton>("cmdModEstr")->Click();
         return typeNumberNotDrawn(date, 4, 2);
     }
+    // Deletes the checked draws, every question answered Sì, while another program takes the
+    // archive whole at the first read after the delete (the window reading its list again).
+    void deleteHeldAtTheNextRead()
+    {
+        std::optional<testsupport::DbLock> held;
+        bool deleted = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            gConnection.get(), &cConnectionDB::WillExecute,
+            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
+                deleted = deleted || source.startsWith(QStringLiteral("DELETE FROM storico"), Qt::CaseInsensitive);
+                if (deleted && !held && source.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
+            });
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>("cmdDelete")->Click();
+        QObject::disconnect(watch);
+        ASSERT_TRUE(held && held->held());
+    }
     // Lists the draws of 2025 and shows the first one.
     QDate listAndPickFirst()
     {
@@ -662,21 +681,7 @@ TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
                                                  rt::dateText(list->cell(1, 3).value().toDate())
                                            : QStringLiteral("question|Eliminare le estrazioni selezionate?");
         const int stored = storedCount();
-        std::optional<testsupport::DbLock> held;
-        bool written = false;
-        const QMetaObject::Connection watch = QObject::connect(
-            gConnection.get(), &cConnectionDB::WillExecute,
-            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                written = written || source.startsWith(QStringLiteral("DELETE FROM storico"), Qt::CaseInsensitive);
-                if (written && !held && source.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            });
-        boxes.answer = rt::BoxAnswer::Yes;
-        boxes.shown.clear();
-        emit at<isButton>("cmdDelete")->Click();
-        QObject::disconnect(watch);
-        ASSERT_TRUE(held && held->held());
-        held.reset();
+        ASSERT_NO_FATAL_FAILURE(deleteHeldAtTheNextRead());
         EXPECT_EQ(boxes.lines(), (QStringList{asked, QStringLiteral("error|") + c.done + QStringLiteral("\r\n") + c.why}));
         EXPECT_EQ(storedCount(), stored - 11 * deleted);
         EXPECT_EQ(list->Rows(), found - deleted);
@@ -1251,21 +1256,7 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QDate gone = c.arrange();
-        std::optional<testsupport::DbLock> held;
-        bool deleted = false;
-        const QMetaObject::Connection watch = QObject::connect(
-            gConnection.get(), &cConnectionDB::WillExecute,
-            [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
-                deleted = deleted || source.startsWith(QStringLiteral("DELETE FROM storico"), Qt::CaseInsensitive);
-                if (deleted && !held && source.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-                    held.emplace(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            });
-        boxes.answer = rt::BoxAnswer::Yes;
-        boxes.shown.clear();
-        emit at<isButton>("cmdDelete")->Click();
-        QObject::disconnect(watch);
-        ASSERT_TRUE(held && held->held());
-        held.reset();
+        ASSERT_NO_FATAL_FAILURE(deleteHeldAtTheNextRead());
         EXPECT_TRUE(storedRows(gone).isEmpty());
         EXPECT_EQ(boxes.lines(),
                   ((c.typing ? QStringList{kDropAsked} : QStringList()) +
