@@ -18,6 +18,15 @@ using namespace archivetest;
 namespace {
 
 const QString kDropAsked = QStringLiteral("question|Le modifiche all'estrazione non sono state salvate: abbandonarle?");
+const QString kAsked30 =
+    QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
+// The boxes of a save and of a delete the database refused, and their reason line when another
+// program holds the archive.
+const QString kSaveRefused =
+    QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è stata salvata.");
+const QString kDeleteRefused =
+    QStringLiteral("error|Errore durante l'eliminazione delle estrazioni: nessuna è stata eliminata!");
+const QString kHeldReason = QStringLiteral("\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
 
 // The main window's status line, as the texts written to it.
 struct StatusLine {
@@ -86,8 +95,7 @@ protected:
         ASSERT_TRUE(refuse.armed());
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
-        EXPECT_EQ(boxes.lines(), asked + QStringList{QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\n"
-                                                                    "L'estrazione non è stata salvata.")});
+        EXPECT_EQ(boxes.lines(), asked + QStringList{kSaveRefused});
         EXPECT_EQ(storedRows(date), before);
         EXPECT_EQ(storedCount(), total);
     }
@@ -203,6 +211,16 @@ protected:
         emit at<isButton>("cmdDelete")->Click();
         QObject::disconnect(watch);
         ASSERT_TRUE(held && held->held());
+    }
+    // Clicks `button`, every question answered Sì, while another program holds the archive as
+    // `kind` says.
+    void clickHeld(const char* button, testsupport::DbLock::Kind kind)
+    {
+        const testsupport::DbLock held(archive->path(), kind);
+        ASSERT_TRUE(held.held());
+        boxes.answer = rt::BoxAnswer::Yes;
+        boxes.shown.clear();
+        emit at<isButton>(button)->Click();
     }
     // Lists the draws of 2025 and shows the first one.
     QDate listAndPickFirst()
@@ -440,9 +458,7 @@ TEST_F(Editing, ARefusedDeleteLeavesEveryCheckedDrawAndSaysWhy)
         other.reset();
         ASSERT_TRUE(windowtest::waitFor([this] { return !window->searchRunning(); }));
         EXPECT_EQ(boxes.lines(),
-                  (QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?"),
-                               QStringLiteral("error|Errore durante l'eliminazione delle estrazioni: nessuna è stata "
-                                              "eliminata!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}))
+                  (QStringList{QStringLiteral("question|Eliminare le estrazioni selezionate?"), kDeleteRefused + kHeldReason}))
             << c.why;
         for (const QDate& d : checked)
             EXPECT_EQ(storedRows(d).size(), 11) << c.why;
@@ -649,9 +665,8 @@ TEST_F(Editing, AReadAfterAStoreRefusedSaysWhyAndLeavesTheWindowAsItWas)
 TEST_F(Editing, DrawsDeletedAndNotReadAgainShowWhatTheDeleteLeft)
 {
     ASSERT_TRUE(open());
-    const QString refusedCheck = QStringLiteral(
-        "L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!\r\n"
-        "Un altro programma sta usando l'archivio: riprovare più tardi.");
+    const QString refusedCheck =
+        QStringLiteral("L'archivio è vuoto o si è verificato un errore durante il caricamento dei dati!") + kHeldReason;
     const QString deletedMany =
         QStringLiteral("Le estrazioni selezionate sono state eliminate, ma la ricerca non è stata ripetuta.");
     const struct {
@@ -703,7 +718,6 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
     ASSERT_EQ(stored29.size(), 11);
     ASSERT_EQ(storedRows(d30).size(), 11);
     const int total = storedCount();
-    const QString asked30 = QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
     auto* grid = at<ctlGridNum>("ctlGridNum");
 
     const struct {
@@ -734,7 +748,7 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
         boxes.answer = rt::BoxAnswer::No;
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
-        EXPECT_EQ(boxes.lines(), QStringList{asked30});
+        EXPECT_EQ(boxes.lines(), QStringList{kAsked30});
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_EQ(boxes.shown[0].byDefault, rt::BoxAnswer::No) << "Enter replaces nothing";
         EXPECT_EQ(storedRows(d30), stored30);
@@ -749,7 +763,7 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
         boxes.answer = rt::BoxAnswer::Yes;
         boxes.shown.clear();
         emit at<isButton>("cmdSave")->Click();
-        EXPECT_EQ(boxes.lines(), QStringList{asked30});
+        EXPECT_EQ(boxes.lines(), QStringList{kAsked30});
         EXPECT_EQ(storedRows(d30), rows);
         EXPECT_EQ(storedRows(d29), stored29);
         EXPECT_EQ(storedCount(), total);
@@ -788,7 +802,7 @@ TEST_F(Editing, AReplacementLookUpRefusedSaysTheDrawWasNotSaved)
     } cases[] = {
         {QDate(2025, 12, 31), {}},
         {QDate(2025, 12, 30),
-         {QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?")}},
+         {kAsked30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rt::dateText(c.date).toStdString());
@@ -798,16 +812,8 @@ TEST_F(Editing, AReplacementLookUpRefusedSaysTheDrawWasNotSaved)
         at<QLineEdit>("dtEstrazione")->setText(rt::dateText(c.date));
         const QStringList rows = typeDraw(11, QStringLiteral("0"));
         const QStringList typed = shownDraw();
-        boxes.answer = rt::BoxAnswer::Yes;
-        boxes.shown.clear();
-        {
-            const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Exclusive);
-            ASSERT_TRUE(held.held());
-            emit at<isButton>("cmdSave")->Click();
-        }
-        EXPECT_EQ(boxes.lines(),
-                  QStringList{QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è "
-                                             "stata salvata.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")});
+        ASSERT_NO_FATAL_FAILURE(clickHeld("cmdSave", testsupport::DbLock::Kind::Exclusive));
+        EXPECT_EQ(boxes.lines(), QStringList{kSaveRefused + kHeldReason});
         EXPECT_EQ(storedRows(c.date), before);
         EXPECT_EQ(storedCount(), stored);
         EXPECT_TRUE(at<ctlGridNum>("ctlGridNum")->EditMode());
@@ -895,10 +901,7 @@ TEST_F(Editing, ASaveTheDatabaseRefusesSaysWhyInOneBoxAndKeepsTheDraw)
     listDecember();
     const QDate d29(2025, 12, 29), d30(2025, 12, 30);
     const int total = storedCount();
-    const QString refused = QStringLiteral("error|Errore durante l'aggiornamento dello storico!\r\nL'estrazione non è "
-                                           "stata salvata.\r\nUn altro programma sta usando l'archivio: riprovare più tardi.");
-    const QString asked30 =
-        QStringLiteral("question|L'archivio contiene già l'estrazione del 30/12/2025: sostituirla con quella inserita?");
+    const QString refused = kSaveRefused + kHeldReason;
     auto* grid = at<ctlGridNum>("ctlGridNum");
     const struct {
         const char* what;
@@ -914,7 +917,7 @@ TEST_F(Editing, ASaveTheDatabaseRefusesSaysWhyInOneBoxAndKeepsTheDraw)
              at<QLineEdit>("txtConcorsoNum")->setText(QStringLiteral("205"));
              return typeDraw(3, QStringLiteral("205"));
          },
-         {asked30}},
+         {kAsked30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1205,17 +1208,9 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
     const QStringList stored29 = storedRows(d29);
     const QStringList corrected = correct(d29);
     const QStringList typed = shownDraw();
-    boxes.answer = rt::BoxAnswer::Yes;
-    boxes.shown.clear();
-    {
-        const testsupport::DbLock held(archive->path(), testsupport::DbLock::Kind::Write);
-        ASSERT_TRUE(held.held());
-        emit at<isButton>("cmdDelete")->Click();
-    }
-    EXPECT_EQ(boxes.lines(),
-              (QStringList{kDropAsked, QStringLiteral("question|Eliminare l'estrazione di 29/12/2025"),
-                           QStringLiteral("error|Errore durante l'eliminazione delle estrazioni: nessuna è stata "
-                                          "eliminata!\r\nUn altro programma sta usando l'archivio: riprovare più tardi.")}));
+    ASSERT_NO_FATAL_FAILURE(clickHeld("cmdDelete", testsupport::DbLock::Kind::Write));
+    EXPECT_EQ(boxes.lines(), (QStringList{kDropAsked, QStringLiteral("question|Eliminare l'estrazione di 29/12/2025"),
+                                          kDeleteRefused + kHeldReason}));
     EXPECT_EQ(storedRows(d29), stored29);
     EXPECT_EQ(storedCount(), total);
     EXPECT_TRUE(grid->EditMode());
