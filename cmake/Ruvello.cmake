@@ -18,7 +18,7 @@ function(ruvello_add_test_folder name)
     set(_main test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support ${_main} GTest::gtest)
-  add_dependencies(${name} archive_fixture)
+  add_dependencies(${name} shipped_db)
   add_test(NAME ${name} COMMAND ${name})
   # RUVELLO_DATA_HOME: the user's data folder of start-up, here one of the build tree's, so that
   # no test reaches the files of the user who runs it.
@@ -38,7 +38,7 @@ endfunction()
 # The build settings header from its template. Each text goes into a string literal as
 # <name>_C, escaped: a project folder may have a quote or a backslash in its name.
 function(ruvello_build_settings template output)
-  foreach(name RUVELLO_SETTINGS_KEY RUVELLO_ARCHIVE_URL RUVELLO_UPDATE_URL RUVELLO_UPDATE_PUBKEY PROJECT_SOURCE_DIR)
+  foreach(name RUVELLO_SETTINGS_KEY RUVELLO_ARCHIVE_URL RUVELLO_UPDATE_URL RUVELLO_UPDATE_PUBKEY PROJECT_SOURCE_DIR RUVELLO_SHARE_FROM_BIN)
     ruvello_c_string(${name}_C "${${name}}")
   endforeach()
   configure_file(${template} ${output} @ONLY)

@@ -3,7 +3,10 @@
 set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
-          qt6-translations-l10n)
+          qt6-translations-l10n
+          # the install and its checks: the Debian package's dependencies, the desktop entry and
+          # the metainfo validated
+          dpkg-dev desktop-file-utils appstream)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

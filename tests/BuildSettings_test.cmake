@@ -14,6 +14,7 @@ set(RUVELLO_SETTINGS_KEY "k\"\\ey")
 set(RUVELLO_ARCHIVE_URL "https://example.org/storico.zip?a=\"1\"")
 set(RUVELLO_UPDATE_URL "https://example.org/update?v=\"4\"\\x")
 set(RUVELLO_UPDATE_PUBKEY "-----BEGIN PUBLIC KEY-----\nMCow\\BQ==\n-----END PUBLIC KEY-----\n")
+set(RUVELLO_SHARE_FROM_BIN "../dati \"ruvello\"\\x")
 ruvello_build_settings(${ROOT}/app/BuildSettings.h.in ${WORK}/BuildSettings.h)
 
 file(WRITE ${WORK}/print.cpp [=[
@@ -21,8 +22,8 @@ file(WRITE ${WORK}/print.cpp [=[
 #include <cstdio>
 int main()
 {
-    std::printf("%s|%s|%s|%s|%s", RUVELLO_PROJECT_FOLDER, RUVELLO_SETTINGS_KEY, RUVELLO_ARCHIVE_URL, RUVELLO_UPDATE_URL,
-                RUVELLO_UPDATE_PUBKEY);
+    std::printf("%s|%s|%s|%s|%s|%s", RUVELLO_PROJECT_FOLDER, RUVELLO_SETTINGS_KEY, RUVELLO_ARCHIVE_URL, RUVELLO_UPDATE_URL,
+                RUVELLO_UPDATE_PUBKEY, RUVELLO_SHARE_FROM_BIN);
 }
 ]=])
 execute_process(COMMAND ${CXX} -std=c++20 -I${WORK} ${WORK}/print.cpp -o ${WORK}/print RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -30,7 +31,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "The build settings header does not compile:\n${err}")
 endif()
 execute_process(COMMAND ${WORK}/print RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-set(expected "${PROJECT_SOURCE_DIR}|${RUVELLO_SETTINGS_KEY}|${RUVELLO_ARCHIVE_URL}|${RUVELLO_UPDATE_URL}|${RUVELLO_UPDATE_PUBKEY}")
+set(expected "${PROJECT_SOURCE_DIR}|${RUVELLO_SETTINGS_KEY}|${RUVELLO_ARCHIVE_URL}|${RUVELLO_UPDATE_URL}|${RUVELLO_UPDATE_PUBKEY}|${RUVELLO_SHARE_FROM_BIN}")
 if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "The build settings texts came back changed (exit ${rc}):\n${out}\ninstead of\n${expected}")
 endif()

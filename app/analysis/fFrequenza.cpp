@@ -239,7 +239,7 @@ void fFrequenza::cmdCercaNumeri_Click()
         caricaDati();
 }
 
-void fFrequenza::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 0); }
+void fFrequenza::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("frequenza")); }
 
 void fFrequenza::caricaDati()
 {

@@ -440,7 +440,7 @@ void fSistemi::CaricaListaSistemi()
     list->setRedraw(true);
 }
 
-void fSistemi::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
+void fSistemi::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("sistemi")); }
 void fSistemi::cmdCheckAll_Click() { m_lstSistemi->CheckAll(); }
 void fSistemi::cmdUncheck_Click() { m_lstSistemi->UnCheckAll(); }
 

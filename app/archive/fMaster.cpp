@@ -424,7 +424,7 @@ void fMaster::cmdReimposta_Click()
         resetFilters();
 }
 
-void fMaster::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
+void fMaster::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("cerca-estrazioni")); }
 
 bool fMaster::vrfSearchFilter()
 {

@@ -8,7 +8,7 @@
 // Colours are 0x00BBGGRR values.
 struct SysParamRecord {
     int dbType = 0;
-    QString appPath;
+    QString appPath; // "[app.path]" of the settings for what ships (data.bin, the help): ProgramPlaces::shipped
     QString dataPath; // the folder of the user's database (mMain::dataFolder)
     QString dbFileName;
     QString connectionString;

@@ -1,4 +1,5 @@
 #include "mFSO.h"
+#include "SysParam.h"
 #include "mFunctions.h"
 
 #include "runtime/Cp1252.h"
@@ -148,6 +149,16 @@ void shelldoc(const QString& file, int showMode)
         // The desktop opener has no window state to pass; the show mode is kept for callers.
         (void)showMode;
         rt::openWithAssociatedProgram(file);
+    });
+}
+
+void shellhelp(const QString& section)
+{
+    mFunctions::TrapVoid(QStringLiteral("mFunctions.shelldoc()"), [&] {
+        QUrl url = rt::targetUrl(SysParam.helpFile);
+        if (url.isValid())
+            url.setFragment(section);
+        rt::openUrl(url);
     });
 }
 

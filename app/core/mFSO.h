@@ -35,5 +35,8 @@ void FileClose(short fileNumber);
 // Opens a file, folder or web address with its associated program (`showMode` 0 means 1).
 // Label "mFunctions.shelldoc()"; an opener that fails or finds no program says nothing.
 void shelldoc(const QString& file, int showMode = 0);
+// Opens the help document (SysParam.helpFile) at its section `section`, the anchor of the window
+// asking. Label "mFunctions.shelldoc()".
+void shellhelp(const QString& section);
 
 } // namespace mFSO

@@ -22,10 +22,7 @@ QString& title()
 QString logPath()
 {
     const QString name = QStringLiteral("Err.log");
-    QString folder = rt::logFolderOverride(name);
-    if (folder.isNull())
-        folder = rt::programFolder();
-    return folder + u'/' + name;
+    return rt::logFolderFor(name, rt::programFolder()) + u'/' + name;
 }
 
 // Whether the run's try on now cannot stand (the draws changed, or a read was refused): what

@@ -4,6 +4,7 @@
 #include "mFSO.h"
 #include "mFunctions.h"
 #include "mPrecarica.h"
+#include "ProgramPlaces.h"
 
 #include "BuildSettings.h"
 #include "ado/Connection.h"
@@ -12,6 +13,7 @@
 #include "connector/cConnectionDB.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorLog.h"
+#include "runtime/LogFolders.h"
 #include "runtime/Numbers.h"
 #include "runtime/TempFiles.h"
 
@@ -156,7 +158,13 @@ bool setDBParams()
     return mFunctions::Trap(QStringLiteral("mMain.setDBParams()"), false, [] {
         SysParam.dbType = 2;
         SysParam.dbFileName = QStringLiteral("data.bin");
-        SysParam.appPath = programFolder();
+        // An installed program writes nothing into its install: its logs and downloads go into
+        // the user's folders.
+        const ProgramPlaces places = programPlaces();
+        SysParam.appPath = places.shipped;
+        if (!places.logs.isNull())
+            QDir().mkpath(places.logs);
+        rt::setLogFolder(places.logs);
         SysParam.dataPath = dataFolder();
         // In braces, the path reaches the engine whole, whatever its folders' names hold.
         SysParam.connectionString = QStringLiteral("DRIVER=SQLite3 ODBC Driver;Database=")
@@ -303,10 +311,11 @@ QString whyUnusable(const QString& path, DatabaseFile state)
     return {};
 }
 
-// The connection box, then what the program folder misses and how to make it: ./run.sh makes it
-// in the project's build/bin only, and only where nothing holds that name, so a file there that
-// is no database has to be moved aside first; a program folder anywhere else needs one copied
-// into it. A file there that cannot be used now is said with why.
+// The connection box, then what the program folder misses and how to make it: an install is
+// installed again; ./run.sh makes it in the project's build/bin only, and only where nothing
+// holds that name, so a file there that is no database has to be moved aside first; a program
+// folder anywhere else needs one copied into it. A file there that cannot be used now is said
+// with why.
 QString noDatabaseText(DatabaseFile shipped)
 {
     const QString project = projectFolder();
@@ -323,6 +332,9 @@ QString noDatabaseText(DatabaseFile shipped)
         + (there ? QStringLiteral("Il file da cui copiarlo non è un Database del programma:\r\n")
                  : QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n"))
         + shippedDatabase() + QStringLiteral("\r\n");
+    // An install is put right by installing it again.
+    if (programPlaces().installed)
+        return what + QStringLiteral("Reinstallare il programma.");
     if (inProject)
         return what + (there ? QStringLiteral("Spostarlo altrove ed eseguire ./run.sh nella cartella del progetto:\r\n")
                              : QStringLiteral("Per crearlo eseguire ./run.sh nella cartella del progetto:\r\n")) + project;
@@ -421,7 +433,7 @@ bool loadSysParam()
     loadItem([&] { SysParam.fileName = GetConfigValue(update, QStringLiteral("fileName"), false); });
     loadItem([&] {
         QString v = GetConfigValue(update, QStringLiteral("filePath"), false);
-        v.replace(kAppPathMark, SysParam.appPath);
+        v.replace(kAppPathMark, programPlaces().downloads);
         SysParam.filePath = v;
     });
     loadItem([&] { SysParam.helpFile = helpFileOf(GetConfigValue(QStringLiteral("HELPFILE"), QStringLiteral("helpFile"), false)); });
@@ -532,6 +544,7 @@ void resetProgramState()
     mDB::setSettingsKey(QString());
     setProgramFolder(QString());
     setProjectFolder(QString());
+    rt::setLogFolder(QString());
     setStartupWindows({});
     mFunctions::setApplicationTitle(QString());
 }

@@ -7,6 +7,7 @@
 #include "fSplash.h"
 #include "forms/mFuncApp.h"
 #include "core/mMain.h"
+#include "core/ProgramPlaces.h"
 #include "mdiForm3.h"
 #include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
@@ -43,7 +44,7 @@ mdiForm3::Hooks mainWindowHooks()
     h.archiveUpdate = [](mdiForm3&) {
         std::unique_ptr<ArchiveUpdate>& update = archiveUpdate();
         if (!update || !update->isRunning())
-            update = std::make_unique<ArchiveUpdate>(gConnection, mMain::programFolder(), statusLine);
+            update = std::make_unique<ArchiveUpdate>(gConnection, mMain::programPlaces().downloads, statusLine);
         update->cmdUpdate_Click();
         if (update && !update->isRunning())
             update.reset();

@@ -17,6 +17,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Yield.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryFile>
@@ -247,8 +248,8 @@ bool extractStorico(const QString& zipPath, const QString& folder, const QString
 }
 } // namespace
 
-ArchiveUpdate::ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString programFolder, StatusLine statusLine)
-    : m_connection(std::move(connection)), m_folder(std::move(programFolder)),
+ArchiveUpdate::ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString downloadFolder, StatusLine statusLine)
+    : m_connection(std::move(connection)), m_folder(std::move(downloadFolder)),
       m_status(std::move(statusLine))
 {
     if (!m_status)
@@ -314,6 +315,7 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
             return false;
         const QString zipPath = folder + QStringLiteral("/storico.zip");
         const QString txtPath = folder + QStringLiteral("/storico.txt");
+        QDir().mkpath(folder);
         if (QFile::exists(zipPath))
             QFile::remove(zipPath);
         if (QFile::exists(txtPath))

@@ -9,7 +9,8 @@
 class cConnectionDB;
 
 // The archive update behind the main window's "Aggiorna estr." button: downloads the operator's
-// storico.zip into the program folder, unpacks its storico.txt and imports the draws newer than
+// storico.zip into its download folder (the program folder, or an installed program's cache
+// folder; made when missing), unpacks its storico.txt and imports the draws newer than
 // the last stored one into table storico, in one transaction (all new lines or none).
 //
 // One update at a time: a click while one runs is ignored. The download and the import's reading
@@ -23,7 +24,7 @@ public:
     // Writes the main window's status line: text and icon key ("" for no icon).
     using StatusLine = std::function<void(const QString& text, const QString& iconKey)>;
 
-    ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString programFolder, StatusLine statusLine);
+    ArchiveUpdate(std::shared_ptr<cConnectionDB> connection, QString downloadFolder, StatusLine statusLine);
     ~ArchiveUpdate();
     ArchiveUpdate(const ArchiveUpdate&) = delete;
     ArchiveUpdate& operator=(const ArchiveUpdate&) = delete;
@@ -33,7 +34,7 @@ public:
     void cmdUpdate_Click();
 
     // Downloads the archive and extracts its entry "storico.txt" (that entry and no other, CRC
-    // checked, within the size cap) to "storico.txt" in the program folder. The window's events
+    // checked, within the size cap) to "storico.txt" in the download folder. The window's events
     // go on during the download, which ends at the download deadline of the update settings or
     // at once when the update is stopped. False, with the download error box when the download
     // failed, with notUpdatedText() when the archive is unusable, silently when stopped (nothing

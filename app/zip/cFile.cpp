@@ -425,9 +425,7 @@ void cFile::writeLog(const QString& label, const RtError& error) const
     const int lastSystemError = errno;
     const QDateTime at = rt::now();
     const QString fileName = QStringLiteral("arch_") + at.toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".log");
-    QString folder = rt::logFolderOverride(fileName);
-    if (folder.isNull())
-        folder = rt::programFolder();
+    const QString folder = rt::logFolderFor(fileName, rt::programFolder());
     QString description = error.description();
     if (isBlank(description))
         description = QString::fromLocal8Bit(std::strerror(lastSystemError)).left(200);

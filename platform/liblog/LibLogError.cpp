@@ -17,10 +17,7 @@ int anchor; // an address inside this library, to find the library's own folder
 
 QString LibLogPath()
 {
-    QString folder = rt::logFolderOverride(kFileName);
-    if (folder.isNull())
-        folder = rt::moduleFolder(&anchor);
-    return folder + u'/' + kFileName;
+    return rt::logFolderFor(kFileName, rt::moduleFolder(&anchor)) + u'/' + kFileName;
 }
 
 void LibLogError(const QString& label, const RtError& err)

@@ -8,6 +8,14 @@ QHash<QString, QString>& overrides()
     static QHash<QString, QString> h;
     return h;
 }
+
+QString overrideOf(const QString& fileName) { return overrides().value(fileName); }
+
+QString& commonFolder()
+{
+    static QString f;
+    return f;
+}
 } // namespace
 
 void setLogFolderOverride(const QString& fileName, const QString& folder)
@@ -18,5 +26,13 @@ void setLogFolderOverride(const QString& fileName, const QString& folder)
         overrides().insert(fileName, folder);
 }
 
-QString logFolderOverride(const QString& fileName) { return overrides().value(fileName); }
+void setLogFolder(const QString& folder) { commonFolder() = folder; }
+
+QString logFolderFor(const QString& fileName, const QString& defaultFolder)
+{
+    const QString own = overrideOf(fileName);
+    if (!own.isNull())
+        return own;
+    return commonFolder().isNull() ? defaultFolder : commonFolder();
+}
 } // namespace rt

@@ -32,9 +32,10 @@ QUrl targetUrl(const QString& target)
     return QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
 }
 
-bool openWithAssociatedProgram(const QString& target)
+bool openWithAssociatedProgram(const QString& target) { return openUrl(targetUrl(target)); }
+
+bool openUrl(const QUrl& url)
 {
-    const QUrl url = targetUrl(target);
     if (!url.isValid())
         return false;
     const Handlers& h = handlers();

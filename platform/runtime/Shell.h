@@ -16,6 +16,8 @@ using ShellOpenHandler = std::function<bool(const QUrl&)>;
 // Opens the target; false when it is empty or nothing could open it (also before the widget
 // layer plugged in the desktop's opener with ui::installDesktopServices).
 bool openWithAssociatedProgram(const QString& target);
+// The same for a URL made already (one with a fragment, say).
+bool openUrl(const QUrl& url);
 
 // Replaces the opener (tests); an empty function restores the default.
 void setShellOpenHandler(ShellOpenHandler handler);

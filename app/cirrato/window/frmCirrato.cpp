@@ -657,7 +657,7 @@ void frmCirrato::cmdDetailOpen_Click()
 
 void frmCirrato::cmdDetailFormsClose_Click() { mFunctions::FrmCloseALL(QStringLiteral("fCirratoDetail"), QString()); }
 
-void frmCirrato::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
+void frmCirrato::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("cirrato")); }
 
 void frmCirrato::cmdInfoCirrato_Click()
 {

@@ -501,7 +501,7 @@ void fAI2::cmdZozuz_Click()
     delete picker.data();
 }
 
-void fAI2::cmdHelp_Click() { mFSO::shelldoc(SysParam.helpFile, 1); }
+void fAI2::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("intelligenza-artificiale")); }
 
 void fAI2::cmdReimposta_Click()
 {

@@ -792,7 +792,7 @@ TEST_F(SystemsWindow, HelpOpensTheHelpDocument)
     ASSERT_TRUE(open());
     emit at<isButton>("cmdHelp")->Click();
     ASSERT_EQ(shell.opened.size(), 1);
-    EXPECT_EQ(shell.opened.front().toString(), QStringLiteral("https://example.invalid/guida.html"));
+    EXPECT_EQ(shell.opened.front().toString(), QStringLiteral("https://example.invalid/guida.html#sistemi")); // at its section
 }
 
 // Texts no number field can take: too large for any number, an exponent beyond the range, a sign

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "core/SysParam.h"
 #include "core/mFSO.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Shell.h"
@@ -186,6 +187,29 @@ TEST_F(FileHelpers, ShelldocHandsTheTargetToTheDesktopAsOneUrl)
     EXPECT_EQ(opened[0].toLocalFile(), doc);
     EXPECT_EQ(opened[1].toString(), QStringLiteral("https://example.org/help/index.htm?x=1&y=2"));
     EXPECT_EQ(opened[2].toLocalFile(), QStringLiteral("/opt/Ruvello Prog/help/index.htm"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+// The help document opens at the section asked for, whether the setting names it by URL or by
+// path (a "#" in a folder's name stays part of the path); no document, nothing opens.
+TEST_F(FileHelpers, ShellhelpOpensTheHelpDocumentAtTheSection)
+{
+    std::vector<QUrl> opened;
+    rt::setShellOpenHandler([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    for (const QString& help : {QStringLiteral("file:///opt/Ruvello%20Prog/help/index.htm"), QStringLiteral("/opt/Guida #1/index.htm")}) {
+        SysParam.helpFile = help;
+        mFSO::shellhelp(QStringLiteral("sistemi"));
+    }
+    SysParam.helpFile = QString();
+    mFSO::shellhelp(QStringLiteral("sistemi"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].adjusted(QUrl::RemoveFragment).toLocalFile(), QStringLiteral("/opt/Ruvello Prog/help/index.htm"));
+    EXPECT_EQ(opened[1].adjusted(QUrl::RemoveFragment).toLocalFile(), QStringLiteral("/opt/Guida #1/index.htm"));
+    for (const QUrl& url : opened)
+        EXPECT_EQ(url.fragment(), QStringLiteral("sistemi"));
     EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -201,6 +201,7 @@ TEST_F(Settings, LoadSysParamFillsTheRecordFromTheShippedRows)
                               "UPDATE tCfg SET valore='&HFF' WHERE sezione='txtBgColor';");
     useDb(db);
     SysParam.appPath = QStringLiteral("/opt/Ruvello Prog");
+    mMain::setProgramFolder(QStringLiteral("/opt/Ruvello Prog")); // where the update's installer goes, not installed
     // Enciphered items hold the cipher of their text.
     ASSERT_TRUE(mDB::SetConfigValue(QStringLiteral("PROXY"), QStringLiteral("userProxy"), QStringLiteral("mario"), true));
     ASSERT_TRUE(mDB::SetConfigValue(QStringLiteral("UPDATE"), QStringLiteral("httpUpdate"), QStringLiteral("https://upd.example"), true));

@@ -1,5 +1,6 @@
 // The analysis windows open whole or not at all: one opened while another program holds the
 // archive says why once and does not stay open; opened again once the file is free, it is whole.
+// Their Help buttons open the help document at their own sections.
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
 #include "archive/frmRicercaDettaglio.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 
 using namespace windowtest;
 
@@ -59,6 +61,15 @@ int expectWhole(QWidget* w, int wheels, const char* form)
     return parts;
 }
 
+// The ids of the document's elements.
+QStringList sectionsOf(const QString& path)
+{
+    QStringList ids;
+    static const QRegularExpression id(QStringLiteral("\\bid=\"([^\"]+)\""));
+    for (auto it = id.globalMatch(QString::fromUtf8(testsupport::readAll(path))); it.hasNext();)
+        ids << it.next().captured(1);
+    return ids;
+}
 } // namespace
 
 TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOnceItIsFree)
@@ -143,4 +154,45 @@ TEST_F(WindowOpenings, ADetailThatCannotReadItsDrawDoesNotOpen)
     ASSERT_EQ(opened.size(), 3);
     EXPECT_TRUE(opened[1].startsWith(QStringLiteral("frmRicercaDettaglio|Concorso N° "))) << opened[1].toStdString();
     EXPECT_TRUE(opened[2].startsWith(QStringLiteral("on screen|Concorso N° "))) << opened[2].toStdString();
+}
+
+// The Help buttons open the help document beside the program at their own window's section, and
+// the document has a section for every window.
+TEST_F(WindowOpenings, EachHelpButtonOpensTheDocumentAtItsWindowsSection)
+{
+    // The shipped setting names the document in the program folder, where the build puts it.
+    SysParam.appPath = QStringLiteral(RUVELLO_BIN_DIR);
+    ASSERT_TRUE(mMain::loadSysParam());
+    const QString document = QStringLiteral(RUVELLO_BIN_DIR "/help/index.htm");
+    const QStringList sections = sectionsOf(document);
+    ASSERT_FALSE(sections.isEmpty()) << document.toStdString();
+    EXPECT_EQ(sections, sectionsOf(testsupport::sourcePath(QStringLiteral("help/index.htm")))); // the build's copy is current
+
+    const struct {
+        const char* form;
+        const char* section;
+    } buttons[] = {
+        {"fMaster", "cerca-estrazioni"}, {"fFrequenza", "frequenza"}, {"fSistemi", "sistemi"},
+        {"frmCirrato", "cirrato"},       {"fAI2", "intelligenza-artificiale"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.form);
+        QWidget* w = FormFactory::openForm(QString::fromLatin1(b.form), QStringLiteral("t"));
+        ASSERT_NE(w, nullptr);
+        auto* help = w->findChild<isButton*>(QStringLiteral("cmdHelp"));
+        ASSERT_NE(help, nullptr);
+        testsupport::ShellScope shell;
+        emit help->Click();
+        ASSERT_EQ(shell.opened.size(), 1);
+        const QUrl url = shell.opened.front();
+        EXPECT_EQ(url.adjusted(QUrl::RemoveFragment).toLocalFile(), document);
+        EXPECT_EQ(url.fragment(), QString::fromLatin1(b.section));
+        EXPECT_EQ(sections.count(QString::fromLatin1(b.section)), 1);
+        w->close();
+    }
+    EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
+
+    // The windows without a Help button have their sections too, as do the main window and the update.
+    for (const char* section : {"finestra-principale", "distanze-ambi", "distanze-ia", "markov", "esporta", "aggiorna"})
+        EXPECT_EQ(sections.count(QString::fromLatin1(section)), 1) << section;
 }
