@@ -1060,15 +1060,23 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(storedRows(d29), stored29);
     }
 
-    // Nothing changed since "Modifica": Esc closes at once.
-    listDecember();
-    pickDate(d29);
-    checkRow(at<ctlList>("listDate")->SelectedRow());
-    emit at<isButton>("cmdModEstr")->Click();
-    boxes.shown.clear();
-    QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
-    EXPECT_EQ(boxes.count(), 0u);
-    EXPECT_TRUE(windowGone());
+    // Nothing changed since "Modifica", also one clicked again after "Annulla" emptied the draw:
+    // Esc closes at once.
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "Modifica, Annulla, Modifica" : "Modifica");
+        listDecember();
+        pickDate(d29);
+        checkRow(at<ctlList>("listDate")->SelectedRow());
+        emit at<isButton>("cmdModEstr")->Click();
+        if (cancelled) {
+            emit at<isButton>("cmdCancel")->Click();
+            emit at<isButton>("cmdModEstr")->Click();
+        }
+        boxes.shown.clear();
+        QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
+        EXPECT_EQ(boxes.lines(), QStringList());
+        EXPECT_TRUE(windowGone());
+    }
 }
 
 // A draw corrected and "Modifica" clicked again: the draw stays, and it is still a change (a pick
