@@ -789,30 +789,45 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
 }
 
 // The look-up of the date's draw refused (another program holds the archive), on a date the
-// archive lacks and on one it holds: one box says the draw was not saved and why, nothing is
-// asked or written and the draw stays being typed; once the archive is free the save stores it,
-// asking where it asks.
+// archive lacks and on one it holds, the archive held through the save or freed as soon as the
+// look-up gave up (the write would go through): one box says the draw was not saved and why,
+// nothing is asked or written and the draw stays being typed; once the archive is free the save
+// stores it, asking where it asks.
 TEST_F(Editing, AReplacementLookUpRefusedSaysTheDrawWasNotSaved)
 {
     ASSERT_TRUE(open());
     const int total = storedCount();
     const struct {
         QDate date;
+        bool lookUpOnly;
+        int seed;          // of the draw typed
         QStringList asked; // once the archive is free
     } cases[] = {
-        {QDate(2025, 12, 31), {}},
-        {QDate(2025, 12, 30),
-         {kAsked30}},
+        {QDate(2025, 12, 31), false, 11, {}},
+        {QDate(2025, 12, 30), false, 11, {kAsked30}},
+        {QDate(2025, 12, 30), true, 23, {kAsked30}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(rt::dateText(c.date).toStdString());
+        SCOPED_TRACE(rt::dateText(c.date).toStdString() + (c.lookUpOnly ? ", the look-up alone refused" : ""));
         const QStringList before = storedRows(c.date);
         const int stored = storedCount();
         emit at<isButton>("cmdNew")->Click();
         at<QLineEdit>("dtEstrazione")->setText(rt::dateText(c.date));
-        const QStringList rows = typeDraw(11, QStringLiteral("0"));
+        const QStringList rows = typeDraw(c.seed, QStringLiteral("0"));
+        ASSERT_NE(rows, before);
         const QStringList typed = shownDraw();
-        ASSERT_NO_FATAL_FAILURE(clickHeld("cmdSave", testsupport::DbLock::Kind::Exclusive));
+        if (c.lookUpOnly) {
+            std::optional<testsupport::DbLock> held(std::in_place, archive->path(), testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held->held());
+            const testsupport::WaitWatch waits({}, [&] { held.reset(); });
+            boxes.answer = rt::BoxAnswer::Yes;
+            boxes.shown.clear();
+            emit at<isButton>("cmdSave")->Click();
+            EXPECT_EQ(waits.begun, 1);
+            ASSERT_FALSE(held) << "the archive was not freed once the look-up gave up";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(clickHeld("cmdSave", testsupport::DbLock::Kind::Exclusive));
+        }
         EXPECT_EQ(boxes.lines(), QStringList{kSaveRefused + kHeldReason});
         EXPECT_EQ(storedRows(c.date), before);
         EXPECT_EQ(storedCount(), stored);
