@@ -1220,10 +1220,13 @@ TEST_F(Editing, AChangeOfTheDrawTypedIsComparedByValue)
 // A delete while a changed draw is typed, the user agreeing to drop it. Refused by the database,
 // it leaves the window as before the click: edit mode, the draw typed, for the same save to store.
 // Done, with the read of the first draw listed refused after it, the window shows no draw rather
-// than one the archive does not hold: the draw typed, or the draw shown that was deleted.
+// than one the archive does not hold: the draw typed, or the draw shown that was deleted; and no
+// row is highlighted, not even today's, the date a new draw starts with. A draw shown that the
+// delete left stays, its row highlighted.
 TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
 {
-    const QDate d29(2025, 12, 29);
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    const rt::FixedClock clock(QDateTime(d30, QTime(21, 0)));
     listDecember();
     auto* grid = at<ctlGridNum>("ctlGridNum");
     ctlList* list = at<ctlList>("listDate");
@@ -1250,31 +1253,48 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
     EXPECT_EQ(storedRows(d29), corrected);
 
+    // Ticks the third row, another date than the draw of 29/12/2025: its date.
+    const auto tickAnother = [&] {
+        const QDate other = list->cell(3, 4).value().toDate();
+        EXPECT_NE(other, d29);
+        list->UnCheckAll();
+        list->setRowChecked(3, true);
+        return other;
+    };
     const struct {
         const char* what;
         bool typing;
         std::function<QDate()> arrange; // the date it ticks
+        QDate kept;                     // the draw shown afterwards, if any
     } cases[] = {
+        {"the draw shown kept, another date deleted", false,
+         [&] {
+             pickDate(d29);
+             return tickAnother();
+         },
+         d29},
         {"a draw typed, another date deleted", true,
          [&] {
              correct(d29);
-             const QDate other = list->cell(3, 4).value().toDate();
-             EXPECT_NE(other, d29);
-             list->UnCheckAll();
-             list->setRowChecked(3, true);
-             return other;
-         }},
+             return tickAnother();
+         },
+         {}},
         {"the draw shown deleted", false,
          [&] {
              pickDate(d29);
              checkRow(list->SelectedRow());
              return d29;
-         }},
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QDate gone = c.arrange();
+        ASSERT_NE(gone, d30);
+        const QStringList before = shownDraw();
         ASSERT_NO_FATAL_FAILURE(deleteHeldAtTheNextRead());
+        const std::vector<QDate> left = listedDates();
+        ASSERT_EQ(std::count(left.begin(), left.end(), d30), 1) << "today is listed";
         EXPECT_TRUE(storedRows(gone).isEmpty());
         EXPECT_EQ(boxes.lines(),
                   ((c.typing ? QStringList{kDropAsked} : QStringList()) +
@@ -1283,8 +1303,13 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
                                               "stata ripetuta.\r\n") +
                                    windowtest::refusedReadText()}));
         EXPECT_FALSE(grid->EditMode());
-        EXPECT_EQ(shownDraw().mid(0, 55), QStringList(55, QString())) << "no draw shown";
-        EXPECT_EQ(list->SelectedRow(), 0);
+        if (c.kept.isValid())
+            EXPECT_EQ(shownDraw(), before);
+        else
+            EXPECT_EQ(shownDraw().mid(0, 55), QStringList(55, QString())) << "no draw shown";
+        const auto keptAt = std::find(left.begin(), left.end(), c.kept);
+        EXPECT_EQ(list->SelectedRow(), keptAt == left.end() ? 0 : int(keptAt - left.begin()) + 1)
+            << "the row of the draw shown, and no other";
         search();
     }
 }
