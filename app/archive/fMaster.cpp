@@ -734,9 +734,12 @@ bool fMaster::showDrawOfRow(int lRow, int lCol)
 
 void fMaster::selectShownDraw(int col)
 {
-    const QString shown = m_dtEstrazione->text();
-    for (int r = 1; !shown.isEmpty() && r <= m_listDate->Rows(); ++r) {
-        if (rt::dateText(m_listDate->cell(r, 4).value().toDate()) == shown) {
+    // The draw the grid shows, by its own date: the date box holds a date with no draw shown too
+    // (today's, for a new draw).
+    const cEstrazionePtr draw = m_ctlGridNum->Estrazione();
+    const std::optional<QDate> shown = draw ? rt::readDate(draw->DataEstrazione().toText()) : std::nullopt;
+    for (int r = 1; shown && r <= m_listDate->Rows(); ++r) {
+        if (m_listDate->cell(r, 4).value().toDate() == *shown) {
             m_listDate->setCellSelected(r, col);
             return;
         }

@@ -89,8 +89,8 @@ private:
     // Shows the draw of list row `lRow` (clicked on column `lCol`); false when the database
     // refused to read it: one box has said why, and the window shows what it showed.
     bool showDrawOfRow(int lRow, int lCol);
-    // Selects the row of the draw shown, on column `col` (none when it is not listed), raising
-    // nothing.
+    // Selects the row of the draw the grid shows, on column `col` (none when no draw is shown or
+    // it is not listed), raising nothing.
     void selectShownDraw(int col);
     void enableAdvancedFilter(bool on);
     bool vrfSearchFilter();

@@ -789,30 +789,45 @@ TEST_F(Editing, ADrawSavedOverAnotherDatesDrawAsksFirst)
 }
 
 // The look-up of the date's draw refused (another program holds the archive), on a date the
-// archive lacks and on one it holds: one box says the draw was not saved and why, nothing is
-// asked or written and the draw stays being typed; once the archive is free the save stores it,
-// asking where it asks.
+// archive lacks and on one it holds, the archive held through the save or freed as soon as the
+// look-up gave up (the write would go through): one box says the draw was not saved and why,
+// nothing is asked or written and the draw stays being typed; once the archive is free the save
+// stores it, asking where it asks.
 TEST_F(Editing, AReplacementLookUpRefusedSaysTheDrawWasNotSaved)
 {
     ASSERT_TRUE(open());
     const int total = storedCount();
     const struct {
         QDate date;
+        bool lookUpOnly;
+        int seed;          // of the draw typed
         QStringList asked; // once the archive is free
     } cases[] = {
-        {QDate(2025, 12, 31), {}},
-        {QDate(2025, 12, 30),
-         {kAsked30}},
+        {QDate(2025, 12, 31), false, 11, {}},
+        {QDate(2025, 12, 30), false, 11, {kAsked30}},
+        {QDate(2025, 12, 30), true, 23, {kAsked30}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(rt::dateText(c.date).toStdString());
+        SCOPED_TRACE(rt::dateText(c.date).toStdString() + (c.lookUpOnly ? ", the look-up alone refused" : ""));
         const QStringList before = storedRows(c.date);
         const int stored = storedCount();
         emit at<isButton>("cmdNew")->Click();
         at<QLineEdit>("dtEstrazione")->setText(rt::dateText(c.date));
-        const QStringList rows = typeDraw(11, QStringLiteral("0"));
+        const QStringList rows = typeDraw(c.seed, QStringLiteral("0"));
+        ASSERT_NE(rows, before);
         const QStringList typed = shownDraw();
-        ASSERT_NO_FATAL_FAILURE(clickHeld("cmdSave", testsupport::DbLock::Kind::Exclusive));
+        if (c.lookUpOnly) {
+            std::optional<testsupport::DbLock> held(std::in_place, archive->path(), testsupport::DbLock::Kind::Exclusive);
+            ASSERT_TRUE(held->held());
+            const testsupport::WaitWatch waits({}, [&] { held.reset(); });
+            boxes.answer = rt::BoxAnswer::Yes;
+            boxes.shown.clear();
+            emit at<isButton>("cmdSave")->Click();
+            EXPECT_EQ(waits.begun, 1);
+            ASSERT_FALSE(held) << "the archive was not freed once the look-up gave up";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(clickHeld("cmdSave", testsupport::DbLock::Kind::Exclusive));
+        }
         EXPECT_EQ(boxes.lines(), QStringList{kSaveRefused + kHeldReason});
         EXPECT_EQ(storedRows(c.date), before);
         EXPECT_EQ(storedCount(), stored);
@@ -1060,15 +1075,23 @@ TEST_F(Editing, ADrawBeingTypedIsDroppedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(storedRows(d29), stored29);
     }
 
-    // Nothing changed since "Modifica": Esc closes at once.
-    listDecember();
-    pickDate(d29);
-    checkRow(at<ctlList>("listDate")->SelectedRow());
-    emit at<isButton>("cmdModEstr")->Click();
-    boxes.shown.clear();
-    QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
-    EXPECT_EQ(boxes.count(), 0u);
-    EXPECT_TRUE(windowGone());
+    // Nothing changed since "Modifica", also one clicked again after "Annulla" emptied the draw:
+    // Esc closes at once.
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "Modifica, Annulla, Modifica" : "Modifica");
+        listDecember();
+        pickDate(d29);
+        checkRow(at<ctlList>("listDate")->SelectedRow());
+        emit at<isButton>("cmdModEstr")->Click();
+        if (cancelled) {
+            emit at<isButton>("cmdCancel")->Click();
+            emit at<isButton>("cmdModEstr")->Click();
+        }
+        boxes.shown.clear();
+        QTest::keyClick(at<ctlGridNum>("ctlGridNum")->grid(), Qt::Key_Escape);
+        EXPECT_EQ(boxes.lines(), QStringList());
+        EXPECT_TRUE(windowGone());
+    }
 }
 
 // A draw corrected and "Modifica" clicked again: the draw stays, and it is still a change (a pick
@@ -1197,10 +1220,13 @@ TEST_F(Editing, AChangeOfTheDrawTypedIsComparedByValue)
 // A delete while a changed draw is typed, the user agreeing to drop it. Refused by the database,
 // it leaves the window as before the click: edit mode, the draw typed, for the same save to store.
 // Done, with the read of the first draw listed refused after it, the window shows no draw rather
-// than one the archive does not hold: the draw typed, or the draw shown that was deleted.
+// than one the archive does not hold: the draw typed, or the draw shown that was deleted; and no
+// row is highlighted, not even today's, the date a new draw starts with. A draw shown that the
+// delete left stays, its row highlighted.
 TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
 {
-    const QDate d29(2025, 12, 29);
+    const QDate d29(2025, 12, 29), d30(2025, 12, 30);
+    const rt::FixedClock clock(QDateTime(d30, QTime(21, 0)));
     listDecember();
     auto* grid = at<ctlGridNum>("ctlGridNum");
     ctlList* list = at<ctlList>("listDate");
@@ -1227,31 +1253,48 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
     EXPECT_EQ(storedRows(d29), corrected);
 
+    // Ticks the third row, another date than the draw of 29/12/2025: its date.
+    const auto tickAnother = [&] {
+        const QDate other = list->cell(3, 4).value().toDate();
+        EXPECT_NE(other, d29);
+        list->UnCheckAll();
+        list->setRowChecked(3, true);
+        return other;
+    };
     const struct {
         const char* what;
         bool typing;
         std::function<QDate()> arrange; // the date it ticks
+        QDate kept;                     // the draw shown afterwards, if any
     } cases[] = {
+        {"the draw shown kept, another date deleted", false,
+         [&] {
+             pickDate(d29);
+             return tickAnother();
+         },
+         d29},
         {"a draw typed, another date deleted", true,
          [&] {
              correct(d29);
-             const QDate other = list->cell(3, 4).value().toDate();
-             EXPECT_NE(other, d29);
-             list->UnCheckAll();
-             list->setRowChecked(3, true);
-             return other;
-         }},
+             return tickAnother();
+         },
+         {}},
         {"the draw shown deleted", false,
          [&] {
              pickDate(d29);
              checkRow(list->SelectedRow());
              return d29;
-         }},
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QDate gone = c.arrange();
+        ASSERT_NE(gone, d30);
+        const QStringList before = shownDraw();
         ASSERT_NO_FATAL_FAILURE(deleteHeldAtTheNextRead());
+        const std::vector<QDate> left = listedDates();
+        ASSERT_EQ(std::count(left.begin(), left.end(), d30), 1) << "today is listed";
         EXPECT_TRUE(storedRows(gone).isEmpty());
         EXPECT_EQ(boxes.lines(),
                   ((c.typing ? QStringList{kDropAsked} : QStringList()) +
@@ -1260,8 +1303,13 @@ TEST_F(Editing, ADeleteNeverShowsADrawAsStoredThatIsNot)
                                               "stata ripetuta.\r\n") +
                                    windowtest::refusedReadText()}));
         EXPECT_FALSE(grid->EditMode());
-        EXPECT_EQ(shownDraw().mid(0, 55), QStringList(55, QString())) << "no draw shown";
-        EXPECT_EQ(list->SelectedRow(), 0);
+        if (c.kept.isValid())
+            EXPECT_EQ(shownDraw(), before);
+        else
+            EXPECT_EQ(shownDraw().mid(0, 55), QStringList(55, QString())) << "no draw shown";
+        const auto keptAt = std::find(left.begin(), left.end(), c.kept);
+        EXPECT_EQ(list->SelectedRow(), keptAt == left.end() ? 0 : int(keptAt - left.begin()) + 1)
+            << "the row of the draw shown, and no other";
         search();
     }
 }

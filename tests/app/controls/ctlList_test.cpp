@@ -154,8 +154,13 @@ TEST_F(ListFixture, DoubleClickPerMode)
         Events ev(list);
         QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(2, 1));
         EXPECT_TRUE(ev.seen.filter(QStringLiteral("DblClick")).isEmpty());
-        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(2, 3));
-        EXPECT_EQ(ev.seen.filter(QStringLiteral("DblClick")), QStringList({QStringLiteral("DblClick(2,3)")}));
+        // Every row opens, the first and the last too.
+        QStringList opened;
+        for (int r = 1; r <= list.Rows(); ++r) {
+            QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, centre(r, 3));
+            opened << QStringLiteral("DblClick(%1,3)").arg(r);
+        }
+        EXPECT_EQ(ev.seen.filter(QStringLiteral("DblClick")), opened);
     }
     list.setCheckList(false);
     list.setColumnWidth(1, 30);
