@@ -43,7 +43,21 @@ struct InstallLayout {
     QString bin, share;
 };
 
-class InstalledStart : public CoreTest {};
+// A program started from an install in a temporary prefix, by a user whose folders all lie in a
+// temporary home.
+class InstalledStart : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        mMain::setProgramFolder(install.bin);
+    }
+    QTemporaryDir prefix, home;
+    const InstallLayout install{prefix.path()};
+    EnvScope homeVar{"HOME", QFile::encodeName(home.path())};
+    EnvScope dataHome{"RUVELLO_DATA_HOME", QByteArray()}, xdgData{"XDG_DATA_HOME", QByteArray()};
+    EnvScope state{"XDG_STATE_HOME", QByteArray()}, cache{"XDG_CACHE_HOME", QByteArray()};
+};
 } // namespace
 
 TEST(ProgramPlaces, ABuildTreeKeepsEverythingInItsProgramFolder)
@@ -92,17 +106,11 @@ TEST(ProgramPlaces, AnInstallReadsItsShareFolderAndWritesIntoTheUsersFolders)
 TEST_F(InstalledStart, WritesOnlyIntoTheUsersFolders)
 {
     testsupport::FixtureDb shipped;
-    QTemporaryDir prefix, home;
-    const InstallLayout install(prefix.path());
     ASSERT_TRUE(QFile::copy(shipped.path(), install.share + QStringLiteral("/data.bin")));
     const QMap<QString, QByteArray> installed = treeOf(prefix.path());
     // The logs go where the program sends them, not where the tests catch them.
     for (const char* f : {"ErrConnector.log", "ErrTessaro.log", "Err.log"})
         rt::setLogFolderOverride(QString::fromLatin1(f), QString());
-    EnvScope homeVar("HOME", QFile::encodeName(home.path()));
-    EnvScope dataHome("RUVELLO_DATA_HOME", QByteArray()), xdgData("XDG_DATA_HOME", QByteArray());
-    EnvScope state("XDG_STATE_HOME", QByteArray()), cache("XDG_CACHE_HOME", QByteArray());
-    mMain::setProgramFolder(install.bin);
 
     EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoMainWindow); // settings and wheels loaded; no windows here
     EXPECT_EQ(boxes.count(), 0u) << boxes.lines().join(u'\n').toStdString();
@@ -186,13 +194,6 @@ TEST(InstalledProgram, StartsFromAMovedInstallWithoutTheBuildTree)
 // names no project folder of the build.
 TEST_F(InstalledStart, AnInstallWithoutItsDatabaseSaysToInstallItAgain)
 {
-    QTemporaryDir prefix, home;
-    const InstallLayout install(prefix.path());
-    EnvScope homeVar("HOME", QFile::encodeName(home.path()));
-    EnvScope dataHome("RUVELLO_DATA_HOME", QByteArray()), xdgData("XDG_DATA_HOME", QByteArray());
-    EnvScope state("XDG_STATE_HOME", QByteArray());
-    mMain::setProgramFolder(install.bin);
-
     EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoShippedDatabase);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_TRUE(boxes.text(0).endsWith(QStringLiteral("Il Database del programma da cui copiarlo manca o è vuoto:\r\n") + install.share
