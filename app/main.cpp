@@ -13,6 +13,7 @@ int main(int argc, char** argv)
         std::fputs(mMain::kNoDisplayLine, stderr);
         return mMain::ExitNoDisplay;
     }
+    ProgramWindows::nameForDesktop();
     ui::Application app(argc, argv);
     ProgramWindows::install();
     return mMain::Run();

@@ -4,8 +4,22 @@
 # program so that the install works under any prefix; the desktop entry, the icon and the
 # metainfo (desktop/) where desktops look for them.
 
-set(RUVELLO_APP_ID it.ruvello.Ruvello)
 set(_desktop ${PROJECT_SOURCE_DIR}/desktop)
+set(_entries ${CMAKE_INSTALL_DATADIR}/applications)
+set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+set(_icon_sizes 48 128 256)
+
+# The uninstall target's record of what an install put in place (cmake/InstallRecord.cmake): the
+# folders that do not exist yet are noted before the first file is installed.
+set(RUVELLO_INSTALL_RECORD ${CMAKE_BINARY_DIR}/install_record.txt)
+set(_folders ${CMAKE_INSTALL_BINDIR} ${RUVELLO_INSTALL_LIBDIR} ${RUVELLO_INSTALL_SHAREDIR}/help ${_entries}
+    ${CMAKE_INSTALL_DATADIR}/metainfo ${_icons}/scalable/apps)
+foreach(size ${_icon_sizes})
+  list(APPEND _folders ${_icons}/${size}x${size}/apps)
+endforeach()
+install(CODE "set(STEP begin)
+set(FOLDERS [==[${_folders}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake]==])")
 
 set_target_properties(ruvello PROPERTIES INSTALL_RPATH "$ORIGIN/${RUVELLO_LIB_FROM_BIN}")
 set_target_properties(tessaro PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -14,13 +28,22 @@ install(TARGETS vimbrel tessaro LIBRARY DESTINATION ${RUVELLO_INSTALL_LIBDIR})
 install(FILES ${RUVELLO_SHIPPED_DB} DESTINATION ${RUVELLO_INSTALL_SHAREDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/help DESTINATION ${RUVELLO_INSTALL_SHAREDIR})
 
-install(FILES ${_desktop}/${RUVELLO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry names the program where this install put it.
+install(CODE "set(ENTRY [==[${_desktop}/${RUVELLO_APP_ID}.desktop]==])
+set(ENTRY_DIR [==[${_entries}]==])
+set(BIN_DIR [==[${CMAKE_INSTALL_BINDIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake]==])")
 install(FILES ${_desktop}/${RUVELLO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${_desktop}/icons/${RUVELLO_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size 48 128 256)
-  install(FILES ${_desktop}/icons/${size}/${RUVELLO_APP_ID}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+install(FILES ${_desktop}/icons/${RUVELLO_APP_ID}.svg DESTINATION ${_icons}/scalable/apps)
+foreach(size ${_icon_sizes})
+  install(FILES ${_desktop}/icons/${size}/${RUVELLO_APP_ID}.png DESTINATION ${_icons}/${size}x${size}/apps)
 endforeach()
+# Last: the record of what this install put in place.
+install(CODE "set(STEP end)
+set(RECORD [==[${RUVELLO_INSTALL_RECORD}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake]==])")
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DRECORD=${RUVELLO_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
+                  COMMENT "Removing what cmake --install of this build folder installed" VERBATIM)
 
 # The package installs under /usr, whatever prefix the build was configured with. Its Depends are
 # what the program links, found by dpkg-shlibdeps, and the fonts and translations it shows.

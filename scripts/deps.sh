@@ -5,8 +5,8 @@ PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev 
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
           qt6-translations-l10n
           # the install and its checks: the Debian package's dependencies, the desktop entry and
-          # the metainfo validated
-          dpkg-dev desktop-file-utils appstream)
+          # the metainfo validated, the entry started as a desktop starts it
+          dpkg-dev desktop-file-utils appstream libglib2.0-bin)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,11 +13,13 @@
 #include "forms/FormFactory.h"
 #include "forms/mFunctionsWindows.h"
 
+#include "BuildSettings.h"
 #include "ui/DesktopServices.h"
 #include "ui/ProgramStyle.h"
 #include "ui/QtTexts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 namespace ProgramWindows {
@@ -98,6 +100,12 @@ void resetWindowState()
     gClosing = false;
     resetUpdateSettings();
     mMain::resetProgramState();
+}
+
+void nameForDesktop()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ruvello"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(RUVELLO_APP_ID));
 }
 
 bool installQtTranslation() { return ui::installItalianQtTexts(); }

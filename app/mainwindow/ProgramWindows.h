@@ -6,6 +6,10 @@
 namespace ProgramWindows {
 
 mMain::StartupWindows startupWindows();
+// Names the program to the desktop, before its first window: the windows' class (X11's
+// WM_CLASS), which the menu entry's StartupWMClass names, and the desktop file name, the entry's
+// id, which Wayland docks read. So docks show the windows under the entry's name and icon.
+void nameForDesktop();
 // Qt's own texts (the standard buttons of the boxes) in Italian whatever the machine's locale.
 // False when Qt's Italian translation is not installed (the boxes then read as Qt ships them).
 bool installQtTranslation();

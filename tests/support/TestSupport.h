@@ -2,6 +2,7 @@
 #include "connector/cConnectionDB.h"
 
 #include <QFileDevice>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -178,6 +179,11 @@ std::string fixtureSql(const QString& name);
 
 // Reads a whole file as bytes.
 QByteArray readAll(const QString& path);
+// Every name under `root`, relative to it, with what it holds (a folder holds nothing): what was
+// written there.
+QMap<QString, QByteArray> treeOf(const QString& root);
+// The value of `key` in the desktop entry at `path` (null when it has none).
+QString desktopEntryValue(const QString& path, const QString& key);
 
 // Every row of `table` in rowid order, as the storage class and quoted value of each of
 // `columns` ("integer:7 text:'BA'"), one text per row.

@@ -8,30 +8,13 @@
 #include "core/mMain.h"
 #include "connector/cConnectionDB.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QMap>
-#include <QProcess>
-#include <QThread>
 #include <QUrl>
-#include <csignal>
 
 using namespace coretest;
 using testsupport::EnvScope;
 
 namespace {
-// Every name under `root` with what it holds (a folder holds nothing): what was written there.
-QMap<QString, QByteArray> treeOf(const QString& root)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree.insert(QDir(root).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray() : testsupport::readAll(path));
-    }
-    return tree;
-}
-
 // An install's two folders under `prefix`, as the install lays them out.
 struct InstallLayout {
     explicit InstallLayout(const QString& prefix)
@@ -107,7 +90,7 @@ TEST_F(InstalledStart, WritesOnlyIntoTheUsersFolders)
 {
     testsupport::FixtureDb shipped;
     ASSERT_TRUE(QFile::copy(shipped.path(), install.share + QStringLiteral("/data.bin")));
-    const QMap<QString, QByteArray> installed = treeOf(prefix.path());
+    const QMap<QString, QByteArray> installed = testsupport::treeOf(prefix.path());
     // The logs go where the program sends them, not where the tests catch them.
     for (const char* f : {"ErrConnector.log", "ErrTessaro.log", "Err.log"})
         rt::setLogFolderOverride(QString::fromLatin1(f), QString());
@@ -126,68 +109,7 @@ TEST_F(InstalledStart, WritesOnlyIntoTheUsersFolders)
     EXPECT_TRUE(testsupport::readAll(logs + QStringLiteral("Err.log")).contains("Test.installedLog()"));
     EXPECT_TRUE(testsupport::readAll(logs + QStringLiteral("ErrConnector.log")).contains("nowhere"));
     gConnection.reset();
-    EXPECT_EQ(treeOf(prefix.path()), installed);
-}
-
-// `cmake --install` into a prefix, the prefix then moved elsewhere: the program starts from there
-// with none of the build tree, copies the installed database as the user's and writes nothing
-// into its install.
-TEST(InstalledProgram, StartsFromAMovedInstallWithoutTheBuildTree)
-{
-    QTemporaryDir root;
-    const QString first = root.filePath(QStringLiteral("first")), prefix = root.filePath(QStringLiteral("moved"));
-    QProcess install;
-    install.start(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--install"), QStringLiteral(RUVELLO_BUILD_DIR),
-                                                   QStringLiteral("--prefix"), first});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    ASSERT_TRUE(QDir().rename(first, prefix));
-
-    const QString share = prefix + QStringLiteral("/share/");
-    for (const QString& file : {QStringLiteral("ruvello/data.bin"), QStringLiteral("ruvello/help/index.htm"),
-                                QStringLiteral("applications/it.ruvello.Ruvello.desktop"),
-                                QStringLiteral("metainfo/it.ruvello.Ruvello.metainfo.xml"),
-                                QStringLiteral("icons/hicolor/scalable/apps/it.ruvello.Ruvello.svg"),
-                                QStringLiteral("icons/hicolor/48x48/apps/it.ruvello.Ruvello.png")})
-        EXPECT_TRUE(QFileInfo(share + file).isFile()) << file.toStdString();
-    const QMap<QString, QByteArray> installed = treeOf(prefix);
-
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LD_LIBRARY_PATH", "RUVELLO_DATA_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(home.path());
-    program.start(prefix + QStringLiteral("/bin/ruvello"), {});
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
-
-    // Up once it copied the user's database and waits on its first window, the notice.
-    const QString userDb = home.filePath(QStringLiteral(".local/share/Ruvello/data.bin"));
-    const QByteArray shipped = installed.value(QStringLiteral("share/ruvello/data.bin"));
-    for (int i = 0; i < 600 && program.state() == QProcess::Running && testsupport::readAll(userDb) != shipped; ++i)
-        program.waitForFinished(100);
-    EXPECT_EQ(testsupport::readAll(userDb), shipped);
-    program.waitForFinished(1000);
-    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-
-    // Its libraries are the install's; nothing of the build or source tree is open.
-    const QString maps = QString::fromUtf8(testsupport::readAll(QStringLiteral("/proc/%1/maps").arg(program.processId())));
-    EXPECT_TRUE(maps.contains(prefix + QStringLiteral("/bin/ruvello")));
-    for (const char* library : {"/libvimbrel.so", "/libtessaro.so"}) {
-        const int at = maps.indexOf(QString::fromLatin1(library));
-        ASSERT_GE(at, 0) << library;
-        EXPECT_TRUE(maps.mid(maps.lastIndexOf(u' ', at) + 1).startsWith(prefix + u'/')) << library;
-    }
-    EXPECT_FALSE(maps.contains(QStringLiteral(RUVELLO_BUILD_DIR "/"))) << maps.toStdString();
-    EXPECT_FALSE(maps.contains(QStringLiteral(RUVELLO_SOURCE_DIR "/")));
-    program.kill();
-    program.waitForFinished();
-
-    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/state/Ruvello/Err.log")))); // nothing went wrong
-    EXPECT_EQ(treeOf(prefix), installed);
+    EXPECT_EQ(testsupport::treeOf(prefix.path()), installed);
 }
 
 // An install that lost its database is put right by installing it again: the box says so, and
