@@ -5,22 +5,24 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace mMain {
 namespace {
 const QString kOwnFolder = QStringLiteral("/Ruvello");
-} // namespace
 
-QString userStateFolder()
+// "Ruvello" in the folder the variable names; a value that is not absolute is to be ignored, as
+// the XDG folders' rules say, and `underHome` in the home folder is taken instead.
+QString userFolder(const char* variable, const QString& underHome)
 {
-    QString home = qEnvironmentVariable("XDG_STATE_HOME");
+    QString home = qEnvironmentVariable(variable);
     if (!QDir::isAbsolutePath(home))
-        home = QDir::homePath() + QStringLiteral("/.local/state");
+        home = QDir::homePath() + underHome;
     return home + kOwnFolder;
 }
+} // namespace
 
-QString userCacheFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + kOwnFolder; }
+QString userStateFolder() { return userFolder("XDG_STATE_HOME", QStringLiteral("/.local/state")); }
+QString userCacheFolder() { return userFolder("XDG_CACHE_HOME", QStringLiteral("/.cache")); }
 
 ProgramPlaces placesOf(const QString& programFolder)
 {

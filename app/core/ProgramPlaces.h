@@ -21,6 +21,6 @@ ProgramPlaces programPlaces();
 // "Ruvello" in the user's state folder: $XDG_STATE_HOME when it is set and absolute, else
 // ~/.local/state.
 QString userStateFolder();
-// "Ruvello" in the user's cache folder ($XDG_CACHE_HOME, by default ~/.cache).
+// "Ruvello" in the user's cache folder: $XDG_CACHE_HOME when it is set and absolute, else ~/.cache.
 QString userCacheFolder();
 } // namespace mMain

@@ -8,10 +8,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -63,6 +66,23 @@ QString GetTempFileName(const QString& extension)
 {
     const QString path = rt::createTempFile(GetTempPath(), QStringLiteral("tmp"), extension);
     return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+}
+
+QString makeFolder(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString whyNotWritable(const QString& folder)
+{
+    int error = 0;
+    const QString probe = rt::createTempFile(folder, QStringLiteral(".write-check."), QString(), &error);
+    if (probe.isEmpty())
+        return QString::fromLocal8Bit(std::strerror(error));
+    QFile::remove(probe);
+    return {};
 }
 
 QString FileRead(const QString& path)

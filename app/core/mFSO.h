@@ -18,6 +18,13 @@ QString GetTempPath();
 // exclusively, and returns its bare name; "" when none could be made.
 QString GetTempFileName(const QString& extension);
 
+// Makes `folder` when missing, with the folders above it: "" once it is there, else the system's
+// reason.
+QString makeFolder(const QString& folder);
+// Why no file can be made in `folder`: "" when one can (one is made exclusively and removed at
+// once), else the system's reason.
+QString whyNotWritable(const QString& folder);
+
 // The whole file, one character per byte. Label "mFSO.FileRead()", "" on failure.
 QString FileRead(const QString& path);
 // Opens the file for reading and writing bytes at its start (made when missing) and returns its

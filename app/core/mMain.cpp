@@ -343,6 +343,14 @@ QString noDatabaseText(DatabaseFile shipped)
         + built;
 }
 
+// The box of a data folder that cannot be made or written, with the system's reason.
+QString dataFolderText(UserDatabase state, const QString& reason)
+{
+    const QString what = state == UserDatabase::FolderNotMade ? QStringLiteral("Non è possibile creare la cartella del Database:")
+                                                              : QStringLiteral("Non è possibile scrivere nella cartella del Database:");
+    return what + QStringLiteral("\r\n") + SysParam.dataPath + QStringLiteral("\r\n") + reason;
+}
+
 // The tables start-up reads, the draws among them: a database holding all three is the program's.
 const QString kArchiveTables = QStringLiteral(
     "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name) IN ('storico','ruote','tcfg')");
@@ -367,7 +375,7 @@ DatabaseFile examineDatabase(const QString& path)
     }
 }
 
-UserDatabase provideUserDatabase(DatabaseFile* shippedFile)
+UserDatabase provideUserDatabase(DatabaseFile* shippedFile, QString* folderFault)
 {
     const QString target = userDatabase();
     if (holdsData(target))
@@ -381,9 +389,21 @@ UserDatabase provideUserDatabase(DatabaseFile* shippedFile)
         reportCopyFailure(none ? QStringLiteral("no database to copy at") : QStringLiteral("cannot read the database to copy at"), shipped);
         return UserDatabase::NothingToCopy;
     }
-    if (!QDir().mkpath(SysParam.dataPath)) {
+    // A folder the user cannot write (a run as another user may leave one above it) is said
+    // with the system's reason.
+    QString fault = mFSO::makeFolder(SysParam.dataPath);
+    if (!fault.isEmpty()) {
         reportCopyFailure(QStringLiteral("cannot make the folder"), SysParam.dataPath);
-        return UserDatabase::NotCopied;
+        if (folderFault)
+            *folderFault = fault;
+        return UserDatabase::FolderNotMade;
+    }
+    fault = mFSO::whyNotWritable(SysParam.dataPath);
+    if (!fault.isEmpty()) {
+        reportCopyFailure(QStringLiteral("cannot write into the folder"), SysParam.dataPath);
+        if (folderFault)
+            *folderFault = fault;
+        return UserDatabase::FolderNotWritable;
     }
     return copyDatabase(shipped, target) ? UserDatabase::There : UserDatabase::NotCopied;
 }
@@ -497,11 +517,18 @@ StartResult Main()
         return {false, ExitNoDatabaseParams};
     // When the copy fails, opening the database fails and says where it was looked for; but
     // without a database in the program folder the user is also told how to make one, or why
-    // the one there cannot be copied now.
+    // the one there cannot be copied now; a data folder that cannot take the copy is named with
+    // the system's reason.
     DatabaseFile shipped = DatabaseFile::Missing;
-    if (provideUserDatabase(&shipped) == UserDatabase::NothingToCopy) {
+    QString folderFault;
+    const UserDatabase provided = provideUserDatabase(&shipped, &folderFault);
+    if (provided == UserDatabase::NothingToCopy) {
         mFunctions::MsgError(noDatabaseText(shipped));
         return {false, ExitNoShippedDatabase};
+    }
+    if (provided == UserDatabase::FolderNotMade || provided == UserDatabase::FolderNotWritable) {
+        mFunctions::MsgError(dataFolderText(provided, folderFault));
+        return {false, ExitNoConnection};
     }
     if (!CnOpen()) {
         // The file is left as it is: it may be the user's work, the user moves it aside.

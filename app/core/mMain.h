@@ -77,13 +77,15 @@ bool setDBParams();
 enum class DatabaseFile { Program, Missing, NoDatabase, InUse, Unreadable, FolderClosed };
 DatabaseFile examineDatabase(const QString& path);
 // What provideUserDatabase left: a user's database (which may still fail to open), nothing to
-// copy it from, or a copy that could not be made.
-enum class UserDatabase { There, NothingToCopy, NotCopied };
+// copy it from, a data folder that cannot be made or in which nothing can be made, or a copy
+// that could not be made.
+enum class UserDatabase { There, NothingToCopy, FolderNotMade, FolderNotWritable, NotCopied };
 // After setDBParams: when the user's data folder has no database yet, copies the one shipped in
 // the program folder there, when it is the program's database (examineDatabase); `shippedFile`,
-// when given, then receives what that file was found to be. A file of 0 bytes holds no data and
-// counts as missing in the data folder; any other file there is never touched.
-UserDatabase provideUserDatabase(DatabaseFile* shippedFile = nullptr);
+// when given, then receives what that file was found to be, and `folderFault` the system's reason
+// when the data folder is at fault. A file of 0 bytes holds no data and counts as missing in the
+// data folder; any other file there is never touched.
+UserDatabase provideUserDatabase(DatabaseFile* shippedFile = nullptr, QString* folderFault = nullptr);
 // The database the build made in the program folder.
 QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`

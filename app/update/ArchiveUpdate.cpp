@@ -3,6 +3,7 @@
 #include "UpdateSettings.h"
 #include "clsXMLWeb.h"
 #include "core/mDB.h"
+#include "core/mFSO.h"
 #include "core/mFunctions.h"
 #include "core/WriteFailure.h"
 #include "zip/cZipArchive.h"
@@ -304,6 +305,25 @@ QString ArchiveUpdate::futureDrawText(const QDate& date, int line)
     return QStringLiteral("La data %1 alla riga %2 del file è successiva alla data odierna!").arg(rt::dateText(date), QString::number(line));
 }
 
+QString ArchiveUpdate::unwritableFolderText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Non è possibile scrivere nella cartella degli scaricamenti:\r\n") + QDir::cleanPath(folder)
+        + QStringLiteral("\r\n") + reason;
+}
+
+bool ArchiveUpdate::downloadFolderReady(const QString& folder, const QString& label)
+{
+    QString reason = mFSO::makeFolder(folder);
+    if (reason.isEmpty())
+        reason = mFSO::whyNotWritable(folder);
+    if (reason.isEmpty())
+        return true;
+    QString record = label;
+    mFunctions::LogError(record, RtError(RtError::PathFileAccess, reason + QStringLiteral(" (") + QDir::cleanPath(folder) + u')'), true);
+    mFunctions::MsgError(unwritableFolderText(folder, reason));
+    return false;
+}
+
 bool ArchiveUpdate::download(rt::RunGuard::Run& run)
 {
     const StatusLine status = m_status;
@@ -315,7 +335,9 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
             return false;
         const QString zipPath = folder + QStringLiteral("/storico.zip");
         const QString txtPath = folder + QStringLiteral("/storico.txt");
-        QDir().mkpath(folder);
+        // A folder that cannot take the archive is said before the operator is asked for it.
+        if (!downloadFolderReady(folder, QStringLiteral("DownloadStorico()")))
+            return false;
         if (QFile::exists(zipPath))
             QFile::remove(zipPath);
         if (QFile::exists(txtPath))

@@ -36,9 +36,10 @@ public:
     // Downloads the archive and extracts its entry "storico.txt" (that entry and no other, CRC
     // checked, within the size cap) to "storico.txt" in the download folder. The window's events
     // go on during the download, which ends at the download deadline of the update settings or
-    // at once when the update is stopped. False, with the download error box when the download
-    // failed, with notUpdatedText() when the archive is unusable, silently when stopped (nothing
-    // then written). Label "DownloadStorico()".
+    // at once when the update is stopped. False, with unwritableFolderText() when the download
+    // folder cannot be made or written (nothing is then fetched), with the download error box
+    // when the download failed, with notUpdatedText() when the archive is unusable, silently when
+    // stopped (nothing then written). Label "DownloadStorico()".
     bool DownloadStorico();
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
@@ -64,6 +65,13 @@ public:
     static QString downloadErrorText() { return QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"); }
     // Why a file was refused, under notUpdatedText(): a draw dated after today, at `line` (from 1).
     static QString futureDrawText(const QDate& date, int line);
+    // The box of a download folder that cannot be made or written, with the system's reason.
+    static QString unwritableFolderText(const QString& folder, const QString& reason);
+
+    // Makes the download folder `folder` when missing and makes sure a file can be made in it,
+    // before anything is fetched into it. When not: one record under `label` in Err.log with the
+    // system's reason, the box unwritableFolderText(), and false.
+    static bool downloadFolderReady(const QString& folder, const QString& label);
 
 private:
     bool download(rt::RunGuard::Run& run);

@@ -9,7 +9,6 @@
 
 #include "runtime/Yield.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -188,8 +187,8 @@ ProgramUpdateCheck::Outcome ProgramUpdateCheck::run(const QString& filePath)
 bool ProgramUpdateCheck::fetchAndVerify(const QString& url, const QString& target)
 {
     const UpdateSettings& s = updateSettings();
-    const QFileInfo info(target);
-    QDir().mkpath(info.absolutePath());
+    if (!ArchiveUpdate::downloadFolderReady(QFileInfo(target).absolutePath(), kLoadLabel))
+        return false;
 
     clsXMLWeb web;
     web.setDownloadTimeouts(s.downloadTimeouts);

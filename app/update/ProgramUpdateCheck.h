@@ -17,7 +17,8 @@ public:
         UpToDate,         // "Questa è la versione più aggiornata."
         Declined,         // newer version, the user answered No
         InstallerStarted, // the verified installer was opened: the program ends now
-        Failed,           // no answer from the endpoint, or the installer could not be fetched or verified
+        Failed,           // no answer from the endpoint, the installer's folder cannot be written, or the
+                          // installer could not be fetched or verified
     };
 
     explicit ProgramUpdateCheck(StatusLine statusLine);

@@ -17,7 +17,7 @@ QString tempFolder()
     return t;
 }
 
-QString createTempFile(const QString& folder, const QString& prefix, const QString& extension)
+QString createTempFile(const QString& folder, const QString& prefix, const QString& extension, int* systemError)
 {
     QString dir = folder.isEmpty() ? tempFolder() : folder;
     if (!dir.endsWith(u'/'))
@@ -30,8 +30,11 @@ QString createTempFile(const QString& folder, const QString& prefix, const QStri
     do {
         fd = mkstemps(pattern.data(), int(suffix.size()));
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        if (systemError)
+            *systemError = errno;
         return {};
+    }
     ::close(fd);
     return QFile::decodeName(pattern);
 }

@@ -10,7 +10,8 @@ QString tempFolder();
 
 // Creates a new empty file "<prefix><6 random characters>" plus "." + extension when the
 // extension is not blank, in `folder`, exclusively and readable by the user only. Returns its
-// full path, or an empty text when no file could be created.
-QString createTempFile(const QString& folder, const QString& prefix, const QString& extension);
+// full path, or an empty text when no file could be created; `systemError`, when given, then
+// receives the system's error number.
+QString createTempFile(const QString& folder, const QString& prefix, const QString& extension, int* systemError = nullptr);
 
 } // namespace rt

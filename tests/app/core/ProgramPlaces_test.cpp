@@ -69,10 +69,13 @@ TEST(ProgramPlaces, AnInstallReadsItsShareFolderAndWritesIntoTheUsersFolders)
         {nullptr, nullptr, "/home/anna/.local/state/Ruvello", "/home/anna/.cache/Ruvello"},
         {"", "", "/home/anna/.local/state/Ruvello", "/home/anna/.cache/Ruvello"},
         {"relative/state", nullptr, "/home/anna/.local/state/Ruvello", "/home/anna/.cache/Ruvello"}, // not absolute: ignored
+        {nullptr, "relative/cache", "/home/anna/.local/state/Ruvello", "/home/anna/.cache/Ruvello"},
+        {"/x/state", "cache", "/x/state/Ruvello", "/home/anna/.cache/Ruvello"},
+        {"state", "/x/cache", "/home/anna/.local/state/Ruvello", "/x/cache/Ruvello"},
     };
     EnvScope home("HOME", "/home/anna");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state ? c.state : "-");
+        SCOPED_TRACE(std::string(c.state ? c.state : "-") + " | " + (c.cache ? c.cache : "-"));
         EnvScope state("XDG_STATE_HOME", c.state ? QByteArray(c.state) : QByteArray());
         EnvScope cache("XDG_CACHE_HOME", c.cache ? QByteArray(c.cache) : QByteArray());
         const ProgramPlaces places = mMain::placesOf(install.bin);

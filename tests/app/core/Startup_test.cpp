@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <QDirIterator>
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 
@@ -560,25 +563,80 @@ TEST_F(Startup, WhereRenamesCannotRefuseToReplaceTheCopyIsLinked)
     }
 }
 
-TEST_F(Startup, UserDatabaseThatCannotBeMadeIsNamedInTheConnectionMessage)
+// A data folder that cannot be made, or in which nothing can be made, ends the start with one box
+// that names it and gives the system's reason; nothing is made anywhere.
+TEST_F(Startup, ADataFolderThatCannotBeMadeOrWrittenIsNamedWithTheReason)
 {
     testsupport::FixtureDb shipped;
     log.apply();
-    QTemporaryDir userHome;
-    QFile blocker(userHome.filePath(QStringLiteral("share")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
-    blocker.close();
-    const QString dataAt = userHome.filePath(QStringLiteral("share/Ruvello"));
-    startFrom(shipped.folder(), dataAt);
-    installWindows();
-    ASSERT_TRUE(mMain::setDBParams());
-    EXPECT_EQ(mMain::provideUserDatabase(), mMain::UserDatabase::NotCopied);
-    EXPECT_EQ(mMain::Main().exitStatus, mMain::ExitNoConnection);
-    ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.text(0), QStringLiteral("Non è possibile stabilire la connessione con il Database nel percorso specificato:\r\n")
-                                 + dataAt + QStringLiteral("/data.bin"));
-    EXPECT_EQ(QDir(userHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("share")});
-    EXPECT_TRUE(calls.empty());
+    const QString notMade = QStringLiteral("Non è possibile creare la cartella del Database:\r\n");
+    const QString notWritten = QStringLiteral("Non è possibile scrivere nella cartella del Database:\r\n");
+    const struct {
+        const char* why;
+        bool fileAbove;       // a file where the folder above the data folder would go
+        bool dataFolderThere; // the data folder is there already
+        const char* readOnly; // the folder, under the user's home, that may not be written ("" = none)
+        int error;
+        mMain::UserDatabase state;
+        const char* said;
+    } cases[] = {
+        {"a file where a folder above it would go", true, false, "", ENOTDIR, mMain::UserDatabase::FolderNotMade, "cannot make the folder"},
+        {"a folder above it that may not be written", false, false, "share", EACCES, mMain::UserDatabase::FolderNotMade,
+         "cannot make the folder"},
+        {"a data folder that may not be written", false, true, "share/Ruvello", EACCES, mMain::UserDatabase::FolderNotWritable,
+         "cannot write into the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir userHome;
+        const QString dataAt = userHome.filePath(QStringLiteral("share/Ruvello"));
+        if (c.fileAbove) {
+            QFile blocker(userHome.filePath(QStringLiteral("share")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(c.dataFolderThere ? dataAt : userHome.filePath(QStringLiteral("share"))));
+        }
+        // Every name under the home folder: what start-up made there.
+        const auto names = [&] {
+            QStringList all;
+            QDirIterator it(userHome.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all << QDir(userHome.path()).relativeFilePath(it.next());
+            all.sort();
+            return all;
+        };
+        const QStringList before = names();
+        startFrom(shipped.folder(), dataAt);
+        installWindows();
+        boxes.shown.clear();
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        if (*c.readOnly) {
+            readOnly.emplace(userHome.filePath(QString::fromLatin1(c.readOnly)));
+            if (!readOnly->held() && ::geteuid() == 0)
+                GTEST_SKIP() << "as root, the power to write anywhere could not be set aside";
+            ASSERT_TRUE(readOnly->held());
+        }
+        ASSERT_TRUE(mMain::setDBParams());
+        QString reason;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mMain::provideUserDatabase(nullptr, &reason), c.state);
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(c.error)));
+        const mMain::StartResult r = mMain::Main();
+        const std::string said = testing::internal::GetCapturedStderr();
+        readOnly.reset();
+        EXPECT_FALSE(r.running);
+        EXPECT_EQ(r.exitStatus, mMain::ExitNoConnection);
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|")
+                                             + (c.state == mMain::UserDatabase::FolderNotMade ? notMade : notWritten) + dataAt
+                                             + QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(c.error))});
+        // Standard error still has its line, once for each of the two calls.
+        const std::string line = "ruvello: " + std::string(c.said) + " " + dataAt.toStdString() + "\n";
+        EXPECT_EQ(said, line + line);
+        EXPECT_EQ(names(), before);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(gConnection);
+        mMain::resetProgramState();
+    }
 }
 
 // No database in the data folder nor in the program folder: the box names both and says how to

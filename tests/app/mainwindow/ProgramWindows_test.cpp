@@ -1,6 +1,8 @@
 // The program's own wiring of the main window: "Aggiorna estr." runs the archive update.
+#include "HookScopes.h"
 #include "LocalHttpServer.h"
 #include "WindowTestSupport.h"
+#include "ZipTestBuilder.h"
 #include "controls/isButton.h"
 #include "mainwindow/ProgramWindows.h"
 #include "runtime/RunGuard.h"
@@ -12,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -48,6 +51,45 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
     std::weak_ptr<cConnectionDB> connector = gConnection;
     EXPECT_TRUE(main->close());
     EXPECT_TRUE(connector.expired());
+}
+
+// Installed, "Aggiorna estr." downloads into the user's cache folder and writes nothing into its
+// install.
+TEST_F(ProgramWiring, AnInstalledAggiornaEstrDownloadsIntoTheUsersCacheFolder)
+{
+    const QByteArray text = "2025/01/02\tBA\t1\t2\t3\t4\t5\n2025/01/02\tCA\t6\t7\t8\t9\t10\n";
+    ziptest::Entry entry;
+    entry.name = "storico.txt";
+    entry.data = text;
+    const QString path = QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip");
+    testhttp::LocalHttpServer server;
+    server.set(path, {200, ziptest::build({entry})});
+    UpdateSettings settings = buildUpdateSettings();
+    settings.archiveUrl = server.url(path);
+    setUpdateSettings(settings);
+
+    QTemporaryDir prefix, cache;
+    for (const char* folder : {"bin", "share/ruvello"})
+        ASSERT_TRUE(QDir().mkpath(prefix.filePath(QString::fromLatin1(folder))));
+    const testsupport::EnvScope cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    mMain::setProgramFolder(prefix.filePath(QStringLiteral("bin")));
+
+    ProgramWindows::install();
+    loadMain();
+    emit part<isButton>(main, "cmdUpdate")->Click(); // "Aggiorna estr."
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("info|L'archivio storico è stato aggiornato!")});
+    EXPECT_EQ(server.hits(path), 1);
+    const QString downloads = cache.filePath(QStringLiteral("Ruvello"));
+    EXPECT_EQ(QDir(downloads).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              (QStringList{QStringLiteral("storico.txt"), QStringLiteral("storico.zip")}));
+    EXPECT_TRUE(testsupport::readAll(downloads + QStringLiteral("/storico.txt")) == text);
+    // The install holds its two folders and nothing else.
+    QStringList installed;
+    QDirIterator it(prefix.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        installed << QDir(prefix.path()).relativeFilePath(it.next());
+    installed.sort();
+    EXPECT_EQ(installed, (QStringList{QStringLiteral("bin"), QStringLiteral("share"), QStringLiteral("share/ruvello")}));
 }
 
 // "Aggiorna estr." with the archive's host out of reach: one box, in Italian; the technical

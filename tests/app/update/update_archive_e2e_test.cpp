@@ -9,9 +9,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using testhttp::LocalHttpServer;
 using updatetest::storicoCount;
@@ -173,6 +178,75 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
         }
         for (const QString& f : t.files())
             EXPECT_FALSE(f.startsWith('.')) << c.why << ": temporary file left: " << f.toStdString();
+    }
+}
+
+// The first update of a fresh install: its download folder, and the one above it, are made.
+TEST(ArchiveUpdateEndToEnd, TheFirstUpdateMakesItsDownloadFolder)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    const QString folder = t.folder.filePath("cache/Ruvello");
+    ASSERT_FALSE(QFileInfo::exists(t.folder.filePath("cache")));
+    ArchiveUpdate u(t.cn, folder, t.status.sink());
+    u.cmdUpdate_Click();
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), (QStringList{"storico.txt", "storico.zip"}));
+    EXPECT_TRUE(testsupport::readAll(folder + "/storico.txt") == t.fullText);
+}
+
+// A download folder that cannot be made, or in which nothing can be made: one box names it with
+// the system's reason, Err.log has one record of it, nothing is asked of the server and the
+// archive stays as it was.
+TEST(ArchiveUpdateEndToEnd, ADownloadFolderThatCannotBeWrittenIsSaidBeforeAnyDownload)
+{
+    const struct {
+        const char* why;
+        const char* folder;   // under the test's folder
+        const char* file;     // a file made there first ("" = none)
+        const char* readOnly; // a folder made there first, that may not be written ("" = none)
+        int error;
+    } cases[] = {
+        {"a file where the folder above it would go", "cache/Ruvello", "cache", "", ENOTDIR},
+        {"a file where the folder would go", "Ruvello", "Ruvello", "", ENOTDIR},
+        {"a folder above it that may not be written", "cache/Ruvello", "", "cache", EACCES},
+        {"a folder that may not be written", "Ruvello", "", "Ruvello", EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EndToEnd t;
+        t.serve(zipOf(t.fullText));
+        const QString folder = t.folder.filePath(QString::fromLatin1(c.folder));
+        if (*c.file) {
+            QFile blocker(t.folder.filePath(QString::fromLatin1(c.file)));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        if (*c.readOnly) {
+            ASSERT_TRUE(QDir().mkdir(t.folder.filePath(QString::fromLatin1(c.readOnly))));
+            readOnly.emplace(t.folder.filePath(QString::fromLatin1(c.readOnly)));
+            if (!readOnly->held() && ::geteuid() == 0)
+                GTEST_SKIP() << "as root, the power to write anywhere could not be set aside";
+            ASSERT_TRUE(readOnly->held());
+        }
+        const QStringList before = t.files();
+        const QString checksum = updatetest::storicoChecksum(*t.cn);
+        ArchiveUpdate u(t.cn, folder, t.status.sink());
+        u.cmdUpdate_Click();
+        readOnly.reset();
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+        EXPECT_EQ(t.boxes.lines(),
+                  QStringList{"error|Non è possibile scrivere nella cartella degli scaricamenti:\r\n" + folder + "\r\n" + reason});
+        EXPECT_EQ(t.server.hits(kPath), 0);
+        const QString log = t.db->log("Err.log");
+        EXPECT_EQ(testsupport::recordCount(log), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains("- Procedura: DownloadStorico()\r\nDesc.: " + reason + " (" + folder + ")\r\nErrore N.: 75\r\n"))
+            << log.toStdString();
+        EXPECT_EQ(t.status.last(), "|");
+        EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
+        EXPECT_EQ(t.files(), before);
+        EXPECT_FALSE(u.isRunning());
     }
 }
 

@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using Outcome = ProgramUpdateCheck::Outcome;
 using testhttp::LocalHttpServer;
@@ -95,10 +99,11 @@ struct Check {
     ~Check() { rt::setShellOpenHandler({}); }
     void reply(const QByteArray& body, int status = 200) { server.set("/lotto/util.php?op=3", {status, body, "text/plain"}); }
     QString installerUrl() const { return server.url("/dl/setup.bin"); }
-    Outcome run()
+    Outcome run() { return run(folder.path() + "/update/"); }
+    Outcome run(const QString& filePath)
     {
         ProgramUpdateCheck c(status.sink());
-        return c.run(folder.path() + "/update/");
+        return c.run(filePath);
     }
 };
 } // namespace
@@ -250,6 +255,53 @@ TEST(UpdateCheck, AnUnreachableInstallerIsToldInItalian)
     EXPECT_TRUE(t.log.text().contains("- Procedura: cDownload.Download\r\n"));
     EXPECT_TRUE(t.opened.isEmpty());
     EXPECT_EQ(t.status.last(), "|");
+}
+
+// An installer folder that cannot be made, or in which nothing can be made: after the question,
+// one box names it with the system's reason, and nothing is fetched.
+TEST(UpdateCheck, AnInstallerFolderThatCannotBeWrittenIsSaidBeforeAnyDownload)
+{
+    const struct {
+        const char* why;
+        bool fileAbove; // a file where the folder above the installer's would go; else that folder may not be written
+        int error;
+    } cases[] = {
+        {"a file where the folder above it would go", true, ENOTDIR},
+        {"a folder that may not be written", false, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Check t;
+        t.settings.s.installerOverLoopbackHttp = true;
+        t.settings.apply();
+        t.reply("4.0.13#" + t.installerUrl().toUtf8());
+        t.boxes.answer = rt::BoxAnswer::Yes;
+        const QString cache = t.folder.filePath("cache");
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        if (c.fileAbove) {
+            QFile blocker(cache);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(cache + "/update"));
+            readOnly.emplace(cache + "/update");
+            if (!readOnly->held() && ::geteuid() == 0)
+                GTEST_SKIP() << "as root, the power to write anywhere could not be set aside";
+            ASSERT_TRUE(readOnly->held());
+        }
+        EXPECT_EQ(t.run(cache + "/update/"), Outcome::Failed);
+        readOnly.reset();
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+        ASSERT_EQ(t.boxes.count(), 2u);
+        EXPECT_EQ(t.boxes.shown[0].kind, rt::BoxKind::Question);
+        EXPECT_EQ(t.boxes.lines()[1], "error|Non è possibile scrivere nella cartella degli scaricamenti:\r\n" + cache + "/update\r\n" + reason);
+        EXPECT_EQ(t.server.hits("/dl/setup.bin"), 0);
+        EXPECT_EQ(t.server.hits("/dl/setup.bin.sig"), 0);
+        EXPECT_EQ(testsupport::recordCount(t.log.text()), 1) << t.log.text().toStdString();
+        EXPECT_TRUE(t.log.text().contains("- Procedura: MDIForm.Load()\r\nDesc.: " + reason + " (" + cache + "/update)\r\nErrore N.: 75\r\n"))
+            << t.log.text().toStdString();
+        EXPECT_TRUE(t.opened.isEmpty());
+        EXPECT_EQ(t.status.last(), "|");
+    }
 }
 
 TEST(UpdateCheck, NoEndpointNoCheck)

@@ -6,6 +6,7 @@
 #include "core/cRC4.h"
 #include "core/mDB.h"
 #include "runtime/Clock.h"
+#include "runtime/ErrorLog.h"
 #include "runtime/LogFolders.h"
 #include "runtime/Yield.h"
 #include "zip/cFile.h"
@@ -363,6 +364,30 @@ TEST_F(FileCipher, StopAfterTheLastChunkStillReportsStopped)
     EXPECT_EQ(progress, QList<double>{300000});
     EXPECT_EQ(errors, QStringList{"7 PROC_STOPPED: " + out + "two.dec"});
     EXPECT_EQ(QFileInfo(out + "two.dec").size(), 300000);
+}
+
+// An installed program sends its logs into the user's log folder: the daily log goes there too,
+// never into the program folder.
+TEST_F(FileCipher, TheDailyLogGoesIntoTheProgramsLogFolder)
+{
+    rt::FixedClock clock(QDateTime(QDate(2025, 3, 6), QTime(9, 1, 2)));
+    const QString name = "arch_06_03_2025.log";
+    const QString inProgramFolder = rt::programFolder() + "/" + name;
+    const QByteArray programFolderBefore = testsupport::readAll(inProgramFolder);
+    QTemporaryDir logs;
+    struct LogFolderScope {
+        explicit LogFolderScope(const QString& folder) { rt::setLogFolder(folder); }
+        ~LogFolderScope() { rt::setLogFolder(QString()); }
+    };
+    {
+        const LogFolderScope userLogs(logs.path());
+        const QString longName = QString(85, 'n') + ".txt";
+        writeFile(in + longName, "lungo");
+        ASSERT_EQ(f.FileEncrypt(in, longName, out, "long.enc", "pw"), "long.enc");
+    }
+    EXPECT_EQ(QString::fromUtf8(testsupport::readAll(logs.filePath(name))),
+              "09.01.02- cArch.StringToArray()\r\nErrore N.: 9\r\n Desc.: Subscript out of range\r\n\r\n");
+    EXPECT_EQ(testsupport::readAll(inProgramFolder), programFolderBefore);
 }
 
 TEST_F(FileCipher, LongNameIsCutTo80AndLoggedInTheDailyLog)
