@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
-#include <QDirIterator>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -597,14 +596,7 @@ TEST_F(Startup, ADataFolderThatCannotBeMadeOrWrittenIsNamedWithTheReason)
             ASSERT_TRUE(QDir().mkpath(c.dataFolderThere ? dataAt : userHome.filePath(QStringLiteral("share"))));
         }
         // Every name under the home folder: what start-up made there.
-        const auto names = [&] {
-            QStringList all;
-            QDirIterator it(userHome.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                all << QDir(userHome.path()).relativeFilePath(it.next());
-            all.sort();
-            return all;
-        };
+        const auto names = [&] { return testsupport::treeOf(userHome.path()).keys(); };
         const QStringList before = names();
         startFrom(shipped.folder(), dataAt);
         installWindows();

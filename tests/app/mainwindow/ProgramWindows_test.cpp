@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -84,12 +83,7 @@ TEST_F(ProgramWiring, AnInstalledAggiornaEstrDownloadsIntoTheUsersCacheFolder)
               (QStringList{QStringLiteral("storico.txt"), QStringLiteral("storico.zip")}));
     EXPECT_TRUE(testsupport::readAll(downloads + QStringLiteral("/storico.txt")) == text);
     // The install holds its two folders and nothing else.
-    QStringList installed;
-    QDirIterator it(prefix.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        installed << QDir(prefix.path()).relativeFilePath(it.next());
-    installed.sort();
-    EXPECT_EQ(installed, (QStringList{QStringLiteral("bin"), QStringLiteral("share"), QStringLiteral("share/ruvello")}));
+    EXPECT_EQ(testsupport::treeOf(prefix.path()).keys(), (QStringList{QStringLiteral("bin"), QStringLiteral("share"), QStringLiteral("share/ruvello")}));
 }
 
 // "Aggiorna estr." with the archive's host out of reach: one box, in Italian; the technical
