@@ -392,18 +392,15 @@ UserDatabase provideUserDatabase(DatabaseFile* shippedFile, QString* folderFault
     // A folder the user cannot write (a run as another user may leave one above it) is said
     // with the system's reason.
     QString fault = mFSO::makeFolder(SysParam.dataPath);
+    const bool made = fault.isEmpty();
+    if (made)
+        fault = mFSO::whyNotWritable(SysParam.dataPath);
     if (!fault.isEmpty()) {
-        reportCopyFailure(QStringLiteral("cannot make the folder"), SysParam.dataPath);
+        reportCopyFailure(made ? QStringLiteral("cannot write into the folder") : QStringLiteral("cannot make the folder"),
+                          SysParam.dataPath);
         if (folderFault)
             *folderFault = fault;
-        return UserDatabase::FolderNotMade;
-    }
-    fault = mFSO::whyNotWritable(SysParam.dataPath);
-    if (!fault.isEmpty()) {
-        reportCopyFailure(QStringLiteral("cannot write into the folder"), SysParam.dataPath);
-        if (folderFault)
-            *folderFault = fault;
-        return UserDatabase::FolderNotWritable;
+        return made ? UserDatabase::FolderNotWritable : UserDatabase::FolderNotMade;
     }
     return copyDatabase(shipped, target) ? UserDatabase::There : UserDatabase::NotCopied;
 }

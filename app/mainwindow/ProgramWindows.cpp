@@ -19,7 +19,6 @@
 #include "ui/QtTexts.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <memory>
 
 namespace ProgramWindows {
