@@ -184,8 +184,8 @@ TEST_F(WindowHelpers, AlwaysOnTopShowsAHiddenWindowAndCentresIt)
 }
 
 // Where the desktop keeps no window above at a program's request, "On Top" leaves the window's
-// native window alone: changing the flag would make it anew, and the compositor would put it
-// wherever it likes. The window is shown all the same.
+// native window alone: changing the flag hides and shows it, which under Wayland makes it anew,
+// and the compositor puts the new one wherever it likes. The window is shown all the same.
 TEST_F(WindowHelpers, UnderACompositorAlwaysOnTopKeepsTheNativeWindow)
 {
     const testsupport::WaylandScope wayland;
@@ -196,10 +196,13 @@ TEST_F(WindowHelpers, UnderACompositorAlwaysOnTopKeepsTheNativeWindow)
     QCoreApplication::processEvents();
     const QWindow* native = w->windowHandle();
     const WId id = w->winId();
+    int hidden = 0;
+    QObject::connect(w->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
     for (bool onTop : {true, false, true, false, true}) {
         mFunctions::AlwaysOnTop(w, onTop, false);
         EXPECT_EQ(w->windowHandle(), native);
         EXPECT_EQ(w->winId(), id);
+        EXPECT_EQ(hidden, 0);
         EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->geometry(), QRect(120, 90, 300, 200));

@@ -74,11 +74,10 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
         const QString out = QString::fromLocal8Bit(program.readAll());
         compositor.terminate();
         compositor.waitForFinished();
-        ASSERT_TRUE(ended) << out.toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << out.toStdString();
-        EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
-        EXPECT_FALSE(out.contains(QStringLiteral("Wayland connection"))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test."))) << out.toStdString();
+        const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
+                           !out.contains(QStringLiteral("Wayland connection"));
+        EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+            << "the program on weston said:\n" << out.toStdString();
         return;
     }
 
@@ -89,12 +88,14 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
     QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
     EXPECT_FALSE(onTop->isEnabled());
     const QWindow* native = main->windowHandle();
+    const WId id = main->winId();
     for (int i = 0; i < 5; ++i) {
         onTop->setChecked(!onTop->isChecked()); // as a click would, were it enabled
         main->chkOnTop_Click();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(main->windowHandle(), native);
+    EXPECT_EQ(main->winId(), id);
     EXPECT_TRUE(main->windowHandle()->isExposed());
 
     const struct {
