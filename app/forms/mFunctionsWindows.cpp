@@ -186,8 +186,8 @@ void AlwaysOnTop(QWidget* form, bool onTop, bool centre)
             throw RtError::standard(RtError::ObjectNotSet);
         QWidget* w = form->window();
         const QSize frame = w->frameGeometry().size();
-        // Changing the flag makes the native window anew: where the desktop keeps no window above
-        // at the program's request, that would only let the compositor put it elsewhere.
+        // Changing the flag hides and shows the native window. Where the desktop keeps no window
+        // above at the program's request (Wayland), that only makes a new one, placed anew.
         if (ui::keepsWindowsAbove())
             w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides a visible window; shown below
         if (centre) {
