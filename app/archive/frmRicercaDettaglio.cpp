@@ -39,6 +39,7 @@ void frmRicercaDettaglio::showEvent(QShowEvent* e)
     FormControl::CenterForm(this);
     m_chkOnTop->setChecked(true);
     chkOnTop_Click();
+    mFunctions::ShowOnTopAvailability(m_chkOnTop);
 }
 
 void frmRicercaDettaglio::caricaEstr()

@@ -9,6 +9,7 @@
 #include "ui/RasterText.h"
 #include "ui/TitleBar.h"
 #include "ui/Twips.h"
+#include "ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QBasicTimer>
@@ -122,6 +123,10 @@ QMargins placeNormal(QWidget* w, const QSize& design)
 // changes, the frame known may still be the maximised one, which window managers often make
 // thinner; the normal one comes after it, and no event tells the window. So the frame is looked
 // at again for a while, and the window placed anew with each frame that differs.
+// A Wayland compositor is different: Qt reports the minimise of a maximised window as a restore at
+// once, while the compositor still holds the window maximised, and a size set against that state
+// ends the program's connection. There the window is placed once the compositor has configured the
+// normal state, which gives it a size of its own; its frame is Qt's and known by then.
 class FirstRestore : public QObject {
 public:
     FirstRestore(QWidget* w, const QSize& design) : QObject(w), m_window(w), m_design(design)
@@ -132,6 +137,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::Resize && m_maximisedSize && m_window->size() != *m_maximisedSize &&
+            m_window->windowState() == Qt::WindowNoState) {
+            m_maximisedSize.reset();
+            placeNormal(m_window, m_design);
+            deleteLater();
+        }
         if (e->type() != QEvent::WindowStateChange)
             return false;
         if (m_placedWith) {
@@ -139,8 +150,14 @@ protected:
             deleteLater(); // a later change of state: the window has its place
         } else if ((static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized) &&
                    m_window->windowState() == Qt::WindowNoState) {
-            m_placedWith = placeNormal(m_window, m_design);
-            m_check.start(kCheckMs, this);
+            if (ui::appliesStatesAtOnce()) {
+                m_placedWith = placeNormal(m_window, m_design);
+                m_check.start(kCheckMs, this);
+            } else {
+                m_maximisedSize = m_window->size();
+            }
+        } else {
+            m_maximisedSize.reset(); // maximised again before the compositor had restored it
         }
         return false;
     }
@@ -161,6 +178,7 @@ private:
     QWidget* m_window;
     QSize m_design;
     std::optional<QMargins> m_placedWith;
+    std::optional<QSize> m_maximisedSize; // waiting for the compositor to restore the window from it
     QBasicTimer m_check;
     int m_checks = 0;
 };

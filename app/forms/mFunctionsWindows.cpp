@@ -7,7 +7,9 @@
 #include "runtime/Numbers.h"
 #include "ui/Application.h"
 #include "ui/Colors.h"
+#include "ui/WindowSystem.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -184,7 +186,10 @@ void AlwaysOnTop(QWidget* form, bool onTop, bool centre)
             throw RtError::standard(RtError::ObjectNotSet);
         QWidget* w = form->window();
         const QSize frame = w->frameGeometry().size();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides a visible window; shown below
+        // Changing the flag hides and shows the native window. Where the desktop keeps no window
+        // above at the program's request (Wayland), that only makes a new one, placed anew.
+        if (ui::keepsWindowsAbove())
+            w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides a visible window; shown below
         if (centre) {
             QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
             const QRect sg = s ? s->geometry() : QRect();
@@ -197,6 +202,15 @@ void AlwaysOnTop(QWidget* form, bool onTop, bool centre)
         w->show();
         w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
     });
+}
+
+void ShowOnTopAvailability(QCheckBox* onTop)
+{
+    if (ui::keepsWindowsAbove())
+        return;
+    onTop->setChecked(false);
+    onTop->setEnabled(false);
+    onTop->setToolTip(QStringLiteral("Il desktop in uso non consente di tenere la finestra sopra le altre"));
 }
 
 // ---- Lists, combo boxes, grid ----

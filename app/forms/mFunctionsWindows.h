@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QTableView;
@@ -68,7 +69,12 @@ void TrapEventErrors();
 
 // Puts the window into (or out of) the topmost band, shows it without activating it and, with
 // `centre`, centres it on its screen. Label "mFunctions.AlwaysOnTop()".
+// Where the desktop keeps no window above the others at the program's request (Wayland), the
+// window's flags stay as they are.
 void AlwaysOnTop(QWidget* form, bool onTop, bool centre);
+// An "On Top" switch, its window's first state set: where the desktop keeps no window above the
+// others at the program's request, it is unticked and disabled, and its tip says why.
+void ShowOnTopAvailability(QCheckBox* onTop);
 
 // ---- Lists, combo boxes, keys ----
 

@@ -266,6 +266,7 @@ void mdiForm3::loadSteps()
 
     // Checked now, applied when start-up shows the window.
     m_chkOnTop->setChecked(true);
+    mFunctions::ShowOnTopAvailability(m_chkOnTop);
 
     if (SysParam.updateSoftware && !m_chkUpdate->isChecked()) {
         m_chkUpdate->setChecked(true);

@@ -5,6 +5,7 @@
 #include "runtime/BusyWait.h"
 #include "runtime/Shell.h"
 #include "runtime/Yield.h"
+#include "ui/WindowSystem.h"
 
 #include <optional>
 
@@ -106,6 +107,16 @@ private:
 class DataHomeScope : public EnvScope {
 public:
     explicit DataHomeScope(const QString& folder) : EnvScope("RUVELLO_DATA_HOME", QFile::encodeName(folder)) {}
+};
+
+// The window system taken for a Wayland compositor, for this scope, whatever platform the test
+// runs on.
+class WaylandScope {
+public:
+    WaylandScope() { ui::setWaylandForTests(true); }
+    ~WaylandScope() { ui::setWaylandForTests(std::nullopt); }
+    WaylandScope(const WaylandScope&) = delete;
+    WaylandScope& operator=(const WaylandScope&) = delete;
 };
 
 } // namespace testsupport

@@ -94,6 +94,7 @@ void fCirratoDetail::showEvent(QShowEvent* e)
         return;
     m_loaded = true;
     FormControl::CenterForm(this);
+    mFunctions::ShowOnTopAvailability(m_chkOnTop);
     rt::RunGuard::Run run = m_guard.start();
     setParam();
     caricaEstrazioni();

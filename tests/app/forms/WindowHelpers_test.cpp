@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "HookScopes.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/mDBWindows.h"
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 using namespace coretest;
 
@@ -181,6 +183,35 @@ TEST_F(WindowHelpers, AlwaysOnTopShowsAHiddenWindowAndCentresIt)
     EXPECT_EQ(w->pos(), QPoint(10, 20));
 }
 
+// Where the desktop keeps no window above at a program's request, "On Top" leaves the window's
+// native window alone: changing the flag hides and shows it, which under Wayland makes it anew,
+// and the compositor puts the new one wherever it likes. The window is shown all the same.
+TEST_F(WindowHelpers, UnderACompositorAlwaysOnTopKeepsTheNativeWindow)
+{
+    const testsupport::WaylandScope wayland;
+    auto* w = new fStorico;
+    mFunctions::registerForm(w);
+    w->setGeometry(120, 90, 300, 200);
+    w->show();
+    QCoreApplication::processEvents();
+    const QWindow* native = w->windowHandle();
+    const WId id = w->winId();
+    int hidden = 0;
+    QObject::connect(w->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
+    for (bool onTop : {true, false, true, false, true}) {
+        mFunctions::AlwaysOnTop(w, onTop, false);
+        EXPECT_EQ(w->windowHandle(), native);
+        EXPECT_EQ(w->winId(), id);
+        EXPECT_EQ(hidden, 0);
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->geometry(), QRect(120, 90, 300, 200));
+    }
+    w->hide();
+    mFunctions::AlwaysOnTop(w, true, false);
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(WindowHelpers, CenterFormDropsHalvesTowardZero)
 {
     auto* w = new fStorico;
@@ -249,6 +280,59 @@ TEST_F(WindowHelpers, AMaximisedWindowComesBackMaximisedAndRestoresToItsDesignSi
     EXPECT_FALSE(w->isMinimized());
     EXPECT_FALSE(w->isMaximized());
     EXPECT_EQ(w->geometry(), normal);
+}
+
+// A state as Qt's Wayland plugin reports it to the widget: the state alone, the native window
+// as the compositor last configured it.
+void reportState(QWidget* w, Qt::WindowStates states)
+{
+    const Qt::WindowStates old = w->windowState();
+    if (old == states)
+        return;
+    w->overrideWindowState(states);
+    QWindowStateChangeEvent e(old);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Under a Wayland compositor Qt reports a state before the compositor has configured it: the
+// minimise of a maximised window reaches the window as a restore while the compositor still holds
+// it maximised at its size, and a size set then ends the program's connection. The window keeps
+// the geometry the compositor gave it until the compositor restores it; then it gets its design's
+// size, as under X11.
+TEST_F(WindowHelpers, UnderACompositorARestoreIsPlacedOnlyOnceTheCompositorHasMadeIt)
+{
+    const testsupport::WaylandScope wayland;
+    const struct {
+        const char* what;
+        Qt::WindowStates reported;
+    } unconfirmed[] = {
+        {"a minimise reported as a restore", Qt::WindowNoState},
+        {"a minimise that keeps the maximised state", Qt::WindowMaximized | Qt::WindowMinimized},
+    };
+    for (const auto& c : unconfirmed) {
+        SCOPED_TRACE(c.what);
+        fStorico* w = mFunctions::popupForm<fStorico>(QStringLiteral("Storico"), [] {
+            auto* f = new fStorico;
+            FormLook::openMaximised(f, 6000, 4500); // 400 x 300 pixels
+            return f;
+        });
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->isMaximized());
+        const QRect maximised = w->geometry();
+        reportState(w, c.reported);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->geometry(), maximised);
+        EXPECT_EQ(w->windowHandle()->geometry(), maximised);
+
+        // The compositor's answer: the normal state, then a size of the compositor's.
+        reportState(w, Qt::WindowNoState);
+        EXPECT_EQ(w->geometry(), maximised);
+        titleBar(w, Qt::WindowNoState);
+        EXPECT_EQ(w->size(), QSize(400, 300));
+        EXPECT_TRUE(centredIn(w->frameGeometry(), w->screen()->availableGeometry()));
+        w->close();
+        flushDeletes();
+    }
 }
 
 // A design larger than the screen gets the screen's work area as its normal size, frame included.

@@ -148,6 +148,40 @@ TEST_F(MainWindow, StartUpShowsItTopmostAsOnTopSays)
     EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// Where the desktop keeps no window above at a program's request, "On Top" does not pretend: it
+// is unticked and disabled and says why. Nothing that would switch the main window's topmost
+// state (the switch's handler, the other windows' helpers) hides and shows its native window,
+// which under Wayland makes it anew, and the compositor puts the new one elsewhere.
+TEST_F(MainWindow, UnderACompositorOnTopIsOffAndNeverRemakesTheMainWindow)
+{
+    const testsupport::WaylandScope wayland;
+    loadMain();
+    main->showFromStartup();
+    QCoreApplication::processEvents();
+    QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
+    EXPECT_FALSE(onTop->isChecked());
+    EXPECT_FALSE(onTop->isEnabled());
+    EXPECT_EQ(onTop->toolTip(), QStringLiteral("Il desktop in uso non consente di tenere la finestra sopra le altre"));
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QWindow* native = main->windowHandle();
+    const WId id = main->winId();
+    const QPoint at = main->pos();
+    int hidden = 0;
+    QObject::connect(main->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
+    for (int i = 0; i < 5; ++i) {
+        onTop->setChecked(!onTop->isChecked()); // as a click would, were it enabled
+        main->chkOnTop_Click();
+        mdiForm3::LeaveTopmost();
+        mdiForm3::RestoreTopmost();
+    }
+    EXPECT_EQ(main->windowHandle(), native);
+    EXPECT_EQ(main->winId(), id);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(main->pos(), at);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(MainWindow, UpdateSwitchFromTheSettingsRunsTheUpdateCheck)
 {
     for (bool endsProgram : {false, true}) {

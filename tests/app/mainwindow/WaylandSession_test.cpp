@@ -1,0 +1,128 @@
+// The program on a real Wayland compositor, where the machine has one: weston, headless. The test
+// starts weston and runs its own test program again on Qt's Wayland platform. There the windows
+// that open maximised are minimised as their title bar's button does it and brought back, and the
+// main window's "On Top" is switched: a size set against the state the compositor configured
+// would end the connection, and the program with it.
+#include "WindowTestSupport.h"
+#include "controls/isButton.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+
+using namespace windowtest;
+
+namespace {
+
+class WaylandSession : public WindowTest {};
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Waits, processing nothing, until `done` or about a minute has passed.
+bool waitWithoutEvents(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 600 && !done(); ++i)
+        QThread::msleep(100);
+    return done();
+}
+
+} // namespace
+
+TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWindowInPlace)
+{
+    if (!onWayland()) {
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        if (weston.isEmpty())
+            GTEST_SKIP() << "weston is not installed (Debian package weston)";
+        const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+        if (platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
+            GTEST_SKIP() << "Qt's Wayland platform is not installed (Debian package qt6-wayland)";
+
+        const QTemporaryDir runtime; // the compositor's socket; a runtime folder is the user's alone
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString socket = QStringLiteral("wayland-ruvello-test");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        QProcess compositor;
+        compositor.setProcessEnvironment(env);
+        compositor.setProcessChannelMode(QProcess::MergedChannels);
+        compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
+                                  QStringLiteral("--width=1366"), QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+        ASSERT_TRUE(compositor.waitForStarted());
+        const bool listening = waitWithoutEvents([&] {
+            return QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning;
+        });
+        ASSERT_TRUE(listening && compositor.state() == QProcess::Running) << compositor.readAll().toStdString();
+
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        const bool ended = program.waitForFinished(10 * 60 * 1000);
+        const QString out = QString::fromLocal8Bit(program.readAll());
+        compositor.terminate();
+        compositor.waitForFinished();
+        const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
+                           !out.contains(QStringLiteral("Wayland connection"));
+        EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+            << "the program on weston said:\n" << out.toStdString();
+        return;
+    }
+
+    // On weston.
+    loadMain();
+    main->showFromStartup();
+    ASSERT_TRUE(waitFor([&] { return main->windowHandle()->isExposed(); }));
+    QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
+    EXPECT_FALSE(onTop->isEnabled());
+    const QWindow* native = main->windowHandle();
+    const WId id = main->winId();
+    for (int i = 0; i < 5; ++i) {
+        onTop->setChecked(!onTop->isChecked()); // as a click would, were it enabled
+        main->chkOnTop_Click();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(main->windowHandle(), native);
+    EXPECT_EQ(main->winId(), id);
+    EXPECT_TRUE(main->windowHandle()->isExposed());
+
+    const struct {
+        const char* button;
+        const char* form;
+    } windows[] = {{"cmdStorico", "fMaster"}, {"cmdFrequenze", "fFrequenza"}, {"cmdSistemi", "fSistemi"},
+                   {"cmdAI", "fAI2"},         {"cmdMarkov", "fMarkov"},        {"cmdCirratoSis", "frmCirrato"}};
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.form);
+        emit part<isButton>(main, c.button)->Click();
+        QPointer<QWidget> w = mFunctions::frmFindByName(QString::fromLatin1(c.form));
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitFor([&] { return w->isMaximized() && w->windowHandle()->isExposed(); }));
+        const QSize maximised = w->size();
+        // The title bar's minimise button asks for the minimised state alone: Qt leaves the
+        // maximised state, and reports a restore before the compositor has made it.
+        w->windowHandle()->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(waitFor([&] { return w->size() != maximised; })) << "the compositor never restored the window";
+        emit part<isButton>(main, c.button)->Click(); // brought back by its launcher
+        EXPECT_EQ(mFunctions::frmFindByName(QString::fromLatin1(c.form)), w.data());
+        EXPECT_TRUE(waitFor([&] { return w->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+        ASSERT_TRUE(waitFor([&] {
+            flushDeletes();
+            return w.isNull();
+        }));
+    }
+    EXPECT_EQ(main->windowHandle(), native);
+}
