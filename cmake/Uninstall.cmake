@@ -118,7 +118,8 @@ if(NOT _package_text STREQUAL "")
   list(REMOVE_DUPLICATES _packages)
   list(JOIN _packages " " _packages)
   message(NOTICE "Kept, because an installed package (${_packages}) owns them, as this install left them:\n"
-                 "${_package_text}To have them back as the package shipped them: sudo apt install --reinstall ${_packages}")
+                 "${_package_text}To have them back as the package shipped them: sudo apt install --reinstall ${_packages}\n"
+                 "(for a package installed from its file, name the file: sudo apt install --reinstall ./<package>_<version>_<arch>.deb)")
 endif()
 if(NOT _kept_text STREQUAL "")
   message(FATAL_ERROR "These files could not be removed; the user who installed them can (for an install as root: sudo cmake --build <build folder> --target uninstall):\n${_kept_text}")
