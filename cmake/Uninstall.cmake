@@ -9,6 +9,18 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallRecordFile.cmake)
 
 ruvello_record_file(_record BUILD_DIR)
+# The one record an earlier Ruvello kept for every user, of absolute paths: the user who owns it
+# takes it over.
+set(_earlier "${BUILD_DIR}/install_record.txt")
+if(EXISTS "${_earlier}")
+  execute_process(COMMAND stat -c %u "${_earlier}" OUTPUT_VARIABLE _owner OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(_owner STREQUAL _rec_uid)
+    file(READ "${_earlier}" _text)
+    string(REGEX REPLACE "(^|\n)([FD]) /" "\\1\\2 " _text "${_text}")
+    file(APPEND "${_record}" "P \n${_text}")
+    file(REMOVE "${_earlier}")
+  endif()
+endif()
 if(NOT EXISTS "${_record}")
   message(STATUS "Nothing to remove: this build folder has installed nothing for this user since its last uninstall")
   return()

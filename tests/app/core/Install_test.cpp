@@ -63,6 +63,8 @@ QString recordOf(uint uid)
 const QString kRecord = recordOf(::getuid());
 const QString kOthersRecord = recordOf(::getuid() + 1);
 const QString kManifest = kBuild + QStringLiteral("/install_manifest.txt");
+// The one record an earlier Ruvello kept for every user.
+const QString kEarlierRecord = kBuild + QStringLiteral("/install_record.txt");
 
 // The build folder's records and CMake's manifest, as the developer's own installs left them,
 // whatever the tests install and remove meanwhile.
@@ -70,7 +72,7 @@ class KeepInstallRecord {
 public:
     KeepInstallRecord()
     {
-        for (const QString& path : {kRecord, kOthersRecord, kManifest}) {
+        for (const QString& path : {kRecord, kOthersRecord, kManifest, kEarlierRecord}) {
             if (QFileInfo::exists(path))
                 m_saved.insert(path, testsupport::readAll(path));
             QFile::remove(path);
@@ -78,7 +80,7 @@ public:
     }
     ~KeepInstallRecord()
     {
-        for (const QString& path : {kRecord, kOthersRecord, kManifest}) {
+        for (const QString& path : {kRecord, kOthersRecord, kManifest, kEarlierRecord}) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QFile::remove(path);
             QFile f(path);
@@ -561,4 +563,26 @@ TEST(InstalledProgram, AFileThatCannotBeRemovedStaysRecorded)
     ran = uninstall();
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(prefix));
+}
+
+// The record an earlier Ruvello kept in the build folder, of absolute paths, is taken over by the
+// uninstall of the user who owns it: what it names is removed.
+TEST(InstalledProgram, TheRecordOfAnEarlierRuvelloIsTakenOverByItsOwner)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr"));
+    ASSERT_TRUE(QDir().mkpath(prefix));
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    QByteArray earlier;
+    for (const QString& name : testsupport::treeOf(prefix).keys())
+        earlier += (QFileInfo(prefix + u'/' + name).isDir() ? "D " : "F ") + (prefix + u'/' + name).toUtf8() + '\n';
+    ASSERT_TRUE(QFile::remove(kRecord));
+    writeFile(kEarlierRecord, earlier);
+
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(prefix), (QMap<QString, QByteArray>()));
+    EXPECT_FALSE(QFileInfo::exists(kEarlierRecord));
 }
