@@ -55,8 +55,13 @@ set(_i 0)
 while(_i LESS _rec_count)
   set(_prefix "${_rec_prefix_${_i}}")
   set(_kept_${_i} "")
-  # A package that owns a file under the prefix owns the prefix folder too.
-  _package_owning(_prefix)
+  # A package that owns a file under the prefix owns the prefix folder too (an empty prefix is
+  # the root folder).
+  set(_top "${_prefix}")
+  if(_top STREQUAL "")
+    set(_top "/")
+  endif()
+  _package_owning(_top)
   set(_packaged ${_owner_rc})
   foreach(_file IN LISTS _rec_files_${_i})
     set(_path "${_prefix}/${_file}")
