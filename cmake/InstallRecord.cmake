@@ -12,6 +12,7 @@
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallRecordFile.cmake)
 
+get_property(_role GLOBAL PROPERTY CMAKE_ROLE)
 if(STEP STREQUAL "begin")
   if(CMAKE_INSTALL_PREFIX MATCHES "\n" OR "$ENV{DESTDIR}" MATCHES "\n")
     message(FATAL_ERROR "Nothing was installed: the prefix (or DESTDIR) holds a line break, which the "
@@ -23,9 +24,27 @@ if(STEP STREQUAL "begin")
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE)
     string(REGEX REPLACE "(.)/$" "\\1" CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
   endif()
-endif()
 
-get_property(_role GLOBAL PROPERTY CMAKE_ROLE)
+  # Nothing is copied unless the record and CMake's own manifest (cpack's install writes it too) can
+  # be written at the end: after another user's install (root's) from this build folder, the
+  # manifest is that user's.
+  ruvello_record_file(_record BUILD_DIR)
+  foreach(_file "${_record}" "${BUILD_DIR}/install_manifest.txt")
+    if(_role STREQUAL "CPACK" AND _file STREQUAL _record)
+      continue()
+    elseif(EXISTS "${_file}")
+      execute_process(COMMAND test -w "${_file}" RESULT_VARIABLE _rc)
+    else()
+      execute_process(COMMAND test -w "${BUILD_DIR}" RESULT_VARIABLE _rc)
+    endif()
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "Nothing was installed: this user cannot write ${_file}\n"
+                          "Another user's install (root's) from this build folder left it. Remove it (rm -f, with sudo "
+                          "if the build folder is not yours), then install again: each user's uninstall "
+                          "removes that user's install.")
+    endif()
+  endforeach()
+endif()
 if(_role STREQUAL "CPACK")
   return()
 endif()
@@ -94,23 +113,6 @@ function(_ruvello_record_progress variable access)
 endfunction()
 
 if(STEP STREQUAL "begin")
-  # Nothing is copied unless the record and CMake's own manifest can be written at the end: after
-  # another user's install (root's) from this build folder, the manifest is that user's.
-  ruvello_record_file(_record BUILD_DIR)
-  foreach(_file "${_record}" "${BUILD_DIR}/install_manifest.txt")
-    if(EXISTS "${_file}")
-      execute_process(COMMAND test -w "${_file}" RESULT_VARIABLE _rc)
-    else()
-      execute_process(COMMAND test -w "${BUILD_DIR}" RESULT_VARIABLE _rc)
-    endif()
-    if(NOT _rc EQUAL 0)
-      message(FATAL_ERROR "Nothing was installed: this user cannot write ${_file}\n"
-                          "Another user's install (root's) from this build folder left it. Remove it (rm -f, with sudo "
-                          "if the build folder is not yours), then install again: each user's uninstall "
-                          "removes that user's install.")
-    endif()
-  endforeach()
-
   # The folders missing now on the way to the destinations, and how many from the prefix up.
   # (An empty one is the root folder.)
   set(_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
