@@ -10,15 +10,17 @@ set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 set(_icon_sizes 48 128 256)
 
 # The uninstall target's record of what an install put in place (cmake/InstallRecord.cmake): the
-# folders that do not exist yet are noted before the first file is installed.
-set(RUVELLO_INSTALL_RECORD ${CMAKE_BINARY_DIR}/install_record.txt)
+# folders that do not exist yet are noted before the first file is installed; the folders that are
+# Ruvello's alone go with it once empty, also when an earlier install made them.
 set(_folders ${CMAKE_INSTALL_BINDIR} ${RUVELLO_INSTALL_LIBDIR} ${RUVELLO_INSTALL_SHAREDIR}/help ${_entries}
     ${CMAKE_INSTALL_DATADIR}/metainfo ${_icons}/scalable/apps)
 foreach(size ${_icon_sizes})
   list(APPEND _folders ${_icons}/${size}x${size}/apps)
 endforeach()
 install(CODE "set(STEP begin)
+set(BUILD_DIR [==[${CMAKE_BINARY_DIR}]==])
 set(FOLDERS [==[${_folders}]==])
+set(OWN_FOLDERS [==[${RUVELLO_INSTALL_SHAREDIR}/help;${RUVELLO_INSTALL_SHAREDIR};${RUVELLO_INSTALL_LIBDIR}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake]==])")
 
 set_target_properties(ruvello PROPERTIES INSTALL_RPATH "$ORIGIN/${RUVELLO_LIB_FROM_BIN}")
@@ -40,9 +42,8 @@ foreach(size ${_icon_sizes})
 endforeach()
 # Last: the record of what this install put in place.
 install(CODE "set(STEP end)
-set(RECORD [==[${RUVELLO_INSTALL_RECORD}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake]==])")
-add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DRECORD=${RUVELLO_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
                   COMMENT "Removing what cmake --install of this build folder installed" VERBATIM)
 
 # The package installs under /usr, whatever prefix the build was configured with. Its Depends are

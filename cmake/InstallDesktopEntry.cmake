@@ -2,7 +2,8 @@
 # program where this install puts it, so that the entry starts it from any prefix, also where that
 # prefix's bin is not on the desktop's PATH. Set before: ENTRY (the source entry), ENTRY_DIR and
 # BIN_DIR (relative to the prefix). The entry goes where file(INSTALL) puts files (DESTDIR honoured)
-# and into the install's manifest.
+# and into the install's manifest. The prefix is absolute by now: the install's first step made a
+# relative one so (cmake/InstallRecord.cmake).
 
 set(_program "${CMAKE_INSTALL_PREFIX}/${BIN_DIR}/ruvello")
 # The argument quoted as an entry's Exec wants it when it holds a reserved character, then

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -359,6 +360,19 @@ FolderPermissions::~FolderPermissions()
         }
     }
     QFile::setPermissions(m_folder, m_permissions);
+}
+
+void setOverrideAsideForChild()
+{
+    // Root regains at exec what its bounding and inheritable sets hold: both lose the power.
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    __user_cap_data_struct caps[2]{};
+    if (threadCapabilities(caps, false)) {
+        caps[0].effective &= ~kOverridePermissions;
+        caps[0].inheritable &= ~kOverridePermissions;
+        threadCapabilities(caps, true);
+    }
 }
 
 ReadOnlyFolder::ReadOnlyFolder(const QString& folder)

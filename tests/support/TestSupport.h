@@ -153,6 +153,11 @@ private:
     unsigned m_effective = 0; // the first word of the thread's effective capabilities, to give back
 };
 
+// For a child process about to run another program (QProcess::setChildProcessModifier): sets
+// aside for good, for it and what it runs, the power to override file permissions that root has,
+// so that the program meets permissions as any other user would. Does nothing for other users.
+void setOverrideAsideForChild();
+
 // Makes a folder read-only while it lives: nothing can be made in it, so a database there can
 // be read but not written (its journal cannot be made).
 class ReadOnlyFolder : public FolderPermissions {

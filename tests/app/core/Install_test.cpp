@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kBuild = QStringLiteral(RUVELLO_BUILD_DIR);
@@ -23,47 +26,80 @@ struct Ran {
     QString output; // standard output and error
 };
 
-Ran run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+// `inChild` runs in the child before it runs `program` (a umask, root's override set aside).
+Ran run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+        const std::function<void()>& inChild = {}, const QString& workingDirectory = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(workingDirectory);
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     p.start(program, arguments);
     if (!p.waitForFinished(600000))
         return {-1, p.errorString()};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
 }
 
-Ran installInto(const QString& prefix)
+Ran installInto(const QString& prefix, const std::function<void()>& inChild = {},
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    return run(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), prefix});
+    return run(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), prefix}, env, inChild);
 }
 
-Ran uninstall()
+Ran uninstall(const std::function<void()>& inChild = {}, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    return run(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--build"), kBuild, QStringLiteral("--target"), QStringLiteral("uninstall")});
+    return run(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--build"), kBuild, QStringLiteral("--target"), QStringLiteral("uninstall")}, env,
+               inChild);
 }
 
-// The build folder's record of its installs, as the developer's own installs left it, whatever
-// the tests install and remove meanwhile.
+// The build folder's record of this user's installs, and the one of another user (root's, for a
+// user), as the uninstall names them.
+QString recordOf(uint uid)
+{
+    return kBuild + QStringLiteral("/install_record-%1.txt").arg(uid);
+}
+const QString kRecord = recordOf(::getuid());
+const QString kOthersRecord = recordOf(::getuid() + 1);
+const QString kManifest = kBuild + QStringLiteral("/install_manifest.txt");
+// The one record an earlier Ruvello kept for every user.
+const QString kEarlierRecord = kBuild + QStringLiteral("/install_record.txt");
+
+// The build folder's records and CMake's manifest, as the developer's own installs left them,
+// whatever the tests install and remove meanwhile.
 class KeepInstallRecord {
 public:
-    KeepInstallRecord() : m_had(QFileInfo::exists(m_path)), m_text(testsupport::readAll(m_path)) { QFile::remove(m_path); }
+    KeepInstallRecord()
+    {
+        for (const QString& path : {kRecord, kOthersRecord, kManifest, kEarlierRecord}) {
+            if (QFileInfo::exists(path))
+                m_saved.insert(path, testsupport::readAll(path));
+            QFile::remove(path);
+        }
+    }
     ~KeepInstallRecord()
     {
-        QFile::remove(m_path);
-        if (m_had) {
-            QFile f(m_path);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(m_text);
+        for (const QString& path : {kRecord, kOthersRecord, kManifest, kEarlierRecord}) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(path);
+            QFile f(path);
+            if (m_saved.contains(path) && f.open(QIODevice::WriteOnly))
+                f.write(m_saved.value(path));
         }
     }
 
 private:
-    const QString m_path = kBuild + QStringLiteral("/install_record.txt");
-    bool m_had;
-    QByteArray m_text;
+    QMap<QString, QByteArray> m_saved;
 };
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
 
 // A new user whose folders all lie in `home`, on the offscreen platform, with only the system's
 // folders on PATH: no install's bin is found there.
@@ -217,8 +253,9 @@ TEST(InstalledProgram, TheMenuEntryStartsTheProgramOfItsInstall)
 }
 
 // The uninstall target removes what this build folder's install put in place, its folders too,
-// and nothing else: not another program's files in the folders they share, not the files of the
-// package that cpack made in the same build folder.
+// and nothing else: not another program's files in the folders they share or put later into a
+// folder the install made, not the files of the package that cpack made in the same build folder,
+// nor what CMake's manifest lists after cpack.
 TEST(InstalledProgram, UninstallRemovesTheInstallAndNothingElse)
 {
     KeepInstallRecord record;
@@ -226,18 +263,22 @@ TEST(InstalledProgram, UninstallRemovesTheInstallAndNothingElse)
     const QString prefix = root.filePath(QStringLiteral("usr"));
     // Another program's files in the folders the two share; one shared folder is empty.
     for (const QString& file : {QStringLiteral("bin/altro"), QStringLiteral("share/applications/altro.desktop"),
-                                QStringLiteral("share/icons/hicolor/48x48/apps/altro.png")}) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(prefix + u'/' + file).absolutePath()));
-        QFile f(prefix + u'/' + file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(file.toUtf8());
-    }
+                                QStringLiteral("share/icons/hicolor/48x48/apps/altro.png")})
+        writeFile(prefix + u'/' + file, file.toUtf8());
     ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/metainfo")));
-    const QMap<QString, QByteArray> before = testsupport::treeOf(prefix);
+    QMap<QString, QByteArray> before = testsupport::treeOf(prefix);
 
     Ran ran = installInto(prefix);
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
     ASSERT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/ruvello")).isFile());
+    // Another program's icon, put later into a folder the install made.
+    const QString laterIcon = QStringLiteral("share/icons/hicolor/scalable/apps/altro.svg");
+    ASSERT_FALSE(before.contains(QStringLiteral("share/icons/hicolor/scalable")));
+    writeFile(prefix + u'/' + laterIcon, "<svg/>");
+    before.insert(QStringLiteral("share/icons/hicolor/scalable"), {});
+    before.insert(QStringLiteral("share/icons/hicolor/scalable/apps"), {});
+    before.insert(laterIcon, "<svg/>");
+
     // The package, made after the install, rewrites install_manifest.txt with its own files.
     const QString packages = root.filePath(QStringLiteral("packages"));
     ran = run(QStringLiteral(RUVELLO_CPACK),
@@ -245,7 +286,19 @@ TEST(InstalledProgram, UninstallRemovesTheInstallAndNothingElse)
                QStringLiteral("-B"), packages});
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
     const QMap<QString, QByteArray> package = testsupport::treeOf(packages);
-    ASSERT_TRUE(std::any_of(package.keyBegin(), package.keyEnd(), [](const QString& f) { return f.endsWith(QStringLiteral("/usr/bin/ruvello")); }));
+    const auto staged = std::find_if(package.keyBegin(), package.keyEnd(), [](const QString& f) { return f.endsWith(QStringLiteral("/usr/bin/ruvello")); });
+    ASSERT_NE(staged, package.keyEnd());
+    const QString stage = packages + u'/' + staged->chopped(int(qstrlen("/usr/bin/ruvello")));
+    // The package's menu entry starts the program where the package puts it.
+    EXPECT_EQ(testsupport::desktopEntryValue(stage + QStringLiteral("/usr/") + kEntry, QStringLiteral("Exec")), QStringLiteral("/usr/bin/ruvello"));
+    // The manifest's paths lie under /usr, which the test may not write: it is pointed at the
+    // package's staged files, which stand for them.
+    QByteArray manifest;
+    for (const QByteArray& line : testsupport::readAll(kManifest).split('\n'))
+        if (!line.isEmpty())
+            manifest += stage.toUtf8() + line + '\n';
+    ASSERT_TRUE(manifest.contains("/usr/bin/ruvello"));
+    writeFile(kManifest, manifest);
 
     ran = uninstall();
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
@@ -256,4 +309,280 @@ TEST(InstalledProgram, UninstallRemovesTheInstallAndNothingElse)
     ran = uninstall();
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+}
+
+// A prefix may hold any character a file name may hold but a line break: installs into three such
+// prefixes from one build folder are removed by one uninstall, whole, and the user's files named
+// as the prefixes cut where a list cuts them stay. A line break is refused before anything is copied.
+TEST(InstalledProgram, OddPrefixesAreRemovedWholeAndNothingElse)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QStringList names{QStringLiteral("semi;colon"), QStringLiteral("br[ack;et"),
+                            QStringLiteral("]Programmi \"d'Anna\" {} = $HOME;è à %")};
+    for (const QString& name : names)
+        writeFile(root.filePath(name.section(u';', 0, 0)), "dell'utente");
+    const QMap<QString, QByteArray> before = testsupport::treeOf(root.path());
+
+    for (const QString& name : names) {
+        const Ran ran = installInto(root.filePath(name));
+        ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+        EXPECT_TRUE(QFileInfo(root.filePath(name + QStringLiteral("/bin/ruvello"))).isExecutable()) << name.toStdString();
+    }
+    Ran ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), before);
+    ran = uninstall();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+
+    ran = installInto(root.filePath(QStringLiteral("a capo\nbin")));
+    EXPECT_NE(ran.code, 0);
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing was installed: the prefix (or DESTDIR) holds a line break"))) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(kRecord));
+}
+
+// Root's install and a user's from one build folder: each user's uninstall removes that user's
+// install alone. The other user is played by a record under another user's number and, as root's
+// files are to a user, a record and a manifest this process may not write (root's power to
+// override permissions set aside).
+TEST(InstalledProgram, EachOwnerRemovesItsOwnInstall)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString others = root.filePath(QStringLiteral("usr/local")), mine = root.filePath(QStringLiteral("home/.local"));
+    Ran ran = installInto(others);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    const QMap<QString, QByteArray> installedByOther = testsupport::treeOf(root.path());
+    ASSERT_TRUE(QFile::rename(kRecord, kOthersRecord));
+    const QByteArray othersRecord = testsupport::readAll(kOthersRecord);
+    ASSERT_TRUE(QFile::setPermissions(kOthersRecord, {}));
+    ASSERT_TRUE(QFile::setPermissions(kManifest, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    // Nothing of this user's to remove, nothing of the other's removed.
+    ran = uninstall(testsupport::setOverrideAsideForChild);
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+    // The other's manifest stops this user's install before it copies anything, and it says what to do.
+    ran = installInto(mine, testsupport::setOverrideAsideForChild);
+    EXPECT_NE(ran.code, 0);
+    // (CMake wraps an error's lines.)
+    EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Nothing was installed: this user cannot write ") + kManifest))
+        << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Remove it (rm -f"))) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), installedByOther);
+
+    // With the manifest removed, as said, the install goes through, and its uninstall removes it alone.
+    ASSERT_TRUE(QFile::remove(kManifest));
+    ran = installInto(mine, testsupport::setOverrideAsideForChild);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ASSERT_TRUE(QFileInfo(mine + QStringLiteral("/bin/ruvello")).isFile());
+    ran = uninstall(testsupport::setOverrideAsideForChild);
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), installedByOther);
+    ran = uninstall(testsupport::setOverrideAsideForChild);
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+
+    // The other's uninstall, its record given back, removes the other's install.
+    ASSERT_TRUE(QFile::setPermissions(kOthersRecord, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(testsupport::readAll(kOthersRecord), othersRecord);
+    ASSERT_TRUE(QFile::rename(kOthersRecord, kRecord));
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), (QMap<QString, QByteArray>()));
+}
+
+// share/ruvello and lib/ruvello are Ruvello's alone: they go once empty, also when the install
+// found them already there (an earlier install whose record was lost). A failed install leaves
+// recorded what it put in place before it failed.
+TEST(InstalledProgram, RuvellosFoldersGoAlsoAfterAnEarlierOrAFailedInstall)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr"));
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ASSERT_TRUE(QFile::remove(kRecord));
+    // What the earlier install leaves: the folders it made that other programs share, empty.
+    QMap<QString, QByteArray> left;
+    for (const QString& name : testsupport::treeOf(prefix).keys())
+        if (QFileInfo(prefix + u'/' + name).isDir() && !name.contains(QStringLiteral("ruvello")))
+            left.insert(name, {});
+    ASSERT_TRUE(left.contains(QStringLiteral("lib")));
+
+    ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(prefix), left);
+
+    // Stopped by a shared folder it may not write, after its program, libraries and share folder.
+    const QString failed = root.filePath(QStringLiteral("failed")), metainfo = failed + QStringLiteral("/share/metainfo");
+    ASSERT_TRUE(QDir().mkpath(metainfo));
+    const QMap<QString, QByteArray> before = testsupport::treeOf(failed);
+    ASSERT_TRUE(QFile::setPermissions(metainfo, QFile::ReadOwner | QFile::ExeOwner));
+    ran = installInto(failed, testsupport::setOverrideAsideForChild);
+    ASSERT_TRUE(QFile::setPermissions(metainfo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_NE(ran.code, 0) << ran.output.toStdString();
+    ASSERT_TRUE(QFileInfo(failed + QStringLiteral("/share/ruvello/help/index.htm")).isFile());
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(failed), before);
+}
+
+// A file an installed package owns stays, also where the install wrote over it, and the uninstall
+// says so and how to have it back; dpkg's database is the test's own. Where dpkg is not on the
+// machine, the uninstall removes it as any file it installed.
+TEST(InstalledProgram, APackagesFilesAreKept)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr [x86;64]")), admin = root.filePath(QStringLiteral("dpkg"));
+    const QString program = prefix + QStringLiteral("/bin/ruvello"), entry = prefix + u'/' + kEntry;
+    writeFile(program, "del pacchetto");
+    writeFile(entry, "del pacchetto");
+    writeFile(admin + QStringLiteral("/status"), "Package: ruvello\nStatus: install ok installed\nArchitecture: amd64\nVersion: 4.0.0\n"
+                                                  "Maintainer: Ruvello <sviluppo@ruvello.it>\nDescription: Ruvello\n\n");
+    QByteArray list;
+    for (const QString& path : {QString(), QStringLiteral("/bin"), QStringLiteral("/bin/ruvello"), QStringLiteral("/share"),
+                                QStringLiteral("/share/applications"), u'/' + kEntry})
+        list += (prefix + path).toUtf8() + '\n';
+    writeFile(admin + QStringLiteral("/info/ruvello.list"), list);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DPKG_ADMINDIR"), admin);
+
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    const QMap<QString, QByteArray> kept{{QStringLiteral("bin"), {}},
+                                         {QStringLiteral("bin/ruvello"), testsupport::readAll(program)},
+                                         {QStringLiteral("share"), {}},
+                                         {QStringLiteral("share/applications"), {}},
+                                         {kEntry, testsupport::readAll(entry)}};
+    ran = uninstall({}, env);
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(prefix), kept);
+    for (const QString& path : {program, entry})
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("\n  ") + path + u'\n')) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("an installed package (ruvello) owns them"))) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("sudo apt install --reinstall ruvello"))) << ran.output.toStdString();
+    ran = uninstall({}, env);
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+
+    // No dpkg-query on PATH: only the tools the uninstall runs.
+    const QString tools = root.filePath(QStringLiteral("tools"));
+    ASSERT_TRUE(QDir().mkpath(tools));
+    for (const char* tool : {"id", "rm", "rmdir"})
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)), tools + u'/' + QString::fromLatin1(tool)));
+    env.insert(QStringLiteral("PATH"), tools);
+    ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ran = uninstall({}, env);
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// Whatever the umask of the user who installs, every user reaches the install: its folders are
+// rwxr-xr-x, its files rw-r--r--, the program rwxr-xr-x.
+TEST(InstalledProgram, AnInstallIsEveryUsersWhateverTheUmask)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const Ran ran = installInto(root.filePath(QStringLiteral("opt/ruvello")), [] { ::umask(077); });
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    const QMap<QString, QByteArray> installed = testsupport::treeOf(root.path());
+    ASSERT_TRUE(installed.contains(QStringLiteral("opt/ruvello/bin/ruvello")));
+    for (const QString& name : installed.keys()) {
+        struct stat st{};
+        ASSERT_EQ(::stat(root.filePath(name).toLocal8Bit().constData(), &st), 0) << name.toStdString();
+        const mode_t expected = S_ISDIR(st.st_mode) || name.endsWith(QStringLiteral("/bin/ruvello")) ? 0755 : 0644;
+        EXPECT_EQ(st.st_mode & 07777, expected) << name.toStdString();
+    }
+    EXPECT_EQ(uninstall().code, 0);
+}
+
+// A relative prefix names a folder of the one the install runs in: the install goes there, and the
+// menu entry and the record name it whole, so that the entry starts the program and an uninstall
+// run from elsewhere removes it.
+TEST(InstalledProgram, ARelativePrefixIsTheFolderTheInstallRunsIn)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    Ran ran = run(QStringLiteral(RUVELLO_CMAKE), {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), QStringLiteral("inst")},
+                  QProcessEnvironment::systemEnvironment(), {}, root.path());
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    const QString prefix = root.filePath(QStringLiteral("inst"));
+    EXPECT_EQ(testsupport::desktopEntryValue(prefix + u'/' + kEntry, QStringLiteral("Exec")), prefix + QStringLiteral("/bin/ruvello"));
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/ruvello")).isExecutable());
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), (QMap<QString, QByteArray>()));
+}
+
+// An install staged with DESTDIR is removed from its stage; the files at the same paths under the
+// live prefix stay.
+TEST(InstalledProgram, AStagedInstallIsRemovedFromItsStageOnly)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString live = root.filePath(QStringLiteral("live")), stage = root.filePath(QStringLiteral("stage"));
+    writeFile(live + QStringLiteral("/bin/ruvello"), "in uso");
+    writeFile(live + QStringLiteral("/share/ruvello/data.bin"), "in uso");
+    const QMap<QString, QByteArray> before = testsupport::treeOf(root.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), stage);
+    Ran ran = installInto(live, {}, env);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ASSERT_TRUE(QFileInfo(stage + live + QStringLiteral("/bin/ruvello")).isExecutable());
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), before);
+}
+
+// A file the uninstall cannot remove stays, named with the command of its owner, and stays in the
+// record: the next uninstall names it again, and removes it once it can.
+TEST(InstalledProgram, AFileThatCannotBeRemovedStaysRecorded)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr")), bin = prefix + QStringLiteral("/bin");
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
+    for (int time = 0; time < 2; ++time) {
+        ran = uninstall(testsupport::setOverrideAsideForChild);
+        EXPECT_NE(ran.code, 0) << ran.output.toStdString();
+        // (CMake wraps an error's lines.)
+        const QString said = ran.output.simplified();
+        EXPECT_TRUE(said.contains(QStringLiteral("These files could not be removed"))) << ran.output.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("sudo cmake --build <build folder> --target uninstall): ") + bin + QStringLiteral("/ruvello")))
+            << ran.output.toStdString();
+    }
+    EXPECT_EQ(testsupport::treeOf(prefix).keys(), (QStringList{QStringLiteral("bin"), QStringLiteral("bin/ruvello")}));
+    ASSERT_TRUE(QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prefix));
+}
+
+// The record an earlier Ruvello kept in the build folder, of absolute paths, is taken over by the
+// uninstall of the user who owns it: what it names is removed.
+TEST(InstalledProgram, TheRecordOfAnEarlierRuvelloIsTakenOverByItsOwner)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr"));
+    ASSERT_TRUE(QDir().mkpath(prefix));
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    QByteArray earlier;
+    for (const QString& name : testsupport::treeOf(prefix).keys())
+        earlier += (QFileInfo(prefix + u'/' + name).isDir() ? "D " : "F ") + (prefix + u'/' + name).toUtf8() + '\n';
+    ASSERT_TRUE(QFile::remove(kRecord));
+    writeFile(kEarlierRecord, earlier);
+
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(prefix), (QMap<QString, QByteArray>()));
+    EXPECT_FALSE(QFileInfo::exists(kEarlierRecord));
 }
