@@ -32,6 +32,15 @@ QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 }
+
+// 300000 bytes of an archive to download.
+QByteArray someArchive()
+{
+    QByteArray archive;
+    for (int i = 0; i < 300000; ++i)
+        archive.append(char(i * 31));
+    return archive;
+}
 } // namespace
 
 TEST(HttpUrls, OnlyHttpsOrLoopbackHttp)
@@ -135,9 +144,7 @@ TEST(HttpPost, SendsBodyAndContentType)
 TEST(HttpDownload, ReplacesTheTargetOnlyOnSuccess)
 {
     LocalHttpServer server;
-    QByteArray archive;
-    for (int i = 0; i < 300000; ++i)
-        archive.append(char(i * 31));
+    const QByteArray archive = someArchive();
     server.set("/storico.zip", {200, archive});
     Reply stall;
     stall.body = archive;
@@ -177,9 +184,7 @@ TEST(HttpDownload, ReplacesTheTargetOnlyOnSuccess)
 TEST(HttpDownload, ADiskThatFillsEndsItWithTheSystemsReason)
 {
     LocalHttpServer server;
-    QByteArray archive;
-    for (int i = 0; i < 300000; ++i)
-        archive.append(char(i * 7));
+    const QByteArray archive = someArchive();
     server.set("/storico.zip", {200, archive});
     for (const qint64 room : {qint64(0), qint64(archive.size() / 2)}) {
         SCOPED_TRACE(room);
