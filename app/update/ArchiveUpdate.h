@@ -78,7 +78,8 @@ public:
 private:
     bool download(rt::RunGuard::Run& run);
     // `why`, when given, receives the reason the user is shown for a refused file or for the
-    // database's refusal (another program holding the archive, a full disk); else it stays.
+    // database's refusal (another program holding the archive, a full disk, a data folder that
+    // cannot be written, named with the system's reason); else it stays.
     qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run, QString* why = nullptr);
 
     rt::RunGuard m_guard;
