@@ -39,6 +39,8 @@ QString WriteFailure::explain(const QString& text) const
 
 QString WriteFailure::reason() const { return m_first ? reasonLine(*m_first) : QString(); }
 
+bool WriteFailure::readOnly() const { return m_first && ado::obstacleOf(*m_first) == ado::Obstacle::ReadOnly; }
+
 QString WriteFailure::reasonLine(const RtError& error)
 {
     switch (ado::obstacleOf(error)) {
@@ -47,7 +49,7 @@ QString WriteFailure::reasonLine(const RtError& error)
     case ado::Obstacle::ReadOnly:
         return QStringLiteral("L'archivio non può essere scritto.");
     case ado::Obstacle::Full:
-        return QStringLiteral("Il disco è pieno.");
+        return diskFullLine();
     case ado::Obstacle::Damaged:
         return QStringLiteral("L'archivio è danneggiato.");
     case ado::Obstacle::None:

@@ -27,6 +27,8 @@ public:
     QString explain(const QString& text) const;
     // The reason line alone; empty when there is none.
     QString reason() const;
+    // Whether the first failure is the archive that cannot be written (its file or its folder).
+    bool readOnly() const;
     // Whether a failure was reported that has a reason line: the database refused the statement
     // (another program holds it, it cannot be written, the disk is full, it is damaged).
     bool refused() const { return m_refusal.has_value(); }
@@ -35,6 +37,8 @@ public:
 
     // The Italian line for an error; empty when it is none of the four.
     static QString reasonLine(const RtError& error);
+    // The line of a disk with no room left.
+    static QString diskFullLine() { return QStringLiteral("Il disco è pieno."); }
 
 private:
     std::optional<RtError> m_first;

@@ -343,19 +343,18 @@ QString noDatabaseText(DatabaseFile shipped)
         + built;
 }
 
-// The box of a data folder that cannot be made or written, with the system's reason.
-QString dataFolderText(UserDatabase state, const QString& reason)
-{
-    const QString what = state == UserDatabase::FolderNotMade ? QStringLiteral("Non è possibile creare la cartella del Database:")
-                                                              : QStringLiteral("Non è possibile scrivere nella cartella del Database:");
-    return what + QStringLiteral("\r\n") + SysParam.dataPath + QStringLiteral("\r\n") + reason;
-}
-
 // The tables start-up reads, the draws among them: a database holding all three is the program's.
 const QString kArchiveTables = QStringLiteral(
     "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name) IN ('storico','ruote','tcfg')");
 bool holdsArchive(const ado::RecordsetPtr& rs) { return rs && !rs->EOF_() && rs->value(0).toInt() == 3; }
 } // namespace
+
+QString dataFolderText(UserDatabase state, const QString& folder, const QString& reason)
+{
+    const QString what = state == UserDatabase::FolderNotMade ? QStringLiteral("Non è possibile creare la cartella del Database:")
+                                                              : QStringLiteral("Non è possibile scrivere nella cartella del Database:");
+    return what + QStringLiteral("\r\n") + folder + QStringLiteral("\r\n") + reason;
+}
 
 DatabaseFile examineDatabase(const QString& path)
 {
@@ -524,7 +523,7 @@ StartResult Main()
         return {false, ExitNoShippedDatabase};
     }
     if (provided == UserDatabase::FolderNotMade || provided == UserDatabase::FolderNotWritable) {
-        mFunctions::MsgError(dataFolderText(provided, folderFault));
+        mFunctions::MsgError(dataFolderText(provided, SysParam.dataPath, folderFault));
         return {false, ExitNoConnection};
     }
     if (!CnOpen()) {

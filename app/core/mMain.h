@@ -86,6 +86,9 @@ enum class UserDatabase { There, NothingToCopy, FolderNotMade, FolderNotWritable
 // when the data folder is at fault. A file of 0 bytes holds no data and counts as missing in the
 // data folder; any other file there is never touched.
 UserDatabase provideUserDatabase(DatabaseFile* shippedFile = nullptr, QString* folderFault = nullptr);
+// The box of the data folder `folder` that cannot be made (FolderNotMade) or written
+// (FolderNotWritable), with the system's reason.
+QString dataFolderText(UserDatabase state, const QString& folder, const QString& reason);
 // The database the build made in the program folder.
 QString shippedDatabase();
 // Copies the database `from` to `to`, complete or not at all; a database that appears at `to`

@@ -5,9 +5,11 @@
 #include "core/mDB.h"
 #include "core/mFSO.h"
 #include "core/mFunctions.h"
+#include "core/mMain.h"
 #include "core/WriteFailure.h"
 #include "zip/cZipArchive.h"
 
+#include "ado/Connection.h"
 #include "connector/cConnectionDB.h"
 #include "components/ArchiveCounterAside.h"
 #include "components/DrawRule.h"
@@ -16,17 +18,23 @@
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
+#include "runtime/FileWrites.h"
+#include "runtime/TempFiles.h"
 #include "runtime/Yield.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -221,10 +229,37 @@ bool numberNewLines(const std::vector<Draw>& draws, size_t first, const LastDraw
     return true;
 }
 
-// Extracts the archive's one entry named storico.txt through a temporary file beside the target,
-// which replaces the target only once the entry came out whole with its CRC.
-bool extractStorico(const QString& zipPath, const QString& folder, const QString& txtPath)
+// Writes `text` to `txtPath` through a temporary file beside it, which takes the name only once
+// it is whole: 0, or the system's error number of the step that failed (the temporary file is
+// then gone, and nothing has the name).
+int writeStorico(const QString& folder, const QString& txtPath, const QByteArray& text)
 {
+    int error = 0;
+    const QString temp = rt::createTempFile(folder, QStringLiteral(".storico.txt."), QString(), &error);
+    if (temp.isEmpty())
+        return error;
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        error = rt::writeAll(fd, text.constData(), text.size());
+        // A file system that holds its writes back may tell only now that it had no room.
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0 && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(txtPath).constData()) != 0)
+        error = errno;
+    if (error != 0)
+        QFile::remove(temp);
+    return error;
+}
+
+// Takes the archive's one entry named storico.txt out, whole with its CRC, and writes it to
+// `txtPath`. False, with `writeError` 0, when the archive is unusable; with the system's error
+// number when the file could not be written.
+bool extractStorico(const QString& zipPath, const QString& folder, const QString& txtPath, int& writeError)
+{
+    writeError = 0;
     cZipArchive zip;
     if (!zip.OpenArchive(zipPath))
         return false;
@@ -236,16 +271,29 @@ bool extractStorico(const QString& zipPath, const QString& folder, const QString
         }
     if (matches != 1 || zip.FileInfo(index, 3).toULongLong() > quint64(updateSettings().maxArchiveTextBytes))
         return false;
-    QTemporaryFile temp(folder + QStringLiteral("/.storico.txt.XXXXXX"));
-    if (!temp.open())
+    // Taken out in memory, within the size cap: the import reads it whole anyway.
+    QByteArray text;
+    if (!zip.Extract(text, index))
         return false;
-    temp.close();
-    if (!zip.Extract(temp.fileName(), index))
-        return false;
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(txtPath).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    writeError = writeStorico(folder, txtPath, text);
+    return writeError == 0;
+}
+
+// The box of a file that could not be written into the download folder: a full disk said as
+// the database's is, any other reason as the system gives it.
+QString unwrittenText(const QString& folder, int systemError)
+{
+    return ArchiveUpdate::unwritableFolderText(
+        folder, systemError == ENOSPC ? WriteFailure::diskFullLine() : QString::fromLocal8Bit(std::strerror(systemError)));
+}
+
+// The box of a database whose folder cannot be written, with the system's reason; empty when the
+// folder can be written (the file itself is then at fault).
+QString unwritableDatabaseFolderText(const cConnectionDB& cn)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(ado::Connection::databasePath(cn.connectionString())).absolutePath());
+    const QString reason = mFSO::whyNotWritable(folder);
+    return reason.isEmpty() ? QString() : mMain::dataFolderText(mMain::UserDatabase::FolderNotWritable, folder, reason);
 }
 } // namespace
 
@@ -355,11 +403,23 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
         if (!run.mayGoOn())
             return false;
         if (!downloaded) {
-            mFunctions::MsgError(downloadErrorText());
+            // The download's own record already keeps the system's reason.
+            const http::Result& result = web.lastResult();
+            const bool unwritten = result.failure == http::Failure::File && result.systemError != 0;
+            mFunctions::MsgError(unwritten ? unwrittenText(folder, result.systemError) : downloadErrorText());
             return false;
         }
-        if (!extractStorico(zipPath, folder, txtPath)) {
-            mFunctions::MsgError(notUpdatedText());
+        int writeError = 0;
+        if (!extractStorico(zipPath, folder, txtPath, writeError)) {
+            if (writeError != 0) {
+                QString label = QStringLiteral("DownloadStorico()");
+                mFunctions::LogError(label,
+                                     RtError(writeError == ENOSPC ? RtError::DiskFull : RtError::PathFileAccess,
+                                             QString::fromLocal8Bit(std::strerror(writeError)) + QStringLiteral(" (")
+                                                 + QDir::cleanPath(txtPath) + u')'),
+                                     true);
+            }
+            mFunctions::MsgError(writeError != 0 ? unwrittenText(folder, writeError) : notUpdatedText());
             return false;
         }
         return true;
@@ -385,8 +445,13 @@ qint32 ArchiveUpdate::import(const QString& sFileStorico, qint32 numRecordsSwap,
     auto fail = [&]() -> qint32 {
         if (inTransaction)
             cn->rollbackTransaction();
-        if (why && why->isEmpty() && refusal)
-            *why = refusal->reason();
+        if (why && why->isEmpty() && refusal) {
+            // A folder that cannot be written is named, with why, as start-up names it.
+            if (refusal->readOnly())
+                *why = unwritableDatabaseFolderText(*cn);
+            if (why->isEmpty())
+                *why = refusal->reason();
+        }
         return -1;
     };
     try {

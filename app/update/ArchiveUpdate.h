@@ -37,9 +37,11 @@ public:
     // checked, within the size cap) to "storico.txt" in the download folder. The window's events
     // go on during the download, which ends at the download deadline of the update settings or
     // at once when the update is stopped. False, with unwritableFolderText() when the download
-    // folder cannot be made or written (nothing is then fetched), with the download error box
-    // when the download failed, with notUpdatedText() when the archive is unusable, silently when
-    // stopped (nothing then written). Label "DownloadStorico()".
+    // folder cannot be made or written (nothing is then fetched) or the archive or its text could
+    // not be written into it (a full disk: the reason "Il disco è pieno."; no part of either is
+    // left), with the download error box when the download failed, with notUpdatedText() when
+    // the archive is unusable, silently when stopped (nothing then written). Label
+    // "DownloadStorico()".
     bool DownloadStorico();
 
     // Imports the lines of the file newer than the last stored draw, `numRecordsSwap` rows per
@@ -76,7 +78,8 @@ public:
 private:
     bool download(rt::RunGuard::Run& run);
     // `why`, when given, receives the reason the user is shown for a refused file or for the
-    // database's refusal (another program holding the archive, a full disk); else it stays.
+    // database's refusal (another program holding the archive, a full disk, a data folder that
+    // cannot be written, named with the system's reason); else it stays.
     qint32 import(const QString& sFileStorico, qint32 numRecordsSwap, rt::RunGuard::Run& run, QString* why = nullptr);
 
     rt::RunGuard m_guard;

@@ -1,4 +1,5 @@
 #include "HttpRequest.h"
+#include "runtime/FileWrites.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,10 +45,11 @@ struct Transfer {
     qint64 maxBytes = 0;
     qint64 received = 0;
     bool tooLarge = false;
-    bool fileError = false;
+    int fileError = 0; // the system's error number of a write into the file
     curl_off_t lastUp = 0, lastDown = 0;
     QByteArray* body = nullptr;
-    QFile* file = nullptr;
+    int fd = -1;       // the file the body goes to, when it goes to one
+    QString fileName;  // its name as the caller knows it
     const std::function<bool()>* progress = nullptr;
 
     void touch() { lastActivityMs = clock.elapsed(); }
@@ -63,11 +65,10 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     t->received += qint64(n);
-    if (t->file) {
-        if (t->file->write(data, qint64(n)) != qint64(n)) {
-            t->fileError = true;
+    if (t->fd >= 0) {
+        t->fileError = rt::writeAll(t->fd, data, qint64(n));
+        if (t->fileError)
             return 0;
-        }
     } else if (t->body) {
         t->body->append(data, qsizetype(n));
     }
@@ -205,7 +206,8 @@ Result perform(EasyHandle& easy, Transfer& t, const Timeouts& timeouts)
         r.errorText = QStringLiteral("The answer is larger than allowed");
     } else if (t.fileError) {
         r.failure = Failure::File;
-        r.errorText = t.file ? t.file->errorString() : QString();
+        r.systemError = t.fileError;
+        r.errorText = QString::fromLocal8Bit(std::strerror(t.fileError)) + QStringLiteral(" (") + t.fileName + u')';
     } else if (rc != CURLE_OK) {
         r.failure = Failure::Network;
         r.errorText = QString::fromUtf8(curl_easy_strerror(rc));
@@ -300,7 +302,9 @@ Result HttpRequest::download(const QString& url, const QString& target)
     prepare(easy, url.trimmed(), m_proxy, m_proxyUser, m_proxyPassword);
     curl_easy_setopt(easy.h, CURLOPT_HTTPGET, 1L);
     Transfer t;
-    t.file = &temp;
+    // Written straight to the file, unbuffered: a full disk is met at the write that meets it.
+    t.fd = temp.handle();
+    t.fileName = target;
     t.maxBytes = m_maxBytes;
     t.progress = &m_progress;
     Result r = perform(easy, t, m_timeouts);
@@ -311,15 +315,11 @@ Result HttpRequest::download(const QString& url, const QString& target)
         r.errorText = QStringLiteral("HTTP status %1").arg(r.status);
         return r;
     }
-    if (!temp.flush()) {
-        r.failure = Failure::File;
-        r.errorText = temp.errorString();
-        return r;
-    }
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         r.failure = Failure::File;
-        r.errorText = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (") + target + u')';
+        r.systemError = errno;
+        r.errorText = QString::fromLocal8Bit(std::strerror(r.systemError)) + QStringLiteral(" (") + target + u')';
         return r;
     }
     temp.setAutoRemove(false);

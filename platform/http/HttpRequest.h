@@ -35,6 +35,7 @@ struct Result {
     int status = 0;   // HTTP status of the answer, 0 when none came
     QByteArray body;  // the body (empty for downloads)
     QString errorText;
+    int systemError = 0; // the system's error number of a File failure that has one
     bool ok() const { return failure == Failure::None; }
 };
 

@@ -17,6 +17,7 @@ public:
         TypeMismatch = 13,
         FileNotFound = 53,
         FileAlreadyOpen = 55,
+        DiskFull = 61,
         PathFileAccess = 75,
         PathNotFound = 76,
         ObjectNotSet = 91, // an object variable used before it holds an object

@@ -3,10 +3,13 @@
 // clock, coretest::Boxes for the message boxes): the hook is undone when the scope ends, also
 // when a failed assertion ends the test early.
 #include "runtime/BusyWait.h"
+#include "runtime/FileWrites.h"
 #include "runtime/Shell.h"
 #include "runtime/Yield.h"
 #include "ui/WindowSystem.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <QByteArray>
@@ -73,6 +76,30 @@ public:
     ShellScope(const ShellScope&) = delete;
     ShellScope& operator=(const ShellScope&) = delete;
     QList<QUrl> opened;
+};
+
+// A disk that fills while this lives: the writes of fetched and unpacked files take `room` bytes
+// in all, the last of them in a short write, then each fails as on a full disk (ENOSPC).
+class DiskFillsScope {
+public:
+    explicit DiskFillsScope(qint64 room) : m_room(room)
+    {
+        rt::setWriteFault([this](qint64& count) {
+            if (m_room == 0)
+                return ENOSPC;
+            count = std::min(count, m_room);
+            m_room -= count;
+            return 0;
+        });
+    }
+    ~DiskFillsScope() { rt::setWriteFault({}); }
+    DiskFillsScope(const DiskFillsScope&) = delete;
+    DiskFillsScope& operator=(const DiskFillsScope&) = delete;
+    // The room left.
+    qint64 room() const { return m_room; }
+
+private:
+    qint64 m_room;
 };
 
 // An environment variable set (or, with a null value, removed) for this scope.

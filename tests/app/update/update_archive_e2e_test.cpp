@@ -1,5 +1,6 @@
 // The archive update end to end: a copy of the shipped archive, the local server serving a ZIP of
 // the archive plus later draws, the real download, ZIP reader and import.
+#include "HookScopes.h"
 #include "ZipTestBuilder.h"
 #include "UpdateTestSupport.h"
 #include "update/ArchiveUpdate.h"
@@ -248,6 +249,90 @@ TEST(ArchiveUpdateEndToEnd, ADownloadFolderThatCannotBeWrittenIsSaidBeforeAnyDow
         EXPECT_EQ(t.files(), before);
         EXPECT_FALSE(u.isRunning());
     }
+}
+
+// A disk that fills during the download, or that has room for the download but not for the
+// text taken out of it: one box says that the disk of the download folder is full, Err.log keeps
+// the system's reason, the archive stays as it was, and of the files an earlier update left and
+// this one began none is left but a whole download. Once there is room, the same click updates.
+TEST(ArchiveUpdateEndToEnd, AFullDiskIsSaidAndLeavesNoPartOfAFile)
+{
+    const QByteArray text = fullArchiveText();
+    const QByteArray zip = zipOf(text);
+    const struct {
+        const char* why;
+        qint64 room;
+        QStringList left;   // in the download folder afterwards
+        const char* label;  // of the one Err.log record
+        const char* file;   // that could not be written
+        long number;
+    } cases[] = {
+        {"no room for the download", 0, {}, "cDownload.Download", "storico.zip", -2147467259},
+        {"the disk fills during the download", zip.size() / 2, {}, "cDownload.Download", "storico.zip", -2147467259},
+        {"no room for the text", zip.size(), {"storico.zip"}, "DownloadStorico()", "storico.txt", RtError::DiskFull},
+        {"the disk fills during the text", zip.size() + text.size() / 2, {"storico.zip"}, "DownloadStorico()", "storico.txt",
+         RtError::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EndToEnd t;
+        t.serve(zip);
+        // What an earlier update left.
+        for (const char* name : {"storico.zip", "storico.txt"}) {
+            QFile earlier(t.folder.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier update's file");
+        }
+        const QString checksum = updatetest::storicoChecksum(*t.cn);
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        {
+            const testsupport::DiskFillsScope full(c.room);
+            u.cmdUpdate_Click();
+            EXPECT_EQ(full.room(), 0);
+        }
+        EXPECT_EQ(t.boxes.lines(), QStringList{"error|Non è possibile scrivere nella cartella degli scaricamenti:\r\n" + t.folder.path()
+                                               + "\r\nIl disco è pieno."});
+        const QString log = t.db->log("Err.log");
+        EXPECT_EQ(testsupport::recordCount(log), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("- Procedura: %1\r\nDesc.: %2 (%3)\r\nErrore N.: %4\r\n")
+                                     .arg(QString::fromLatin1(c.label), QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                                          t.folder.filePath(QString::fromLatin1(c.file)), QString::number(c.number))))
+            << log.toStdString();
+        EXPECT_EQ(t.status.last(), "|");
+        EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
+        EXPECT_EQ(t.files(), c.left);
+        if (c.left.contains("storico.zip")) {
+            EXPECT_TRUE(testsupport::readAll(t.folder.filePath("storico.zip")) == zip);
+        }
+
+        t.boxes.shown.clear();
+        u.cmdUpdate_Click();
+        EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+        EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
+        EXPECT_TRUE(testsupport::readAll(t.folder.filePath("storico.txt")) == text);
+    }
+}
+
+// A database that can be read but not written, in a data folder the user may not write: the box
+// names the folder and why, as start-up does, and the archive stays as it was.
+TEST(ArchiveUpdateEndToEnd, ADataFolderThatCannotBeWrittenIsNamedWithTheReason)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    const QString checksum = updatetest::storicoChecksum(*t.cn);
+    {
+        const testsupport::ReadOnlyFolder readOnly(t.db->folder());
+        if (!readOnly.held() && ::geteuid() == 0)
+            GTEST_SKIP() << "as root, the power to write anywhere could not be set aside";
+        ASSERT_TRUE(readOnly.held());
+        ArchiveUpdate u(t.cn, t.folder.path(), t.status.sink());
+        u.cmdUpdate_Click();
+    }
+    EXPECT_EQ(t.boxes.lines(), QStringList{"error|Errore: l'archivio storico non è stato aggiornato.\r\n"
+                                           "Non è possibile scrivere nella cartella del Database:\r\n"
+                                           + t.db->folder() + "\r\n" + QString::fromLocal8Bit(std::strerror(EACCES))});
+    EXPECT_EQ(t.status.last(), "|");
+    EXPECT_EQ(updatetest::storicoChecksum(*t.cn), checksum);
 }
 
 // The operator's file holds a draw dated after today: nothing is stored and the box says why.

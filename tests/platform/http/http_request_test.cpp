@@ -1,4 +1,5 @@
 // The HTTP layer against a real server on 127.0.0.1.
+#include "HookScopes.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "http/HttpRequest.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using http::Failure;
@@ -29,6 +31,15 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
+
+// 300000 bytes of an archive to download.
+QByteArray someArchive()
+{
+    QByteArray archive;
+    for (int i = 0; i < 300000; ++i)
+        archive.append(char(i * 31));
+    return archive;
 }
 } // namespace
 
@@ -133,9 +144,7 @@ TEST(HttpPost, SendsBodyAndContentType)
 TEST(HttpDownload, ReplacesTheTargetOnlyOnSuccess)
 {
     LocalHttpServer server;
-    QByteArray archive;
-    for (int i = 0; i < 300000; ++i)
-        archive.append(char(i * 31));
+    const QByteArray archive = someArchive();
     server.set("/storico.zip", {200, archive});
     Reply stall;
     stall.body = archive;
@@ -167,6 +176,35 @@ TEST(HttpDownload, ReplacesTheTargetOnlyOnSuccess)
 
     // A folder that cannot take the temporary file.
     EXPECT_EQ(r.download(server.url("/storico.zip"), dir.filePath("no/such/folder/x.zip")).failure, Failure::File);
+}
+
+// A disk that fills during the download, at its first write or half way: the system's error
+// comes back with its reason and the target's name, the target keeps what it held and no part of
+// the body is left.
+TEST(HttpDownload, ADiskThatFillsEndsItWithTheSystemsReason)
+{
+    LocalHttpServer server;
+    const QByteArray archive = someArchive();
+    server.set("/storico.zip", {200, archive});
+    for (const qint64 room : {qint64(0), qint64(archive.size() / 2)}) {
+        SCOPED_TRACE(room);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("storico.zip");
+        writeFile(target, "old contents");
+        HttpRequest r;
+        r.setTimeouts(quick());
+        http::Result result;
+        {
+            const testsupport::DiskFillsScope full(room);
+            result = r.download(server.url("/storico.zip"), target);
+            EXPECT_EQ(full.room(), 0) << "the body went elsewhere";
+        }
+        EXPECT_EQ(result.failure, Failure::File);
+        EXPECT_EQ(result.systemError, ENOSPC);
+        EXPECT_EQ(result.errorText, QString::fromLocal8Bit(std::strerror(ENOSPC)) + " (" + target + ")");
+        EXPECT_EQ(testsupport::readAll(target), "old contents");
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{"storico.zip"});
+    }
 }
 
 // A server that keeps sending a byte now and then never passes the stall limit: only the
