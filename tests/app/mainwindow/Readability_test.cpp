@@ -776,7 +776,11 @@ TEST_F(DarkDesktop, TheValuesReadAsOnALightDesktop)
           "txtDistMax2", "txtDistAvg1", "txtDistAvg2", "txtDistPrev1", "txtDistPrev2", "txtResStat"}},
         {"fAI2", "Intelligenza Artificiale", {}, {"txtMaxError", "txtMaxEpoch", "txtHiddenNumber", "txtLearningRate", "txtRes"}},
         {"frmCirrato", "Cirrato numbers", {}, {"txtMaxError", "txtMaxEpoch", "txtHiddenNumber", "txtLearningRate", "txtTrainingset"}},
-        {"fMaster", "Storico", [](QWidget* w) { part<QCheckBox>(w, "chkFilter")->click(); },
+        {"fMaster", "Storico",
+         [](QWidget* w) {
+             if (auto* advanced = part<QCheckBox>(w, "chkFilter"); advanced->isChecked())
+                 advanced->click();
+         },
          {"cmdGemelli", "cmdVertibili", "cmdCadenze", "cmdDecine", "cmdFigure", "cmdFibonacci", "cmdZozuz", "txtStatistiche"}},
         {"fMarkov", "markovchain",
          [](QWidget* w) {
@@ -819,13 +823,14 @@ TEST_F(DarkDesktop, TheValuesReadAsOnALightDesktop)
                     if (!g->viewport()->rect().contains(cell))
                         continue;
                     ++titles;
-                    expectReads(g->viewport(), title.data().toString(), cell, true);
+                    expectReads(g->viewport(), QString::fromLatin1(name) + QStringLiteral(" row ") + title.data().toString(), cell, true);
                 }
                 EXPECT_GT(titles, 3) << name;
             } else if (auto* pane = qobject_cast<TextPane*>(p)) {
                 const QScrollBar* bar = pane->verticalScrollBar();
                 ASSERT_TRUE(bar->isVisible()) << name;
-                const QRect arrow(0, 0, bar->width(), bar->width());
+                // The first arrow, inside the frame of its button.
+                const QRect arrow = QRect(0, 0, bar->width(), bar->width()).adjusted(3, 3, -3, -3);
                 const std::optional<Drawn> seen = drawnText(drawn, w, bar, arrow);
                 ASSERT_TRUE(seen) << name;
                 EXPECT_GE(ui::contrastRatio(seen->text, seen->back), ui::kMinContrast)
