@@ -17,6 +17,7 @@
 #include "markov/window/fMarkov.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
+#include "ui/ProgramStyle.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -745,7 +746,7 @@ protected:
                                         "QAbstractItemView", "QLabel", "QGroupBox", "QMenu", "QTextEdit", "QTextControl",
                                         "QLineEdit", "QComboBox"})
             QApplication::setPalette(dark, widgetClass);
-        ProgramWindows::install();
+        ui::installProgramStyle(); // the start-up look
         Readability::SetUp();
     }
     void TearDown() override
