@@ -323,9 +323,11 @@ void StyleButton(isButton* b)
 
 void SetInputEnabled(QWidget* control, bool enabled)
 {
+    // The field and its text from the one palette: the window's colours, or the face and the grey
+    // text that reads on it.
     QPalette p = control->palette();
     p.setColor(QPalette::Base, ui::toQColor(ui::sysColor(enabled ? ui::SysColor::Window : ui::SysColor::InactiveBorder)));
-    p.setColor(QPalette::Text, enabled ? QColor(Qt::black) : ui::toQColor(ui::sysColor(ui::SysColor::GrayText)));
+    p.setColor(QPalette::Text, ui::toQColor(ui::sysColor(enabled ? ui::SysColor::WindowText : ui::SysColor::GrayText)));
     control->setPalette(p);
     control->setEnabled(enabled);
 }

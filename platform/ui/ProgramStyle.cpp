@@ -1,5 +1,6 @@
 #include "ProgramStyle.h"
 #include "Fonts.h"
+#include "ProgramPalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -70,6 +71,9 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
 
 class ProgramStyle : public QProxyStyle {
 public:
+    // Fusion whatever the desktop's style: the windows are drawn for it.
+    ProgramStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
         if (pe != PE_IndicatorCheckBox && pe != PE_IndicatorRadioButton && pe != PE_IndicatorItemViewItemCheck) {
@@ -93,6 +97,7 @@ void installProgramStyle()
     installFontSubstitutions();
     if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
         QApplication::setStyle(new ProgramStyle);
+    installProgramPalette();
 }
 
 } // namespace ui

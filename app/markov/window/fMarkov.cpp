@@ -532,11 +532,14 @@ void fMarkov::LoadGrdRes(rt::RunGuard::Run& run, const std::optional<QStringList
             g->addColumn(col);
         }
         g->setRows(rows);
+        // The row titles in the colours of a button, as Qt draws the column titles.
         const qint32 buttonFace = qint32(ui::sysColor(ui::SysColor::BtnFace));
+        const qint32 buttonText = qint32(ui::sysColor(ui::SysColor::BtnText));
         QFont bold = ui::programFont(QStringLiteral("@Arial Unicode MS"), 9, true);
         QFont plain = ui::programFont(QStringLiteral("@Arial Unicode MS"), 9, false);
         for (int r = 1; r <= rows; ++r) {
             g->setCellBackColor(r, 1, buttonFace);
+            g->setCellForeColor(r, 1, buttonText);
             g->setCellText(r, 1, matrix->Item(r - 1, 0)->RowName());
             for (int c = 0; c < cols; ++c) {
                 const cObjectPtr cell = matrix->Item(r - 1, c);

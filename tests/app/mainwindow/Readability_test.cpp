@@ -9,12 +9,15 @@
 #include "cirrato/window/fCirratoDetail.h"
 #include "cirrato/window/frmCirrato.h"
 #include "controls/Caption.h"
+#include "controls/TextPane.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 #include "forms/FormFactory.h"
 #include "forms/mFuncApp.h"
+#include "markov/window/fMarkov.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
+#include "ui/ProgramStyle.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -24,11 +27,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,6 +316,22 @@ bool insideCompositeControl(const QWidget* w, const QWidget* window)
     return false;
 }
 
+// A text as a window's picture shows it: its colour and what it is drawn on.
+struct Drawn {
+    QColor text, back;
+};
+
+// The text drawn in `area` of `control`, as `drawn`, the picture of `window`, shows it; none
+// where the window does not show the control.
+std::optional<Drawn> drawnText(const QImage& drawn, const QWidget* window, const QWidget* control, const QRect& area)
+{
+    const QRect part = seenPart(control, window, area);
+    if (part.isEmpty() || !inFront(control, window))
+        return std::nullopt;
+    const QColor back = middleColour(drawn, part);
+    return Drawn{inkOn(drawn, part, back), back};
+}
+
 // A text that does not read on its background: where it is, what, and the two colours.
 struct Faint {
     std::string where;
@@ -339,11 +360,8 @@ std::vector<Faint> faintTexts(QWidget* window, int* seen = nullptr)
     };
     const QImage drawn = window->grab().toImage();
     auto checkDrawn = [&](const QWidget* control, const QString& what, const QRect& area) {
-        const QRect part = seenPart(control, window, area);
-        if (part.isEmpty() || !inFront(control, window))
-            return;
-        const QColor back = middleColour(drawn, part);
-        check(control, what, inkOn(drawn, part, back), back);
+        if (const std::optional<Drawn> seen = drawnText(drawn, window, control, area))
+            check(control, what, seen->text, seen->back);
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         // Disabled buttons too: they draw their text in the system's grey text.
@@ -701,6 +719,133 @@ TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
         EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
         close(w);
     }
+}
+
+// The palette of a dark desktop (GNOME's dark Adwaita, as Qt takes it from the gtk3 theme):
+// light text on dark faces and fields.
+QPalette darkDesktopPalette()
+{
+    QPalette p(QColor(0xF0F0F0), QColor(0x323232), QColor(0x4B4B4B), QColor(0x212121), QColor(0x262626),
+               QColor(0xF0F0F0), QColor(0x4B4B4B), QColor(0x242424), QColor(0x323232));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x828282));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x323232));
+    return p;
+}
+
+// The program started on a dark desktop: the desktop's palette is the application's, and the
+// widget classes' as a platform theme gives them, before the start-up look and the windows.
+class DarkDesktop : public Readability {
+protected:
+    void SetUp() override
+    {
+        before = QApplication::palette();
+        const QPalette dark = darkDesktopPalette();
+        QApplication::setPalette(dark);
+        for (const char* widgetClass : {"QAbstractButton", "QToolButton", "QCheckBox", "QRadioButton", "QHeaderView",
+                                        "QAbstractItemView", "QLabel", "QGroupBox", "QMenu", "QTextEdit", "QTextControl",
+                                        "QLineEdit", "QComboBox"})
+            QApplication::setPalette(dark, widgetClass);
+        ui::installProgramStyle(); // the start-up look
+        Readability::SetUp();
+    }
+    void TearDown() override
+    {
+        Readability::TearDown();
+        QApplication::setPalette(before); // what is left of the desktop's goes with it
+    }
+
+    QPalette before;
+};
+
+// On a dark desktop the values read as on a light one, at 4.5:1 or more on what they are drawn
+// on and 3:1 disabled: the filter fields a check box switches on ("Distanze Ambi"), "Max error"
+// and the fields beside it ("I.A.", "Cirrato"), Markov's row titles, the buttons "Ricerca avanz."
+// switches off ("Cerca estrazioni"). The arrows of the text panes' scroll bars stand out from
+// them by 3:1, and every other text of those windows reads.
+TEST_F(DarkDesktop, TheValuesReadAsOnALightDesktop)
+{
+    struct Case {
+        const char* form;
+        const char* tag;
+        std::function<void(QWidget*)> prepare;
+        std::vector<const char*> parts; // fields, buttons, a grid's row titles, a text pane's arrows
+    };
+    const Case cases[] = {
+        {"frmAmbiTerni", "AmbiTerni", {},
+         {"txtSortite1", "txtSortite2", "txtDistAttuale1", "txtDistAttuale2", "txtDistMin1", "txtDistMin2", "txtDistMax1",
+          "txtDistMax2", "txtDistAvg1", "txtDistAvg2", "txtDistPrev1", "txtDistPrev2", "txtResStat"}},
+        {"fAI2", "Intelligenza Artificiale", {}, {"txtMaxError", "txtMaxEpoch", "txtHiddenNumber", "txtLearningRate", "txtRes"}},
+        {"frmCirrato", "Cirrato numbers", {}, {"txtMaxError", "txtMaxEpoch", "txtHiddenNumber", "txtLearningRate", "txtTrainingset"}},
+        {"fMaster", "Storico",
+         [](QWidget* w) {
+             if (auto* advanced = part<QCheckBox>(w, "chkFilter"); advanced->isChecked())
+                 advanced->click();
+         },
+         {"cmdGemelli", "cmdVertibili", "cmdCadenze", "cmdDecine", "cmdFigure", "cmdFibonacci", "cmdZozuz", "txtStatistiche"}},
+        {"fMarkov", "markovchain",
+         [](QWidget* w) {
+             part<QCheckBox>(w, "chkTutte")->click();
+             emit part<isButton>(w, "cmdElaboraDati")->Click();
+             ASSERT_TRUE(waitFor([w] { return !static_cast<fMarkov*>(w)->running(); }));
+         },
+         {"grdRes", "txtRes"}},
+    };
+    int read[2] = {}; // enabled and disabled texts looked at
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        QWidget* w = open(c.form, c.tag);
+        ASSERT_TRUE(w);
+        if (c.prepare)
+            c.prepare(w);
+        for (const char* name : c.parts)
+            if (auto* pane = qobject_cast<TextPane*>(part<QWidget>(w, name)))
+                pane->setPlainText(QStringLiteral("riga\n").repeated(200)); // enough to scroll
+        QApplication::processEvents();
+        const QImage drawn = w->grab().toImage();
+        auto expectReads = [&](const QWidget* control, const QString& what, const QRect& area, bool enabled) {
+            const std::optional<Drawn> seen = drawnText(drawn, w, control, area);
+            ASSERT_TRUE(seen) << where(w, control);
+            ++read[enabled ? 0 : 1];
+            EXPECT_GE(ui::contrastRatio(seen->text, seen->back), enabled ? ui::kTextContrast : ui::kMinContrast)
+                << where(w, control) << " \"" << what.toStdString() << "\" " << hex(seen->text) << " on " << hex(seen->back);
+        };
+        for (const char* name : c.parts) {
+            QWidget* p = part<QWidget>(w, name);
+            if (auto* e = qobject_cast<QLineEdit*>(p)) {
+                expectReads(e, e->text(), e->rect().adjusted(2, 2, -2, -2), e->isEnabled());
+            } else if (auto* b = qobject_cast<isButton*>(p)) {
+                expectReads(b, b->Caption(), b->rect().adjusted(3, 3, -3, -3), b->isEnabled());
+            } else if (auto* g = qobject_cast<ui::GridView*>(p)) {
+                int titles = 0;
+                for (int r = 0; r < g->model()->rowCount(); ++r) {
+                    const QModelIndex title = g->model()->index(r, 0);
+                    const QRect cell = g->visualRect(title).adjusted(1, 1, -2, -2);
+                    if (!g->viewport()->rect().contains(cell))
+                        continue;
+                    ++titles;
+                    expectReads(g->viewport(), QString::fromLatin1(name) + QStringLiteral(" row ") + title.data().toString(), cell, true);
+                }
+                EXPECT_GT(titles, 3) << name;
+            } else if (auto* pane = qobject_cast<TextPane*>(p)) {
+                const QScrollBar* bar = pane->verticalScrollBar();
+                ASSERT_TRUE(bar->isVisible()) << name;
+                // The first arrow, inside the frame of its button.
+                const QRect arrow = QRect(0, 0, bar->width(), bar->width()).adjusted(3, 3, -3, -3);
+                const std::optional<Drawn> seen = drawnText(drawn, w, bar, arrow);
+                ASSERT_TRUE(seen) << name;
+                EXPECT_GE(ui::contrastRatio(seen->text, seen->back), ui::kMinContrast)
+                    << name << " arrow " << hex(seen->text) << " on " << hex(seen->back);
+            } else {
+                ADD_FAILURE() << name << " is not looked at";
+            }
+        }
+        for (const Faint& f : faintTexts(w))
+            ADD_FAILURE() << f;
+        close(w);
+    }
+    EXPECT_GT(read[0], 20) << "enabled texts looked at";
+    EXPECT_GT(read[1], 10) << "disabled texts looked at";
 }
 
 } // namespace

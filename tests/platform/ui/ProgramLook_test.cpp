@@ -1,0 +1,116 @@
+// The start-up look: the windows' style and palette are the program's, whatever the desktop's.
+#include "ui/ProgramPalette.h"
+#include "ui/ProgramStyle.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QLineEdit>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
+// The widget classes Qt asks a platform theme for palettes of their own.
+const char* const kThemedClasses[] = {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView",
+                                      "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox",
+                                      "QMenu", "QMenuBar", "QTextEdit", "QTextControl", "QLineEdit", "QComboBox"};
+
+// A dark scheme: light text on dark faces, fields and tips.
+QPalette darkScheme()
+{
+    QPalette p(QColor(0xF0F0F0), QColor(0x323232), QColor(0x4B4B4B), QColor(0x212121), QColor(0x262626),
+               QColor(0xF0F0F0), QColor(0x4B4B4B), QColor(0x242424), QColor(0x323232));
+    p.setColor(QPalette::ToolTipBase, QColor(0x1B1E20));
+    p.setColor(QPalette::ToolTipText, QColor(0xFCFCFC));
+    return p;
+}
+
+bool samePalette(const QPalette& a, const QPalette& b)
+{
+    for (const QPalette::ColorGroup g : kGroups)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole && a.brush(g, QPalette::ColorRole(r)) != b.brush(g, QPalette::ColorRole(r)))
+                return false;
+    return true;
+}
+
+// What a desktop gives a program as it starts, before the start-up look: its own style, its
+// dark scheme as the application's palette, the widget classes' and the tooltips'. The program's
+// look is put back afterwards.
+class DarkDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        const QPalette dark = darkScheme();
+        QApplication::setPalette(dark);
+        for (const char* c : kThemedClasses)
+            QApplication::setPalette(dark, c);
+        QToolTip::setPalette(dark);
+        ui::installProgramStyle();
+    }
+    void TearDown() override
+    {
+        QApplication::setPalette(darkScheme()); // drops what a test left of the desktop's
+        ui::installProgramStyle();
+    }
+};
+
+} // namespace
+
+TEST(ProgramPalette, SetsEveryRoleOfEveryColourGroup)
+{
+    const QPalette p = ui::programPalette();
+    for (const QPalette::ColorGroup g : kGroups)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole)
+                EXPECT_TRUE(p.isBrushSet(g, QPalette::ColorRole(r))) << "group " << g << " role " << r;
+}
+
+// On a desktop without a palette of its own (as here), Qt gives the windows the light palette of
+// Fusion: the program's is the same, to the last bit, so that nothing changes there.
+TEST(ProgramPalette, IsThePaletteOfAPlainDesktop)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette plain = fusion->standardPalette();
+    const QPalette p = ui::programPalette();
+    for (const QPalette::ColorGroup g : kGroups)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole)
+                EXPECT_EQ(p.brush(g, QPalette::ColorRole(r)), plain.brush(g, QPalette::ColorRole(r)))
+                    << "group " << g << " role " << r << ": " << p.color(g, QPalette::ColorRole(r)).name().toStdString()
+                    << " for " << plain.color(g, QPalette::ColorRole(r)).name().toStdString();
+}
+
+TEST_F(DarkDesktop, TheWindowsTakeTheProgramsStyleAndPalette)
+{
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
+    const QPalette program = ui::programPalette();
+    EXPECT_TRUE(samePalette(QApplication::palette(), program));
+    for (const char* c : kThemedClasses)
+        EXPECT_TRUE(samePalette(QApplication::palette(c), program)) << c;
+    EXPECT_TRUE(samePalette(QToolTip::palette(), program));
+    QLineEdit edit;
+    EXPECT_EQ(edit.palette().color(QPalette::Base), program.color(QPalette::Base));
+    EXPECT_EQ(edit.palette().color(QPalette::Text), program.color(QPalette::Text));
+}
+
+// When the desktop's theme changes, Qt gives the tooltips the theme's palette again and then
+// tells the windows: the tooltips take the program's back, and the windows keep it.
+TEST_F(DarkDesktop, TheDesktopsThemeChangingLeavesThePalettesAsTheyAre)
+{
+    QWidget w;
+    w.show();
+    QToolTip::setPalette(darkScheme());
+    QEvent change(QEvent::ThemeChange);
+    QApplication::sendEvent(w.windowHandle(), &change);
+    EXPECT_TRUE(samePalette(QToolTip::palette(), ui::programPalette()));
+    EXPECT_TRUE(samePalette(QApplication::palette(), ui::programPalette()));
+}
