@@ -563,7 +563,11 @@ TEST_F(MainWindow, StatusLineTextAndIcons)
     ui::ImageList* icons = part<ui::ImageList>(main, "imgLittle2");
     const int refresh = icons->itemIndex(QStringLiteral("refresh"));
     ASSERT_GT(refresh, 0);
-    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(icons->icon(refresh - 1).pixmap(16, 16).toImage()));
+    // The image list's icon at 16 pixels, and at 32 for screens of ratio 2.
+    const QIcon refreshIcon = icons->icon(refresh - 1);
+    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(refreshIcon.pixmap(QSize(16, 16), 1.0).toImage(),
+                                                       refreshIcon.pixmap(QSize(32, 32), 1.0).toImage()));
+    EXPECT_EQ(bar->CaptionPicture().image2x().size(), QSize(32, 32));
     const ui::Picture refreshPicture = bar->CaptionPicture();
     for (const QString& key : {QStringLiteral("redsignal"), QStringLiteral("ricerca"), QStringLiteral("msgOk"),
                                QStringLiteral("softwareUpdate3"), QStringLiteral("wait1"), QStringLiteral("salva"),
