@@ -353,10 +353,7 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         const int position = images->itemIndex(*iconKey);
         if (position == 0)
             throw RtError(35601, QStringLiteral("Element not found"));
-        // At 16 pixels, and at 32 for screens of ratio 2 when the icon has it.
-        const QIcon icon = images->icon(position - 1);
-        bar->setCaptionPicture(ui::Picture::icon(icon.pixmap(QSize(16, 16), 1.0).toImage(),
-                                                 icon.pixmap(QSize(32, 32), 1.0).toImage()));
+        bar->setCaptionPicture(images->picture(position - 1, 16));
     });
 }
 

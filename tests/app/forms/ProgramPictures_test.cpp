@@ -182,11 +182,13 @@ TEST_F(WindowPicturesTest, IconButtonsShowTheProgramsPicturesUnderAnyStyle)
          {Kind::ArrowUp, Kind::ArrowDown, Kind::Flag, Kind::ArrowRight, Kind::ArrowLeft}},
     };
     std::map<std::string, std::vector<Shown>> byWindow;
-    const std::function<QStyle*()> styles[] = {[] { return new testsupport::ForeignPicturesStyle; },
-                                                [] { return QStyleFactory::create(QStringLiteral("Windows")); }};
-    for (const auto& makeStyle : styles) {
+    const struct {
+        std::string name;
+        std::function<QStyle*()> make;
+    } styles[] = {{"a style of foreign pictures", [] { return new testsupport::ForeignPicturesStyle; }},
+                  {"Windows", [] { return QStyleFactory::create(QStringLiteral("Windows")); }}};
+    for (const auto& [style, makeStyle] : styles) {
         const testsupport::StyleScope scope(makeStyle());
-        const std::string style = QApplication::style()->name().toStdString();
         for (const WindowPictures& w : windows) {
             SCOPED_TRACE(std::string(w.form) + " under " + style);
             const Shown shown = open(w);
