@@ -5,6 +5,7 @@
 #include "core/mPrecarica.h"
 #include "core/SysParam.h"
 #include "forms/FormLook.h"
+#include "forms/ProgramPictures.h"
 #include "forms/WindowKit.h"
 
 #include "runtime/Numbers.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QStyle>
 #include <array>
 
 namespace {
@@ -55,12 +55,12 @@ ctlFrequenze::ctlFrequenze(QWidget* parent)
     m_firstColumnFont = ui::programFont(QStringLiteral("@Arial Unicode MS"), 10, true);
     m_rankFont = ui::programFont(QStringLiteral("Verdana"), 8, true);
     m_iml->setObjectName(QStringLiteral("iml"));
-    QStyle* style = QApplication::style();
-    m_iml->add(QStringLiteral("up"), style->standardIcon(QStyle::SP_ArrowUp));
-    m_iml->add(QStringLiteral("down"), style->standardIcon(QStyle::SP_ArrowDown));
-    m_iml->add(QStringLiteral("flag"), style->standardIcon(QStyle::SP_MessageBoxInformation));
-    m_iml->add(QString(), style->standardIcon(QStyle::SP_ArrowRight));
-    m_iml->add(QString(), style->standardIcon(QStyle::SP_ArrowLeft));
+    using ProgramPictures::Kind;
+    m_iml->add(QStringLiteral("up"), ProgramPictures::icon(Kind::ArrowUp));
+    m_iml->add(QStringLiteral("down"), ProgramPictures::icon(Kind::ArrowDown));
+    m_iml->add(QStringLiteral("flag"), ProgramPictures::icon(Kind::Flag));
+    m_iml->add(QString(), ProgramPictures::icon(Kind::ArrowRight));
+    m_iml->add(QString(), ProgramPictures::icon(Kind::ArrowLeft));
     connect(m_grd, &ui::GridView::columnClick, this, &ctlFrequenze::grdFrequenze_ColumnClick);
     // The redraw upkeep: a scroll between loads puts the host's redraw switch back on the grid.
     connect(m_grd->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {

@@ -10,6 +10,7 @@
 #include "core/mMain.h"
 #include "forms/DesignArea.h"
 #include "forms/FormLook.h"
+#include "forms/ProgramPictures.h"
 #include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QStyle>
 #include <functional>
 #include <optional>
 
@@ -134,8 +134,7 @@ void fFrequenza::buildControls()
     m_cmdCercaNumeri = new isButton(run, m_piccmd1, QStringLiteral("cmdCercaNumeri"));
     m_cmdCercaNumeri->setGeometry(twipRect(60, 105, 1560, 450));
     isButton::Design help;
-    help.Icon = ui::Picture::icon(
-        QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
+    help.Icon = ProgramPictures::picture(ProgramPictures::Kind::Help);
     help.Caption = QString();
     help.IconSize = 16;
     m_cmdHelp = new isButton(help, m_piccmd1, QStringLiteral("cmdHelp"));

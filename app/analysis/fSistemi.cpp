@@ -38,7 +38,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QStyle>
 #include <optional>
 #include <set>
 #include <vector>
@@ -48,6 +47,7 @@ namespace {
 using FormLook::caption;
 using FormLook::dropDown;
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 using FormLook::textBox;
 using FormLook::twipRect;
 using SystemsLook::button;
@@ -155,9 +155,9 @@ void fSistemi::buildControls()
     m_cmbGaranzia = dropDown(h, "cmbGaranzia", twipRect(4080, 390, 1260, 315));
     m_cmdReimposta = button(h, "cmdReimposta", QStringLiteral("Reimposta"), twipRect(5460, 345, 1350, 405));
 
-    m_cmdCheckAll = iconButton(m_picCmdLeft, "cmdCheckAll", QStyle::SP_DialogApplyButton, twipRect(120, 990, 330, 330));
-    m_cmdUncheck = iconButton(m_picCmdLeft, "cmdUncheck", QStyle::SP_DialogCancelButton, twipRect(480, 990, 330, 330));
-    m_cmdDelete2 = iconButton(m_picCmdLeft, "cmdDelete2", QStyle::SP_TrashIcon, twipRect(840, 990, 330, 330));
+    m_cmdCheckAll = iconButton(m_picCmdLeft, "cmdCheckAll", Kind::Check, twipRect(120, 990, 330, 330));
+    m_cmdUncheck = iconButton(m_picCmdLeft, "cmdUncheck", Kind::Uncheck, twipRect(480, 990, 330, 330));
+    m_cmdDelete2 = iconButton(m_picCmdLeft, "cmdDelete2", Kind::Trash, twipRect(840, 990, 330, 330));
     m_lstSistemi = new ctlList(m_picCmdLeft);
     m_lstSistemi->setObjectName(QStringLiteral("lstSistemi"));
     m_lstSistemi->setGeometry(twipRect(60, 1380, 6860, 8000));
@@ -167,7 +167,7 @@ void fSistemi::buildControls()
     m_picCmd1->setGeometry(twipRect(0, 9500, 6970, 645));
     FormLook::setBackground(m_picCmd1, ui::toQColor(FormLook::kDarkColour));
     m_cmdCerca = button(m_picCmd1, "cmdCerca", QStringLiteral("Cerca"), twipRect(120, 120, 1800, 405));
-    m_cmdHelp = iconButton(m_picCmd1, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(2040, 120, 405, 405));
+    m_cmdHelp = iconButton(m_picCmd1, "cmdHelp", Kind::Help, twipRect(2040, 120, 405, 405));
 
     // Editor pane.
     QWidget* e = m_picRightTop;
@@ -189,17 +189,17 @@ void fSistemi::buildControls()
                             QStringLiteral("Garanzia (ambo=2, terno=3, ecc...)"));
     caption(e, "lblDescrizione", QStringLiteral("Descrizione"))->setGeometry(twipRect(120, 1380, 1200, 315));
     m_txtDescrizione = textBox(e, "txtDescrizione", twipRect(1380, 1380, 6240, 315));
-    m_cmdNew = iconButton(e, "cmdNew", QStyle::SP_FileIcon, twipRect(4320, 120, 405, 405));
-    m_cmdSave = iconButton(e, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(4800, 120, 405, 405),
+    m_cmdNew = iconButton(e, "cmdNew", Kind::New, twipRect(4320, 120, 405, 405));
+    m_cmdSave = iconButton(e, "cmdSave", Kind::Save, twipRect(4800, 120, 405, 405),
                            QStringLiteral("Salva sistema corrente"));
-    m_cmdSaveNew = iconButton(e, "cmdSaveNew", QStyle::SP_FileDialogNewFolder, twipRect(5280, 120, 405, 405),
+    m_cmdSaveNew = iconButton(e, "cmdSaveNew", Kind::SaveAsNew, twipRect(5280, 120, 405, 405),
                               QStringLiteral("Salva come nuovo sistema personalizzato"));
 
     caption(e, "lblSeleziona", QStringLiteral("Seleziona i numeri per modificare il sistema"))
         ->setGeometry(twipRect(120, 1800, 5850, 315));
     m_txtNumeri = textBox(e, "txtNumeri", twipRect(120, 2160, 5430, 315), QStringLiteral("Inserire i numeri separati da virgola"));
     m_cmdResettaFormNumeriDaCercare =
-        iconButton(e, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton, twipRect(5640, 2160, 330, 315));
+        iconButton(e, "cmdResettaFormNumeriDaCercare", Kind::Clear, twipRect(5640, 2160, 330, 315));
     m_ctlNumbers = new ctlNumSel(e);
     m_ctlNumbers->setObjectName(QStringLiteral("ctlNumbers"));
     m_ctlNumbers->setGeometry(twipRect(120, 2580, 5850, 3150));

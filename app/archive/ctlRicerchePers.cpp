@@ -20,7 +20,6 @@
 
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -31,6 +30,7 @@ constexpr int kPanelWidth = 3300; // the edit panel, twips
 constexpr int kListTop = 420;
 
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 
 QString textOf(const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : v.toText(); }
 QString dateOf(const Variant& v) { return mFunctions::DT_READ(v, Variant::null()); }
@@ -53,9 +53,9 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_picCmd = new QWidget(m_picRicercaPersonal);
     m_picCmd->setObjectName(QStringLiteral("picCmd"));
     m_picCmd->setGeometry(twipRect(8000, 40, 1080, 360));
-    m_cmdCheckRicerchePers = iconButton(m_picCmd, "cmdCheckRicerchePers", QStyle::SP_DialogApplyButton, twipRect(0, 0, 330, 330));
-    m_cmdUncheckRicerchePers = iconButton(m_picCmd, "cmdUncheckRicerchePers", QStyle::SP_DialogCancelButton, twipRect(360, 0, 330, 330));
-    m_cmdDeleteRicercaPers = iconButton(m_picCmd, "cmdDeleteRicercaPers", QStyle::SP_TrashIcon, twipRect(720, 0, 330, 330));
+    m_cmdCheckRicerchePers = iconButton(m_picCmd, "cmdCheckRicerchePers", Kind::Check, twipRect(0, 0, 330, 330));
+    m_cmdUncheckRicerchePers = iconButton(m_picCmd, "cmdUncheckRicerchePers", Kind::Uncheck, twipRect(360, 0, 330, 330));
+    m_cmdDeleteRicercaPers = iconButton(m_picCmd, "cmdDeleteRicercaPers", Kind::Trash, twipRect(720, 0, 330, 330));
 
     m_Picture4 = new QWidget(m_picRicercaPersonal);
     m_Picture4->setObjectName(QStringLiteral("Picture4"));
@@ -71,9 +71,9 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_txtDescRicercaPers = new QLineEdit(m_Picture4);
     m_txtDescRicercaPers->setObjectName(QStringLiteral("txtDescRicercaPers"));
     m_txtDescRicercaPers->setGeometry(twipRect(100, 860, 3000, 315));
-    m_cmdClearRicerchePers = iconButton(m_Picture4, "cmdClearRicerchePers", QStyle::SP_DialogResetButton, twipRect(1870, 1300, 390, 390));
-    m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", QStyle::SP_FileIcon, twipRect(2290, 1300, 390, 390));
-    m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", QStyle::SP_DialogSaveButton, twipRect(2710, 1300, 390, 390));
+    m_cmdClearRicerchePers = iconButton(m_Picture4, "cmdClearRicerchePers", Kind::Clear, twipRect(1870, 1300, 390, 390));
+    m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", Kind::New, twipRect(2290, 1300, 390, 390));
+    m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", Kind::Save, twipRect(2710, 1300, 390, 390));
 
     connect(m_listRicerchePers, &ctlList::SelectionChange, this, &ctlRicerchePers::listRicerchePers_SelectionChange);
     connect(m_cmdCheckRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdCheckRicerchePers_Click);

@@ -44,7 +44,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QStyle>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <cmath>
@@ -63,6 +62,7 @@ constexpr ui::Color kNeighbourHigh = 0x46BDF7;
 using FormLook::button;
 using FormLook::caption;
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 using FormLook::setColours;
 
 } // namespace
@@ -120,7 +120,7 @@ void fMaster::buildControls()
     m_txtNumeri = new QLineEdit(p);
     m_txtNumeri->setObjectName(QStringLiteral("txtNumeri"));
     m_txtNumeri->setGeometry(twipRect(120, 900, 5850, 315));
-    m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", QStyle::SP_DialogResetButton, twipRect(6060, 900, 330, 315));
+    m_cmdResettaFormNumeriDaCercare = iconButton(p, "cmdResettaFormNumeriDaCercare", Kind::Clear, twipRect(6060, 900, 330, 315));
     m_lblNumSel = caption(p, "lblNumSel", QStringLiteral("Numeri Selezionati: 0"));
     m_lblNumSel->setGeometry(twipRect(6480, 900, 2700, 315));
 
@@ -165,19 +165,19 @@ void fMaster::buildControls()
     m_cmdCercaNumeri->setGeometry(twipRect(10200, 1320, 1800, 450));
     m_cmdReimposta = button(p, "cmdReimposta", QStringLiteral("Reimposta filtri"));
     m_cmdReimposta->setGeometry(twipRect(10200, 1860, 1800, 450));
-    m_cmdHelp = iconButton(p, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(10200, 2400, 450, 450));
+    m_cmdHelp = iconButton(p, "cmdHelp", Kind::Help, twipRect(10200, 2400, 450, 450));
 
     m_capDate = caption(p, "capDate", QStringLiteral("Estrazioni"));
     m_capDate->setGeometry(twipRect(120, 4620, 3300, 330));
-    m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", QStyle::SP_DialogApplyButton, twipRect(3480, 4620, 330, 330));
-    m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", QStyle::SP_DialogCancelButton, twipRect(3840, 4620, 330, 330));
-    m_cmdDelete = iconButton(p, "cmdDelete", QStyle::SP_TrashIcon, twipRect(120, 11370, 330, 330));
-    m_cmdNew = iconButton(p, "cmdNew", QStyle::SP_FileIcon, twipRect(4320, 9300, 330, 330));
-    m_cmdModEstr = iconButton(p, "cmdModEstr", QStyle::SP_FileDialogDetailedView, twipRect(4680, 9300, 330, 330));
-    m_cmdSave = iconButton(p, "cmdSave", QStyle::SP_DialogSaveButton, twipRect(5040, 9300, 330, 330));
-    m_cmdCancel = iconButton(p, "cmdCancel", QStyle::SP_DialogDiscardButton, twipRect(5400, 9300, 330, 330));
-    m_cmdDetailOpen = iconButton(p, "cmdDetailOpen", QStyle::SP_FileDialogContentsView, twipRect(5940, 9300, 330, 330));
-    m_cmdDetailFormsClose = iconButton(p, "cmdDetailFormsClose", QStyle::SP_TitleBarCloseButton, twipRect(6300, 9300, 330, 330));
+    m_cmdSelectAllEstrazioni = iconButton(p, "cmdSelectAllEstrazioni", Kind::Check, twipRect(3480, 4620, 330, 330));
+    m_cmdDeSelectAllEstrazioni = iconButton(p, "cmdDeSelectAllEstrazioni", Kind::Uncheck, twipRect(3840, 4620, 330, 330));
+    m_cmdDelete = iconButton(p, "cmdDelete", Kind::Trash, twipRect(120, 11370, 330, 330));
+    m_cmdNew = iconButton(p, "cmdNew", Kind::New, twipRect(4320, 9300, 330, 330));
+    m_cmdModEstr = iconButton(p, "cmdModEstr", Kind::List, twipRect(4680, 9300, 330, 330));
+    m_cmdSave = iconButton(p, "cmdSave", Kind::Save, twipRect(5040, 9300, 330, 330));
+    m_cmdCancel = iconButton(p, "cmdCancel", Kind::Discard, twipRect(5400, 9300, 330, 330));
+    m_cmdDetailOpen = iconButton(p, "cmdDetailOpen", Kind::Find, twipRect(5940, 9300, 330, 330));
+    m_cmdDetailFormsClose = iconButton(p, "cmdDetailFormsClose", Kind::Close, twipRect(6300, 9300, 330, 330));
     m_listDate = new ctlList(p);
     m_listDate->setObjectName(QStringLiteral("listDate"));
     m_listDate->setGeometry(twipRect(120, 5010, 4050, 6300));

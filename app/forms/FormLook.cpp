@@ -237,11 +237,11 @@ isButton* button(QWidget* host, const QString& name, const QString& text, const 
     return b;
 }
 
-isButton* iconButton(QWidget* host, const QString& name, QStyle::StandardPixmap pixmap, const QRect& place,
+isButton* iconButton(QWidget* host, const QString& name, ProgramPictures::Kind kind, const QRect& place,
                      const QString& tip)
 {
     isButton::Design design;
-    design.Icon = ui::Picture::icon(QApplication::style()->standardIcon(pixmap).pixmap(16, 16).toImage());
+    design.Icon = ProgramPictures::picture(kind);
     design.Caption = QString();
     design.IconSize = 16;
     if (!tip.isEmpty())

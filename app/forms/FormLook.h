@@ -1,11 +1,11 @@
 #pragma once
+#include "ProgramPictures.h"
 #include "ui/Colors.h"
 
 #include <QColor>
 #include <QMargins>
 #include <QRect>
 #include <QString>
-#include <QStyle>
 #include <optional>
 
 class Caption;
@@ -58,8 +58,8 @@ Caption* caption(QWidget* host, const QString& name, const QString& text, const 
 // A button with its caption, the look left to StyleButtons.
 isButton* button(QWidget* host, const QString& name, const QString& text);
 isButton* button(QWidget* host, const QString& name, const QString& text, const QRect& place);
-// An icon button with a standard picture of the style, placed at `place` (pixels).
-isButton* iconButton(QWidget* host, const QString& name, QStyle::StandardPixmap pixmap, const QRect& place,
+// An icon button with the program's picture of `kind`, placed at `place` (pixels).
+isButton* iconButton(QWidget* host, const QString& name, ProgramPictures::Kind kind, const QRect& place,
                      const QString& tip = {});
 // A panel of the windows' layouts, filled with one colour.
 QWidget* panel(QWidget* host, const QString& name, ui::Color back);

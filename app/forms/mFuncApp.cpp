@@ -355,7 +355,7 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         const int position = images->itemIndex(*iconKey);
         if (position == 0)
             throw RtError(35601, QStringLiteral("Element not found"));
-        bar->setCaptionPicture(ui::Picture::icon(images->icon(position - 1).pixmap(16, 16).toImage()));
+        bar->setCaptionPicture(images->picture(position - 1, 16));
     });
 }
 

@@ -109,7 +109,7 @@ void mdiForm3::buildDesign()
     connect(m_cmdCapExit, &QPushButton::clicked, this, &mdiForm3::cmdExit_Click);
 
     {
-        const isButton::Design design{.Icon = ui::Picture::icon(ProgramPictures::menuIcon().toImage()),
+        const isButton::Design design{.Icon = ProgramPictures::menuPicture(),
                                       .Caption = QString(),
                                       .IconSize = 32,
                                       .UseCustomColors = true};
@@ -206,7 +206,7 @@ void mdiForm3::buildDesign()
     m_imgLittle2 = new ui::ImageList(this);
     m_imgLittle2->setObjectName(QStringLiteral("imgLittle2"));
     for (const QString& key : ProgramPictures::statusIconKeys())
-        m_imgLittle2->add(key, QIcon(ProgramPictures::statusIcon(key)));
+        m_imgLittle2->add(key, ProgramPictures::statusIcon(key));
     m_imgBig2 = new ui::ImageList(this);
     m_imgBig2->setObjectName(QStringLiteral("imgBig2"));
     m_imgBig2->add(QStringLiteral("etrazioni"), QIcon(ProgramPictures::programIcon().pixmap(32, 32)));

@@ -23,6 +23,13 @@ QIcon ImageList::icon(int index) const
     return m_items[size_t(index)].icon;
 }
 
+Picture ImageList::picture(int index, int size) const
+{
+    const QIcon picture = icon(index);
+    return Picture::icon(picture.pixmap(QSize(size, size), 1.0).toImage(),
+                         picture.pixmap(QSize(2 * size, 2 * size), 1.0).toImage());
+}
+
 QString ImageList::key(int index) const
 {
     if (index < 0 || index >= count())

@@ -1,4 +1,6 @@
 #pragma once
+#include "Picture.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,9 @@ public:
     int itemIndex(const QString& key) const;
     // Picture at a 0-based index; a null icon for an index out of range.
     QIcon icon(int index) const;
+    // The picture at a 0-based index as a control's icon: `size` pixels square, with the copy at
+    // twice the size when the picture has it.
+    Picture picture(int index, int size) const;
     QString key(int index) const;
     void clear() { m_items.clear(); }
 

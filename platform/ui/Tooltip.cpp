@@ -1,4 +1,5 @@
 #include "Tooltip.h"
+#include "Signs.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -152,10 +153,8 @@ void TooltipWindow::paintEvent(QPaintEvent*)
     if (m_options.showTitle) {
         int x = kMargin;
         if (m_options.icon >= 1 && m_options.icon <= 3) {
-            const QStyle::StandardPixmap sp = m_options.icon == 1   ? QStyle::SP_MessageBoxInformation
-                                              : m_options.icon == 2 ? QStyle::SP_MessageBoxWarning
-                                                                    : QStyle::SP_MessageBoxCritical;
-            style()->standardIcon(sp).paint(&p, QRect(x, y, kIconSize, kIconSize));
+            const Sign sign = m_options.icon == 1 ? Sign::Information : m_options.icon == 2 ? Sign::Warning : Sign::Error;
+            paintSign(p, QRectF(x, y, kIconSize, kIconSize), sign);
             x += kIconSize + 4;
         }
         QFont bold = font();

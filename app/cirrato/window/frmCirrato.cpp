@@ -45,7 +45,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTextCursor>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +60,7 @@ using FormLook::button;
 using FormLook::caption;
 using FormLook::checkBox;
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 using FormLook::panel;
 
 QString dateText(const Variant& v)
@@ -135,8 +135,8 @@ void frmCirrato::buildControls()
 
     QWidget* p2 = panel(m_picture1, "Picture2", FormLook::kStripColour);
     p2->setGeometry(twipRect(120, 120, 5400, 840));
-    m_cmdInfoCirrato = iconButton(p2, "cmdInfoCirrato", QStyle::SP_MessageBoxInformation, twipRect(60, 60, 330, 330));
-    m_cmdHelp = iconButton(p2, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(420, 60, 330, 330));
+    m_cmdInfoCirrato = iconButton(p2, "cmdInfoCirrato", Kind::Information, twipRect(60, 60, 330, 330));
+    m_cmdHelp = iconButton(p2, "cmdHelp", Kind::Help, twipRect(420, 60, 330, 330));
     m_cmbElapsedTime = new QComboBox(p2);
     m_cmbElapsedTime->setObjectName(QStringLiteral("cmbElapsedTime"));
     m_cmbElapsedTime->setEditable(false);
@@ -167,8 +167,8 @@ void frmCirrato::buildControls()
     QWidget* p8 = panel(m_picture1, "Picture8", FormLook::kStripColour);
     p8->setGeometry(twipRect(5640, 120, 3600, 5160));
     m_capDate = caption(p8, "capDate", QStringLiteral("Date estrazioni"), twipRect(60, 60, 2760, 330));
-    m_cmdDetailOpen = iconButton(p8, "cmdDetailOpen", QStyle::SP_FileDialogContentsView, twipRect(2850, 60, 330, 330));
-    m_cmdDetailFormsClose = iconButton(p8, "cmdDetailFormsClose", QStyle::SP_TitleBarCloseButton, twipRect(3210, 60, 330, 330));
+    m_cmdDetailOpen = iconButton(p8, "cmdDetailOpen", Kind::Find, twipRect(2850, 60, 330, 330));
+    m_cmdDetailFormsClose = iconButton(p8, "cmdDetailFormsClose", Kind::Close, twipRect(3210, 60, 330, 330));
     m_listDate = new ctlList(p8);
     m_listDate->setObjectName(QStringLiteral("listDate"));
     m_listDate->setToolTip(QStringLiteral("Doppio click per aprire il dettaglio"));

@@ -39,7 +39,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <cmath>
 #include <limits>
@@ -55,6 +54,7 @@ constexpr int kSettingsPane = 13200;
 using FormLook::button;
 using FormLook::caption;
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 using FormLook::setTitleLine;
 
 const QString kSep = QStringLiteral("#");
@@ -245,8 +245,8 @@ void fAI2::buildControls()
     m_cmdElaboraDati = button(m_picCommands, "cmdElaboraDati", QStringLiteral("Elabora"), twipRect(120, 90, 1500, 420));
     m_cmdAvanzamento = button(m_picCommands, "cmdAvanzamento", QStringLiteral("Successiva"), twipRect(1680, 90, 1500, 420));
     m_cmdStop = button(m_picCommands, "cmdStop", QStringLiteral("Stop"), twipRect(3240, 90, 1500, 420));
-    m_cmdReimposta = iconButton(m_picCommands, "cmdReimposta", QStyle::SP_DialogResetButton, twipRect(4800, 90, 420, 420));
-    m_cmdHelp = iconButton(m_picCommands, "cmdHelp", QStyle::SP_DialogHelpButton, twipRect(5280, 90, 420, 420));
+    m_cmdReimposta = iconButton(m_picCommands, "cmdReimposta", Kind::Clear, twipRect(4800, 90, 420, 420));
+    m_cmdHelp = iconButton(m_picCommands, "cmdHelp", Kind::Help, twipRect(5280, 90, 420, 420));
 
     connect(m_chkLearningRate, &QCheckBox::clicked, this, &fAI2::chkLearningRate_Click);
     connect(m_chkMaxEpoch, &QCheckBox::clicked, this, &fAI2::chkMaxEpoch_Click);

@@ -5,12 +5,12 @@
 #include "core/SysParam.h"
 #include "core/mFSO.h"
 #include "forms/FormLook.h"
+#include "forms/ProgramPictures.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyle>
 
 using FormLook::twipRect;
 
@@ -24,7 +24,8 @@ fAboutMarkov::fAboutMarkov(QWidget* parent)
     picture->setObjectName(QStringLiteral("picLogo"));
     picture->setGeometry(twipRect(0, 0, 2400, 2640));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
+    picture->setPixmap(
+        ProgramPictures::icon(ProgramPictures::Kind::Information).pixmap(QSize(64, 64), picture->devicePixelRatioF()));
 
     FormLook::caption(this, "lblTitle", QStringLiteral("Markov Chain Matrix"), twipRect(2520, 120, 5900, 420), 0xE0E0E0,
                       12, 0x000000);

@@ -35,7 +35,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QStyle>
 
 namespace {
 
@@ -49,6 +48,7 @@ using FormLook::button;
 using FormLook::caption;
 using FormLook::dropDown;
 using FormLook::iconButton;
+using ProgramPictures::Kind;
 
 QWidget* pane(QWidget* host, const char* name)
 {
@@ -202,8 +202,8 @@ void fMarkov::buildSettings(QWidget* p)
     m_lblSearch = caption(p, "lblSearch", QStringLiteral("Cerca numero nella matrice"), twipRect(120, 2760, 3000, 315));
     m_txtNum = FormLook::textBox(p, "txtNum", twipRect(3180, 2760, 900, 315));
     m_txtNum->setText(QStringLiteral("0"));
-    m_cmdSearchNum = iconButton(p, "cmdSearchNum", QStyle::SP_FileDialogContentsView, twipRect(4140, 2760, 330, 315));
-    m_cmdAbout = iconButton(p, "cmdAbout", QStyle::SP_MessageBoxInformation, twipRect(4560, 2760, 330, 315));
+    m_cmdSearchNum = iconButton(p, "cmdSearchNum", Kind::Find, twipRect(4140, 2760, 330, 315));
+    m_cmdAbout = iconButton(p, "cmdAbout", Kind::Information, twipRect(4560, 2760, 330, 315));
     m_cmdAbout->hide();
 }
 

@@ -597,7 +597,10 @@ TEST_F(MainWindow, StatusLineTextAndIcons)
     ui::ImageList* icons = part<ui::ImageList>(main, "imgLittle2");
     const int refresh = icons->itemIndex(QStringLiteral("refresh"));
     ASSERT_GT(refresh, 0);
-    EXPECT_EQ(bar->CaptionPicture(), ui::Picture::icon(icons->icon(refresh - 1).pixmap(16, 16).toImage()));
+    // The image list's picture at 16 pixels, and at 32 for screens of ratio 2.
+    EXPECT_EQ(bar->CaptionPicture(), icons->picture(refresh - 1, 16));
+    EXPECT_EQ(bar->CaptionPicture().size(), QSize(16, 16));
+    EXPECT_EQ(bar->CaptionPicture().image2x().size(), QSize(32, 32));
     const ui::Picture refreshPicture = bar->CaptionPicture();
     for (const QString& key : {QStringLiteral("redsignal"), QStringLiteral("ricerca"), QStringLiteral("msgOk"),
                                QStringLiteral("softwareUpdate3"), QStringLiteral("wait1"), QStringLiteral("salva"),
@@ -644,7 +647,7 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     ui::ImageList* little = part<ui::ImageList>(main, "imgLittle2");
     const int red = little->itemIndex(QStringLiteral("redsignal"));
     ASSERT_GT(red, 0);
-    const ui::Picture redsignal = ui::Picture::icon(little->icon(red - 1).pixmap(16, 16).toImage());
+    const ui::Picture redsignal = little->picture(red - 1, 16);
     QStringList shown;
     main->setLottoTemp(lotto);
     // Connected after the window's handler: sees the status line as the handler left it.

@@ -1,8 +1,10 @@
 #include "runtime/RtError.h"
 #include "ui/Chart.h"
+#include "ui/Drawing.h"
 #include "ui/ImageList.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 TEST(Chart, SeriesCollection)
@@ -100,4 +102,29 @@ TEST(ImageList, KeysAndIndexes)
     EXPECT_FALSE(l.icon(1).isNull());
     EXPECT_TRUE(l.icon(2).isNull());
     EXPECT_EQ(l.key(0), QStringLiteral("UP"));
+}
+
+// A control's picture from the list: at its size, with a copy at twice the size only when the
+// icon draws one, never a smaller picture enlarged.
+TEST(ImageList, PicturesAtOnceAndTwiceTheSize)
+{
+    ui::ImageList l;
+    QPixmap small(16, 16);
+    small.fill(Qt::red);
+    l.add(QStringLiteral("fixed"), QIcon(small));
+    const ui::Drawing disc = [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::blue);
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+    };
+    l.add(QStringLiteral("drawn"), ui::drawnIcon(disc, 16));
+
+    const ui::Picture fixed = l.picture(0, 16);
+    EXPECT_EQ(fixed.size(), QSize(16, 16));
+    EXPECT_TRUE(fixed.image2x().isNull());
+    const ui::Picture drawn = l.picture(1, 16);
+    EXPECT_EQ(drawn.size(), QSize(16, 16));
+    EXPECT_EQ(drawn.image2x().size(), QSize(32, 32));
+    EXPECT_EQ(drawn, ui::Picture::icon(ui::drawnImage(disc, 16, 16), ui::drawnImage(disc, 16, 32)));
+    EXPECT_FALSE(l.picture(2, 16).hasImage());
 }

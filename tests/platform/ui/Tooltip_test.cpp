@@ -1,7 +1,10 @@
+#include "StyleScope.h"
 #include "ui/Tooltip.h"
 
 #include <QApplication>
 #include <QBitmap>
+#include <QStyleFactory>
+#include <vector>
 #include <gtest/gtest.h>
 
 TEST(TooltipWindow, IsAChildOfItsToolAndDiesWithIt)
@@ -36,4 +39,24 @@ TEST(TooltipWindow, AnEmptyTextShowsNoTip)
     EXPECT_TRUE(tip.isVisible());
     tip.setText(QString());
     EXPECT_FALSE(tip.isVisible());
+}
+
+// The title's sign is the program's own: a tip looks the same under a style whose standard
+// pictures are something else entirely, and each sign shows and differs from the others.
+TEST(TooltipWindow, TheSignsAreTheProgramsOwnUnderAnyStyle)
+{
+    QWidget tool;
+    std::vector<QImage> shown[2];
+    for (int run = 0; run < 2; ++run) {
+        const testsupport::StyleScope scope(run == 0 ? QStyleFactory::create(QStringLiteral("Fusion"))
+                                                     : new testsupport::ForeignPicturesStyle);
+        for (int icon : {0, 1, 2, 3}) {
+            ui::TooltipWindow tip(&tool, {QStringLiteral("Cerca"), QStringLiteral("Titolo"), icon, false, true, 0, 0});
+            shown[run].push_back(tip.grab().toImage());
+        }
+    }
+    EXPECT_TRUE(shown[0] == shown[1]);
+    for (size_t i = 0; i < shown[0].size(); ++i)
+        for (size_t j = i + 1; j < shown[0].size(); ++j)
+            EXPECT_NE(shown[0][i], shown[0][j]) << "icon " << i << " and icon " << j;
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Windows made under another style than the program's: one whose standard pictures are all a
+// magenta square, as a desktop's icon theme puts its own in their place.
+#include "ui/ProgramStyle.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+namespace testsupport {
+
+class ForeignPicturesStyle : public QProxyStyle {
+public:
+    ForeignPicturesStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override
+    {
+        QIcon icon;
+        for (int side : {16, 32, 64}) {
+            QPixmap pm(side, side);
+            pm.fill(Qt::magenta);
+            icon.addPixmap(pm);
+        }
+        return icon;
+    }
+};
+
+// Sets a style for the application while it lives; the program's style comes back afterwards.
+class StyleScope {
+public:
+    explicit StyleScope(QStyle* style) { QApplication::setStyle(style); }
+    ~StyleScope()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        ui::installProgramStyle();
+    }
+    StyleScope(const StyleScope&) = delete;
+    StyleScope& operator=(const StyleScope&) = delete;
+};
+
+} // namespace testsupport
