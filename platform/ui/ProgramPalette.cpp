@@ -1,4 +1,5 @@
 #include "ProgramPalette.h"
+#include "Colors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,11 +26,14 @@ QPalette programPalette()
 {
     // Qt's light palette, as Qt 6 gives it on a desktop without a palette of its own; the shades
     // are derived from the face as Qt derives them, so that they are the same to the last bit.
+    // Only the disabled texts differ: Qt's grey reads at 1.6:1 on the face, so it is darkened,
+    // as little as needed, until it reads as disabled text does.
     const QColor face(0xEF, 0xEF, 0xEF);
     const QColor mid = face.darker(130);
     const QColor dark = face.darker(150);
     const QColor shadow = dark.darker(135);
-    const QColor grey(0xBE, 0xBE, 0xBE); // the disabled texts
+    const QColor grey(0xBE, 0xBE, 0xBE);
+    const QColor greyText = nearestReadable(grey, face, kMinContrast);
     const QColor highlight(0x30, 0x8C, 0xC6);
     const QColor black(Qt::black), white(Qt::white);
     // Each role's colour in the active and inactive groups, and in the disabled group.
@@ -37,15 +41,15 @@ QPalette programPalette()
         QPalette::ColorRole role;
         QColor normal, disabled;
     } roles[] = {
-        {QPalette::WindowText, black, grey},
+        {QPalette::WindowText, black, greyText},
         {QPalette::Button, face, face},
         {QPalette::Light, white, white},
         {QPalette::Midlight, mid.lighter(110), mid.lighter(110)},
         {QPalette::Dark, dark, grey},
         {QPalette::Mid, mid, mid},
-        {QPalette::Text, black, grey},
+        {QPalette::Text, black, greyText},
         {QPalette::BrightText, white, white},
-        {QPalette::ButtonText, black, grey},
+        {QPalette::ButtonText, black, greyText},
         {QPalette::Base, white, face},
         {QPalette::Window, face, face},
         {QPalette::Shadow, shadow, shadow.lighter(150)},

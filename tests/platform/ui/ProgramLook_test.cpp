@@ -1,4 +1,5 @@
 // The start-up look: the windows' style and palette are the program's, whatever the desktop's.
+#include "ui/Colors.h"
 #include "ui/ProgramPalette.h"
 #include "ui/ProgramStyle.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,15 +75,23 @@ TEST(ProgramPalette, SetsEveryRoleOfEveryColourGroup)
 }
 
 // On a desktop without a palette of its own (as here), Qt gives the windows the light palette of
-// Fusion: the program's is the same, to the last bit, so that nothing changes there.
-TEST(ProgramPalette, IsThePaletteOfAPlainDesktop)
+// Fusion: the program's is the same, to the last bit, so that nothing changes there, except the
+// disabled texts, which read at 3:1 on what is behind them.
+TEST(ProgramPalette, IsThePaletteOfAPlainDesktopWithReadableDisabledTexts)
 {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     const QPalette plain = fusion->standardPalette();
     const QPalette p = ui::programPalette();
+    const QPalette::ColorRole texts[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+    for (const QPalette::ColorRole text : texts) {
+        const QColor c = p.color(QPalette::Disabled, text);
+        for (const QPalette::ColorRole back : {QPalette::Window, QPalette::Base, QPalette::Button})
+            EXPECT_GE(ui::contrastRatio(c, p.color(QPalette::Disabled, back)), ui::kMinContrast)
+                << "role " << text << " on " << back << ": " << c.name().toStdString();
+    }
     for (const QPalette::ColorGroup g : kGroups)
         for (int r = 0; r < QPalette::NColorRoles; ++r)
-            if (r != QPalette::NoRole)
+            if (r != QPalette::NoRole && !(g == QPalette::Disabled && std::ranges::count(texts, QPalette::ColorRole(r))))
                 EXPECT_EQ(p.brush(g, QPalette::ColorRole(r)), plain.brush(g, QPalette::ColorRole(r)))
                     << "group " << g << " role " << r << ": " << p.color(g, QPalette::ColorRole(r)).name().toStdString()
                     << " for " << plain.color(g, QPalette::ColorRole(r)).name().toStdString();
