@@ -201,10 +201,11 @@ TEST(Raster, TextOnACanvasOfRatioTwoUsesItsDevicePixels)
     const QRect a = extent(one, 1);
     const QRect b = extent(two, 2);
     ASSERT_FALSE(a.isEmpty());
-    EXPECT_LE(std::abs(a.left() - b.left()), 1);
-    EXPECT_LE(std::abs(a.right() - b.right()), 1);
-    EXPECT_LE(std::abs(a.top() - b.top()), 1);
-    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+    // (Glyphs are hinted to other sizes: a pixel or two apart.)
+    EXPECT_LE(std::abs(a.left() - b.left()), 2);
+    EXPECT_LE(std::abs(a.right() - b.right()), 2);
+    EXPECT_LE(std::abs(a.top() - b.top()), 2);
+    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2);
     int finer = 0;
     for (int y = 0; y < two.height(); ++y)
         for (int x = 0; x < two.width(); ++x)
