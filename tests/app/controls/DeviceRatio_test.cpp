@@ -1,10 +1,11 @@
-// The drawn controls on a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2 (a test of
-// its own in CMakeLists.txt); at ratio 1 these tests skip.
+// The drawn controls on a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2, and moved
+// between screens of ratio 1 and 2 (tests of their own in CMakeLists.txt); elsewhere they skip.
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
 #include "ui/Fonts.h"
 
 #include <QPixmap>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -138,6 +139,47 @@ TEST_F(DeviceRatio, PicturesShowTheirCopyAtTwiceTheSize)
     c->Refresh();
     const QImage img = shown(c);
     EXPECT_GT(checkerPixels(img, img.rect()), 32 * 30);
+}
+
+TEST(ScreenRatio, CanvasesAreDrawnAgainOnAScreenOfAnotherRatio)
+{
+    QScreen* low = nullptr;
+    QScreen* high = nullptr;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->devicePixelRatio() == 1)
+            low = s;
+        else if (s->devicePixelRatio() == 2)
+            high = s;
+    }
+    if (!low || !high)
+        GTEST_SKIP() << "needs screens of ratio 1 and 2";
+    testpal::install();
+    QWidget window;
+    window.setScreen(low);
+    window.setGeometry(QRect(low->geometry().topLeft() + QPoint(20, 20), QSize(500, 120)));
+    isButton::Design design = isButton::Design::withLook(isButton::DarkLook);
+    design.Caption = QStringLiteral("Accetto");
+    auto* b = new isButton(design, &window, QStringLiteral("cmdTest"));
+    b->setGeometry(5, 5, 140, 30);
+    auto* c = new Caption({.Caption = QStringLiteral("AVVISO ALL'UTENTE"),
+                           .Font = ui::programFont(QStringLiteral("Calibri"), 12, true),
+                           .BackColor = rgb(53, 108, 132)},
+                          &window, QStringLiteral("capTitle"));
+    c->setGeometry(5, 50, 400, 32);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(b->devicePixelRatioF(), 1);
+    ASSERT_EQ(b->surface().devicePixelRatio(), 1);
+
+    window.setScreen(high);
+    window.move(high->geometry().topLeft() + QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(b->devicePixelRatioF(), 2);
+    for (QWidget* w : {static_cast<QWidget*>(b), static_cast<QWidget*>(c)}) {
+        const QImage img = shown(w);
+        ASSERT_EQ(img.size(), w->size() * 2) << w->objectName().toStdString();
+        EXPECT_GT(differing(img, coarse(img)), 20) << w->objectName().toStdString() << ": drawn at the old ratio";
+    }
 }
 
 } // namespace
