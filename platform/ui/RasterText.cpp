@@ -42,7 +42,7 @@ void setTextFont(QPainter& p, QFont f, const QImage& canvas)
 {
     const bool smooth = canvas.devicePixelRatio() > 1;
     if (smooth)
-        f.setStyleStrategy(QFont::PreferDefault);
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() & ~QFont::NoAntialias));
     p.setFont(f);
     p.setRenderHint(QPainter::TextAntialiasing, smooth);
 }
