@@ -77,12 +77,13 @@ void ButtonAboutPanel::paintCloseFace(bool pressed)
 // it is first drawn.
 void ButtonAboutPanel::makeCanvas()
 {
-    if (m_canvas.isNull())
-        m_canvas = ui::makeCanvas(kWidth, kHeight);
+    ui::fitCanvas(m_canvas, kWidth, kHeight, this);
 }
 
 void ButtonAboutPanel::paintEvent(QPaintEvent*)
 {
+    if (m_canvas.devicePixelRatio() != ui::canvasRatio(this))
+        paintPanel();
     QPainter p(this);
     p.drawImage(0, 0, m_canvas);
 }

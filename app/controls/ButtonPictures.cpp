@@ -1,5 +1,7 @@
 #include "ButtonPictures.h"
 
+#include "ui/Raster.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -31,30 +33,38 @@ void PaintPictureEx(QImage& dest, int x, int y, int width, int height, const ui:
     if (height < 0)
         height = picture.size().height();
 
-    // The source image as width x height pixels.
+    // The source image as width x height logical pixels, in the destination's device pixels.
+    const qreal ratio = dest.devicePixelRatio();
+    const int x0 = ui::deviceCoord(x, ratio);
+    const int y0 = ui::deviceCoord(y, ratio);
+    const int dw = ui::deviceCoord(x + width, ratio) - x0;
+    const int dh = ui::deviceCoord(y + height, ratio) - y0;
     const Color key = ui::resolveColor(maskColor);
-    QImage src(width, height, QImage::Format_RGB32);
+    QImage src(dw, dh, QImage::Format_RGB32);
+    src.setDevicePixelRatio(ratio);
     src.fill(ui::toQColor(key));
     bool outsideIsKey = true;
     {
         QPainter p(&src);
         p.setCompositionMode(picture.isIcon() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, picture.image());
+        // Colours compared with the mask colour stay the picture's own.
+        ui::drawPicture(p, QRect(QPoint(0, 0), picture.size()), picture, useMaskColor);
         outsideIsKey = picture.isIcon();
     }
-    const QSize own = picture.size();
-    for (int j = 0; j < height; ++j) {
-        const int dy = y + j;
+    const int ownW = ui::deviceCoord(picture.size().width(), ratio);
+    const int ownH = ui::deviceCoord(picture.size().height(), ratio);
+    for (int j = 0; j < dh; ++j) {
+        const int dy = y0 + j;
         if (dy < 0 || dy >= dest.height())
             continue;
         QRgb* drow = reinterpret_cast<QRgb*>(dest.scanLine(dy));
         const QRgb* srow = reinterpret_cast<const QRgb*>(src.constScanLine(j));
-        for (int i = 0; i < width; ++i) {
-            const int dx = x + i;
+        for (int i = 0; i < dw; ++i) {
+            const int dx = x0 + i;
             if (dx < 0 || dx >= dest.width())
                 continue;
             // A bitmap has no pixels beyond its own size.
-            if (!outsideIsKey && (i >= own.width() || j >= own.height()))
+            if (!outsideIsKey && (i >= ownW || j >= ownH))
                 continue;
             const QRgb s = srow[i];
             const Color sc = ui::fromQRgb(s);
@@ -101,7 +111,9 @@ bool PaintIconGrayscale(QImage* dest, const ui::Picture* icon, int Dest_X, int D
     QImage colour = icon->image().convertToFormat(QImage::Format_ARGB32);
     if (!GrayOutBitmap(colour))
         return false;
-    drawStretched(*dest, ui::Picture::icon(colour), Dest_X, Dest_Y, Dest_Width, Dest_Height);
+    QImage large = icon->image2x().convertToFormat(QImage::Format_ARGB32);
+    GrayOutBitmap(large);
+    drawStretched(*dest, ui::Picture::icon(colour, large), Dest_X, Dest_Y, Dest_Width, Dest_Height);
     return true;
 }
 
@@ -110,8 +122,7 @@ void drawStretched(QImage& dest, const ui::Picture& picture, int x, int y, int w
     if (!picture.hasImage() || width <= 0 || height <= 0)
         return;
     QPainter p(&dest);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(x, y, width, height), picture.image());
+    ui::drawPicture(p, QRect(x, y, width, height), picture);
 }
 
 } // namespace ButtonPictures

@@ -152,14 +152,14 @@ Caption::Caption(QWidget* host, const QString& name) : QWidget(host)
     m_CaptionGradientTyp = 0;
     m_CaptionAligmend = 0;
     m_CaptionShadowed = true;
-    m_canvas = ui::makeCanvas(std::max(width(), 1), std::max(height(), 1));
+    ui::fitCanvas(m_canvas, width(), height(), this);
 }
 
 Caption::Caption(const ui::PropertyBag& bag, QWidget* host, const QString& name) : QWidget(host)
 {
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_canvas = ui::makeCanvas(std::max(width(), 1), std::max(height(), 1));
+    ui::fitCanvas(m_canvas, width(), height(), this);
     ReadProperties(bag);
 }
 
@@ -315,10 +315,7 @@ void Caption::autoSize()
 
 void Caption::prepareCanvas()
 {
-    const int w = std::max(width(), 1);
-    const int h = std::max(height(), 1);
-    if (m_canvas.width() != w || m_canvas.height() != h)
-        m_canvas = ui::makeCanvas(w, h);
+    ui::fitCanvas(m_canvas, width(), height(), this);
 }
 
 void Caption::printAt(const QString& s, double xTw, double yTw, Color c)
@@ -415,9 +412,7 @@ void Caption::PaintText(const QString& fragment, double x, double y)
     printAt(fragment, cx, cy, body);
     if (m_IconIm.hasImage()) {
         QPainter p(&m_canvas);
-        p.drawImage(QRect(px(m_marginLeft), px(m_marginTop + H / 2 - ih / 2), m_IconIm.size().width(),
-                          m_IconIm.size().height()),
-                    m_IconIm.image());
+        ui::drawPicture(p, QRect(QPoint(px(m_marginLeft), px(m_marginTop + H / 2 - ih / 2)), m_IconIm.size()), m_IconIm);
     }
     applyMask();
     DrawBorders();
@@ -430,21 +425,7 @@ void Caption::applyMask()
         return;
     }
     // Every pixel of the background colour lets the host show through.
-    const QRgb back = ui::toQRgb(ui::resolveColor(m_BackColor));
-    QRegion region;
-    for (int y = 0; y < m_canvas.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(m_canvas.constScanLine(y));
-        int start = -1;
-        for (int x = 0; x <= m_canvas.width(); ++x) {
-            const bool solid = x < m_canvas.width() && (row[x] | 0xFF000000u) != (back | 0xFF000000u);
-            if (solid && start < 0)
-                start = x;
-            else if (!solid && start >= 0) {
-                region += QRegion(start, y, x - start, 1);
-                start = -1;
-            }
-        }
-    }
+    const QRegion region = ui::regionUnlike(m_canvas, ui::resolveColor(m_BackColor));
     // An empty mask would show everything; nothing at all is solid here.
     setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }
@@ -494,6 +475,9 @@ void Caption::PaintGradient()
 
 void Caption::paintEvent(QPaintEvent*)
 {
+    // Drawn again on a screen of another device pixel ratio.
+    if (m_canvas.devicePixelRatio() != ui::canvasRatio(this))
+        PaintCaption();
     QPainter p(this);
     p.drawImage(0, 0, m_canvas);
 }

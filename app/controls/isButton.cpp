@@ -152,7 +152,7 @@ void isButton::construct(const QString& name)
     QWidget::setFont(ui::programFont(QStringLiteral("Verdana"), 8.25));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_canvas = ui::makeCanvas(std::max(width(), 1), std::max(height(), 1));
+    ui::fitCanvas(m_canvas, width(), height(), this);
     m_About = new ButtonAboutPanel(this);
 }
 
@@ -323,10 +323,7 @@ void isButton::zSubclass_Proc(bool, bool&, qint32&, qintptr&, quint32& uMsg, qin
 void isButton::Refresh()
 {
     ++m_refreshCount;
-    const int w = std::max(width(), 1);
-    const int h = std::max(height(), 1);
-    if (m_canvas.width() != w || m_canvas.height() != h)
-        m_canvas = ui::makeCanvas(w, h);
+    ui::fitCanvas(m_canvas, width(), height(), this);
     ui::Raster(m_canvas).clear(ui::resolveColor(m_surfaceBack));
     m_lIconMargin = 3;
     if (!m_bShown) {
@@ -439,11 +436,7 @@ void isButton::paintIcon()
         } else {
             drawStretched(m_canvas, m_Icon, x, y, is, is);
             ui::Raster r(m_canvas);
-            const Color back = r.pixel(1, 1);
-            for (int px = x; px <= x + is; ++px)
-                for (int py = y; py <= y + is; ++py)
-                    if (r.pixel(px, py) != back && r.pixel(px, py) != ui::kInvalidColor)
-                        r.setPixel(px, py, ui::rgb(128, 128, 128));
+            r.recolorUnlike({x, y, x + is + 1, y + is + 1}, r.pixel(1, 1), ui::rgb(128, 128, 128));
         }
         x -= 2;
         y -= 2;
@@ -586,7 +579,10 @@ bool isButton::event(QEvent* e)
 
 void isButton::paintEvent(QPaintEvent*)
 {
-    // The picture is drawn by Refresh at every change; a paint only shows it.
+    // The picture is drawn by Refresh at every change; a paint only shows it, unless the button
+    // has moved to a screen of another device pixel ratio since.
+    if (m_canvas.devicePixelRatio() != ui::canvasRatio(this))
+        Refresh();
     QPainter p(this);
     p.drawImage(0, 0, m_canvas);
 }

@@ -1,14 +1,21 @@
 #include "Raster.h"
 
+#include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace ui {
 
-QImage makeCanvas(int width, int height)
+QImage makeCanvas(int width, int height, qreal ratio)
 {
-    QImage img(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    ratio = std::max(ratio, qreal(1));
+    // Enough device pixels for every logical one.
+    QImage img(int(std::ceil(width * ratio)), int(std::ceil(height * ratio)), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     // 96 dots per inch.
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
@@ -16,20 +23,66 @@ QImage makeCanvas(int width, int height)
     return img;
 }
 
+qreal canvasRatio(const QWidget* widget) { return std::max(widget->devicePixelRatioF(), qreal(1)); }
+
+void fitCanvas(QImage& canvas, int width, int height, const QWidget* widget)
+{
+    const qreal ratio = canvasRatio(widget);
+    if (canvas.isNull() || canvasSize(canvas) != QSize(std::max(width, 1), std::max(height, 1)) ||
+        canvas.devicePixelRatio() != ratio)
+        canvas = makeCanvas(width, height, ratio);
+}
+
+QSize canvasSize(const QImage& canvas)
+{
+    const qreal ratio = canvas.devicePixelRatio();
+    if (ratio == 1)
+        return canvas.size();
+    // The canvas has ceil(size * ratio) device pixels; the slack guards against rounding.
+    return {int(std::floor(canvas.width() / ratio + 1e-6)), int(std::floor(canvas.height() / ratio + 1e-6))};
+}
+
+int deviceCoord(int v, qreal ratio)
+{
+    if (ratio == 1)
+        return v;
+    return int(std::ceil(v * ratio - 0.5));
+}
+
+Raster::Raster(QImage& image) : m_image(image), m_ratio(image.devicePixelRatio())
+{
+    const QSize size = canvasSize(image);
+    m_width = size.width();
+    m_height = size.height();
+}
+
 void Raster::clear(Color c) { m_image.fill(toQColor(c)); }
+
+void Raster::fillDevice(int x0, int y0, int x1, int y1, QRgb p)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_image.width());
+    y1 = std::min(y1, m_image.height());
+    for (int yy = y0; yy < y1; ++yy) {
+        QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(yy));
+        for (int xx = x0; xx < x1; ++xx)
+            row[xx] = p;
+    }
+}
 
 void Raster::setPixel(int x, int y, Color c)
 {
-    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toQRgb(c);
+    fillDevice(dev(x), dev(y), dev(x + 1), dev(y + 1), toQRgb(c));
 }
 
 Color Raster::pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return kInvalidColor;
-    return fromQRgb(m_image.pixel(x, y));
+    return fromQRgb(m_image.pixel(dev(x), dev(y)));
 }
 
 void Raster::line(int x1, int y1, int x2, int y2, Color c)
@@ -61,14 +114,10 @@ void Raster::fillRect(int x, int y, int w, int h, Color c)
         return;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, m_image.width());
-    const int y1 = std::min(y + h, m_image.height());
-    const QRgb p = toQRgb(c);
-    for (int yy = y0; yy < y1; ++yy) {
-        QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(yy));
-        for (int xx = x0; xx < x1; ++xx)
-            row[xx] = p;
-    }
+    const int x1 = std::min(x + w, m_width);
+    const int y1 = std::min(y + h, m_height);
+    if (x1 > x0 && y1 > y0)
+        fillDevice(dev(x0), dev(y0), dev(x1), dev(y1), toQRgb(c));
 }
 
 void Raster::box(int x, int y, int w, int h, Color c)
@@ -146,6 +195,69 @@ void Raster::edge(const PixelRect& rect, int kind, int sides)
         if (sides & EdgeSide::Bottom)
             --r.bottom;
     }
+}
+
+void Raster::recolorUnlike(const PixelRect& r, Color keep, Color c)
+{
+    const int x0 = dev(std::max(r.left, 0));
+    const int y0 = dev(std::max(r.top, 0));
+    const int x1 = dev(std::min(r.right, m_width));
+    const int y1 = dev(std::min(r.bottom, m_height));
+    const QRgb k = toQRgb(keep) | 0xFF000000u;
+    const QRgb p = toQRgb(c);
+    for (int yy = y0; yy < y1; ++yy) {
+        QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(yy));
+        for (int xx = x0; xx < x1; ++xx)
+            if ((row[xx] | 0xFF000000u) != k)
+                row[xx] = p;
+    }
+}
+
+void drawPicture(QPainter& p, const QRect& target, const Picture& picture, bool exactColours)
+{
+    if (!picture.hasImage() || target.isEmpty())
+        return;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const QImage& image = ratio > 1 && !picture.image2x().isNull() ? picture.image2x() : picture.image();
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != 1 && !exactColours);
+    p.drawImage(target, image);
+    p.restore();
+}
+
+QRegion regionUnlike(const QImage& canvas, Color back)
+{
+    const QRgb b = toQRgb(back) | 0xFF000000u;
+    const qreal ratio = canvas.devicePixelRatio();
+    const QSize size = canvasSize(canvas);
+    QRegion region;
+    for (int y = 0; y < size.height(); ++y) {
+        const int dy0 = deviceCoord(y, ratio);
+        const int dy1 = std::min(deviceCoord(y + 1, ratio), canvas.height());
+        auto solid = [&](int x) {
+            if (x >= size.width())
+                return false;
+            const int dx1 = std::min(deviceCoord(x + 1, ratio), canvas.width());
+            for (int dy = dy0; dy < dy1; ++dy) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(dy));
+                for (int dx = deviceCoord(x, ratio); dx < dx1; ++dx)
+                    if ((row[dx] | 0xFF000000u) != b)
+                        return true;
+            }
+            return false;
+        };
+        int start = -1;
+        for (int x = 0; x <= size.width(); ++x) {
+            const bool in = solid(x);
+            if (in && start < 0)
+                start = x;
+            else if (!in && start >= 0) {
+                region += QRegion(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    return region;
 }
 
 QRegion polygonRegion(const QVector<QPoint>& pts)

@@ -36,6 +36,17 @@ int qtFlags(int flags)
     return q;
 }
 
+// Sets the font and hints of drawn text: pixels of one colour at ratio 1, as the drawn controls
+// have always been; smoothed edges on a canvas of a higher ratio, as Qt's own text has there.
+void setTextFont(QPainter& p, QFont f, const QImage& canvas)
+{
+    const bool smooth = canvas.devicePixelRatio() > 1;
+    if (smooth)
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() & ~QFont::NoAntialias));
+    p.setFont(f);
+    p.setRenderHint(QPainter::TextAntialiasing, smooth);
+}
+
 } // namespace
 
 PixelRect measureText(const QFont& font, const QString& text, const PixelRect& r, int flags)
@@ -58,9 +69,8 @@ void drawText(QImage& canvas, const QFont& font, const QString& text, const Pixe
     if (underline)
         f.setUnderline(true);
     QPainter p(&canvas);
-    p.setFont(f);
+    setTextFont(p, f, canvas);
     p.setPen(toQColor(c));
-    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setLayoutDirection((flags & TextFlag::RtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
     const QFontMetrics fm(f, &canvas);
     const bool valid = r.width() > 0 && r.height() > 0;
@@ -97,9 +107,8 @@ void printText(QImage& canvas, const QFont& font, const QString& text, int x, in
         return;
     const QFont f = rasterFont(font);
     QPainter p(&canvas);
-    p.setFont(f);
+    setTextFont(p, f, canvas);
     p.setPen(toQColor(c));
-    p.setRenderHint(QPainter::TextAntialiasing, false);
     const QFontMetrics fm(f, &canvas);
     p.drawText(QPoint(x, y + fm.ascent()), text);
 }

@@ -7,8 +7,8 @@
 #include <QString>
 
 // Text output of the drawn controls: the rectangle-and-flags text drawing of buttons and the
-// positioned text of labels, drawn without anti-aliasing in one colour on a transparent
-// background.
+// positioned text of labels, drawn in one colour on a transparent background, without
+// anti-aliasing (smoothed only on a canvas of a device pixel ratio above 1).
 namespace ui {
 
 namespace TextFlag {

@@ -3,6 +3,7 @@
 #include "ui/RasterText.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace ui;
 
@@ -126,6 +127,103 @@ TEST(Raster, EdgesUseTheThreeDColoursOfThePalette)
     EXPECT_EQ(r3.pixel(0, 0), testpal::kHighlight3D);
     EXPECT_EQ(r3.pixel(9, 7), testpal::kShadow);
     EXPECT_EQ(r3.pixel(1, 1), kWhite);
+}
+
+// On a canvas of a device pixel ratio above 1 the operations keep their logical rules, and the
+// device pixels of neighbouring logical pixels meet with no gap and no overlap.
+TEST(Raster, LogicalPixelsCoverTheirDevicePixelsAtEveryRatio)
+{
+    const Color kOther = rgb(0, 0, 200);
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        QImage img = makeCanvas(21, 7, ratio);
+        EXPECT_EQ(img.width(), int(std::ceil(21 * ratio))) << ratio;
+        EXPECT_EQ(canvasSize(img), QSize(21, 7)) << ratio;
+        Raster r(img);
+        EXPECT_EQ(r.width(), 21);
+        EXPECT_EQ(r.height(), 7);
+        r.clear(kWhite);
+        // Columns of one logical pixel, of alternating colours, by fills and by one-pixel lines.
+        for (int x = 0; x < 20; ++x) {
+            if (x % 2)
+                r.fillRect(x, 0, 1, 3, kInk);
+            else
+                r.line(x, 0, x, 3, kOther);
+        }
+        const int end = deviceCoord(20, ratio);
+        const int rows = deviceCoord(3, ratio);
+        for (int dy = 0; dy < img.height(); ++dy)
+            for (int dx = 0; dx < img.width(); ++dx) {
+                const Color c = fromQRgb(img.pixel(dx, dy));
+                if (dx >= end || dy >= rows) {
+                    EXPECT_EQ(c, kWhite) << ratio << ": " << dx << "," << dy;
+                    continue;
+                }
+                // The logical column this device pixel belongs to.
+                int x = 0;
+                while (deviceCoord(x + 1, ratio) <= dx)
+                    ++x;
+                EXPECT_EQ(c, x % 2 ? kInk : kOther) << ratio << ": " << dx << "," << dy;
+            }
+        // Each logical pixel covers at least one device pixel, ratio x ratio on the whole.
+        for (int x = 0; x < 21; ++x)
+            EXPECT_GE(deviceCoord(x + 1, ratio) - deviceCoord(x, ratio), 1) << ratio << ": " << x;
+        EXPECT_NEAR(deviceCoord(20, ratio), 20 * ratio, 0.5) << ratio;
+        // Read back in logical pixels; the last point of a line stays out.
+        EXPECT_EQ(r.pixel(3, 2), kInk);
+        EXPECT_EQ(r.pixel(4, 2), kOther);
+        EXPECT_EQ(r.pixel(4, 3), kWhite);
+        EXPECT_EQ(r.pixel(21, 0), kInvalidColor);
+        r.setPixel(20, 6, kInk);
+        EXPECT_EQ(fromQRgb(img.pixel(img.width() - 1, img.height() - 1)), ratio == 1 || ratio == 2 ? kInk : kWhite)
+            << ratio;
+        EXPECT_EQ(r.pixel(20, 6), kInk);
+        EXPECT_EQ(r.pixel(19, 6), kWhite);
+    }
+}
+
+TEST(Raster, TextOnACanvasOfRatioTwoUsesItsDevicePixels)
+{
+    const QFont f(QStringLiteral("DejaVu Sans"), 9);
+    QImage one = blank(80, 30);
+    QImage two = makeCanvas(80, 30, 2);
+    Raster(two).clear(kWhite);
+    drawText(one, f, QStringLiteral("Cerca"), {10, 5, 70, 25}, TextFlag::WordBreak, kInk);
+    drawText(two, f, QStringLiteral("Cerca"), {10, 5, 70, 25}, TextFlag::WordBreak, kInk);
+    // The same place in logical pixels, and strokes that no enlargement of single pixels gives.
+    auto extent = [](const QImage& img, int scale) {
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (fromQRgb(img.pixel(x, y)) == kInk)
+                    box |= QRect(x / scale, y / scale, 1, 1);
+        return box;
+    };
+    const QRect a = extent(one, 1);
+    const QRect b = extent(two, 2);
+    ASSERT_FALSE(a.isEmpty());
+    // (Glyphs are hinted to other sizes: a pixel or two apart.)
+    EXPECT_LE(std::abs(a.left() - b.left()), 2);
+    EXPECT_LE(std::abs(a.right() - b.right()), 2);
+    EXPECT_LE(std::abs(a.top() - b.top()), 2);
+    EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2);
+    int finer = 0;
+    for (int y = 0; y < two.height(); ++y)
+        for (int x = 0; x < two.width(); ++x)
+            finer += two.pixel(x, y) != two.pixel(x & ~1, y & ~1) ? 1 : 0;
+    EXPECT_GT(finer, 20);
+}
+
+TEST(Regions, RegionsOfACanvasStayInLogicalPixels)
+{
+    QImage img = makeCanvas(10, 6, 1.5);
+    Raster(img).clear(kWhite);
+    img.setPixel(4, 4, toQRgb(kInk)); // device pixel (4, 4) belongs to logical pixel (3, 3) at 1.5
+    // The same pixels, however QRegion bands them.
+    auto same = [](const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); };
+    EXPECT_TRUE(same(regionUnlike(img, kWhite), QRegion(3, 3, 1, 1)));
+    Raster(img).fillRect(6, 0, 3, 2, kInk);
+    EXPECT_TRUE(same(regionUnlike(img, kWhite), QRegion(3, 3, 1, 1) + QRegion(6, 0, 3, 2)));
+    EXPECT_TRUE(same(regionUnlike(img, kInk), QRegion(0, 0, 10, 6) - QRegion(6, 0, 3, 2)));
 }
 
 TEST(Regions, PolygonsIncludeLeftAndTopEdgesOnly)

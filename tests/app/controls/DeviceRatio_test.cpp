@@ -1,0 +1,185 @@
+// The drawn controls on a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2, and moved
+// between screens of ratio 1 and 2 (tests of their own in CMakeLists.txt); elsewhere they skip.
+#include "ControlsTestKit.h"
+#include "controls/Caption.h"
+#include "ui/Fonts.h"
+
+#include <QPixmap>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using namespace kit;
+using ui::rgb;
+
+namespace {
+
+// The widget as the screen shows it, in device pixels.
+QImage shown(QWidget* w)
+{
+    QApplication::processEvents();
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The image halved by point sampling and doubled again: every 2 x 2 block takes the colour of
+// its top-left pixel. An image drawn at half the resolution and enlarged is its own coarse copy.
+QImage coarse(const QImage& img)
+{
+    QImage out(img.size(), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            out.setPixel(x, y, img.pixel(x & ~1, y & ~1));
+    return out;
+}
+
+int differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// A 16 x 16 red square, and its copy at twice the size: a checkerboard of single pixels, which
+// no enlargement of the first can give.
+ui::Picture checkered()
+{
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(QColor(255, 0, 0));
+    QImage large(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            large.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+    return ui::Picture::icon(small, large);
+}
+
+// Pixels of the image, inside `area`, that differ from their right-hand neighbour and have one
+// of the checkerboard's colours.
+int checkerPixels(const QImage& img, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const QRgb p = img.pixel(x, y) | 0xFF000000u;
+            if ((p == qRgb(0, 0, 255) || p == qRgb(255, 255, 0)) && p != (img.pixel(x + 1, y) | 0xFF000000u))
+                ++n;
+        }
+    return n;
+}
+
+class DeviceRatio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (host.window->devicePixelRatioF() == 1)
+            GTEST_SKIP() << "device pixel ratio 1: run with QT_SCALE_FACTOR=2";
+    }
+    Host host;
+};
+
+TEST_F(DeviceRatio, ProgramButtonsAreDrawnInDevicePixels)
+{
+    struct Case {
+        const char* name;
+        isButton::Design design;
+    };
+    const Case cases[] = {
+        {"dark look", isButton::Design::withLook(isButton::DarkLook)},
+        {"classic", {.Style = 0, .Caption = QStringLiteral("Cerca estrazioni"),
+                     .Font = ui::programFont(QStringLiteral("Verdana"), 8.25)}},
+        {"style 10", {.Style = 10, .Caption = QStringLiteral("Sistemi"),
+                      .Font = ui::programFont(QStringLiteral("Verdana"), 8.25)}},
+    };
+    for (const Case& c : cases) {
+        isButton::Design design = c.design;
+        if (!design.Caption)
+            design.Caption = QStringLiteral("Accetto");
+        isButton* b = host.button(design, 140, 30);
+        const QImage img = shown(b);
+        ASSERT_EQ(img.size(), QSize(280, 60)) << c.name; // the layout stays in logical pixels
+        EXPECT_EQ(b->surface().size(), img.size()) << c.name;
+        EXPECT_GT(differing(img, coarse(img)), 20) << c.name << ": no detail finer than 2 x 2 pixels";
+        delete b;
+    }
+}
+
+TEST_F(DeviceRatio, TitleStripsAreDrawnInDevicePixels)
+{
+    const Caption::Design design{.Caption = QStringLiteral("AVVISO ALL'UTENTE"),
+                                 .Font = ui::programFont(QStringLiteral("Calibri"), 12, true),
+                                 .BackColor = rgb(53, 108, 132),
+                                 .CaptionAligmend = 1};
+    auto* c = new Caption(design, host.window.get(), QStringLiteral("capTitle"));
+    c->setGeometry(0, 0, 400, 32);
+    c->show();
+    const QImage img = shown(c);
+    ASSERT_EQ(img.size(), QSize(800, 64));
+    EXPECT_GT(differing(img, coarse(img)), 20) << "no detail finer than 2 x 2 pixels";
+    // The mask stays in logical pixels and still lets the host show around the letters.
+    EXPECT_FALSE(c->mask().isEmpty());
+    EXPECT_FALSE(c->mask().contains(QPoint(1, 1)));
+}
+
+TEST_F(DeviceRatio, PicturesShowTheirCopyAtTwiceTheSize)
+{
+    // A button's icon, drawn plain and through its mask colour, and a label's picture.
+    for (const bool useMask : {false, true}) {
+        isButton* b = host.button({.Icon = checkered(), .Style = 2, .Caption = QString(), .IconAlign = 0,
+                                   .UseMaskColor = useMask},
+                                  40, 40);
+        const QImage img = shown(b);
+        // The icon's 16 x 16 logical pixels are centred: device pixels 24..55.
+        EXPECT_GT(checkerPixels(img, QRect(24, 24, 32, 32)), 32 * 30) << "mask colour " << useMask;
+        delete b;
+    }
+    auto* c = new Caption({.Caption = QStringLiteral("I"), .CaptionPicture = checkered()}, host.window.get(),
+                          QStringLiteral("lblPicture"));
+    c->setGeometry(0, 0, 120, 40);
+    c->show();
+    c->Refresh();
+    const QImage img = shown(c);
+    EXPECT_GT(checkerPixels(img, img.rect()), 32 * 30);
+}
+
+TEST(ScreenRatio, CanvasesAreDrawnAgainOnAScreenOfAnotherRatio)
+{
+    QScreen* low = nullptr;
+    QScreen* high = nullptr;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->devicePixelRatio() == 1)
+            low = s;
+        else if (s->devicePixelRatio() == 2)
+            high = s;
+    }
+    if (!low || !high)
+        GTEST_SKIP() << "needs screens of ratio 1 and 2";
+    testpal::install();
+    QWidget window;
+    window.setScreen(low);
+    window.setGeometry(QRect(low->geometry().topLeft() + QPoint(20, 20), QSize(500, 120)));
+    isButton::Design design = isButton::Design::withLook(isButton::DarkLook);
+    design.Caption = QStringLiteral("Accetto");
+    auto* b = new isButton(design, &window, QStringLiteral("cmdTest"));
+    b->setGeometry(5, 5, 140, 30);
+    auto* c = new Caption({.Caption = QStringLiteral("AVVISO ALL'UTENTE"),
+                           .Font = ui::programFont(QStringLiteral("Calibri"), 12, true),
+                           .BackColor = rgb(53, 108, 132)},
+                          &window, QStringLiteral("capTitle"));
+    c->setGeometry(5, 50, 400, 32);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(b->devicePixelRatioF(), 1);
+    ASSERT_EQ(b->surface().devicePixelRatio(), 1);
+
+    window.setScreen(high);
+    window.move(high->geometry().topLeft() + QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(b->devicePixelRatioF(), 2);
+    for (QWidget* w : {static_cast<QWidget*>(b), static_cast<QWidget*>(c)}) {
+        const QImage img = shown(w);
+        ASSERT_EQ(img.size(), w->size() * 2) << w->objectName().toStdString();
+        EXPECT_GT(differing(img, coarse(img)), 20) << w->objectName().toStdString() << ": drawn at the old ratio";
+    }
+}
+
+} // namespace
