@@ -13,41 +13,54 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 using ui::kTwipsPerPixel;
 constexpr qint32 kChecked = -1;
 
+// A picture of the list, drawn on 16 x 16 units at 1x and at 2x, so that it is as sharp on a
+// screen of device pixel ratio 2 as at 1.
+QIcon listIcon(const std::function<void(QPainter&)>& draw)
+{
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pm(16 * scale, 16 * scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        draw(p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 // The nine pictures of the list: boxes with and without a tick, and two sort arrows.
 QIcon boxIcon(bool ticked, const QColor& frame)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(frame, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(2.5, 2.5, 11, 11));
-    if (ticked) {
-        p.setPen(QPen(QColor(0, 120, 0), 2));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 5)}));
-    }
-    return QIcon(pm);
+    return listIcon([=](QPainter& p) {
+        p.setPen(QPen(frame, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        if (ticked) {
+            p.setPen(QPen(QColor(0, 120, 0), 2));
+            p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 5)}));
+        }
+    });
 }
 
 QIcon arrowIcon(bool down)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(64, 64, 64));
-    if (down)
-        p.drawPolygon(QPolygonF({QPointF(4, 6), QPointF(12, 6), QPointF(8, 11)}));
-    else
-        p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(12, 10), QPointF(8, 5)}));
-    return QIcon(pm);
+    return listIcon([=](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(64, 64, 64));
+        if (down)
+            p.drawPolygon(QPolygonF({QPointF(4, 6), QPointF(12, 6), QPointF(8, 11)}));
+        else
+            p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(12, 10), QPointF(8, 5)}));
+    });
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 // between screens of ratio 1 and 2 (tests of their own in CMakeLists.txt); elsewhere they skip.
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
+#include "controls/ctlList.h"
+#include "ui/ImageList.h"
 #include "ui/Fonts.h"
 
 #include <QPixmap>
@@ -139,6 +141,24 @@ TEST_F(DeviceRatio, PicturesShowTheirCopyAtTwiceTheSize)
     c->Refresh();
     const QImage img = shown(c);
     EXPECT_GT(checkerPixels(img, img.rect()), 32 * 30);
+}
+
+// The list's own pictures with slanted strokes (the ticks, the sort arrows) at ratio 2: a plain
+// box is the same at either size.
+TEST_F(DeviceRatio, ListPicturesAreDrawnInDevicePixels)
+{
+    auto* list = new ctlList(host.window.get());
+    const auto* images = list->findChild<ui::ImageList*>();
+    ASSERT_TRUE(images);
+    for (const char* key : {"CHKHEADER", "CHECK2", "CHECK", "DOWN", "UP"}) {
+        const int position = images->itemIndex(QString::fromLatin1(key));
+        ASSERT_GT(position, 0) << key;
+        const QImage img =
+            images->icon(position - 1).pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(img.size(), QSize(32, 32)) << key << ": drawn at 1x only";
+        EXPECT_GT(differing(img, coarse(img)), 8) << key << ": no detail finer than 2 x 2 pixels";
+    }
+    delete list;
 }
 
 TEST(ScreenRatio, CanvasesAreDrawnAgainOnAScreenOfAnotherRatio)
