@@ -6,13 +6,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <functional>
 
 namespace ProgramPictures {
 namespace {
-QPixmap blank(const QSize& size)
+// A transparent pixmap of `size` logical pixels at `ratio` device pixels each.
+QPixmap blank(const QSize& size, qreal ratio = 1)
 {
-    QPixmap p(size);
+    QPixmap p(size * std::max(ratio, qreal(1)));
+    p.setDevicePixelRatio(std::max(ratio, qreal(1)));
     p.fill(Qt::transparent);
     return p;
 }
@@ -133,28 +136,28 @@ QIcon programIcon()
     return icon;
 }
 
-QPixmap logo(const QSize& size)
+QPixmap logo(const QSize& size, qreal ratio)
 {
-    QPixmap p = blank(size);
+    QPixmap p = blank(size, ratio);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.fillRect(p.rect(), Qt::black);
-    const QRectF r(p.rect());
+    const QRectF r(QPointF(), size);
+    g.fillRect(r, Qt::black);
     balls(g, QRectF(r.left(), r.top(), r.width(), r.height() * 0.6), false);
     title(g, QRectF(r.left(), r.top() + r.height() * 0.62, r.width(), r.height() * 0.34), QColor(0, 255, 0));
     return p;
 }
 
-QPixmap splashLogo(const QSize& size, bool lit)
+QPixmap splashLogo(const QSize& size, bool lit, qreal ratio)
 {
-    QPixmap p = blank(size);
+    QPixmap p = blank(size, ratio);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(20, 60, 120));
     sky.setColorAt(1, QColor(5, 10, 25));
-    g.fillRect(p.rect(), sky);
-    const QRectF r(p.rect());
+    const QRectF r(QPointF(), size);
+    g.fillRect(r, sky);
     title(g, QRectF(r.left(), r.height() * 0.12, r.width(), r.height() * 0.14), lit ? QColor(255, 255, 160) : QColor(230, 230, 230));
     balls(g, QRectF(r.width() * 0.05, r.height() * 0.35, r.width() * 0.9, r.height() * 0.3), lit);
     return p;

@@ -15,10 +15,11 @@
 namespace ProgramPictures {
 
 QIcon programIcon();
-// The logo at the given size (the main window's logo box).
-QPixmap logo(const QSize& size);
+// The logo at the given size (the main window's logo box), drawn at `ratio` device pixels a
+// logical pixel (the screen's device pixel ratio).
+QPixmap logo(const QSize& size, qreal ratio = 1);
 // The splash picture; `lit` is the variant with the lit balls that blinks over the plain one.
-QPixmap splashLogo(const QSize& size, bool lit);
+QPixmap splashLogo(const QSize& size, bool lit, qreal ratio = 1);
 // The collapsed window's menu button picture: 32 pixels, and 64 for screens of ratio 2.
 ui::Picture menuPicture();
 // The keys of the small status icons, and the icon of a key (null when unknown).

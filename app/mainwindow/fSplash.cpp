@@ -43,11 +43,11 @@ fSplash::fSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWind
     m_picLogo2 = new QLabel(this);
     m_picLogo2->setObjectName(QStringLiteral("picLogo2"));
     m_picLogo2->setGeometry(logoRect);
-    m_picLogo2->setPixmap(ProgramPictures::splashLogo(logoRect.size(), false));
+    m_picLogo2->setPixmap(ProgramPictures::splashLogo(logoRect.size(), false, devicePixelRatioF()));
     m_picLogo1 = new QLabel(this);
     m_picLogo1->setObjectName(QStringLiteral("picLogo1"));
     m_picLogo1->setGeometry(logoRect);
-    m_picLogo1->setPixmap(ProgramPictures::splashLogo(logoRect.size(), true));
+    m_picLogo1->setPixmap(ProgramPictures::splashLogo(logoRect.size(), true, devicePixelRatioF()));
 
     // Both labels lie over the lower edge of the logo.
     const int labelTop = logoRect.bottom() - 36;

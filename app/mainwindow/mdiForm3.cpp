@@ -183,7 +183,7 @@ void mdiForm3::buildDesign()
     m_Picture1 = new QLabel(this);
     m_Picture1->setObjectName(QStringLiteral("Picture1"));
     m_Picture1->setGeometry(twipRect(5355, 4305, 1800, 960));
-    m_Picture1->setPixmap(ProgramPictures::logo(m_Picture1->size()));
+    m_Picture1->setPixmap(ProgramPictures::logo(m_Picture1->size(), devicePixelRatioF()));
     m_Picture1->setAttribute(Qt::WA_NoMousePropagation);
 
     m_chkUpdate = new QCheckBox(QStringLiteral("Update automatico"), this);

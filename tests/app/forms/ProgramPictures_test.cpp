@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QStyleFactory>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +85,38 @@ TEST(ProgramPictures, IconsDrawAtEverySizeAsked)
         EXPECT_GE(shownPixels(twice.toImage()), 4 * 20) << key.toStdString();
     }
     EXPECT_EQ(ProgramPictures::menuPicture().image2x().size(), QSize(64, 64));
+}
+
+// The logos are drawn at the ratio asked, in the same logical size: at 2 they are no 1x logo
+// enlarged, and the same drawing at either ratio.
+TEST(ProgramPictures, LogosAreDrawnAtTheScreensRatio)
+{
+    const QSize size(120, 64);
+    const std::pair<const char*, std::function<QPixmap(qreal)>> logos[] = {
+        {"logo", [&](qreal r) { return ProgramPictures::logo(size, r); }},
+        {"splash", [&](qreal r) { return ProgramPictures::splashLogo(size, false, r); }},
+        {"lit splash", [&](qreal r) { return ProgramPictures::splashLogo(size, true, r); }},
+    };
+    for (const auto& [name, draw] : logos) {
+        const QPixmap once = draw(1), twice = draw(2);
+        EXPECT_EQ(once.size(), size) << name;
+        EXPECT_EQ(twice.size(), size * 2) << name;
+        EXPECT_EQ(twice.deviceIndependentSize(), QSizeF(size)) << name;
+        const QImage large = twice.toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage enlarged = once.toImage().convertToFormat(QImage::Format_RGB32).scaled(size * 2);
+        int differing = 0;
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x)
+                differing += large.pixel(x, y) != enlarged.pixel(x, y) ? 1 : 0;
+        EXPECT_GT(differing, 200) << name << ": the 1x logo enlarged";
+        // Halved again, the 2x logo is the 1x one but for the smoothing of its edges.
+        const QImage halved = large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int far = 0;
+        for (int y = 0; y < halved.height(); ++y)
+            for (int x = 0; x < halved.width(); ++x)
+                far += std::abs(qGray(halved.pixel(x, y)) - qGray(once.toImage().pixel(x, y))) > 64 ? 1 : 0;
+        EXPECT_LT(far, size.width() * size.height() / 20) << name << ": not the same drawing";
+    }
 }
 
 struct IconButton {
