@@ -4,6 +4,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
+#include "ui/Drawing.h"
 #include "ui/Twips.h"
 
 #include <QKeyEvent>
@@ -13,27 +14,18 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
 using ui::kTwipsPerPixel;
 constexpr qint32 kChecked = -1;
 
 // A picture of the list, drawn on 16 x 16 units at 1x and at 2x, so that it is as sharp on a
-// screen of device pixel ratio 2 as at 1.
-QIcon listIcon(const std::function<void(QPainter&)>& draw)
+// screen of device pixel ratio 2 as at 1. Disabled, the style greys it as any icon.
+QIcon listIcon(const ui::Drawing& draw)
 {
     QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pm(16 * scale, 16 * scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        draw(p);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (const int size : {16, 32})
+        icon.addPixmap(QPixmap::fromImage(ui::drawnImage(draw, 16, size)));
     return icon;
 }
 
