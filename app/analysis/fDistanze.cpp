@@ -190,6 +190,7 @@ void fDistanze::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { optColor_Click(i); });
         m_optColor[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optColor);
     m_lblNP = caption(m_picLegenda, QStringLiteral("lblNP"), QStringLiteral("N.P."), 0x000000);
     m_lblNP->setToolTip(QStringLiteral("Non pervenuto: mai sortito nel periodo selezionato"));
     m_lblNP->setGeometry(5 * 72, 0, 50, 22);
@@ -250,6 +251,7 @@ void fDistanze::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { opt_Combination_Click(i); });
         m_optCombination[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optCombination);
     m_txtResStat = outputBox(a, "txtResStat");
     m_txtResIA = outputBox(a, "txtResIA");
     m_picButtons2 = panel(a, "picButtons2", FormLook::kDarkColour);

@@ -121,6 +121,7 @@ void fFrequenza::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { optFrqFilter_Click(i); });
         m_optFrqFilter[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optFrqFilter);
 
     m_lstTopTen = new ctlList(m_picCmd);
     m_lstTopTen->setObjectName(QStringLiteral("lstTopTen"));

@@ -148,6 +148,7 @@ void fMaster::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { opt_Combination_Click(i); });
         m_optCombination[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optCombination);
     m_chkPiu1Meno1 = new QCheckBox(QStringLiteral("+1"), p);
     m_chkPiu1Meno1->setObjectName(QStringLiteral("chkPiu1Meno1"));
     m_chkPiu1Meno1->setChecked(true);

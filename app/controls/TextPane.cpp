@@ -1,4 +1,5 @@
 #include "TextPane.h"
+#include "ui/KeyCodes.h"
 
 #include <QMimeData>
 
@@ -6,6 +7,8 @@ namespace {
 // Qt reads the first format without asking whether there is one.
 bool holdsData(const QMimeData* source) { return source && !source->formats().isEmpty(); }
 } // namespace
+
+TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
 
 bool TextPane::canInsertFromMimeData(const QMimeData* source) const
 {
@@ -16,4 +19,14 @@ void TextPane::insertFromMimeData(const QMimeData* source)
 {
     if (holdsData(source))
         QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TextPane::keyPressEvent(QKeyEvent* e)
+{
+    // Tab alone moved the focus before reaching here; Ctrl+Tab does the same.
+    if (const std::optional<bool> ahead = ui::focusMoveOf(e)) {
+        focusNextPrevChild(*ahead);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }

@@ -7,12 +7,14 @@ class QMimeData;
 // something. Qt 6.4 ends the program when data without a single format (the clipboard on X11
 // while no program owns it) is pasted into an editable pane; every way of pasting (keys, middle
 // click, context menu, drop, paste()) reaches the two overrides below.
+// Tab and Shift+Tab, with or without Ctrl, move the focus on: a pane never types a tab.
 class TextPane : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit TextPane(QWidget* parent = nullptr);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* e) override;
 };

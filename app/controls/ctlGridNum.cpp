@@ -4,6 +4,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
+#include "ui/KeyCodes.h"
 #include "ui/Twips.h"
 
 #include <QKeyEvent>
@@ -402,9 +403,15 @@ bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
         // run its search or close the window on them).
         if (m_grdLotto->takeEditorKey(k))
             return true;
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            if (m_grdLotto->isEditing())
-                tabToCell(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+        if (const std::optional<bool> ahead = ui::focusMoveOf(k)) {
+            if (k->modifiers() & Qt::ControlModifier) {
+                // Ctrl+Tab leaves the grid as a click elsewhere does: the cell typed is kept.
+                m_grdLotto->setFocus();
+                m_grdLotto->endEdit(true);
+                focusNextPrevChild(*ahead);
+            } else if (m_grdLotto->isEditing()) {
+                tabToCell(*ahead);
+            }
             return true;
         }
         if (filterEditKey(k))

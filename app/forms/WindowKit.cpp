@@ -10,10 +10,12 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace WindowKit {
@@ -137,6 +139,22 @@ bool readOrSayWhy(const std::function<void()>& read)
     // Inside a run's try the refusal is the try's: the box stays quiet, as every box does then.
     ArchiveTry::sayRefused(reads.refusalReason());
     return false;
+}
+
+void optionGroup(std::span<QRadioButton* const> options)
+{
+    // A group of its own: Qt's automatic groups take in the option buttons of nested panels too,
+    // and Tab would never reach those.
+    auto* group = new QButtonGroup(options.front()->parentWidget());
+    for (QRadioButton* o : options)
+        group->addButton(o);
+    const auto stopOnPicked = [group] {
+        const QAbstractButton* stop = group->checkedButton() ? group->checkedButton() : group->buttons().front();
+        for (QAbstractButton* b : group->buttons())
+            b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(group, &QButtonGroup::buttonToggled, group, stopOnPicked);
+    stopOnPicked();
 }
 
 bool datesTyped(std::initializer_list<QLineEdit*> fields)

@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <type_traits>
 
 class ctlGridNum;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QRadioButton;
 class QWidget;
 class ctlList;
 
@@ -28,6 +30,10 @@ void selectAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 void checkAllWheels(QCheckBox* all, QListWidget* wheels, bool& busy);
 // The aliases of the wheels selected in a wheel list, in list order (blank items carry none).
 QStringList selectedAliases(const QListWidget* wheels);
+
+// Option buttons that exclude one another, as one group: one stop of the window's Tab order, on
+// the option picked (the first while none is); the arrows move among them.
+void optionGroup(std::span<QRadioButton* const> options);
 
 // Whether every one of `fields` holds a date. At the first that does not, the user is warned
 // ("Il formato della data non è valido!") and the keyboard goes back to that field.

@@ -1,6 +1,7 @@
 #include "frmZozuz.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
+#include "forms/WindowKit.h"
 #include "forms/mFuncApp.h"
 #include "mdiForm3.h"
 
@@ -37,6 +38,7 @@ frmZozuz::frmZozuz(QWidget* parent)
         m_optZozuz[i]->setGeometry(twipRect(0, 105 + 315 * i, 3795, 330));
     }
     m_optZozuz[0]->setChecked(true);
+    WindowKit::optionGroup(m_optZozuz);
     m_cmdOK = button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     m_cmdOK->setGeometry(twipRect(630, 1260, 1275, 405));
     m_cmdCancel = button(this, QStringLiteral("cmdCancel"), QStringLiteral("Annulla"));

@@ -59,6 +59,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     setItemDelegate(m_delegate);
     setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A grid is one stop of the window's Tab order: Tab moves on to the next control, the arrows
+    // and page keys move inside.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);

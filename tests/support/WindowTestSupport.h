@@ -37,6 +37,16 @@ inline bool waitFor(const std::function<bool()>& done)
 
 inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Closes every window of the program; whether they are all gone within the wait.
+inline bool closeAllForms()
+{
+    mFunctions::FrmCloseALL(QString(), QString());
+    return waitFor([] {
+        flushDeletes();
+        return mFunctions::loadedForms().isEmpty();
+    });
+}
+
 // A window the user just opened from `host`: it is the active one, and Esc, typed as the user
 // types it (to the window that has the keyboard), closes it and leaves `host` shown.
 inline void expectInFrontAndClosedByEsc(const QPointer<QWidget>& opened, const QPointer<QWidget>& host)

@@ -295,6 +295,7 @@ void frmCirrato::buildSettings(QWidget* p)
         m_optNormalize[size_t(i)] = o;
     }
     m_optNormalize[1]->setChecked(true);
+    WindowKit::optionGroup(m_optNormalize);
     m_chkEarlyStop = checkBox(p, "chkEarlyStop", QStringLiteral("Ferma l'addest. se trovi risultati migliori"),
                               twipRect(60, top, 2460, 315));
     m_chkEarlyStop->setToolTip(QStringLiteral(

@@ -146,6 +146,7 @@ void fAI2::buildControls()
         connect(o, &QRadioButton::clicked, this, &fAI2::optNormalize_Click);
         m_optNormalize[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optNormalize);
     // The filler below the parameter column.
     auto* filler = new QWidget(p);
     filler->setObjectName(QStringLiteral("picFiller"));
@@ -169,6 +170,7 @@ void fAI2::buildControls()
         connect(o, &QRadioButton::clicked, this, [this, i] { optTrainingTp_Click(i); });
         m_optTrainingTp[size_t(i)] = o;
     }
+    WindowKit::optionGroup(m_optTrainingTp);
     m_chkEarlyStop = FormLook::checkBox(
         p, QStringLiteral("chkEarlyStop"), QStringLiteral("Ferma l'addestramento se trovi risultati migliori"),
         twipRect(2940, 840, 5760, 315),

@@ -198,6 +198,7 @@ void fMarkov::buildSettings(QWidget* p)
         m_optViewTp[size_t(i)] = o;
     }
     m_optViewTp[0]->setChecked(true);
+    WindowKit::optionGroup(m_optViewTp);
 
     m_lblSearch = caption(p, "lblSearch", QStringLiteral("Cerca numero nella matrice"), twipRect(120, 2760, 3000, 315));
     m_txtNum = FormLook::textBox(p, "txtNum", twipRect(3180, 2760, 900, 315));
@@ -226,6 +227,7 @@ void fMarkov::buildForecastPanel(QWidget* p)
         m_optMetodo[size_t(i)] = o;
     }
     m_optMetodo[0]->setChecked(true);
+    WindowKit::optionGroup(m_optMetodo);
     m_chkStat = FormLook::checkBox(s, "chkStat", QStringLiteral("Abilita statistiche"), twipRect(5160, 120, 2400, 315));
     m_chkStat->setToolTip(QStringLiteral("Abilita le statistiche delle previsioni"));
 

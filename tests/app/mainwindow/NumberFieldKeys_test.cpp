@@ -1,5 +1,6 @@
 // The number fields of every window refuse typed letters but let every editing key through:
-// Delete, the arrows, Home and End, with Shift to select, and Ctrl+A.
+// Delete, the arrows, Home and End, with Shift to select, and Ctrl+A; Tab and Shift+Tab move
+// the focus on and back.
 #include "WindowTestSupport.h"
 #include "controls/ctlGridNum.h"
 #include "forms/FormFactory.h"
@@ -87,7 +88,8 @@ TEST_F(NumberFieldKeys, EditingKeysPassEveryNumberFilter)
         QWidget* window = FormFactory::openForm(QString::fromLatin1(w.window), QString::fromLatin1(w.tag));
         ASSERT_TRUE(window) << w.window;
         window->show();
-        QApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         for (const char* name : w.fields) {
             const std::string why = std::string(w.window) + "." + name;
             QWidget* field = part<QWidget>(window, name);
@@ -130,6 +132,23 @@ TEST_F(NumberFieldKeys, EditingKeysPassEveryNumberFilter)
             EXPECT_EQ(seen(field).selected, QStringLiteral("72")) << why << ": Ctrl+A";
             deleteKey(field);
             EXPECT_EQ(seen(field).text, QString()) << why << ": Delete over the selection";
+
+            // Tab moves the focus on and Shift+Tab brings it back; neither is typed. The draw
+            // grid's cells keep Tab for the next cell. A field another choice hides is shown.
+            if (qobject_cast<ctlGridNum*>(part<QWidget>(window, name)))
+                continue;
+            for (QWidget* p = field; p && p != window; p = p->parentWidget())
+                p->show();
+            field->setFocus();
+            setText(field, QStringLiteral("12"));
+            ASSERT_EQ(QApplication::focusWidget(), field) << why;
+            press(field, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            ASSERT_NE(QApplication::focusWidget(), field) << why << ": Tab";
+            ASSERT_TRUE(QApplication::focusWidget()) << why << ": Tab";
+            EXPECT_EQ(seen(field).text, QStringLiteral("12")) << why << ": Tab";
+            press(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+            EXPECT_EQ(QApplication::focusWidget(), field) << why << ": Shift+Tab";
+            EXPECT_EQ(seen(field).text, QStringLiteral("12")) << why << ": Shift+Tab";
         }
     }
 }

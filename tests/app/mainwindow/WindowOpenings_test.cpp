@@ -24,11 +24,7 @@ class WindowOpenings : public ShippedSettingsTest {
 protected:
     void TearDown() override
     {
-        mFunctions::FrmCloseALL(QString(), QString());
-        waitFor([] {
-            flushDeletes();
-            return mFunctions::loadedForms().isEmpty();
-        });
+        closeAllForms();
         ShippedSettingsTest::TearDown();
     }
     int visibleWheels()
@@ -100,11 +96,7 @@ TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOn
         ASSERT_TRUE(waitFor([&] { return !mFunctions::loadedForms().isEmpty(); })) << form;
         EXPECT_EQ(boxes.lines(), QStringList()) << form;
         EXPECT_GT(expectWhole(w, wheels, form), 0) << form;
-        mFunctions::FrmCloseALL(QString(), QString());
-        ASSERT_TRUE(waitFor([] {
-            flushDeletes();
-            return mFunctions::loadedForms().isEmpty();
-        })) << form;
+        ASSERT_TRUE(closeAllForms()) << form;
     }
 }
 
