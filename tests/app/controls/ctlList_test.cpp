@@ -296,7 +296,7 @@ TEST_F(ListFixture, UpAndDownStepOneRowEach)
 
 // Every key that moves the grid's cursor tells the host of one pick, the row it reaches; a host
 // that turns the pick down (a read refused) has the list back on the row it left, highlighted. A
-// modifier pressed alone moves nothing and is no pick.
+// modifier pressed alone moves nothing and is no pick; nor is Tab.
 TEST_F(ListFixture, OneKeyIsOnePick)
 {
     fillCheckList(40);
@@ -317,8 +317,6 @@ TEST_F(ListFixture, OneKeyIsOnePick)
         {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 0},
         {"Right", Qt::Key_Right, {}, 20},
         {"Left", Qt::Key_Left, {}, 20},
-        {"Tab", Qt::Key_Tab, {}, 20},
-        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, 20},
     };
     for (const bool refused : {false, true}) {
         QObject ctx;
@@ -345,13 +343,19 @@ TEST_F(ListFixture, OneKeyIsOnePick)
                 EXPECT_NE(list.SelectedRow(), before);
         }
     }
-    for (const Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta}) {
+    // The modifiers alone pick nothing; nor do Tab and Shift+Tab, which leave the list for the
+    // window's next control and never move from cell to cell.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> none[] = {
+        {Qt::Key_Shift, {}}, {Qt::Key_Control, {}}, {Qt::Key_Alt, {}}, {Qt::Key_AltGr, {}},
+        {Qt::Key_Meta, {}},  {Qt::Key_Tab, {}},     {Qt::Key_Backtab, Qt::ShiftModifier}};
+    for (const auto& [k, mods] : none) {
         SCOPED_TRACE(QKeySequence(k).toString().toStdString());
         list.setCellSelected(20, 2);
         Events ev(list);
-        QTest::sendKeyEvent(QTest::Click, list.grid(), k, QString(), {});
+        QTest::sendKeyEvent(QTest::Click, list.grid(), k, QString(), mods);
         EXPECT_EQ(ev.seen, QStringList());
         EXPECT_EQ(list.SelectedRow(), 20);
+        EXPECT_EQ(list.grid()->currentIndex().column(), 1);
     }
 }
 

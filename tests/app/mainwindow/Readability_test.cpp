@@ -20,6 +20,7 @@
 #include "ui/ProgramStyle.h"
 #include "ui/Twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -201,11 +202,15 @@ Change checkedChange(QAbstractButton* b)
     const bool exclusive = b->autoExclusive();
     const bool was = b->isChecked();
     b->setAutoExclusive(false);
+    if (b->group())
+        b->group()->setExclusive(false);
     b->setChecked(false);
     const QImage off = b->grab().toImage();
     b->setChecked(true);
     const QImage on = b->grab().toImage();
     b->setChecked(was);
+    if (b->group())
+        b->group()->setExclusive(true);
     b->setAutoExclusive(exclusive);
     QStyleOptionButton opt;
     opt.initFrom(b);
