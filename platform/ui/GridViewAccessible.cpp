@@ -256,7 +256,8 @@ QAccessibleInterface* GridViewAccessible::cellOf(const QModelIndex& index) const
         return nullptr;
     QAccessible::Id& id = m_cells[{index.row(), index.column()}];
     // A sort moves cells without a word to us: one found here that went elsewhere is replaced.
-    if (id && static_cast<CellAccessible*>(QAccessible::accessibleInterface(id))->index() != index) {
+    const auto* known = id ? static_cast<CellAccessible*>(QAccessible::accessibleInterface(id)) : nullptr;
+    if (id && (!known || known->index() != index)) {
         QAccessible::deleteAccessibleInterface(id);
         id = 0;
     }
