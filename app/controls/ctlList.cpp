@@ -132,8 +132,15 @@ void ctlList::SetCheckIcons()
     const int unchecked = iconIndex(QStringLiteral("UNCHECK"));
     m_checkStates.assign(size_t(Rows()), m_checkList ? unchecked : 0);
     for (int r = 1; r <= Rows(); ++r)
-        model()->setCellIcon(r, 1, m_checkList ? unchecked : -1);
+        showCheck(r, m_checkList ? std::optional<bool>(false) : std::nullopt);
     m_checkedCount = 0;
+}
+
+void ctlList::showCheck(int row, std::optional<bool> checked)
+{
+    const int icon = !checked ? -1 : iconIndex(*checked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK"));
+    model()->setCellIcon(row, 1, icon);
+    model()->setCellChecked(row, 1, checked);
 }
 
 bool ctlList::RowChecked(int lRow) const
@@ -152,7 +159,7 @@ void ctlList::setRowChecked(int lRow, bool isChecked)
     if (was != isChecked)
         m_checkedCount += isChecked ? 1 : -1;
     if (m_checkList)
-        model()->setCellIcon(lRow, 1, iconIndex(isChecked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
+        showCheck(lRow, isChecked);
 }
 
 void ctlList::onRequestEdit(int row, int col, int, bool& cancel)
@@ -172,12 +179,12 @@ void ctlList::onRequestEdit(int row, int col, int, bool& cancel)
             bool checked;
             qint32& s = state(row);
             if (s == kChecked) {
-                model()->setCellIcon(row, 1, iconIndex(QStringLiteral("UNCHECK")));
+                showCheck(row, false);
                 s = 0;
                 --m_checkedCount;
                 checked = false;
             } else {
-                model()->setCellIcon(row, 1, iconIndex(QStringLiteral("CHECK")));
+                showCheck(row, true);
                 s = kChecked;
                 ++m_checkedCount;
                 checked = true;
@@ -198,10 +205,9 @@ void ctlList::setAllChecks(bool checked)
         return;
     m_grd->setRedraw(false);
     auto restore = qScopeGuard([this] { m_grd->setRedraw(m_redraw); });
-    const int icon = iconIndex(checked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK"));
     m_checkStates.assign(size_t(Rows()), checked ? kChecked : iconIndex(QStringLiteral("UNCHECK")));
     for (int r = 1; r <= Rows(); ++r)
-        model()->setCellIcon(r, 1, icon);
+        showCheck(r, checked);
     m_checkedCount = checked ? Rows() : 0;
 }
 
@@ -222,7 +228,7 @@ void ctlList::AddRow(qint32 lItemData)
     if (m_checkList) {
         const int unchecked = iconIndex(QStringLiteral("UNCHECK"));
         m_checkStates[size_t(row - 1)] = unchecked;
-        model()->setCellIcon(row, 1, unchecked);
+        showCheck(row, false);
     }
     emit ListRowAdd(Rows());
 }

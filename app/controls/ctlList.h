@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 // The program's list control: a grid with a header built from two comma lists, an optional check
@@ -99,6 +100,8 @@ protected:
 private:
     void Grd2Set(qint32 textColor);
     void SetCheckIcons();
+    // The check cell of a row: its box ticked or not (none: no box), drawn and told.
+    void showCheck(int row, std::optional<bool> checked);
     void setAllChecks(bool checked);
     void ricalcolaColAutoFit();
     void onRequestEdit(int row, int col, int key, bool& cancel);

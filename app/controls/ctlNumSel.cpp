@@ -2,20 +2,56 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
 
 namespace {
 int px(int twips) { return ui::twipsToPixels(twips); }
 
 constexpr qint32 kSelectedBack = 0x54B3EB;
 constexpr qint32 kWhite = 0xFFFFFF;
+
+// The keyboard cursor: a ring just inside the cell's edge, in black or in white, whichever
+// stands out on the cell it covers.
+class CursorMark : public QWidget {
+public:
+    explicit CursorMark(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("cursorMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void setRing(const QColor& c)
+    {
+        m_ring = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(m_ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QColor m_ring;
+};
 } // namespace
 
-ctlNumSel::ctlNumSel(QWidget* parent) : QWidget(parent), m_pic1(new QWidget(this))
+ctlNumSel::ctlNumSel(QWidget* parent)
+    : QWidget(parent), m_pic1(new QWidget(this)), m_cursorMark(new CursorMark(m_pic1))
 {
+    setFocusPolicy(Qt::StrongFocus);
     m_pic1->setObjectName(QStringLiteral("pic1"));
     m_pic1->setGeometry(0, 0, px(3375), px(3060));
     m_pic1->setAutoFillBackground(true);
@@ -42,6 +78,7 @@ ctlNumSel::ctlNumSel(QWidget* parent) : QWidget(parent), m_pic1(new QWidget(this
     }
     // The board does not scale: whatever the host asks, it keeps the panel's size.
     setFixedSize(m_pic1->size());
+    updateCursorMark();
 }
 
 QLabel* ctlNumSel::cellOf(int n) const
@@ -57,6 +94,24 @@ bool ctlNumSel::isSelected(int n) const
     return m_selected[size_t(n - 1)];
 }
 
+bool ctlNumSel::cursorShown() const { return hasFocus() && !m_byMouse; }
+
+void ctlNumSel::setPicked(int i, bool picked)
+{
+    const bool changed = m_selected[size_t(i)] != picked;
+    m_selected[size_t(i)] = picked;
+    paintCell(i, picked);
+    if (i == m_cursor)
+        updateCursorMark();
+    if (changed && ui::accessibleNewsHeard()) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(this, checked);
+        event.setChild(i);
+        ui::tellAccessibleNews(event);
+    }
+}
+
 void ctlNumSel::paintCell(int i, bool selected)
 {
     QLabel* l = m_cells[size_t(i)];
@@ -69,17 +124,14 @@ void ctlNumSel::paintCell(int i, bool selected)
 void ctlNumSel::SetOneNumber(int N, bool bCheck)
 {
     cellOf(N);
-    m_selected[size_t(N - 1)] = bCheck;
-    paintCell(N - 1, bCheck);
+    setPicked(N - 1, bCheck);
     rebuildList();
 }
 
 void ctlNumSel::Clear()
 {
-    for (int i = 0; i < 90; ++i) {
-        m_selected[size_t(i)] = false;
-        paintCell(i, false);
-    }
+    for (int i = 0; i < 90; ++i)
+        setPicked(i, false);
     m_list.clear();
     m_count = 0;
 }
@@ -94,9 +146,7 @@ void ctlNumSel::setBackColor(qint32 bgColor)
 
 void ctlNumSel::toggle(int i)
 {
-    const bool now = !m_selected[size_t(i)];
-    m_selected[size_t(i)] = now;
-    paintCell(i, now);
+    setPicked(i, !m_selected[size_t(i)]);
     rebuildList();
     emit NumberClick(i + 1);
 }
@@ -146,16 +196,102 @@ void ctlNumSel::AbilitaCTL(bool bEnable)
         l->setEnabled(bEnable);
 }
 
+void ctlNumSel::clickNumber(int n)
+{
+    cellOf(n);
+    if (isEnabled())
+        toggle(n - 1);
+}
+
 bool ctlNumSel::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 90; ++i) {
             if (o != m_cells[size_t(i)])
                 continue;
-            if (m_cells[size_t(i)]->isEnabled() && isEnabled())
+            if (m_cells[size_t(i)]->isEnabled() && isEnabled()) {
+                // The keyboard goes on from the number clicked; the cursor stays hidden.
+                m_byMouse = true;
+                moveCursor(i);
                 toggle(i);
+            }
             return true;
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void ctlNumSel::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // Left and Right go through the numbers in order, Up and Down a row at a time; each stops
+    // at the board's edge.
+    int to = m_cursor;
+    switch (e->key()) {
+    case Qt::Key_Left: to = std::max(0, m_cursor - 1); break;
+    case Qt::Key_Right: to = std::min(89, m_cursor + 1); break;
+    case Qt::Key_Up: to = m_cursor >= 10 ? m_cursor - 10 : m_cursor; break;
+    case Qt::Key_Down: to = m_cursor < 80 ? m_cursor + 10 : m_cursor; break;
+    case Qt::Key_Space:
+        // A held Space picks once, as a held button presses once.
+        if (!e->isAutoRepeat()) {
+            m_byMouse = false;
+            updateCursorMark();
+            toggle(m_cursor);
+        }
+        return;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    m_byMouse = false;
+    moveCursor(to);
+}
+
+void ctlNumSel::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    // Back from another window or a popup the board looks as it did when the focus left.
+    if (e->reason() == Qt::MouseFocusReason)
+        m_byMouse = true;
+    else if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        m_byMouse = false;
+    updateCursorMark();
+    // After the board's own focus news, which the focus change sends once this returns.
+    QMetaObject::invokeMethod(this, &ctlNumSel::reportCursorFocus, Qt::QueuedConnection);
+}
+
+void ctlNumSel::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    updateCursorMark();
+}
+
+void ctlNumSel::moveCursor(int i)
+{
+    const bool moved = i != m_cursor;
+    m_cursor = i;
+    updateCursorMark();
+    if (moved)
+        reportCursorFocus();
+}
+
+void ctlNumSel::updateCursorMark()
+{
+    auto* mark = static_cast<CursorMark*>(m_cursorMark);
+    const QLabel* cell = m_cells[size_t(m_cursor)];
+    mark->setGeometry(cell->geometry());
+    mark->setRing(ui::readableOn(cell->palette().color(QPalette::Window), Qt::black, Qt::white));
+    mark->raise();
+    mark->setVisible(cursorShown());
+}
+
+void ctlNumSel::reportCursorFocus()
+{
+    if (!hasFocus() || !ui::accessibleNewsHeard())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_cursor);
+    ui::tellAccessibleNews(event);
 }

@@ -389,6 +389,26 @@ void GridModel::setCellIcon(int row, int col, int index)
     cellChanged(row, col);
 }
 
+std::optional<bool> GridModel::cellChecked(int row, int col) const
+{
+    const qint8 c = at(row, col).check;
+    return c < 0 ? std::nullopt : std::optional<bool>(c > 0);
+}
+
+void GridModel::setCellChecked(int row, int col, std::optional<bool> checked)
+{
+    qint8& c = at(row, col).check;
+    const qint8 now = checked ? qint8(*checked ? 1 : 0) : qint8(-1);
+    if (c == now)
+        return;
+    // A box that comes or goes is no tick of the user's: only a tick or an untick is told.
+    const bool ticked = c >= 0 && now >= 0;
+    c = now;
+    cellChanged(row, col);
+    if (ticked)
+        emit checkChanged(row, col);
+}
+
 std::optional<QFont> GridModel::cellFont(int row, int col) const
 {
     const Cell& c = at(row, col);
@@ -675,6 +695,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     }
     case ItemDataRole: return r.itemData;
     case IconIndexRole: return c.icon;
+    case CheckedRole:
+        if (c.check >= 0)
+            return c.check > 0;
+        return {};
     default: return {};
     }
 }

@@ -104,7 +104,7 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Extra roles for readers of the model.
-    enum Role { ItemDataRole = Qt::UserRole + 1, IconIndexRole, ValueRole };
+    enum Role { ItemDataRole = Qt::UserRole + 1, IconIndexRole, ValueRole, CheckedRole };
 
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
@@ -157,6 +157,10 @@ public:
     void setCellIcon(int row, int col, int index);
     std::optional<QFont> cellFont(int row, int col) const;
     void setCellFont(int row, int col, const std::optional<QFont>& f);
+    // A cell that holds a tick box: whether it is ticked (none: no box). The host draws the box
+    // (as the cell's icon); this is what assistive technologies read (CheckedRole).
+    std::optional<bool> cellChecked(int row, int col) const;
+    void setCellChecked(int row, int col, std::optional<bool> checked);
 
     // Columns.
     const GridColumn& column(int col) const;
@@ -200,6 +204,9 @@ signals:
     void rowLookChanged(int row);
     // The pending changes of a redraw-off period were handed to the views.
     void flushed();
+    // A cell's box was ticked or unticked, with the redraw off too: a user's tick is often made
+    // in a redraw-off period, and a tick is no bulk change.
+    void checkChanged(int row, int col);
 
 private:
     struct Cell {
@@ -208,6 +215,7 @@ private:
         qint32 fore = NoColor;
         qint16 font = -1;
         qint16 icon = -1;
+        qint8 check = -1; // -1 no tick box, 0 unticked, 1 ticked
     };
     struct Row {
         qint32 itemData = 0;

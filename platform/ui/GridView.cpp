@@ -1,5 +1,6 @@
 #include "GridView.h"
 #include "Colors.h"
+#include "GridViewAccessible.h"
 #include "Fonts.h"
 #include "MouseCodes.h"
 
@@ -90,6 +91,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
         if (o == Qt::Horizontal)
             for (int s = first; s <= last; ++s)
                 fitHeaderText(s);
+    });
+    connect(m_model, &GridModel::checkChanged, this, [this](int row, int col) {
+        GridViewAccessible::notifyCheck(this, m_model->index(row - 1, col - 1));
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         if (m_headerButtons)
@@ -622,13 +626,26 @@ void GridView::focusInEvent(QFocusEvent* e)
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::currentChanged(current, previous);
+    // The grid's own accessible table leaves hidden columns out: it numbers the cell it tells of,
+    // and the table view's news, numbered with every column, would name another cell.
+    if (GridViewAccessible::notifyCurrent(this, current))
+        QAbstractItemView::currentChanged(current, previous);
+    else
+        QTableView::currentChanged(current, previous);
     if (m_programmatic || m_model->isChanging() || !current.isValid())
         return;
     if (m_userMoving > 0)
         m_pendingChange = current;
     else
         emit selectionChange(current.row() + 1, current.column() + 1);
+}
+
+void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (GridViewAccessible::notifySelection(this, selected.indexes().value(0), deselected.indexes().value(0)))
+        QAbstractItemView::selectionChanged(selected, deselected);
+    else
+        QTableView::selectionChanged(selected, deselected);
 }
 
 } // namespace ui

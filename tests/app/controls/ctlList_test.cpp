@@ -1,5 +1,7 @@
+#include "AccessibleScope.h"
 #include "ControlsTestSupport.h"
 #include "controls/ctlList.h"
+#include "ui/GridViewAccessible.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 
@@ -580,3 +582,95 @@ TEST_F(ListFixture, SetRowCheckedKeepsTheCountAndThePicture)
     EXPECT_FALSE(list.RowChecked(4));
     EXPECT_EQ(list.CheckedCount(), 0);
 }
+
+// ---- as assistive technologies see it ----
+
+namespace {
+using controlstest::AccessibleScope;
+
+struct WithAccessibility {
+    AccessibleScope a11y{ui::GridViewAccessibleFactory};
+};
+
+// Accessibility on before the list is made.
+struct AccessibleList : WithAccessibility, ListFixture {
+    QAccessibleTableInterface* table() const
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list.grid());
+        return a ? a->tableInterface() : nullptr;
+    }
+};
+
+TEST_F(AccessibleList, ColumnsTheUserCannotSeeAreNotInTheTable)
+{
+    for (const bool checkList : {true, false}) {
+        SCOPED_TRACE(checkList ? "check list" : "plain list");
+        list.setCheckList(checkList);
+        // As the draw list lays itself out: the last column is never seen.
+        list.setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,100,0"));
+        list.AddRow();
+        list.cell(1, 2).setText(QStringLiteral("1"));
+        list.cell(1, 3).setText(QStringLiteral("02/01/2025"));
+        list.cell(1, 4).setText(QStringLiteral("2025-01-02"));
+        QApplication::processEvents();
+
+        QAccessibleTableInterface* t = table();
+        ASSERT_NE(t, nullptr);
+        const QStringList headers = checkList ? QStringList{QString(), "N.", "ESTRAZIONE"} : QStringList{"N.", "ESTRAZIONE"};
+        ASSERT_EQ(t->columnCount(), headers.size());
+        ASSERT_EQ(t->rowCount(), 1);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list.grid());
+        ASSERT_EQ(a->childCount(), 2 * int(headers.size()));
+        for (int c = 0; c < int(headers.size()); ++c) {
+            EXPECT_EQ(t->columnDescription(c), headers[c]);
+            EXPECT_EQ(a->child(c)->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(a->child(c)->text(QAccessible::Name), headers[c]);
+            QAccessibleInterface* cell = t->cellAt(0, c);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(a->indexOfChild(cell), int(headers.size()) + c);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+            EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0), a->child(c));
+        }
+        EXPECT_EQ(t->cellAt(0, int(headers.size()) - 1)->text(QAccessible::Name), QStringLiteral("02/01/2025"));
+        EXPECT_EQ(t->cellAt(0, int(headers.size())), nullptr);
+        list.Clear(true);
+    }
+}
+
+TEST_F(AccessibleList, TicksAreCheckedStatesOfTheirCells)
+{
+    fillCheckList(3);
+    list.setRowChecked(2, true);
+    click(1, 1);
+    QApplication::processEvents();
+    QAccessibleTableInterface* t = table();
+    ASSERT_NE(t, nullptr);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        const QAccessible::State tick = t->cellAt(r, 0)->state();
+        EXPECT_TRUE(tick.checkable);
+        EXPECT_EQ(tick.checked, r < 2);
+        EXPECT_FALSE(t->cellAt(r, 1)->state().checkable);
+    }
+    click(1, 1);
+    EXPECT_FALSE(t->cellAt(0, 0)->state().checked);
+
+    // Each tick and untick is told as a change of its cell's checked state.
+    const auto changes = a11y.of(QAccessible::StateChanged);
+    ASSERT_EQ(changes.size(), 3u);
+    const std::vector<std::pair<int, bool>> expected{{1, true}, {0, true}, {0, false}};
+    for (size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_TRUE(changes[i].changed.checked);
+        EXPECT_EQ(changes[i].row, expected[i].first);
+        EXPECT_EQ(changes[i].column, 0);
+        EXPECT_EQ(changes[i].state.checked, expected[i].second);
+    }
+
+    list.CheckAll();
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(t->cellAt(r, 0)->state().checked);
+    list.setCheckList(false);
+    EXPECT_EQ(t->columnCount(), 2);
+    EXPECT_FALSE(t->cellAt(0, 0)->state().checkable);
+}
+} // namespace

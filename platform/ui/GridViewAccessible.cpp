@@ -1,0 +1,364 @@
+#include "GridViewAccessible.h"
+#include "AccessibleNews.h"
+#include "GridView.h"
+
+#include <QHeaderView>
+#include <QWindow>
+
+namespace ui {
+namespace {
+
+GridViewAccessible* tableOf(GridView* view)
+{
+    return view ? dynamic_cast<GridViewAccessible*>(QAccessible::queryAccessibleInterface(view)) : nullptr;
+}
+
+GridViewAccessible* listenedTableOf(GridView* view) { return accessibleNewsHeard() ? tableOf(view) : nullptr; }
+
+QWindow* windowOf(const QWidget* w) { return w ? w->window()->windowHandle() : nullptr; }
+
+// What the parts of a grid have in common: no object of their own, no children.
+class GridPart : public QAccessibleInterface {
+public:
+    explicit GridPart(GridView* view) : m_view(view) {}
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return windowOf(m_view); }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<GridView> m_view;
+};
+
+// The title of one column.
+class HeaderAccessible : public GridPart {
+public:
+    HeaderAccessible(GridView* view, int column) : GridPart(view), m_column(column) {}
+    int column() const { return m_column; }
+    bool isValid() const override { return m_view && m_column < m_view->grid()->columns(); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_view->grid()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QHeaderView* h = m_view->horizontalHeader();
+        if (!h->isVisible())
+            return {};
+        return QRect(h->mapToGlobal(QPoint(h->sectionViewportPosition(m_column), 0)), QSize(h->sectionSize(m_column), h->height()));
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_view || !m_view->horizontalHeader()->isVisible();
+        return s;
+    }
+
+private:
+    int m_column; // model column
+};
+
+// One cell, read with its text; a cell with a tick box is checkable and checked when ticked.
+class CellAccessible : public GridPart, public QAccessibleTableCellInterface {
+public:
+    CellAccessible(GridView* view, const QModelIndex& index) : GridPart(view), m_index(index) {}
+    QModelIndex index() const { return m_index; }
+
+    bool isValid() const override { return m_view && m_index.isValid(); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return m_index.data(Qt::DisplayRole).toString();
+        return {};
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_view->visualRect(m_index);
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = isSelected();
+        s.focused = m_view->currentIndex() == m_index;
+        s.disabled = !m_view->isEnabled();
+        const QVariant checked = m_index.data(GridModel::CheckedRole);
+        s.checkable = checked.isValid();
+        s.checked = checked.toBool();
+        if (m_view->selectionMode() == QAbstractItemView::ExtendedSelection)
+            s.extSelectable = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    bool isSelected() const override { return isValid() && m_view->selectionModel()->isSelected(m_index); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        GridViewAccessible* t = tableOf(m_view);
+        QAccessibleInterface* h = t && isValid() ? t->headerCell(t->tableColumn(m_index.column())) : nullptr;
+        return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override
+    {
+        GridViewAccessible* t = tableOf(m_view);
+        return t && isValid() ? t->tableColumn(m_index.column()) : -1;
+    }
+    int rowIndex() const override { return isValid() ? m_index.row() : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPersistentModelIndex m_index;
+};
+
+// The cell a user sees for an index: in a row whose cursor stands in a hidden column, the
+// row's first visible cell.
+QModelIndex seenCell(const GridViewAccessible& t, const QModelIndex& index)
+{
+    if (!index.isValid() || t.tableColumn(index.column()) >= 0)
+        return index;
+    const int first = t.modelColumn(0);
+    return first < 0 ? QModelIndex() : index.sibling(index.row(), first);
+}
+
+} // namespace
+
+GridViewAccessible::GridViewAccessible(GridView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+
+GridViewAccessible::~GridViewAccessible() { forgetChildren(); }
+
+GridView* GridViewAccessible::view() const { return static_cast<GridView*>(widget()); }
+
+void GridViewAccessible::forgetChildren()
+{
+    for (const QAccessible::Id id : std::as_const(m_cells))
+        QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : std::as_const(m_headers))
+        QAccessible::deleteAccessibleInterface(id);
+    m_cells.clear();
+    m_headers.clear();
+}
+
+void* GridViewAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+int GridViewAccessible::tableColumn(int modelColumn) const
+{
+    if (modelColumn < 0 || modelColumn >= view()->grid()->columnCount() || view()->isColumnHidden(modelColumn))
+        return -1;
+    int n = 0;
+    for (int c = 0; c < modelColumn; ++c)
+        n += view()->isColumnHidden(c) ? 0 : 1;
+    return n;
+}
+
+int GridViewAccessible::modelColumn(int tableColumn) const
+{
+    for (int c = 0, n = 0; c < view()->grid()->columnCount() && tableColumn >= 0; ++c) {
+        if (view()->isColumnHidden(c))
+            continue;
+        if (n++ == tableColumn)
+            return c;
+    }
+    return -1;
+}
+
+int GridViewAccessible::columnCount() const
+{
+    int n = 0;
+    for (int c = 0; c < view()->grid()->columnCount(); ++c)
+        n += view()->isColumnHidden(c) ? 0 : 1;
+    return n;
+}
+
+int GridViewAccessible::rowCount() const { return view()->grid()->rowCount(); }
+
+int GridViewAccessible::childCount() const { return (rowCount() + 1) * columnCount(); }
+
+QAccessibleInterface* GridViewAccessible::child(int index) const
+{
+    const int columns = columnCount();
+    if (index < 0 || columns == 0 || index >= childCount())
+        return nullptr;
+    const int row = index / columns - 1;
+    return row < 0 ? headerCell(index % columns) : cellAt(row, index % columns);
+}
+
+int GridViewAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child || child->parent() != this)
+        return -1;
+    if (const auto* h = dynamic_cast<const HeaderAccessible*>(child))
+        return tableColumn(h->column());
+    if (const auto* c = dynamic_cast<const CellAccessible*>(child)) {
+        const int column = tableColumn(c->index().column());
+        return column < 0 ? -1 : (c->index().row() + 1) * columnCount() + column;
+    }
+    return -1;
+}
+
+QAccessibleInterface* GridViewAccessible::childAt(int x, int y) const
+{
+    const QPoint p = view()->viewport()->mapFromGlobal(QPoint(x, y));
+    const QModelIndex i = view()->indexAt(p);
+    return i.isValid() && tableColumn(i.column()) >= 0 ? cellOf(i) : nullptr;
+}
+
+QAccessibleInterface* GridViewAccessible::focusChild() const
+{
+    if (!view()->hasFocus())
+        return nullptr;
+    const QModelIndex i = seenCell(*this, view()->currentIndex());
+    return i.isValid() ? cellOf(i) : nullptr;
+}
+
+QAccessibleInterface* GridViewAccessible::headerCell(int tableColumn) const
+{
+    const int c = modelColumn(tableColumn);
+    if (c < 0)
+        return nullptr;
+    QAccessible::Id& id = m_headers[c];
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new HeaderAccessible(view(), c));
+    return QAccessible::accessibleInterface(id);
+}
+
+QAccessibleInterface* GridViewAccessible::cellOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != view()->grid())
+        return nullptr;
+    QAccessible::Id& id = m_cells[{index.row(), index.column()}];
+    // A sort moves cells without a word to us: one found here that went elsewhere is replaced.
+    const auto* known = id ? static_cast<CellAccessible*>(QAccessible::accessibleInterface(id)) : nullptr;
+    if (id && (!known || known->index() != index)) {
+        QAccessible::deleteAccessibleInterface(id);
+        id = 0;
+    }
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new CellAccessible(view(), index));
+    return QAccessible::accessibleInterface(id);
+}
+
+QAccessibleInterface* GridViewAccessible::cellAt(int row, int column) const
+{
+    const int c = modelColumn(column);
+    if (c < 0 || row < 0 || row >= rowCount())
+        return nullptr;
+    return cellOf(view()->grid()->index(row, c));
+}
+
+int GridViewAccessible::selectedCellCount() const { return int(selectedCells().size()); }
+
+QList<QAccessibleInterface*> GridViewAccessible::selectedCells() const
+{
+    QList<QAccessibleInterface*> cells;
+    for (const QModelIndex& i : view()->selectionModel()->selectedIndexes())
+        if (tableColumn(i.column()) >= 0)
+            cells.append(cellOf(i));
+    return cells;
+}
+
+QString GridViewAccessible::columnDescription(int column) const
+{
+    const int c = modelColumn(column);
+    return c < 0 ? QString() : view()->grid()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QString GridViewAccessible::rowDescription(int row) const
+{
+    return view()->grid()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+}
+
+int GridViewAccessible::selectedRowCount() const { return int(selectedRows().size()); }
+
+QList<int> GridViewAccessible::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : view()->selectionModel()->selectedRows())
+        rows.append(i.row());
+    return rows;
+}
+
+bool GridViewAccessible::isRowSelected(int row) const { return view()->selectionModel()->isRowSelected(row, {}); }
+
+void GridViewAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
+{
+    // Rows or columns came or went: the cells known so far may name other places now.
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+        forgetChildren();
+}
+
+bool GridViewAccessible::notifyCurrent(GridView* view, const QModelIndex& current)
+{
+    GridViewAccessible* t = listenedTableOf(view);
+    if (!t)
+        return false;
+    if (QAccessibleInterface* cell = t->cellOf(seenCell(*t, current))) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        tellAccessibleNews(event);
+    }
+    return true;
+}
+
+bool GridViewAccessible::notifySelection(GridView* view, const QModelIndex& added, const QModelIndex& removed)
+{
+    GridViewAccessible* t = listenedTableOf(view);
+    if (!t)
+        return false;
+    for (const auto& [index, type] : {std::pair{added, QAccessible::SelectionAdd}, std::pair{removed, QAccessible::SelectionRemove}}) {
+        if (QAccessibleInterface* cell = t->cellOf(seenCell(*t, index))) {
+            QAccessibleEvent event(cell, type);
+            tellAccessibleNews(event);
+        }
+    }
+    return true;
+}
+
+void GridViewAccessible::notifyCheck(GridView* view, const QModelIndex& cell)
+{
+    GridViewAccessible* t = listenedTableOf(view);
+    if (!t || t->tableColumn(cell.column()) < 0)
+        return;
+    if (QAccessibleInterface* c = t->cellOf(cell)) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(c, checked);
+        tellAccessibleNews(event);
+    }
+}
+
+QAccessibleInterface* GridViewAccessibleFactory(const QString& classname, QObject* object)
+{
+    if (classname == QLatin1String(GridView::staticMetaObject.className()) && object && object->isWidgetType())
+        return new GridViewAccessible(static_cast<GridView*>(object));
+    return nullptr;
+}
+
+} // namespace ui
