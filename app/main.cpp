@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     rt::keepFreedMemory();
     // The windowing system would abort the process: say what is missing instead.
     if (mMain::displayMissing(argc, argv)) {
-        std::fputs(mMain::kNoDisplayLine, stderr);
+        std::fputs(mMain::noDisplayLine().constData(), stderr);
         return mMain::ExitNoDisplay;
     }
     ProgramWindows::nameForDesktop();

@@ -27,22 +27,40 @@ if(STEP STREQUAL "begin")
 
   # Nothing is copied unless the record and CMake's own manifest (cpack's install writes it too) can
   # be written at the end: after another user's install (root's) from this build folder, the
-  # manifest is that user's.
+  # manifest is that user's, and under umask 077 this user may not even read it. (`if(EXISTS)` is
+  # false for a file this user may not read, so `test` asks the system whatever the file's mode.)
   ruvello_record_file(_record BUILD_DIR)
+  set(_others "")
+  set(_missing FALSE)
   foreach(_file "${_record}" "${BUILD_DIR}/install_manifest.txt")
     if(_role STREQUAL "CPACK" AND _file STREQUAL _record)
       continue()
-    elseif(EXISTS "${_file}")
-      execute_process(COMMAND test -w "${_file}" RESULT_VARIABLE _rc)
-    else()
-      execute_process(COMMAND test -w "${BUILD_DIR}" RESULT_VARIABLE _rc)
     endif()
+    execute_process(COMMAND test -e "${_file}" RESULT_VARIABLE _rc)
     if(NOT _rc EQUAL 0)
-      message(FATAL_ERROR "Nothing was installed: this user cannot write ${_file}\n"
-                          "Another user's install (root's) from this build folder left it. Remove it (rm -f, with sudo "
-                          "if the build folder is not yours), then install again: each user's uninstall "
-                          "removes that user's install.")
+      set(_missing TRUE)
+      continue()
     endif()
+    execute_process(COMMAND test -w "${_file}" RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      list(APPEND _others "${_file}")
+    endif()
+  endforeach()
+  if(_missing OR _others)
+    execute_process(COMMAND test -w "${BUILD_DIR}" RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _source)
+      message(FATAL_ERROR "Nothing was installed: this user cannot write the build folder ${BUILD_DIR}\n"
+                          "The install keeps there its record of what it put in place. Run it as the user who owns "
+                          "that folder, or build Ruvello in a folder of your own and install from there: "
+                          "cmake -S ${_source} -B <your folder>, then cmake --build <your folder>.")
+    endif()
+  endif()
+  foreach(_file IN LISTS _others)
+    message(FATAL_ERROR "Nothing was installed: this user cannot write ${_file}\n"
+                        "Another user's install (root's) from this build folder left it. Remove it (rm -f, with sudo "
+                        "if the build folder is not yours), then install again: each user's uninstall "
+                        "removes that user's install.")
   endforeach()
 endif()
 if(_role STREQUAL "CPACK")

@@ -82,8 +82,13 @@ void discardMainWindow()
 
 void setStartupWindows(StartupWindows w) { windows() = std::move(w); }
 
-const char* const kNoDisplayLine = "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or "
-                                   "empty); on a machine without one, start it in a virtual display: xvfb-run ./run.sh\n";
+QByteArray noDisplayLine()
+{
+    // An install has no run.sh: there the program is started by its name.
+    return QByteArrayLiteral("ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set or "
+                             "empty); on a machine without one, start it in a virtual display: ")
+        + (programPlaces().installed ? "xvfb-run ruvello" : "xvfb-run ./run.sh") + '\n';
+}
 
 namespace {
 // Whether every platform the windowing system is to try needs a display: the X11 and Wayland

@@ -33,8 +33,9 @@ enum ExitStatus : int {
 // no display, no Wayland session and no Wayland socket (passed or at its default place). Anything
 // else is left to the windowing system.
 bool displayMissing(int argc, const char* const* argv);
-// The line standard error gets then.
-extern const char* const kNoDisplayLine;
+// The line standard error gets then, with the command that starts this program (its build tree's
+// or its install's) in a virtual display.
+QByteArray noDisplayLine();
 
 // The windows start-up shows. Each is optional; without them start-up stops before the notice.
 struct StartupWindows {

@@ -1,5 +1,6 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Dates.h"
+#include "runtime/FileWrites.h"
 #include "runtime/MessageService.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
@@ -8,8 +9,11 @@
 #include "runtime/SqlText.h"
 #include "runtime/Variant.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -249,4 +253,30 @@ TEST(RunGuard, StopsAskedByTheGuardOrByTheClosingProgram)
     EXPECT_FALSE(a.isRunning());
     a.requestStop(); // no run: nothing to stop, the next one is not stopped
     EXPECT_TRUE(a.start().mayGoOn());
+}
+
+// Short writes (a disk about to fill, a pipe) followed by good ones: each byte is written once,
+// in order, and writing goes on from the first byte not yet written.
+TEST(FileWrites, AShortWriteGoesOnFromTheFirstByteNotWritten)
+{
+    const QByteArray data = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const QList<qint64> cases[] = {{1}, {5, 3}, {qint64(data.size()) - 1}};
+    for (const QList<qint64>& shortWrites : cases) {
+        SCOPED_TRACE(shortWrites.size());
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        int writes = 0;
+        rt::setWriteFault([&](qint64& count) {
+            if (writes < shortWrites.size())
+                count = std::min(count, shortWrites[writes]);
+            ++writes;
+            return 0;
+        });
+        const auto noFault = qScopeGuard([] { rt::setWriteFault({}); });
+        EXPECT_EQ(rt::writeAll(file.handle(), data.constData(), data.size()), 0);
+        EXPECT_EQ(writes, shortWrites.size() + 1); // the short ones, then one good write of the rest
+        QFile written(file.fileName());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), data);
+    }
 }

@@ -3,10 +3,12 @@
 // and nothing else. No test needs root: each installs into a temporary prefix.
 #include "TestSupport.h"
 #include "connector/cConnectionDB.h"
+#include "core/mMain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -134,6 +136,18 @@ QList<qint64> processesOf(const QString& program)
             found << pid.toLongLong();
     return found;
 }
+
+// The record an earlier Ruvello kept in the build folder for every user, of absolute paths, in place
+// of this user's record of the install at `prefix`: what it names is that install.
+QByteArray recordAsEarlier(const QString& prefix)
+{
+    QByteArray earlier;
+    for (const QString& name : testsupport::treeOf(prefix).keys())
+        earlier += (QFileInfo(prefix + u'/' + name).isDir() ? "D " : "F ") + (prefix + u'/' + name).toUtf8() + '\n';
+    QFile::remove(kRecord);
+    writeFile(kEarlierRecord, earlier);
+    return earlier;
+}
 } // namespace
 
 // `cmake --install` into a prefix, the prefix then moved elsewhere: the program starts from there
@@ -211,6 +225,18 @@ TEST(InstalledProgram, StartsFromAMovedInstallWithoutTheBuildTree)
         << testsupport::readAll(errLog).toStdString();
     damaged.kill();
     damaged.waitForFinished();
+
+    // Without a display, it says how to start it in a virtual display: by its name, as an install
+    // has no run.sh.
+    QProcessEnvironment noDisplay = userEnvironment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
+        noDisplay.remove(QString::fromLatin1(name));
+    QTemporaryDir runtime; // no Wayland socket
+    noDisplay.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const Ran headless = run(program, {}, noDisplay);
+    EXPECT_EQ(headless.code, mMain::ExitNoDisplay);
+    EXPECT_EQ(headless.output.toStdString(), "ruvello: there is no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not "
+                                             "set or empty); on a machine without one, start it in a virtual display: xvfb-run ruvello\n");
 
     EXPECT_EQ(testsupport::treeOf(prefix), installed);
 }
@@ -345,32 +371,54 @@ TEST(InstalledProgram, OddPrefixesAreRemovedWholeAndNothingElse)
 // Root's install and a user's from one build folder: each user's uninstall removes that user's
 // install alone. The other user is played by a record under another user's number and, as root's
 // files are to a user, a record and a manifest this process may not write (root's power to
-// override permissions set aside).
+// override permissions set aside). Root installed under umask 077, so its manifest is readable to
+// a user only where root's umask was the usual one: either way it stops the user's install, and
+// cpack's, before it copies anything.
 TEST(InstalledProgram, EachOwnerRemovesItsOwnInstall)
 {
     KeepInstallRecord record;
     QTemporaryDir root;
     const QString others = root.filePath(QStringLiteral("usr/local")), mine = root.filePath(QStringLiteral("home/.local"));
-    Ran ran = installInto(others);
+    Ran ran = installInto(others, [] { ::umask(077); });
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
     const QMap<QString, QByteArray> installedByOther = testsupport::treeOf(root.path());
     ASSERT_TRUE(QFile::rename(kRecord, kOthersRecord));
     const QByteArray othersRecord = testsupport::readAll(kOthersRecord);
     ASSERT_TRUE(QFile::setPermissions(kOthersRecord, {}));
-    ASSERT_TRUE(QFile::setPermissions(kManifest, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     // Nothing of this user's to remove, nothing of the other's removed.
     ran = uninstall(testsupport::setOverrideAsideForChild);
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
     // The other's manifest stops this user's install before it copies anything, and it says what to do.
-    ran = installInto(mine, testsupport::setOverrideAsideForChild);
-    EXPECT_NE(ran.code, 0);
-    // (CMake wraps an error's lines.)
-    EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Nothing was installed: this user cannot write ") + kManifest))
-        << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Remove it (rm -f"))) << ran.output.toStdString();
-    EXPECT_EQ(testsupport::treeOf(root.path()), installedByOther);
+    const struct {
+        const char* umask;
+        QFile::Permissions manifest; // as the user meets it
+    } cases[] = {{"022", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther}, {"077", {}}};
+    const QString packages = root.filePath(QStringLiteral("packages"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ASSERT_TRUE(QFile::setPermissions(kManifest, c.manifest));
+        ran = installInto(mine, testsupport::setOverrideAsideForChild);
+        EXPECT_NE(ran.code, 0);
+        // (CMake wraps an error's lines.)
+        EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Nothing was installed: this user cannot write ") + kManifest))
+            << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Remove it (rm -f"))) << ran.output.toStdString();
+        EXPECT_EQ(testsupport::treeOf(root.path()), installedByOther);
+
+        ran = run(QStringLiteral(RUVELLO_CPACK),
+                  {QStringLiteral("--config"), kBuild + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-G"), QStringLiteral("DEB"),
+                   QStringLiteral("-B"), packages},
+                  QProcessEnvironment::systemEnvironment(), testsupport::setOverrideAsideForChild);
+        EXPECT_NE(ran.code, 0);
+        EXPECT_TRUE(ran.output.simplified().contains(QStringLiteral("Nothing was installed: this user cannot write ") + kManifest))
+            << ran.output.toStdString();
+        const QMap<QString, QByteArray> staged = testsupport::treeOf(packages);
+        EXPECT_TRUE(std::none_of(staged.keyBegin(), staged.keyEnd(), [](const QString& f) { return f.endsWith(QStringLiteral("/bin/ruvello")); }))
+            << staged.keys().join(u' ').toStdString();
+        ASSERT_TRUE(QDir(packages).removeRecursively());
+    }
 
     // With the manifest removed, as said, the install goes through, and its uninstall removes it alone.
     ASSERT_TRUE(QFile::remove(kManifest));
@@ -389,6 +437,30 @@ TEST(InstalledProgram, EachOwnerRemovesItsOwnInstall)
     ASSERT_TRUE(QFile::rename(kOthersRecord, kRecord));
     ran = uninstall();
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(root.path()), (QMap<QString, QByteArray>()));
+}
+
+// A build folder this user may not write (root's) cannot keep the user's record: the install
+// copies nothing and names that folder and what to do, not a file of another user's.
+TEST(InstalledProgram, ABuildFolderThisUserMayNotWriteIsNamed)
+{
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    Ran ran;
+    {
+        const testsupport::FolderPermissions rootsBuild(kBuild, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                                   | QFile::ReadOther | QFile::ExeOther);
+        ran = installInto(root.filePath(QStringLiteral("home/.local")), testsupport::setOverrideAsideForChild);
+    }
+    EXPECT_NE(ran.code, 0);
+    // (CMake wraps an error's lines.)
+    const QString said = ran.output.simplified();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing was installed: this user cannot write the build folder ") + kBuild + u' '))
+        << ran.output.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("build Ruvello in a folder of your own and install from there: cmake -S " RUVELLO_SOURCE_DIR
+                                             " -B <your folder>")))
+        << ran.output.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Another user's install"))) << ran.output.toStdString();
     EXPECT_EQ(testsupport::treeOf(root.path()), (QMap<QString, QByteArray>()));
 }
 
@@ -431,8 +503,10 @@ TEST(InstalledProgram, RuvellosFoldersGoAlsoAfterAnEarlierOrAFailedInstall)
 }
 
 // A file an installed package owns stays, also where the install wrote over it, and the uninstall
-// says so and how to have it back; dpkg's database is the test's own. Where dpkg is not on the
-// machine, the uninstall removes it as any file it installed.
+// says so and the command that has it back: the package's name where a package source offers the
+// installed version, else its file, by its path when the build folder holds it. dpkg's database
+// and apt's sources are the test's own. Where dpkg is not on the machine, the uninstall removes it
+// as any file it installed.
 TEST(InstalledProgram, APackagesFilesAreKept)
 {
     KeepInstallRecord record;
@@ -441,8 +515,8 @@ TEST(InstalledProgram, APackagesFilesAreKept)
     const QString program = prefix + QStringLiteral("/bin/ruvello"), entry = prefix + u'/' + kEntry;
     writeFile(program, "del pacchetto");
     writeFile(entry, "del pacchetto");
-    writeFile(admin + QStringLiteral("/status"), "Package: ruvello\nStatus: install ok installed\nArchitecture: amd64\nVersion: 4.0.0\n"
-                                                  "Maintainer: Ruvello <sviluppo@ruvello.it>\nDescription: Ruvello\n\n");
+    const QByteArray package = "Package: ruvello\nArchitecture: amd64\nMaintainer: Ruvello <sviluppo@ruvello.it>\nDescription: Ruvello\n";
+    writeFile(admin + QStringLiteral("/status"), package + "Status: install ok installed\nVersion: 3.9.1\n\n");
     QByteArray list;
     for (const QString& path : {QString(), QStringLiteral("/bin"), QStringLiteral("/bin/ruvello"), QStringLiteral("/share"),
                                 QStringLiteral("/share/applications"), u'/' + kEntry})
@@ -451,22 +525,66 @@ TEST(InstalledProgram, APackagesFilesAreKept)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DPKG_ADMINDIR"), admin);
 
-    Ran ran = installInto(prefix);
-    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
-    const QMap<QString, QByteArray> kept{{QStringLiteral("bin"), {}},
-                                         {QStringLiteral("bin/ruvello"), testsupport::readAll(program)},
-                                         {QStringLiteral("share"), {}},
-                                         {QStringLiteral("share/applications"), {}},
-                                         {kEntry, testsupport::readAll(entry)}};
-    ran = uninstall({}, env);
-    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
-    EXPECT_EQ(testsupport::treeOf(prefix), kept);
-    for (const QString& path : {program, entry})
-        EXPECT_TRUE(ran.output.contains(QStringLiteral("\n  ") + path + u'\n')) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("an installed package (ruvello) owns them"))) << ran.output.toStdString();
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("sudo apt install --reinstall ruvello"))) << ran.output.toStdString();
-    ran = uninstall({}, env);
-    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+    const QString deb = kBuild + QStringLiteral("/ruvello_3.9.1_amd64.deb");
+    const auto noDeb = qScopeGuard([&deb] { QFile::remove(deb); });
+    const struct {
+        const char* why;
+        const char* offered; // the version a package source offers ("" = none)
+        bool debInBuild;
+        QString advice;
+    } cases[] = {
+        {"a source offers it", "3.9.1", false, QStringLiteral(": sudo apt install --reinstall ruvello")},
+        {"installed from its file, made in the build folder", "", true, QStringLiteral(": sudo apt install --reinstall ") + deb},
+        {"installed from its file, a source offers another version", "4.0.0", false,
+         QStringLiteral(" (in the folder that holds the package's file): sudo apt install --reinstall ./ruvello_3.9.1_amd64.deb")},
+    };
+    QMap<QString, QByteArray> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // apt with the test's dpkg database and one source, a folder whose list offers `offered`.
+        const QString apt = root.filePath(QStringLiteral("apt"));
+        ASSERT_TRUE(QDir(apt).removeRecursively());
+        writeFile(apt + QStringLiteral("/repo/Packages"),
+                  *c.offered ? package + "Version: " + c.offered + "\nFilename: ./ruvello.deb\nSize: 1\n\n" : QByteArray());
+        writeFile(apt + QStringLiteral("/sources.list"), *c.offered ? "deb [trusted=yes] file:" + apt.toUtf8() + "/repo ./\n" : QByteArray());
+        ASSERT_TRUE(QDir().mkpath(apt + QStringLiteral("/lists/partial")) && QDir().mkpath(apt + QStringLiteral("/parts")));
+        QByteArray config;
+        for (const auto& [key, value] : {std::pair{"Dir::State::status", admin + QStringLiteral("/status")},
+                                         {"Dir::State::lists", apt + QStringLiteral("/lists")},
+                                         {"Dir::Cache", apt + QStringLiteral("/cache")},
+                                         {"Dir::Etc::sourcelist", apt + QStringLiteral("/sources.list")},
+                                         {"Dir::Etc::sourceparts", apt + QStringLiteral("/parts")}})
+            config += QByteArray(key) + " \"" + value.toUtf8() + "\";\n";
+        writeFile(apt + QStringLiteral("/apt.conf"), config);
+        env.insert(QStringLiteral("APT_CONFIG"), apt + QStringLiteral("/apt.conf"));
+        if (*c.offered) {
+            const Ran update = run(QStringLiteral("apt-get"), {QStringLiteral("update")}, env);
+            ASSERT_EQ(update.code, 0) << update.output.toStdString();
+        }
+        if (c.debInBuild)
+            writeFile(deb, "il pacchetto");
+        else
+            QFile::remove(deb);
+
+        Ran ran = installInto(prefix);
+        ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+        if (kept.isEmpty())
+            kept = {{QStringLiteral("bin"), {}},
+                    {QStringLiteral("bin/ruvello"), testsupport::readAll(program)},
+                    {QStringLiteral("share"), {}},
+                    {QStringLiteral("share/applications"), {}},
+                    {kEntry, testsupport::readAll(entry)}};
+        ran = uninstall({}, env);
+        EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+        EXPECT_EQ(testsupport::treeOf(prefix), kept);
+        for (const QString& path : {program, entry})
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("\n  ") + path + u'\n')) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("an installed package (ruvello) owns them"))) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("To have them back as the package shipped them") + c.advice + u'\n'))
+            << ran.output.toStdString();
+        ran = uninstall({}, env);
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+    }
 
     // No dpkg-query on PATH: only the tools the uninstall runs.
     const QString tools = root.filePath(QStringLiteral("tools"));
@@ -474,7 +592,7 @@ TEST(InstalledProgram, APackagesFilesAreKept)
     for (const char* tool : {"id", "rm", "rmdir"})
         ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)), tools + u'/' + QString::fromLatin1(tool)));
     env.insert(QStringLiteral("PATH"), tools);
-    ran = installInto(prefix);
+    Ran ran = installInto(prefix);
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
     ran = uninstall({}, env);
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
@@ -575,14 +693,33 @@ TEST(InstalledProgram, TheRecordOfAnEarlierRuvelloIsTakenOverByItsOwner)
     ASSERT_TRUE(QDir().mkpath(prefix));
     Ran ran = installInto(prefix);
     ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
-    QByteArray earlier;
-    for (const QString& name : testsupport::treeOf(prefix).keys())
-        earlier += (QFileInfo(prefix + u'/' + name).isDir() ? "D " : "F ") + (prefix + u'/' + name).toUtf8() + '\n';
-    ASSERT_TRUE(QFile::remove(kRecord));
-    writeFile(kEarlierRecord, earlier);
+    recordAsEarlier(prefix);
 
     ran = uninstall();
     EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
     EXPECT_EQ(testsupport::treeOf(prefix), (QMap<QString, QByteArray>()));
     EXPECT_FALSE(QFileInfo::exists(kEarlierRecord));
+}
+
+// Another user's uninstall leaves that record, and what it names, as they are. (Only root may give
+// a file to another user.)
+TEST(InstalledProgram, TheRecordOfAnEarlierRuvelloIsNotTakenOverByAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give the record to another user";
+    KeepInstallRecord record;
+    QTemporaryDir root;
+    const QString prefix = root.filePath(QStringLiteral("usr"));
+    Ran ran = installInto(prefix);
+    ASSERT_EQ(ran.code, 0) << ran.output.toStdString();
+    const QByteArray earlier = recordAsEarlier(prefix);
+    const QMap<QString, QByteArray> installed = testsupport::treeOf(prefix);
+    ASSERT_EQ(::chown(QFile::encodeName(kEarlierRecord).constData(), ::getuid() + 1, uid_t(-1)), 0);
+
+    ran = uninstall();
+    EXPECT_EQ(ran.code, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Nothing to remove"))) << ran.output.toStdString();
+    EXPECT_EQ(testsupport::treeOf(prefix), installed);
+    EXPECT_EQ(testsupport::readAll(kEarlierRecord), earlier);
+    EXPECT_FALSE(QFileInfo::exists(kRecord));
 }

@@ -6,6 +6,7 @@
 #include "update/ArchiveUpdate.h"
 
 #include "runtime/Clock.h"
+#include "runtime/TempFiles.h"
 #include "runtime/Yield.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testhttp::LocalHttpServer;
@@ -195,6 +197,27 @@ TEST(ArchiveUpdateEndToEnd, TheFirstUpdateMakesItsDownloadFolder)
     EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), (QStringList{"storico.txt", "storico.zip"}));
     EXPECT_TRUE(testsupport::readAll(folder + "/storico.txt") == t.fullText);
+}
+
+// The files taken out are made in the download folder and renamed there: a download folder on
+// another file system than the temporary folder (a cache on disk where /tmp is a tmpfs), to which
+// no file can be renamed from there, updates as any other.
+TEST(ArchiveUpdateEndToEnd, ADownloadFolderOnAnotherFileSystemThanTheTemporaryFolderUpdates)
+{
+    EndToEnd t;
+    t.serve(zipOf(t.fullText));
+    QTemporaryDir folder(QStringLiteral("/dev/shm/ruvello-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    struct stat there{}, temporary{};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.path()).constData(), &there), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(rt::tempFolder()).constData(), &temporary), 0);
+    ASSERT_NE(there.st_dev, temporary.st_dev) << "the test needs /dev/shm on another file system than " << rt::tempFolder().toStdString();
+    ArchiveUpdate u(t.cn, folder.path(), t.status.sink());
+    u.cmdUpdate_Click();
+    EXPECT_EQ(t.boxes.lines(), QStringList{"info|L'archivio storico è stato aggiornato!"});
+    EXPECT_EQ(storicoCount(*t.cn), 75471 + 22);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), (QStringList{"storico.txt", "storico.zip"}));
+    EXPECT_TRUE(testsupport::readAll(folder.filePath("storico.txt")) == t.fullText);
 }
 
 // A download folder that cannot be made, or in which nothing can be made: one box names it with
