@@ -158,16 +158,14 @@ TEST_F(MainWindow, UnderACompositorOnTopIsOffAndNeverRemakesTheMainWindow)
     loadMain();
     main->showFromStartup();
     QCoreApplication::processEvents();
+    expectOnTopUnavailable(main);
     QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
-    EXPECT_FALSE(onTop->isChecked());
-    EXPECT_FALSE(onTop->isEnabled());
-    EXPECT_EQ(onTop->toolTip(), QStringLiteral("Il desktop in uso non consente di tenere la finestra sopra le altre"));
-    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     const QWindow* native = main->windowHandle();
     const WId id = main->winId();
     const QPoint at = main->pos();
     int hidden = 0;
-    QObject::connect(main->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(main->windowHandle(), &QWindow::visibleChanged, &ctx, [&](bool visible) { hidden += !visible; });
     for (int i = 0; i < 5; ++i) {
         onTop->setChecked(!onTop->isChecked()); // as a click would, were it enabled
         main->chkOnTop_Click();
@@ -651,7 +649,8 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     QStringList shown;
     main->setLottoTemp(lotto);
     // Connected after the window's handler: sees the status line as the handler left it.
-    QObject::connect(lotto.get(), &cLotto::LoadingProgress, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(lotto.get(), &cLotto::LoadingProgress, &ctx, [&] {
         shown << bar->caption() + (bar->CaptionPicture() == redsignal ? QStringLiteral("|redsignal") : QStringLiteral("|"));
     });
     ASSERT_TRUE(lotto->UpdateTblStorico());
