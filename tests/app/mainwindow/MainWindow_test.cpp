@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "DevicePixels.h"
 #include "HookScopes.h"
 #include "LongRunWindow.h"
 #include "runtime/RunGuard.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -664,6 +666,31 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     ASSERT_TRUE(lotto->UpdateTblStorico());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("|"), QStringLiteral("|")}));
     EXPECT_EQ(boxes.count(), 0u);
+}
+
+// On a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2 (a test of its own in
+// CMakeLists.txt); elsewhere it skips.
+class MainWindowAtRatioTwo : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        if (qApp->devicePixelRatio() != 2)
+            GTEST_SKIP() << "device pixel ratio " << qApp->devicePixelRatio() << ": run with QT_SCALE_FACTOR=2";
+    }
+};
+
+// The window shows its logo drawn in device pixels, not a 1x logo enlarged.
+TEST_F(MainWindowAtRatioTwo, TheLogoIsDrawnInDevicePixels)
+{
+    loadMain();
+    main->show();
+    QCoreApplication::processEvents();
+    auto* logo = part<QLabel>(main, "Picture1");
+    EXPECT_EQ(logo->pixmap().devicePixelRatio(), 2);
+    const QImage shown = logo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), logo->size() * 2);
+    EXPECT_GT(testsupport::differing(shown, testsupport::coarse(shown)), 200) << "no detail finer than 2 x 2 pixels";
 }
 
 TEST_F(MainWindow, StatusLineWithoutAMainWindowIsSilent)
