@@ -39,10 +39,10 @@ struct Reload : F1 {
     const QStringList triggers = testsupport::storicoTriggers(*cn);
     Reload()
     {
-        QObject::connect(&lotto, &cLotto::LoadingStart, [this] { events << QStringLiteral("start"); });
-        QObject::connect(&lotto, &cLotto::LoadingProgress,
+        QObject::connect(&lotto, &cLotto::LoadingStart, &lotto, [this] { events << QStringLiteral("start"); });
+        QObject::connect(&lotto, &cLotto::LoadingProgress, &lotto,
                          [this](int pos, int count) { events << QStringLiteral("%1/%2").arg(pos).arg(count); });
-        QObject::connect(&lotto, &cLotto::LoadingEnd, [this] { events << QStringLiteral("end"); });
+        QObject::connect(&lotto, &cLotto::LoadingEnd, &lotto, [this] { events << QStringLiteral("end"); });
         rt::setYieldHandler([this] { ++yields; });
         lotto.setFileUpdate(db.folder() + QStringLiteral("/reload.txt"));
     }
@@ -233,7 +233,8 @@ TEST_F(Reload, ALargeReloadMakesTheIndexesOfStoricoAgainBeforeItCommits)
     ASSERT_GE(before.size(), 2);
     ASSERT_TRUE(statsBefore.contains(QStringLiteral("ix_storico_estr1 75471 839")));
     int dropped = 0;
-    QObject::connect(cn.get(), &cConnectionDB::WillExecute,
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(cn.get(), &cConnectionDB::WillExecute, &ctx,
                      [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
                          dropped += sql.startsWith(QStringLiteral("DROP INDEX"));
                      });

@@ -477,18 +477,19 @@ TEST_F(F1, RsGetSQL2CollectionGivesColumnsAsKeyedLists)
 TEST_F(F1, NotificationsArePassedOn)
 {
     QStringList seen;
-    QObject::connect(cn.get(), &cConnectionDB::BeginTransComplete, [&](int level, const RtError* e, int&, ado::Connection*) {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(cn.get(), &cConnectionDB::BeginTransComplete, &ctx, [&](int level, const RtError* e, int&, ado::Connection*) {
         seen << QStringLiteral("begin %1 %2").arg(level).arg(e ? "err" : "ok");
     });
-    QObject::connect(cn.get(), &cConnectionDB::CommitTransComplete, [&](const RtError* e, int&, ado::Connection*) {
+    QObject::connect(cn.get(), &cConnectionDB::CommitTransComplete, &ctx, [&](const RtError* e, int&, ado::Connection*) {
         seen << QStringLiteral("commit %1").arg(e ? "err" : "ok");
     });
-    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, [&](int, const RtError* e, int&, void*, ado::Recordset*, ado::Connection*) {
+    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, &ctx, [&](int, const RtError* e, int&, void*, ado::Recordset*, ado::Connection*) {
         seen << QStringLiteral("executed %1").arg(e ? "err" : "ok");
     });
-    QObject::connect(cn.get(), &cConnectionDB::Disconnect, [&](int&, ado::Connection*) { seen << QStringLiteral("disconnect"); });
+    QObject::connect(cn.get(), &cConnectionDB::Disconnect, &ctx, [&](int&, ado::Connection*) { seen << QStringLiteral("disconnect"); });
     // A listener may change the statement before it runs.
-    QObject::connect(cn.get(), &cConnectionDB::WillExecute,
+    QObject::connect(cn.get(), &cConnectionDB::WillExecute, &ctx,
                      [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
                          if (source == QStringLiteral("SELECT 1"))
                              source = QStringLiteral("SELECT 2");
@@ -798,7 +799,8 @@ TEST_F(F1, PreparedWriteFailuresGiveNoneOrFalseWithOneRecordEach)
     ASSERT_NE(st, nullptr);
     // Each refused run is told to the listeners with its error, as refused statements are.
     QStringList told;
-    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, [&](int, const RtError* e, int& status, void*, ado::Recordset*, ado::Connection*) {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(cn.get(), &cConnectionDB::ExecuteComplete, &ctx, [&](int, const RtError* e, int& status, void*, ado::Recordset*, ado::Connection*) {
         told << (e ? QStringLiteral("%1 %2 %3").arg(e->number()).arg(e->description()).arg(status) : QStringLiteral("ok"));
     });
     const QString refusedStatus = QString::number(ado::Connection::StatusErrorsOccurred);

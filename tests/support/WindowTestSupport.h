@@ -425,6 +425,7 @@ protected:
 
 } // namespace windowtest
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <stdexcept>
 #include <string>
@@ -445,6 +446,17 @@ T* part(const QObject* window, const char* name)
                              " named \"" + name + "\" in " + window->metaObject()->className();
     ADD_FAILURE() << what;
     throw std::runtime_error(what);
+}
+
+// Where the desktop keeps no window above at a program's request: the window's "On Top" is
+// unticked and disabled and says why, and the window is not kept above.
+inline void expectOnTopUnavailable(QWidget* window)
+{
+    const QCheckBox* onTop = part<QCheckBox>(window, "chkOnTop");
+    EXPECT_FALSE(onTop->isChecked());
+    EXPECT_FALSE(onTop->isEnabled());
+    EXPECT_EQ(onTop->toolTip(), QStringLiteral("Il desktop in uso non consente di tenere la finestra sopra le altre"));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 // "Tutte le estrazioni" (item `all` of the window's "cmbElapsedTime") chosen while another program

@@ -121,7 +121,7 @@ inline void onPicker(std::function<void(fRuoteSelection*)> step)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
         auto* picker = qobject_cast<fRuoteSelection*>(QApplication::activeModalWidget());
         if (!picker || !picker->isVisible())
             return;

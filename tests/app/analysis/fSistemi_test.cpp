@@ -550,7 +550,8 @@ TEST_F(SystemsWindow, ADeleteRefusedAtItsCommitLeavesTheSystemWhole)
 {
     ASSERT_TRUE(open());
     std::unique_ptr<testsupport::DbLock> reader;
-    QObject::connect(gConnection.get(), &cConnectionDB::WillExecute,
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(gConnection.get(), &cConnectionDB::WillExecute, &ctx,
                      [&](QString& source, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
                          if (!reader && source.startsWith(QStringLiteral("delete FROM tSistemi ")))
                              reader = std::make_unique<testsupport::DbLock>(fixture->path(), testsupport::DbLock::Kind::Read,
@@ -605,7 +606,7 @@ TEST_F(SystemsWindow, TheBoxesOfARefusedDeleteBelongToTheSystemsWindowWhateverWi
         }
         seen.push_back({box->text(), box->parentWidget()});
         if (seen.size() == 1) {
-            QObject::connect(box, &QDialog::finished, [&] {
+            QObject::connect(box, &QDialog::finished, search.data(), [&] {
                 search->activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(search));
             });
@@ -976,9 +977,9 @@ TEST_F(SystemsWindow, ADeleteWhoseListCannotBeReadAgainKeepsTheRowsItLeft)
     boxes.answer = rt::BoxAnswer::Yes;
     boxes.shown.clear();
     emit at<isButton>("cmdDelete2")->Click();
+    QObject::disconnect(watch);
     ASSERT_TRUE(held && held->held());
     held.reset();
-    QObject::disconnect(watch);
     EXPECT_EQ(boxes.lines(),
               (QStringList{QStringLiteral("question|Eliminare i record selezionati?"),
                            QStringLiteral("error|I sistemi selezionati sono stati eliminati, ma l'elenco dei sistemi non è "

@@ -84,7 +84,8 @@ TEST(ButtonEvents, AModalWindowOpenedByTheClickEndsTheHotState)
     other->move(100, 5);
     QSignalSpy leave(esci, &isButton::MouseLeave);
     bool hotUnderTheModal = true;
-    QObject::connect(esci, &isButton::Click, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(esci, &isButton::Click, &ctx, [&] {
         QDialog box(host.window.get());
         box.setWindowModality(Qt::ApplicationModal);
         QTimer::singleShot(0, &box, [&] {
@@ -132,7 +133,8 @@ TEST(ButtonEvents, ACheckButtonClicksOnlyWhenReleasedChecked)
     Host host;
     isButton* b = host.button(checkDesign(), 80, 25);
     QList<bool> valueAtClick;
-    QObject::connect(b, &isButton::Click, [&] { valueAtClick << b->Value(); });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(b, &isButton::Click, &ctx, [&] { valueAtClick << b->Value(); });
     hover(b);
     QTest::mouseClick(b, Qt::LeftButton, {}, kInside);
     EXPECT_TRUE(valueAtClick.isEmpty());
@@ -175,7 +177,8 @@ TEST(ButtonEvents, SpaceTogglesThenClicksInBothDirections)
     Host host;
     isButton* b = host.button(checkDesign(), 80, 25);
     QList<bool> valueAtClick;
-    QObject::connect(b, &isButton::Click, [&] { valueAtClick << b->Value(); });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(b, &isButton::Click, &ctx, [&] { valueAtClick << b->Value(); });
     QTest::keyPress(b, Qt::Key_Space);
     EXPECT_EQ(b->drawState(), 3);
     QTest::keyRelease(b, Qt::Key_Space);
@@ -300,7 +303,7 @@ TEST(ButtonEvents, AClickHandlerMayDeleteTheButton)
 {
     Host host;
     QPointer<isButton> b = host.button({}, 80, 25);
-    QObject::connect(b.data(), &isButton::Click, [&] { delete b.data(); });
+    QObject::connect(b.data(), &isButton::Click, b.data(), [&] { delete b.data(); });
     hover(b);
     QTest::mousePress(b, Qt::LeftButton, {}, kInside);
     QTest::mouseRelease(b, Qt::LeftButton, {}, kInside);

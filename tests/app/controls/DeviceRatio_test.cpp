@@ -1,6 +1,7 @@
 // The drawn controls on a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2, and moved
 // between screens of ratio 1 and 2 (tests of their own in CMakeLists.txt); elsewhere they skip.
 #include "ControlsTestKit.h"
+#include "DevicePixels.h"
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
 #include "ui/ImageList.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace kit;
+using testsupport::coarse;
+using testsupport::differing;
 using ui::rgb;
 
 namespace {
@@ -20,26 +23,6 @@ QImage shown(QWidget* w)
 {
     QApplication::processEvents();
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The image halved by point sampling and doubled again: every 2 x 2 block takes the colour of
-// its top-left pixel. An image drawn at half the resolution and enlarged is its own coarse copy.
-QImage coarse(const QImage& img)
-{
-    QImage out(img.size(), QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            out.setPixel(x, y, img.pixel(x & ~1, y & ~1));
-    return out;
-}
-
-int differing(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
 }
 
 // A 16 x 16 red square, and its copy at twice the size: a checkerboard of single pixels, which
@@ -141,6 +124,28 @@ TEST_F(DeviceRatio, PicturesShowTheirCopyAtTwiceTheSize)
     c->Refresh();
     const QImage img = shown(c);
     EXPECT_GT(checkerPixels(img, img.rect()), 32 * 30);
+}
+
+// A disabled button's picture keeps its copy at twice the size, greyed: drawn plain and through
+// its mask colour.
+TEST_F(DeviceRatio, DisabledPicturesKeepTheirCopyAtTwiceTheSizeGreyed)
+{
+    for (const bool useMask : {false, true}) {
+        isButton* b = host.button({.Icon = checkered(), .Style = 2, .Caption = QString(), .IconAlign = 0,
+                                   .Enabled = false, .UseMaskColor = useMask},
+                                  40, 40);
+        const QImage img = shown(b);
+        int fine = 0, coloured = 0;
+        for (int y = 24; y < 56; ++y)
+            for (int x = 24; x < 55; ++x) {
+                const QColor p(img.pixel(x, y));
+                coloured += p.red() != p.green() || p.green() != p.blue();
+                fine += img.pixel(x, y) != img.pixel(x + 1, y);
+            }
+        EXPECT_GT(fine, 32 * 30) << "mask colour " << useMask << ": not the copy at twice the size";
+        EXPECT_EQ(coloured, 0) << "mask colour " << useMask << ": not greyed";
+        delete b;
+    }
 }
 
 // The list's own pictures with slanted strokes (the ticks, the sort arrows) at ratio 2: a plain

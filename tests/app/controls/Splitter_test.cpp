@@ -30,7 +30,7 @@ struct Host {
         pane2->setObjectName(QStringLiteral("Pane2"));
         sp->setGeometry(0, 0, w, h);
         window.show(); // resize events reach shown widgets at once
-        QObject::connect(sp, &Splitter::Resize, [this] { ++resizes; });
+        QObject::connect(sp, &Splitter::Resize, sp, [this] { ++resizes; });
     }
     QWidget window;
     Splitter* sp;

@@ -527,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, TabOrder,
 TEST_F(GridNum, MouseNotificationCanStopTheDefault)
 {
     std::vector<short> buttons;
-    QObject::connect(&g, &ctlGridNum::GridMouseEvent, [&](short b, short, float, float, bool& doDefault) {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(&g, &ctlGridNum::GridMouseEvent, &ctx, [&](short b, short, float, float, bool& doDefault) {
         buttons.push_back(b);
         doDefault = false;
     });

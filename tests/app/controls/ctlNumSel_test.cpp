@@ -15,7 +15,7 @@ namespace {
 struct Board : ::testing::Test {
     Board()
     {
-        QObject::connect(&board, &ctlNumSel::NumberClick, [this](int n) { events.push_back(n); });
+        QObject::connect(&board, &ctlNumSel::NumberClick, &board, [this](int n) { events.push_back(n); });
         board.show();
     }
     void click(int n, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(board.cellOf(n), b); }

@@ -20,7 +20,8 @@ TEST(CDialogExBrowse, TheInitialFolderIsPreselectedAndChosenByOk)
     QStringList selected;
     QString caption;
     int inits = 0;
-    QObject::connect(&dlg, &CDialogEx::DialogBrowseFoldersInit, [&](QWidget*) { ++inits; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(&dlg, &CDialogEx::DialogBrowseFoldersInit, &ctx, [&](QWidget*) { ++inits; });
     whenDialogIsUp([&](QFileDialog* d) {
         caption = d->windowTitle();
         selected = d->selectedFiles();
@@ -46,7 +47,8 @@ TEST(CDialogExBrowse, ATypedMissingFolderIsRefusedUnlessTheHandlerCloses)
         dlg.setInitDir(dir.path());
         dlg.setFlagsFolderBrowsing(0x10); // a name is typed into the edit box
         QStringList refused;
-        QObject::connect(&dlg, &CDialogEx::DialogBrowseFoldersValidateFailed, [&](const QString& name, bool& close) {
+        QObject ctx; // ends the connection with the locals it writes
+        QObject::connect(&dlg, &CDialogEx::DialogBrowseFoldersValidateFailed, &ctx, [&](const QString& name, bool& close) {
             refused << name;
             close = closeIt;
         });

@@ -18,27 +18,28 @@ namespace {
 struct EventLog {
     explicit EventLog(CDialogEx& dlg)
     {
-        QObject::connect(&dlg, &CDialogEx::DialogOnInit, [this](QWidget*) { names << QStringLiteral("Init"); });
-        QObject::connect(&dlg, &CDialogEx::DialogOnFileOk, [this](bool& cancel) {
+        QObject::connect(&dlg, &CDialogEx::DialogOnInit, &ctx, [this](QWidget*) { names << QStringLiteral("Init"); });
+        QObject::connect(&dlg, &CDialogEx::DialogOnFileOk, &ctx, [this](bool& cancel) {
             names << QStringLiteral("FileOk");
             cancel = refuseOk > 0;
             refuseOk -= refuseOk > 0 ? 1 : 0;
         });
-        QObject::connect(&dlg, &CDialogEx::DialogOnFileTypeChange, [this] { names << QStringLiteral("TypeChange"); });
-        QObject::connect(&dlg, &CDialogEx::DialogOnOverwrite, [this](std::shared_ptr<ui::ShellItem>&, qint32& r) {
+        QObject::connect(&dlg, &CDialogEx::DialogOnFileTypeChange, &ctx, [this] { names << QStringLiteral("TypeChange"); });
+        QObject::connect(&dlg, &CDialogEx::DialogOnOverwrite, &ctx, [this](std::shared_ptr<ui::ShellItem>&, qint32& r) {
             names << QStringLiteral("Overwrite");
             r = overwriteAnswer;
         });
-        QObject::connect(&dlg, &CDialogEx::DialogCheckBoxChanged, [this](qint32 id, qint32 v) {
+        QObject::connect(&dlg, &CDialogEx::DialogCheckBoxChanged, &ctx, [this](qint32 id, qint32 v) {
             names << QStringLiteral("Check %1 %2").arg(id).arg(v);
         });
-        QObject::connect(&dlg, &CDialogEx::DialogAddBasketItem, [this](std::shared_ptr<ui::ShellItemArray> items, bool&) {
+        QObject::connect(&dlg, &CDialogEx::DialogAddBasketItem, &ctx, [this](std::shared_ptr<ui::ShellItemArray> items, bool&) {
             names << QStringLiteral("Basket %1").arg(items->size());
         });
     }
     QStringList names;
     int refuseOk = 0;
     qint32 overwriteAnswer = 0;
+    QObject ctx; // ends the connections with the recorder
 };
 
 } // namespace

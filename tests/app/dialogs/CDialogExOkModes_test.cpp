@@ -50,7 +50,8 @@ TEST(CDialogExOkModes, OnlyValidItemsAreTaken)
         dlg.setFlagsDialog(c.flags);
         dlg.setInitDir(dir.path());
         int baskets = 0;
-        QObject::connect(&dlg, &CDialogEx::DialogAddBasketItem,
+        QObject ctx; // ends the connection with the locals it writes
+        QObject::connect(&dlg, &CDialogEx::DialogAddBasketItem, &ctx,
                          [&](std::shared_ptr<ui::ShellItemArray>, bool&) { ++baskets; });
         bool stillUp = false;
         whenDialogIsUp([&](QFileDialog* d) {

@@ -81,7 +81,8 @@ TEST(CommonDialog, ErrorTexts)
     dlg.setCancelError(true);
     dlg.setFlagsDialog(0);
     bool closed = false;
-    QObject::connect(&dlg, &CDialogEx::DialogXPInit, [&](QWidget* w) { closed = dlg.CloseDialog(w, 12290); });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(&dlg, &CDialogEx::DialogXPInit, &ctx, [&](QWidget* w) { closed = dlg.CloseDialog(w, 12290); });
     try {
         dlg.ShowSave(nullptr, 1);
         FAIL() << "a close with an error code raises";

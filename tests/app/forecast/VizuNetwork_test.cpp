@@ -37,14 +37,14 @@ protected:
     // The events of a network as a list of names ("Stop(1,)" carries its arguments).
     void record(cVIZU_B& n)
     {
-        QObject::connect(&n, &cVIZU_B::StartTraining, [this] { events << "Start"; });
-        QObject::connect(&n, &cVIZU_B::ErrorNet, [this](double e, const QList<double>& per, int epoch) {
+        QObject::connect(&n, &cVIZU_B::StartTraining, &n, [this] { events << "Start"; });
+        QObject::connect(&n, &cVIZU_B::ErrorNet, &n, [this](double e, const QList<double>& per, int epoch) {
             events << "ErrorNet";
             lastError = e, lastPerExample = per, epochs << epoch;
         });
-        QObject::connect(&n, &cVIZU_B::momentum, [this] { events << "momentum"; });
-        QObject::connect(&n, &cVIZU_B::classificated, [this](double) { events << "classificated"; });
-        QObject::connect(&n, &cVIZU_B::StopTraining, [this](bool ok, const QString& text) {
+        QObject::connect(&n, &cVIZU_B::momentum, &n, [this] { events << "momentum"; });
+        QObject::connect(&n, &cVIZU_B::classificated, &n, [this](double) { events << "classificated"; });
+        QObject::connect(&n, &cVIZU_B::StopTraining, &n, [this](bool ok, const QString& text) {
             events << QStringLiteral("Stop(%1,%2)").arg(int(ok)).arg(text.isEmpty() ? QString() : QStringLiteral("text"));
         });
     }
@@ -201,8 +201,7 @@ TEST_F(VizuNetwork, StopRules)
          [](cVIZU_B& n) {
              n.setCostTreshold(1e9);
              n.setMaxEpoch(7);
-         },
-         false,
+         }, false,
          seq({"Start", "ErrorNet", "ErrorNet", "ErrorNet", "ErrorNet", "ErrorNet", "momentum", "ErrorNet", "momentum",
               "ErrorNet", "momentum", "Stop(1,)"})},
         {"Break set in the momentum handler",
@@ -222,7 +221,7 @@ TEST_F(VizuNetwork, StopRules)
         c.set(n);
         record(n);
         if (c.breakOnMomentum)
-            QObject::connect(&n, &cVIZU_B::momentum, [&n] { n.setBreak(true); });
+            QObject::connect(&n, &cVIZU_B::momentum, &n, [&n] { n.setBreak(true); });
         EXPECT_FALSE(n.TrainStart());
         QStringList got = events;
         got.removeAll("classificated");

@@ -21,7 +21,8 @@ TEST(EventErrors, AnErrorEscapingAClickHandlerIsLoggedAndShownAndTheProgramGoesO
     auto* button = new QPushButton(QStringLiteral("Prova"), &window);
     button->setObjectName(QStringLiteral("cmdProva"));
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(button, &QPushButton::clicked, &ctx, [&] {
         if (++clicks == 1)
             throw RtError::standard(RtError::Overflow);
     });
@@ -54,7 +55,7 @@ TEST(EventErrors, WithoutAHandlerOfTheTestsOwnAnEscapedErrorFailsTheTest)
     ErrLogCapture capture; // were the program's handler still installed, its box would be recorded here
     QPushButton button(QStringLiteral("Prova"));
     button.setObjectName(QStringLiteral("cmdProva"));
-    QObject::connect(&button, &QPushButton::clicked, [] { throw RtError::standard(RtError::Overflow); });
+    QObject::connect(&button, &QPushButton::clicked, &button, [] { throw RtError::standard(RtError::Overflow); });
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
     gThrower = &button;

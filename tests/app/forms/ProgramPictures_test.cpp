@@ -87,6 +87,32 @@ TEST(ProgramPictures, IconsDrawAtEverySizeAsked)
     EXPECT_EQ(ProgramPictures::menuPicture().image2x().size(), QSize(64, 64));
 }
 
+// Disabled, an icon is the same drawing at the ratio asked, faded: at 2 it covers the pixels of
+// the drawing at 32 (no 16-pixel copy enlarged), each fainter than there.
+TEST(ProgramPictures, DisabledIconsAreTheirDrawingFadedAtEveryRatio)
+{
+    for (Kind kind : ProgramPictures::kinds()) {
+        SCOPED_TRACE(nameOf(kind));
+        const QImage drawn = ProgramPictures::image(kind, 32);
+        const QImage disabled = ProgramPictures::icon(kind)
+                                    .pixmap(QSize(16, 16), 2.0, QIcon::Disabled)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(disabled.size(), QSize(32, 32));
+        int elsewhere = 0, missing = 0, unfaded = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int own = qAlpha(drawn.pixel(x, y)), shown = qAlpha(disabled.pixel(x, y));
+                elsewhere += own == 0 && shown > 0;
+                missing += own >= 16 && shown == 0;
+                unfaded += own >= 16 && shown >= own;
+            }
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(unfaded, 0);
+    }
+}
+
 // The logos are drawn at the ratio asked, in the same logical size: at 2 they are no 1x logo
 // enlarged, and the same drawing at either ratio.
 TEST(ProgramPictures, LogosAreDrawnAtTheScreensRatio)

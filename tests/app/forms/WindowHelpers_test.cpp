@@ -197,7 +197,8 @@ TEST_F(WindowHelpers, UnderACompositorAlwaysOnTopKeepsTheNativeWindow)
     const QWindow* native = w->windowHandle();
     const WId id = w->winId();
     int hidden = 0;
-    QObject::connect(w->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(w->windowHandle(), &QWindow::visibleChanged, &ctx, [&](bool visible) { hidden += !visible; });
     for (bool onTop : {true, false, true, false, true}) {
         mFunctions::AlwaysOnTop(w, onTop, false);
         EXPECT_EQ(w->windowHandle(), native);

@@ -226,6 +226,13 @@ TEST_F(LookAndLists, SetInputEnabledColoursTheControlInEveryState)
     // The disabled colours are the ones shown while disabled.
     EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base), ui::toQColor(ui::sysColor(ui::SysColor::InactiveBorder)));
     EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Text), ui::toQColor(ui::sysColor(ui::SysColor::GrayText)));
+    // Grey as seen, whatever the system colours resolve to: no hue, far from the enabled black,
+    // and readable on the disabled field.
+    const QColor grey = edit.palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_TRUE(grey.red() == grey.green() && grey.green() == grey.blue()) << grey.name().toStdString();
+    EXPECT_GE(ui::contrastRatio(grey, Qt::black), 2.0) << grey.name().toStdString();
+    EXPECT_GE(ui::contrastRatio(grey, edit.palette().color(QPalette::Disabled, QPalette::Base)), ui::kTextContrast)
+        << grey.name().toStdString();
     mFuncApp::SetInputEnabled(&edit, true);
     EXPECT_TRUE(edit.isEnabled());
     EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), ui::toQColor(ui::sysColor(ui::SysColor::Window)));

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "DevicePixels.h"
 #include "HookScopes.h"
 #include "LongRunWindow.h"
 #include "runtime/RunGuard.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -158,16 +160,14 @@ TEST_F(MainWindow, UnderACompositorOnTopIsOffAndNeverRemakesTheMainWindow)
     loadMain();
     main->showFromStartup();
     QCoreApplication::processEvents();
+    expectOnTopUnavailable(main);
     QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
-    EXPECT_FALSE(onTop->isChecked());
-    EXPECT_FALSE(onTop->isEnabled());
-    EXPECT_EQ(onTop->toolTip(), QStringLiteral("Il desktop in uso non consente di tenere la finestra sopra le altre"));
-    EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
     const QWindow* native = main->windowHandle();
     const WId id = main->winId();
     const QPoint at = main->pos();
     int hidden = 0;
-    QObject::connect(main->windowHandle(), &QWindow::visibleChanged, [&](bool visible) { hidden += !visible; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(main->windowHandle(), &QWindow::visibleChanged, &ctx, [&](bool visible) { hidden += !visible; });
     for (int i = 0; i < 5; ++i) {
         onTop->setChecked(!onTop->isChecked()); // as a click would, were it enabled
         main->chkOnTop_Click();
@@ -651,7 +651,8 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     QStringList shown;
     main->setLottoTemp(lotto);
     // Connected after the window's handler: sees the status line as the handler left it.
-    QObject::connect(lotto.get(), &cLotto::LoadingProgress, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(lotto.get(), &cLotto::LoadingProgress, &ctx, [&] {
         shown << bar->caption() + (bar->CaptionPicture() == redsignal ? QStringLiteral("|redsignal") : QStringLiteral("|"));
     });
     ASSERT_TRUE(lotto->UpdateTblStorico());
@@ -665,6 +666,31 @@ TEST_F(MainWindow, LottoTempShowsItsLoadingProgress)
     ASSERT_TRUE(lotto->UpdateTblStorico());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("|"), QStringLiteral("|")}));
     EXPECT_EQ(boxes.count(), 0u);
+}
+
+// On a screen of device pixel ratio 2: run with QT_SCALE_FACTOR=2 (a test of its own in
+// CMakeLists.txt); elsewhere it skips.
+class MainWindowAtRatioTwo : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        if (qApp->devicePixelRatio() != 2)
+            GTEST_SKIP() << "device pixel ratio " << qApp->devicePixelRatio() << ": run with QT_SCALE_FACTOR=2";
+    }
+};
+
+// The window shows its logo drawn in device pixels, not a 1x logo enlarged.
+TEST_F(MainWindowAtRatioTwo, TheLogoIsDrawnInDevicePixels)
+{
+    loadMain();
+    main->show();
+    QCoreApplication::processEvents();
+    auto* logo = part<QLabel>(main, "Picture1");
+    EXPECT_EQ(logo->pixmap().devicePixelRatio(), 2);
+    const QImage shown = logo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), logo->size() * 2);
+    EXPECT_GT(testsupport::differing(shown, testsupport::coarse(shown)), 200) << "no detail finer than 2 x 2 pixels";
 }
 
 TEST_F(MainWindow, StatusLineWithoutAMainWindowIsSilent)

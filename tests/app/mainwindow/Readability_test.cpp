@@ -687,30 +687,35 @@ TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
 // A detail window is a tool window without minimise and maximise buttons (the window system is
 // told to show only the buttons asked for), and its title bar shows its caption ("Concorso N° …
 // del: …") whole, even under a window manager that draws every button.
-TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
+// The two detail windows, each made for the archive's newest draw, as their lists open them.
+std::vector<std::pair<const char*, std::function<QWidget*()>>> detailWindows()
 {
-    ProgramWindows::install();
     const auto& rows = testsupport::archiveRows();
     const QString newest = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date < b.date; })
                                ->date.toString(QStringLiteral("dd/MM/yyyy"));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    font.setBold(true);
-    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+    return {
         {"frmRicercaDettaglio",
-         [&] {
+         [newest] {
              auto* d = new frmRicercaDettaglio;
              d->dtRicerca = newest;
              return d;
          }},
         {"fCirratoDetail",
-         [&] {
+         [newest] {
              auto* d = new fCirratoDetail;
              d->dtRicerca = newest;
              d->s_ruote = QStringLiteral("BA,CA,FI");
              return d;
          }},
     };
-    for (const auto& [name, make] : windows) {
+}
+
+TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
+{
+    ProgramWindows::install();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    for (const auto& [name, make] : detailWindows()) {
         SCOPED_TRACE(name);
         QPointer<QWidget> w = make();
         w->show();
@@ -722,6 +727,23 @@ TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         const QString title = w->windowTitle();
         EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
+        close(w);
+    }
+}
+
+// Under a compositor that keeps no window above at a program's request, a detail window's
+// "On Top" is off, as the main window's is.
+TEST_F(Readability, UnderACompositorADetailWindowsOnTopIsOff)
+{
+    ProgramWindows::install();
+    const testsupport::WaylandScope wayland;
+    for (const auto& [name, make] : detailWindows()) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> w = make();
+        w->show();
+        QApplication::processEvents();
+        expectOnTopUnavailable(w);
+        EXPECT_TRUE(w->isVisible());
         close(w);
     }
 }

@@ -39,7 +39,7 @@ protected:
         dataHome.emplace(db->folder());
         mMain::setStartupWindows(ProgramWindows::startupWindows());
         // Answers the modal windows of start-up as the user would.
-        QObject::connect(&watcher, &QTimer::timeout, [this] {
+        QObject::connect(&watcher, &QTimer::timeout, &watcher, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* n = qobject_cast<fConsense*>(modal)) {
                 if (n->property("answered").toBool())

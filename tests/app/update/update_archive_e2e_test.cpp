@@ -440,7 +440,7 @@ TEST(ArchiveUpdateEndToEnd, ADrippingServerEndsAtTheDeadline)
     const QString checksum = updatetest::storicoChecksum(*t.cn);
     int ticks = 0;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { ++ticks; });
     timer.start(50);
     QElapsedTimer clock;
     clock.start();

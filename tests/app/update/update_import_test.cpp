@@ -206,8 +206,7 @@ TEST(StoricoUpdate, CleanFilesNumberEachYearsDrawDates)
         {"a blank-led only new line", " 2024/04/13\tBA\t1\t2\t3\t4\t5  \r\n", 1, {"36 2024-04-13 BA 1 2 3 4 5"}},
         {"an old line between two new dates",
          line("2024/04/11", "BA") + line(" 2024/04/13", "BA") + line("2024/04/13", "CA") + line("2020/05/05", "BA")
-             + line("2024/04/16", "BA", "7\t8\t9\t10\t11 "),
-         4,
+             + line("2024/04/16", "BA", "7\t8\t9\t10\t11 "), 4,
          {"36 2024-04-13 BA 1 2 3 4 5", "36 2024-04-13 CA 1 2 3 4 5", "37 2024-04-16 BA 7 8 9 10 11"}},
     };
     for (const Case& c : cases) {
@@ -222,7 +221,8 @@ TEST(StoricoUpdate, RowsPerStatement)
 {
     Import t(kStored);
     QStringList inserts;
-    QObject::connect(t.cn.get(), &cConnectionDB::WillExecute,
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(t.cn.get(), &cConnectionDB::WillExecute, &ctx,
                      [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
                          if (sql.startsWith("INSERT INTO storico"))
                              inserts << sql;
@@ -396,7 +396,8 @@ TEST(StoricoUpdate, ALargeImportMakesTheIndexesAgainBeforeItCommits)
     const QStringList indexes = storicoIndexes(*bulk->cn);
     ASSERT_EQ(indexes.size(), 11);
     QStringList dropped;
-    QObject::connect(bulk->cn.get(), &cConnectionDB::WillExecute,
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(bulk->cn.get(), &cConnectionDB::WillExecute, &ctx,
                      [&](QString& sql, int&, int&, int&, int&, void*, ado::Recordset*, ado::Connection*) {
                          if (sql.startsWith("DROP INDEX"))
                              dropped << sql;

@@ -79,8 +79,8 @@ protected:
         out = dir.path() + "/out/";
         QDir().mkpath(in);
         QDir().mkpath(out);
-        QObject::connect(&f, &cFile::ErrorTracer, [this](qint32 code, const QString& text) { errors << QString("%1 %2").arg(code).arg(text); });
-        QObject::connect(&f, &cFile::ProgressTracer, [this](const QString& p, const QString& n, double size, double left) {
+        QObject::connect(&f, &cFile::ErrorTracer, &f, [this](qint32 code, const QString& text) { errors << QString("%1 %2").arg(code).arg(text); });
+        QObject::connect(&f, &cFile::ProgressTracer, &f, [this](const QString& p, const QString& n, double size, double left) {
             progress << left;
             lastProgress = QString("%1|%2|%3").arg(p, n).arg(qint64(size));
         });
@@ -357,7 +357,7 @@ TEST_F(FileCipher, StopAfterTheLastChunkStillReportsStopped)
     yieldHook.reset();
     writeFile(in + "two.bin", QByteArray(600000, 'z'));
     ASSERT_EQ(f.FileEncrypt(in, "two.bin", out, "two.enc", "pw"), "two.enc");
-    QObject::connect(&f, &cFile::ProgressTracer, [this](const QString&, const QString&, double, double) { f.bStopProcess = true; });
+    QObject::connect(&f, &cFile::ProgressTracer, &f, [this](const QString&, const QString&, double, double) { f.bStopProcess = true; });
     errors.clear();
     progress.clear();
     EXPECT_EQ(f.FileDecrypt(out, "two.enc", out, "two.dec", "pw"), QString());

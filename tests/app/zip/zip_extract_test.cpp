@@ -40,18 +40,19 @@ struct Events {
     int cancelAtBefore = -1;
     bool skipFirst = false;
     bool cancelOnError = false;
+    QObject ctx; // ends the connections with the recorder
     void attach(cZipArchive& z)
     {
-        QObject::connect(&z, &cZipArchive::BeforeExtract, [this](qint32 i, QString& f, bool& skip, bool& cancel) {
+        QObject::connect(&z, &cZipArchive::BeforeExtract, &ctx, [this](qint32 i, QString& f, bool& skip, bool& cancel) {
             log << QString("before %1 %2").arg(i).arg(f);
             if (i == cancelAtBefore)
                 cancel = true;
             if (skipFirst && i == 0)
                 skip = true;
         });
-        QObject::connect(&z, &cZipArchive::ExtractComplete, [this](qint32 i, const QString& f) { log << QString("done %1 %2").arg(i).arg(f); });
-        QObject::connect(&z, &cZipArchive::Progress, [this](qint32, qint64 c, qint64 t, bool&) { progress.append({c, t}); });
-        QObject::connect(&z, &cZipArchive::Error, [this](qint32 i, const QString& s, const QString& d, bool& cancel) {
+        QObject::connect(&z, &cZipArchive::ExtractComplete, &ctx, [this](qint32 i, const QString& f) { log << QString("done %1 %2").arg(i).arg(f); });
+        QObject::connect(&z, &cZipArchive::Progress, &ctx, [this](qint32, qint64 c, qint64 t, bool&) { progress.append({c, t}); });
+        QObject::connect(&z, &cZipArchive::Error, &ctx, [this](qint32 i, const QString& s, const QString& d, bool& cancel) {
             errors << QString("%1|%2|%3").arg(i).arg(s, d);
             if (cancelOnError)
                 cancel = true;
@@ -142,7 +143,8 @@ TEST(ZipExtract, Filters)
         cZipArchive z;
         z.OpenArchive(zip);
         QStringList names;
-        QObject::connect(&z, &cZipArchive::ExtractComplete, [&](qint32 i, const QString&) { names << z.FileInfo(i, 0).toString(); });
+        QObject ctx; // ends the connection with the locals it writes
+        QObject::connect(&z, &cZipArchive::ExtractComplete, &ctx, [&](qint32 i, const QString&) { names << z.FileInfo(i, 0).toString(); });
         QByteArray out;
         z.Extract(out, filter);
         return names;
@@ -220,7 +222,7 @@ TEST(ZipExtract, EventsOrderSkipAndCancel)
         // A handler may rename the output.
         cZipArchive z;
         ASSERT_TRUE(z.OpenArchive(ziptest::build({make("one.txt", "1")})));
-        QObject::connect(&z, &cZipArchive::BeforeExtract, [&](qint32, QString& f, bool&, bool&) { f = dir.filePath("renamed.txt"); });
+        QObject::connect(&z, &cZipArchive::BeforeExtract, &z, [&](qint32, QString& f, bool&, bool&) { f = dir.filePath("renamed.txt"); });
         EXPECT_TRUE(z.Extract(dir.filePath("r/")));
         EXPECT_EQ(fileBytes(dir.filePath("renamed.txt")), "1");
     }
@@ -321,7 +323,8 @@ TEST(ZipExtract, StreamTarget)
     cZipArchive z;
     ASSERT_TRUE(z.OpenArchive(ziptest::build({make("a.txt", QByteArray(70000, 'a') + "Z")})));
     QStringList files;
-    QObject::connect(&z, &cZipArchive::ExtractComplete, [&](qint32, const QString& f) { files << f; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(&z, &cZipArchive::ExtractComplete, &ctx, [&](qint32, const QString& f) { files << f; });
     EXPECT_TRUE(z.Extract(std::shared_ptr<ZipStream>(target)));
     EXPECT_EQ(target->data, QByteArray(70000, 'a') + "Z");
     EXPECT_EQ(target->endedFor, QStringList{"a.txt"});

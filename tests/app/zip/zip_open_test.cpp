@@ -15,9 +15,10 @@ struct ErrorSpy {
     QStringList sources, descriptions;
     QList<int> indexes;
     bool cancel = false;
+    QObject ctx; // ends the connections with the recorder
     void attach(cZipArchive& z)
     {
-        QObject::connect(&z, &cZipArchive::Error, [this](qint32 idx, const QString& s, const QString& d, bool& c) {
+        QObject::connect(&z, &cZipArchive::Error, &ctx, [this](qint32 idx, const QString& s, const QString& d, bool& c) {
             indexes << idx;
             sources << s;
             descriptions << d;

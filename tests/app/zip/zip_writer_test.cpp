@@ -49,19 +49,20 @@ struct Spy {
     std::function<void(qint32, qint32&, bool&, bool&)> before;
     std::function<void(bool&)> onProgress;
     bool cancelOnError = false;
+    QObject ctx; // ends the connections with the recorder
     void attach(cZipArchive& z)
     {
-        QObject::connect(&z, &cZipArchive::Error, [this](qint32 i, const QString& s, const QString& d, bool& cancel) {
+        QObject::connect(&z, &cZipArchive::Error, &ctx, [this](qint32 i, const QString& s, const QString& d, bool& cancel) {
             errors << QString("%1|%2|%3").arg(i).arg(s, d);
             if (cancelOnError)
                 cancel = true;
         });
-        QObject::connect(&z, &cZipArchive::Progress, [this](qint32, qint64 c, qint64 t, bool& cancel) {
+        QObject::connect(&z, &cZipArchive::Progress, &ctx, [this](qint32, qint64 c, qint64 t, bool& cancel) {
             progress.append({c, t});
             if (onProgress)
                 onProgress(cancel);
         });
-        QObject::connect(&z, &cZipArchive::BeforeCompress, [this](qint32 i, qint32& level, bool& skip, bool& cancel) {
+        QObject::connect(&z, &cZipArchive::BeforeCompress, &ctx, [this](qint32 i, qint32& level, bool& skip, bool& cancel) {
             if (before)
                 before(i, level, skip, cancel);
         });
@@ -674,7 +675,7 @@ TEST(ZipWriter, CancelFromProgressEndsWithUserCancelled)
     // Cancel from BeforeCompress: nothing more is written.
     cZipArchive again;
     ASSERT_TRUE(again.AddFile(QByteArray("a"), "a"));
-    QObject::connect(&again, &cZipArchive::BeforeCompress, [](qint32, qint32&, bool&, bool& cancel) { cancel = true; });
+    QObject::connect(&again, &cZipArchive::BeforeCompress, &again, [](qint32, qint32&, bool&, bool& cancel) { cancel = true; });
     EXPECT_FALSE(again.CompressArchive(out));
     EXPECT_EQ(again.LastError(), "User cancelled");
 }

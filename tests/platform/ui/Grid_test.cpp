@@ -316,7 +316,7 @@ struct EditHost : ::testing::Test {
             v.grid()->addRow();
         v.setEditable(true);
         v.setRowMode(false);
-        QObject::connect(&v, &GridView::requestEdit, [this](int r, int c, int key, bool& cancel) {
+        QObject::connect(&v, &GridView::requestEdit, &v, [this](int r, int c, int key, bool& cancel) {
             requests << QStringLiteral("%1,%2,%3").arg(r).arg(c).arg(key);
             cancel = c == 1;
             if (!cancel) {
@@ -324,8 +324,8 @@ struct EditHost : ::testing::Test {
                 editor.setFocus();
             }
         });
-        QObject::connect(&v, &GridView::editCommitted, [this](int r, int c) { notices << QStringLiteral("commit %1,%2").arg(r).arg(c); });
-        QObject::connect(&v, &GridView::editEnded, [this] {
+        QObject::connect(&v, &GridView::editCommitted, &v, [this](int r, int c) { notices << QStringLiteral("commit %1,%2").arg(r).arg(c); });
+        QObject::connect(&v, &GridView::editEnded, &v, [this] {
             notices << QStringLiteral("end");
             editor.hide();
         });

@@ -257,7 +257,7 @@ TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
             // The window manager activates B as the box closes; the user answered with the mouse.
             QTest::mouseClick(&a, Qt::LeftButton);
             whenBoxIsUp([&](QMessageBox* box) {
-                QObject::connect(box, &QDialog::finished, [&] { activate(&b); });
+                QObject::connect(box, &QDialog::finished, &b, [&] { activate(&b); });
                 QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
             });
             EXPECT_EQ(ask(), rt::BoxAnswer::Yes);

@@ -112,6 +112,20 @@ TEST_F(DarkDesktop, TheWindowsTakeTheProgramsStyleAndPalette)
     EXPECT_EQ(edit.palette().color(QPalette::Text), program.color(QPalette::Text));
 }
 
+// A desktop names its style to every Qt program it starts (a style plugin of its theme, or the
+// one the user chose in a settings tool): run with QT_STYLE_OVERRIDE naming another style (a test
+// of its own in CMakeLists.txt); elsewhere it skips. A style with no base of its own takes that one.
+TEST(DesktopStyle, TheProgramsStyleIsFusionWhateverStyleTheDesktopNames)
+{
+    const QString named = qEnvironmentVariable("QT_STYLE_OVERRIDE").toLower();
+    if (named.isEmpty() || named == QStringLiteral("fusion"))
+        GTEST_SKIP() << "no other style named: run with QT_STYLE_OVERRIDE=Windows";
+    ASSERT_EQ(QProxyStyle().baseStyle()->name(), named) << "the named style is not the desktop's";
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style()); // installed at start
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
+}
+
 // When the desktop's theme changes, Qt gives the tooltips the theme's palette again and then
 // tells the windows: the tooltips take the program's back, and the windows keep it.
 TEST_F(DarkDesktop, TheDesktopsThemeChangingLeavesThePalettesAsTheyAre)

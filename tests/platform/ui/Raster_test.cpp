@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace ui;
 
@@ -211,6 +213,33 @@ TEST(Raster, TextOnACanvasOfRatioTwoUsesItsDevicePixels)
         for (int x = 0; x < two.width(); ++x)
             finer += two.pixel(x, y) != two.pixel(x & ~1, y & ~1) ? 1 : 0;
     EXPECT_GT(finer, 20);
+}
+
+// Drawn text is of one colour at ratio 1, as the drawn controls have always been, and smoothed
+// at 2, as Qt's own text is there: its edges blend the ink into the background.
+TEST(Raster, TextIsSmoothedOnlyAboveRatioOne)
+{
+    const QFont f(QStringLiteral("DejaVu Sans"), 9);
+    const std::function<void(QImage&)> writers[] = {
+        [&](QImage& c) { drawText(c, f, QStringLiteral("Cerca"), {10, 5, 70, 25}, TextFlag::WordBreak, kInk); },
+        [&](QImage& c) { printText(c, f, QStringLiteral("Cerca"), 10, 5, kInk); },
+    };
+    for (size_t i = 0; i < std::size(writers); ++i)
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage img = makeCanvas(80, 30, ratio);
+            Raster(img).clear(kWhite);
+            writers[i](img);
+            int blended = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const Color c = fromQRgb(img.pixel(x, y));
+                    blended += c != kWhite && c != kInk;
+                }
+            if (ratio == 1)
+                EXPECT_EQ(blended, 0) << "writer " << i;
+            else
+                EXPECT_GT(blended, 20) << "writer " << i << ": no smoothed edges";
+        }
 }
 
 TEST(Regions, RegionsOfACanvasStayInLogicalPixels)

@@ -60,3 +60,29 @@ TEST(TooltipWindow, TheSignsAreTheProgramsOwnUnderAnyStyle)
         for (size_t j = i + 1; j < shown[0].size(); ++j)
             EXPECT_NE(shown[0][i], shown[0][j]) << "icon " << i << " and icon " << j;
 }
+
+// Each icon number shows its own sign: the blue "i" for information, the yellow triangle for a
+// warning, the red disc for an error.
+TEST(TooltipWindow, EachIconShowsItsSign)
+{
+    const QColor blueI(20, 60, 200), yellow(255, 220, 0), red(225, 20, 20);
+    const struct {
+        int icon;
+        QColor sign;
+    } cases[] = {{1, blueI}, {2, yellow}, {3, red}};
+    QWidget tool;
+    for (const auto& c : cases) {
+        ui::TooltipWindow tip(&tool, {QStringLiteral("Cerca"), QStringLiteral("Titolo"), c.icon, false, true, 0, 0});
+        const QImage shown = tip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int pixels[3] = {};
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                for (int i = 0; i < 3; ++i)
+                    pixels[i] += QColor(shown.pixel(x, y)) == cases[i].sign;
+        for (int i = 0; i < 3; ++i)
+            if (cases[i].icon == c.icon)
+                EXPECT_GT(pixels[i], 4) << "icon " << c.icon << " lacks its sign";
+            else
+                EXPECT_EQ(pixels[i], 0) << "icon " << c.icon << " shows the sign of icon " << cases[i].icon;
+    }
+}

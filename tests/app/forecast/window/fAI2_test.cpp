@@ -330,7 +330,8 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     at<QLineEdit>("txtNumTrainingSet")->setText(QStringLiteral("1700"));
     selectWheels({QStringLiteral("BA"), QStringLiteral("RN")});
     int epochs = 0;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { ++epochs; });
     boxes.shown.clear();
     emit at<isButton>("cmdElaboraDati")->Click();
     ASSERT_FALSE(window->isRunning());
@@ -434,7 +435,8 @@ TEST_F(AIWindow, StopEndsTheRunWithoutTheWheelAndStartsDuringARunDoNothing)
     int epochs = 0;
     bool panelDuringRun = true;
     QString reportAtStart;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] {
         if (++epochs != 3)
             return;
         reportAtStart = window->reportText();
@@ -467,7 +469,8 @@ TEST_F(AIWindow, SuccessivaReportsThePartlyTrainedWheelAndTrainsTheNext)
     selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
     std::vector<int> lastEpochOfTraining;
     int previous = 0;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&](double, const QList<double>&, int epoch) {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&](double, const QList<double>&, int epoch) {
         if (epoch < previous)
             lastEpochOfTraining.push_back(previous);
         previous = epoch;
@@ -495,7 +498,8 @@ TEST_F(AIWindow, ClosingDuringTrainingStopsTheRunFirst)
     click(at<QCheckBox>("chkMaxError"));
     selectWheels({QStringLiteral("BA"), QStringLiteral("NA")});
     int epochs = 0;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] {
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] {
         if (++epochs == 2)
             window->close();
     });
@@ -522,7 +526,8 @@ TEST_F(AIWindow, AStopWhileTheExamplesLoadEndsTheRunBeforeTraining)
     ASSERT_TRUE(open());
     selectWheels({QStringLiteral("BA")});
     int epochs = 0;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { ++epochs; });
     int yieldsAfterTable = 0;
     testsupport::YieldScope yields(
         [&] {
@@ -619,8 +624,9 @@ TEST_F(AIWindow, ADrawDeletedWhileAWheelTrainsLeavesTheReportOfOneArchive)
     const std::shared_ptr<cConnectionDB> other = archive->open(); // another program
     ASSERT_TRUE(other);
     bool training = false;
-    QObject::connect(net(), &cVIZU_B::StartTraining, window, [&] { training = true; });
-    QObject::connect(net(), &cVIZU_B::StopTraining, window, [&] { training = false; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::StartTraining, &ctx, [&] { training = true; });
+    QObject::connect(net(), &cVIZU_B::StopTraining, &ctx, [&] { training = false; });
     // The wheels marked "F", in the report's convergence table.
     auto marked = [](const QString& report) {
         QStringList out;
@@ -677,7 +683,8 @@ TEST_F(AIWindow, ADrawDeletedDuringTheFirstTrainingCostsOneMorePass)
     ASSERT_TRUE(open());
     limitEpochs(2);
     int trainings = 0;
-    QObject::connect(net(), &cVIZU_B::StartTraining, window, [&] { ++trainings; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::StartTraining, &ctx, [&] { ++trainings; });
     const struct {
         const char* button;
         int trainings;
@@ -963,7 +970,8 @@ TEST_F(AIWindow, StopDuringTheRankingEndsTheAutomaticMode)
         },
         0);
     int epochs = 0;
-    QObject::connect(net(), &cVIZU_B::ErrorNet, window, [&] { ++epochs; });
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { ++epochs; });
     emit at<isButton>("cmdAutomatic")->Click();
     EXPECT_EQ(window->aBestSel.size(), 3u);
     EXPECT_TRUE(selectedWheels().isEmpty());
