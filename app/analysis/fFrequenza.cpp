@@ -135,6 +135,12 @@ void fFrequenza::buildControls()
     m_cmdCercaNumeri->setGeometry(twipRect(60, 105, 1560, 450));
     m_cmdHelp = FormLook::iconButton(m_piccmd1, "cmdHelp", ProgramPictures::Kind::Help, twipRect(1740, 105, 450, 450));
 
+    FormLook::nameFields(this, {{"dtpDa", {"capDal"}},
+                                {"dtpA", {"capAl"}},
+                                {"cmbElapsedTime", {"capPeriodo"}},
+                                {"lstTopTen", {"Caption1"}},
+                                {"ctlFrequenze", {}, "Frequenze"}});
+
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_cmdCercaNumeri, &isButton::Click, this, &fFrequenza::cmdCercaNumeri_Click);
     connect(m_cmdHelp, &isButton::Click, this, &fFrequenza::cmdHelp_Click);

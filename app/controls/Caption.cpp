@@ -534,7 +534,7 @@ void Caption::setCaption(const QString& New_Caption)
     autoSize();
     PaintCaption();
     // A label whose text changes (the status line) is read again.
-    if (changed && QAccessible::isActive()) {
+    if (changed) {
         QAccessibleEvent e(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&e);
     }

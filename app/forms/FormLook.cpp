@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -370,24 +371,26 @@ bool namedByItself(const QWidget* w)
 }
 } // namespace
 
-void nameFields(QWidget* window, std::initializer_list<FieldLabels> fields)
+void nameFields(QWidget* window, const QList<FieldLabels>& fields)
 {
     for (const FieldLabels& f : fields) {
-        QWidget* field = window->findChild<QWidget*>(QString::fromLatin1(f.field));
+        QWidget* field = window->findChild<QWidget*>(f.field);
         if (!field)
             continue;
-        QList<QPointer<Caption>> labels;
-        for (const char* name : f.labels)
-            if (Caption* label = window->findChild<Caption*>(QString::fromLatin1(name)))
+        QList<QPointer<QWidget>> labels;
+        for (const QString& name : f.labels)
+            if (QWidget* label = window->findChild<QWidget*>(name))
                 labels << label;
         const QPointer<QWidget> named(field);
         const auto rename = [named, labels, own = f.name] {
-            QStringList parts;
-            if (own)
-                parts << QString::fromUtf8(own);
-            for (const QPointer<Caption>& label : labels)
-                if (label)
-                    parts << nameFromLabel(label->caption());
+            QStringList parts{nameFromLabel(own)};
+            for (const QPointer<QWidget>& label : labels)
+                if (const auto* c = qobject_cast<const Caption*>(label.data()))
+                    parts << nameFromLabel(c->caption());
+                else if (const auto* l = qobject_cast<const QLabel*>(label.data()))
+                    parts << nameFromLabel(l->text());
+                else if (const auto* b = qobject_cast<const QAbstractButton*>(label.data()))
+                    parts << nameFromLabel(b->text());
             if (const auto* b = qobject_cast<const QAbstractButton*>(named.data()); b && !b->text().isEmpty())
                 parts << b->text();
             parts.removeAll(QString());
@@ -399,11 +402,12 @@ void nameFields(QWidget* window, std::initializer_list<FieldLabels> fields)
                     inner->setAccessibleName(name);
         };
         rename();
-        for (const QPointer<Caption>& label : labels)
-            QObject::connect(label, &Caption::propertyChanged, field, [rename](const QString& property) {
-                if (property == QLatin1String("Caption"))
-                    rename();
-            });
+        for (const QPointer<QWidget>& label : labels)
+            if (auto* c = qobject_cast<Caption*>(label.data()))
+                QObject::connect(c, &Caption::propertyChanged, field, [rename](const QString& property) {
+                    if (property == QLatin1String("Caption"))
+                        rename();
+                });
     }
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus && w->accessibleName().isEmpty() && !namedByItself(w) &&
