@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -20,7 +21,8 @@ QAccessibleInterface* windowFactory(const QString& classname, QObject* object)
 }
 
 // A drop-down list named by the label beside it (the name the window kit gives it) and read with
-// its current item as its value; its one child is the list it drops down.
+// its current item as its value; its children are the field typed in, where it has one, and the
+// list it drops down.
 class ComboBoxAccessible : public QAccessibleWidget {
 public:
     explicit ComboBoxAccessible(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
@@ -31,14 +33,15 @@ public:
             return combo()->currentText();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return 1; }
+    int childCount() const override { return int(parts().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+        const QList<QWidget*> p = parts();
+        return index >= 0 && index < p.size() ? QAccessible::queryAccessibleInterface(p[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && child->object() == combo()->view() ? 0 : -1;
+        return child ? int(parts().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::State state() const override
@@ -61,6 +64,15 @@ public:
 
 private:
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    // What it is read through: the list it drops down, after the field typed in where it has one.
+    QList<QWidget*> parts() const
+    {
+        QList<QWidget*> p;
+        if (combo()->lineEdit())
+            p << combo()->lineEdit();
+        p << combo()->view();
+        return p;
+    }
 };
 
 QAccessibleInterface* comboBoxFactory(const QString& classname, QObject* object)

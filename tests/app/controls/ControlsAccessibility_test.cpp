@@ -3,7 +3,10 @@
 #include "controls/Caption.h"
 #include "controls/ControlsAccessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -86,6 +89,29 @@ TEST_F(ControlsAccessibility, ALabelIsReadWithItsText)
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Num. Estr."));
     label->setCaption(QStringLiteral("dal"));
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("dal"));
+}
+
+// A drop-down list is read by the name its label gives it, with its item as its value, and holds
+// the list it drops down (after the field typed in, where it has one).
+TEST_F(ControlsAccessibility, ADropDownListIsReadByItsNameWithItsItem)
+{
+    Host host;
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "not editable");
+        auto* list = new QComboBox(host.window.get());
+        list->setEditable(editable);
+        list->addItems({QStringLiteral("TUTTI"), QStringLiteral("90")});
+        list->setAccessibleName(QStringLiteral("QTA Num."));
+        QAccessibleInterface* a = read(list);
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("QTA Num."));
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("TUTTI"));
+        ASSERT_EQ(a->childCount(), editable ? 2 : 1);
+        EXPECT_EQ(a->child(a->childCount() - 1)->object(), list->view());
+        if (editable)
+            EXPECT_EQ(a->child(0)->object(), list->lineEdit());
+        EXPECT_EQ(a->indexOfChild(read(list->view())), a->childCount() - 1);
+    }
 }
 
 } // namespace
