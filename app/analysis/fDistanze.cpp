@@ -209,6 +209,7 @@ void fDistanze::buildControls()
         more->setVisible(false);
         connect(more, &QAction::triggered, box,
                 [box] { QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), box->toolTip(), box); });
+        FormLook::nameFields(m_picLegenda, {{box->objectName(), {m_capRuota[size_t(w)]->objectName()}}});
         m_txtRuota[size_t(w)] = box;
     }
 
@@ -261,6 +262,15 @@ void fDistanze::buildControls()
     m_cmdAvanzamento->setGeometry(210, 4, 110, 28);
     m_cmdStop = button(m_picButtons2, "cmdStop", QStringLiteral("Stop"));
     m_cmdStop->setGeometry(326, 4, 110, 28);
+
+    FormLook::nameFields(this, {{"cmbElapsedTime", {"lblPeriodo"}},
+                                {"dtpDa", {"lblDal"}},
+                                {"dtpA", {"lblAl"}},
+                                {"lstRes", {"lblDistanze"}},
+                                {"lstRes2", {"lblDettaglio"}},
+                                {"lstRuote", {}, "Ruote"},
+                                {"txtResStat", {}, "Previsione statistica"},
+                                {"txtResIA", {"lblIA"}}});
 
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_cmdRefreshDistance, &isButton::Click, this, &fDistanze::cmdRefreshDistance_Click);

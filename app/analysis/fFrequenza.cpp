@@ -134,12 +134,13 @@ void fFrequenza::buildControls()
     run.Font = ui::programFont(QStringLiteral("Verdana"), 8.25);
     m_cmdCercaNumeri = new isButton(run, m_piccmd1, QStringLiteral("cmdCercaNumeri"));
     m_cmdCercaNumeri->setGeometry(twipRect(60, 105, 1560, 450));
-    isButton::Design help;
-    help.Icon = ProgramPictures::picture(ProgramPictures::Kind::Help);
-    help.Caption = QString();
-    help.IconSize = 16;
-    m_cmdHelp = new isButton(help, m_piccmd1, QStringLiteral("cmdHelp"));
-    m_cmdHelp->setGeometry(twipRect(1740, 105, 450, 450));
+    m_cmdHelp = FormLook::iconButton(m_piccmd1, "cmdHelp", ProgramPictures::Kind::Help, twipRect(1740, 105, 450, 450));
+
+    FormLook::nameFields(this, {{"dtpDa", {"capDal"}},
+                                {"dtpA", {"capAl"}},
+                                {"cmbElapsedTime", {"capPeriodo"}},
+                                {"lstTopTen", {"Caption1"}},
+                                {"ctlFrequenze", {}, "Frequenze"}});
 
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_cmdCercaNumeri, &isButton::Click, this, &fFrequenza::cmdCercaNumeri_Click);

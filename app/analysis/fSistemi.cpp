@@ -231,6 +231,21 @@ void fSistemi::buildControls()
     m_txtCombiRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtCombiRes->setGeometry(twipRect(120, 600, 3000, 8000));
 
+    FormLook::nameFields(this, {{"cmbQtaNums", {"lblQtaNums"}},
+                                {"cmbNumGiocate", {"lblNumGiocate"}},
+                                {"cmbColonne", {"lblColonne"}},
+                                {"cmbGaranzia", {"lblGaranzia"}},
+                                {"lstSistemi", {}, "Sistemi"},
+                                {"cmbSisTipo2", {"lblSistema"}},
+                                {"txtQtaNums", {"lblQtaNumeri"}},
+                                {"txtNGiocate", {"lblNGiocate"}},
+                                {"txtNColonne", {"lblNColonne"}},
+                                {"txtGaranzia", {"lblGaranzia2"}},
+                                {"txtDescrizione", {"lblDescrizione"}},
+                                {"txtNumeri", {"lblSeleziona"}},
+                                {"txtStatistiche", {}, "Statistiche"},
+                                {"txtCombiRes", {}, "Combinazioni"}});
+
     connect(m_cmdCerca, &isButton::Click, this, &fSistemi::cmdCerca_Click);
     connect(m_cmdReimposta, &isButton::Click, this, &fSistemi::cmdReimposta_Click);
     connect(m_cmdHelp, &isButton::Click, this, &fSistemi::cmdHelp_Click);

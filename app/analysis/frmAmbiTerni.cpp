@@ -174,6 +174,9 @@ void frmAmbiTerni::buildControls()
         row.upper = new QLineEdit(m_picFiltriRows);
         row.upper->setObjectName(QString::fromLatin1(d.upper));
         row.upper->setGeometry(twipRect(4080, top, 1050, 315));
+        FormLook::nameFields(m_picFiltriRows, {{d.check, {row.caption->objectName()}},
+                                               {d.lower, {row.caption->objectName()}},
+                                               {d.upper, {row.caption->objectName(), le->objectName()}}});
         if (f > 0) {
             row.lower->installEventFilter(this);
             row.upper->installEventFilter(this);
@@ -196,6 +199,12 @@ void frmAmbiTerni::buildControls()
     m_txtResStat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResStat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResStat->setGeometry(twipRect(0, 435, 6600, 4000));
+
+    FormLook::nameFields(this, {{"cmbElapsedTime", {"Caption1"}},
+                                {"dtpDa", {"Caption2"}},
+                                {"dtpA", {"Caption3"}},
+                                {"lstRes", {}, "Statistiche ambi"},
+                                {"txtResStat", {"Caption5"}}});
 
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_cmdElaboraDati, &isButton::Click, this, &frmAmbiTerni::cmdElaboraDati_Click);

@@ -75,6 +75,10 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", Kind::New, twipRect(2290, 1300, 390, 390));
     m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", Kind::Save, twipRect(2710, 1300, 390, 390));
 
+    FormLook::nameFields(this, {{"listRicerchePers", {"lblRicerchePers"}},
+                                {"dtpModifica", {"lblDataModifica"}},
+                                {"txtDescRicercaPers", {"lblDescRicerca"}}});
+
     connect(m_listRicerchePers, &ctlList::SelectionChange, this, &ctlRicerchePers::listRicerchePers_SelectionChange);
     connect(m_cmdCheckRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdCheckRicerchePers_Click);
     connect(m_cmdUncheckRicerchePers, &isButton::Click, this, &ctlRicerchePers::cmdUncheckRicerchePers_Click);

@@ -131,6 +131,13 @@ void fEstrattore::buildControls()
     m_cmdExport = FormLook::button(m_picCmd1, "cmdExport", QStringLiteral("Esporta"));
     m_cmdExport->setGeometry(twipRect(2040, 120, 1800, 450));
 
+    FormLook::nameFields(this, {{"cmbElapsedTime", {"Label1"}},
+                                {"dtpDa", {"Label2"}},
+                                {"dtpA", {"Label3"}},
+                                {"lstRuote", {}, "Ruote"},
+                                {"lstRes", {}, "Estrazioni"},
+                                {"txtSep", {"Label5"}}});
+
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_chkTutte, &QCheckBox::clicked, this, &fEstrattore::chkTutte_Click);
     connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &fEstrattore::lstRuote_ItemCheck);

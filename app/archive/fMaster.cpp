@@ -207,6 +207,15 @@ void fMaster::buildControls()
     m_txtStatistiche->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtStatistiche->setGeometry(0, 0, 300, 300);
 
+    FormLook::nameFields(this, {{"cmbElapsedTime", {"Caption1"}},
+                                {"dtpDa", {"Caption2"}},
+                                {"dtpA", {"Caption3"}},
+                                {"txtNumeri", {}, "Numeri da cercare"},
+                                {"lstRuote", {}, "Ruote"},
+                                {"listDate", {"capDate"}},
+                                {"ctlGridNum", {"capEstrData"}},
+                                {"txtStatistiche", {}, "Statistiche"}});
+
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_chkFilter, &QCheckBox::clicked, this, &fMaster::chkFilter_Click);
     connect(m_chkTutte, &QCheckBox::clicked, this, &fMaster::chkTutte_Click);

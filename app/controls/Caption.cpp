@@ -6,6 +6,7 @@
 #include "ui/RasterText.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -527,10 +528,16 @@ void Caption::mouseDoubleClickEvent(QMouseEvent*)
 
 void Caption::setCaption(const QString& New_Caption)
 {
+    const bool changed = m_Caption != New_Caption;
     m_Caption = New_Caption;
     notice(QStringLiteral("Caption"));
     autoSize();
     PaintCaption();
+    // A label whose text changes (the status line) is read again.
+    if (changed) {
+        QAccessibleEvent e(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 void Caption::setBorders(int New_Borders)

@@ -685,6 +685,13 @@ void isButton::keyReleaseEvent(QKeyEvent* e)
         QWidget::keyReleaseEvent(e);
         return;
     }
+    press();
+}
+
+void isButton::press()
+{
+    if (!isEnabled())
+        return;
     QPointer<isButton> self(this);
     m_lLastButton = 1;
     SurfaceClick();

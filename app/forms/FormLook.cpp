@@ -11,12 +11,15 @@
 #include "ui/Twips.h"
 #include "ui/WindowSystem.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
@@ -237,6 +240,31 @@ isButton* button(QWidget* host, const QString& name, const QString& text, const 
     return b;
 }
 
+namespace {
+// What a button that shows only the picture of `kind` does, as a screen reader names it where
+// the design gives it no tooltip.
+QString whatItDoes(ProgramPictures::Kind kind)
+{
+    using Kind = ProgramPictures::Kind;
+    switch (kind) {
+    case Kind::Help: return QStringLiteral("Guida");
+    case Kind::Check: return QStringLiteral("Seleziona tutto");
+    case Kind::Uncheck: return QStringLiteral("Deseleziona tutto");
+    case Kind::Trash: return QStringLiteral("Elimina");
+    case Kind::New: return QStringLiteral("Nuovo");
+    case Kind::Save: return QStringLiteral("Salva");
+    case Kind::SaveAsNew: return QStringLiteral("Salva come nuovo");
+    case Kind::Clear: return QStringLiteral("Cancella");
+    case Kind::Information: return QStringLiteral("Informazioni");
+    case Kind::Find: return QStringLiteral("Cerca");
+    case Kind::List: return QStringLiteral("Modifica");
+    case Kind::Discard: return QStringLiteral("Annulla");
+    case Kind::Close: return QStringLiteral("Chiudi");
+    default: return {};
+    }
+}
+} // namespace
+
 isButton* iconButton(QWidget* host, const QString& name, ProgramPictures::Kind kind, const QRect& place,
                      const QString& tip)
 {
@@ -250,6 +278,8 @@ isButton* iconButton(QWidget* host, const QString& name, ProgramPictures::Kind k
     b->setGeometry(place);
     if (!tip.isEmpty())
         b->setToolTip(tip);
+    else
+        b->setAccessibleName(whatItDoes(kind));
     return b;
 }
 
@@ -318,6 +348,71 @@ QComboBox* dropDown(QWidget* host, const QString& name, const QRect& place)
     c->setEditable(false);
     c->setGeometry(place);
     return c;
+}
+
+namespace {
+// A label's text as a part of a name: "  Input:" reads "Input".
+QString nameFromLabel(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// Whether a control is read by a name without one given: a button by its text, the program's
+// button by its caption or tooltip.
+bool namedByItself(const QWidget* w)
+{
+    if (qobject_cast<const isButton*>(w))
+        return true;
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    return b && !b->text().isEmpty();
+}
+} // namespace
+
+void nameFields(QWidget* window, const QList<FieldLabels>& fields)
+{
+    for (const FieldLabels& f : fields) {
+        QWidget* field = window->findChild<QWidget*>(f.field);
+        if (!field)
+            continue;
+        QList<QPointer<QWidget>> labels;
+        for (const QString& name : f.labels)
+            if (QWidget* label = window->findChild<QWidget*>(name))
+                labels << label;
+        const QPointer<QWidget> named(field);
+        const auto rename = [named, labels, own = f.name] {
+            QStringList parts{nameFromLabel(own)};
+            for (const QPointer<QWidget>& label : labels)
+                if (const auto* c = qobject_cast<const Caption*>(label.data()))
+                    parts << nameFromLabel(c->caption());
+                else if (const auto* l = qobject_cast<const QLabel*>(label.data()))
+                    parts << nameFromLabel(l->text());
+                else if (const auto* b = qobject_cast<const QAbstractButton*>(label.data()))
+                    parts << nameFromLabel(b->text());
+            if (const auto* b = qobject_cast<const QAbstractButton*>(named.data()); b && !b->text().isEmpty())
+                parts << b->text();
+            parts.removeAll(QString());
+            const QString name = parts.join(u' ');
+            named->setAccessibleName(name);
+            // A control made of parts is read through the part that takes the focus (its grid).
+            for (QWidget* inner : named->findChildren<QWidget*>())
+                if (inner->focusPolicy() != Qt::NoFocus)
+                    inner->setAccessibleName(name);
+        };
+        rename();
+        for (const QPointer<QWidget>& label : labels)
+            if (auto* c = qobject_cast<Caption*>(label.data()))
+                QObject::connect(c, &Caption::propertyChanged, field, [rename](const QString& property) {
+                    if (property == QLatin1String("Caption"))
+                        rename();
+                });
+    }
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->accessibleName().isEmpty() && !namedByItself(w) &&
+            !w->toolTip().isEmpty())
+            w->setAccessibleName(w->toolTip());
 }
 
 void setFittedCaption(Caption* label, const QString& text)

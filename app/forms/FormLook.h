@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Caption;
@@ -58,7 +59,8 @@ Caption* caption(QWidget* host, const QString& name, const QString& text, const 
 // A button with its caption, the look left to StyleButtons.
 isButton* button(QWidget* host, const QString& name, const QString& text);
 isButton* button(QWidget* host, const QString& name, const QString& text, const QRect& place);
-// An icon button with the program's picture of `kind`, placed at `place` (pixels).
+// An icon button with the program's picture of `kind`, placed at `place` (pixels). Without a tip
+// a screen reader names it after what the picture does ("Elimina", "Guida").
 isButton* iconButton(QWidget* host, const QString& name, ProgramPictures::Kind kind, const QRect& place,
                      const QString& tip = {});
 // A panel of the windows' layouts, filled with one colour.
@@ -72,6 +74,18 @@ QCheckBox* checkBox(QWidget* host, const QString& name, const QString& text, con
 bool wrapsText(const QWidget* control);
 // A drop-down list that takes no typing.
 QComboBox* dropDown(QWidget* host, const QString& name, const QRect& place);
+// A field and the design's labels beside it (object names of captions, plain labels or the check
+// box that leads it, read in order); a field with no label of its own, a grid, say, takes `name` instead.
+struct FieldLabels {
+    QString field;
+    QStringList labels;
+    QString name = {};
+};
+// Names the fields of `window` for assistive technologies after the labels the design puts
+// beside them: their texts without a closing colon, then a check box's own text ("Input" and
+// "1°" read "Input 1°"); a name follows its labels' changes. Every other control that takes the
+// focus and has no name of its own is named by its tooltip.
+void nameFields(QWidget* window, const QList<FieldLabels>& fields);
 // Writes `text` to a one-line label in the label's design font (its font at the first call),
 // made smaller, as little as needed, when its stand-in draws the text wider than the label.
 void setFittedCaption(Caption* label, const QString& text);

@@ -9,6 +9,7 @@
 #include "core/mMain.h"
 #include "core/ProgramPlaces.h"
 #include "mdiForm3.h"
+#include "controls/ControlsAccessibility.h"
 #include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
 #include "forms/mFunctionsWindows.h"
@@ -113,6 +114,7 @@ void install()
 {
     installQtTranslation();
     ui::installProgramStyle();
+    installControlsAccessibility();
     ui::installDesktopServices();
     ArchiveWaits::install();
     mFunctions::TrapEventErrors();

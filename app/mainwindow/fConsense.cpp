@@ -110,6 +110,7 @@ fConsense::fConsense(QWidget* parent)
     m_txtAvviso->ensurePolished(); // its frame, for the room its text has
     m_txtAvviso->setFont(noticeFont(m_txtAvviso, noticeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     m_txtAvviso->setPlainText(noticeText());
+    FormLook::nameFields(this, {{"txtAvviso", {"capTitle"}}});
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("picStrip"));

@@ -3,6 +3,7 @@
 // main window loaded as start-up loads it, and everything program-wide put back afterwards.
 #include "CoreTestSupport.h"
 #include "HookScopes.h"
+#include "controls/ControlsAccessibility.h"
 #include "forms/ArchiveWaits.h"
 #include "forms/FormFactory.h"
 #include "forms/mDBWindows.h"
@@ -397,6 +398,7 @@ protected:
         useDb(db);
         SysParam.productTitle = QStringLiteral("Ruvello");
         ArchiveWaits::install(); // the hourglass while the archive is waited for, as at start
+        installControlsAccessibility(); // as at start
         ASSERT_TRUE(mPrecarica::PreloadRuoteAlias());
     }
     void TearDown() override

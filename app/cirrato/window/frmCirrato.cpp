@@ -142,10 +142,12 @@ void frmCirrato::buildControls()
     m_cmbElapsedTime->setEditable(false);
     m_cmbElapsedTime->setGeometry(twipRect(780, 60, 2100, 315));
     auto* dal = new QLabel(QStringLiteral("Dal"), p2);
+    dal->setObjectName(QStringLiteral("lblDal"));
     dal->setStyleSheet(QStringLiteral("color: white;"));
     dal->setGeometry(twipRect(60, 450, 360, 315));
     m_dtpDa = FormLook::textBox(p2, "dtpDa", twipRect(420, 450, 1350, 315));
     auto* al = new QLabel(QStringLiteral("al"), p2);
+    al->setObjectName(QStringLiteral("lblAl"));
     al->setStyleSheet(QStringLiteral("color: white;"));
     al->setGeometry(twipRect(1860, 450, 300, 315));
     m_dtpA = FormLook::textBox(p2, "dtpA", twipRect(2220, 450, 1350, 315));
@@ -208,6 +210,15 @@ void frmCirrato::buildControls()
     // The main pane's panels above a text panel that still shows its boxes, and a plot wide
     // enough for its epoch and error.
     new DesignArea(this, m_splitter, kMainPaneTwips + 100 + 3270, 6060 + 2400 + 600);
+    FormLook::nameFields(this, {{"cmbElapsedTime", {}, "Periodo"},
+                                {"dtpDa", {"lblDal"}},
+                                {"dtpA", {"lblAl"}},
+                                {"lstRuote", {}, "Ruote"},
+                                {"listDate", {"capDate"}},
+                                {"lstTrainingSet", {"capConvergenze"}},
+                                {"txtTrainingset", {"CapTrainingSet"}},
+                                {"txtInfoNNT", {"capInfoNNT"}}});
+
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_chkTutte, &QCheckBox::clicked, this, &frmCirrato::chkTutte_Click);
     connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &frmCirrato::lstRuote_Click);
@@ -262,10 +273,12 @@ void frmCirrato::buildSettings(QWidget* p)
     int top = 450;
     for (const Row& r : rows) {
         auto* l = new QLabel(QString::fromUtf8(r.label), p);
+        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(r.box + 3));
         l->setStyleSheet(QStringLiteral("color: white;"));
         l->setGeometry(twipRect(60, top, 1140, 315));
         *r.edit = FormLook::textBox(p, r.box, twipRect(1200, top, 900, 315), QString::fromUtf8(r.tip));
         *r.tick = checkBox(p, r.check, QString(), twipRect(2160, top, 300, 315));
+        FormLook::nameFields(p, {{r.box, {l->objectName()}}, {r.check, {l->objectName()}}});
         top += 390;
     }
     auto* percent = new QLabel(QStringLiteral("%"), m_txtMaxError->parentWidget());

@@ -250,6 +250,24 @@ void fAI2::buildControls()
     m_cmdReimposta = iconButton(m_picCommands, "cmdReimposta", Kind::Clear, twipRect(4800, 90, 420, 420));
     m_cmdHelp = iconButton(m_picCommands, "cmdHelp", Kind::Help, twipRect(5280, 90, 420, 420));
 
+    QList<FormLook::FieldLabels> named{{"txtLearningRate", {"lblLearningRate"}},
+                                       {"chkLearningRate", {"lblLearningRate"}},
+                                       {"txtMaxEpoch", {"lblMaxEpoch"}},
+                                       {"chkMaxEpoch", {"lblMaxEpoch"}},
+                                       {"txtMaxError", {"lblMaxError"}},
+                                       {"chkMaxError", {"lblMaxError"}},
+                                       {"txtHiddenNumber", {"lblHidden"}},
+                                       {"chkAutoHidden", {"lblHidden"}},
+                                       {"lstRuote", {"lblRuote"}},
+                                       {"txtNumTrainingSet", {"lblNumEsempi"}},
+                                       {"dtpA", {"lblDal"}},
+                                       {"dtpDa", {"lblFinoA"}},
+                                       {"txtSortiti", {"chkEscludiSortiti", "lblEstrazioni"}},
+                                       {"txtRes", {}, "Previsione"}};
+    for (int i = 0; i < 5; ++i)
+        named << FormLook::FieldLabels{QStringLiteral("chkInput%1").arg(i), {"lblInput"}}
+              << FormLook::FieldLabels{QStringLiteral("chkOutput%1").arg(i), {"lblTarget"}};
+    FormLook::nameFields(this, named);
     connect(m_chkLearningRate, &QCheckBox::clicked, this, &fAI2::chkLearningRate_Click);
     connect(m_chkMaxEpoch, &QCheckBox::clicked, this, &fAI2::chkMaxEpoch_Click);
     connect(m_chkMaxError, &QCheckBox::clicked, this, &fAI2::chkMaxError_Click);

@@ -109,6 +109,22 @@ void fMarkov::buildControls()
     buildSettings(m_picSettings);
     buildForecastPanel(m_picForecast);
 
+    FormLook::nameFields(this, {{"lstRuote", {}, "Ruote"},
+                                {"txtNumTrainingSet", {"lblNumEstr"}},
+                                {"dtpA", {"lblDal"}},
+                                {"dtpDa", {"lblFinoA"}},
+                                {"txtNum", {"lblSearch"}},
+                                {"grdRes", {}, "Matrice"},
+                                {"cmbNumGiocate", {"lblNumGiocate"}},
+                                {"cmbColonne", {"lblColonne"}},
+                                {"cmbStep", {"lblStep"}},
+                                {"txtPrecisione", {"lblPrecisione"}},
+                                {"txtSeed", {"lblSeed"}},
+                                {"txtJumpColCombi", {"lblJump"}},
+                                {"txtSortiti", {"chkEscludiSortiti", "lblEstrazioni"}},
+                                {"grdForecast", {}, "Successori"},
+                                {"txtRes", {}, "Previsioni"}});
+
     connect(m_cmdElaboraDati, &isButton::Click, this, &fMarkov::cmdElaboraDati_Click);
     connect(m_cmdPrevisioni, &isButton::Click, this, &fMarkov::cmdPrevisioni_Click);
     connect(m_cmdSearchNum, &isButton::Click, this, &fMarkov::cmdSearchNum_Click);

@@ -1,0 +1,117 @@
+// The program's button and label as assistive technologies see them and press them.
+#include "ControlsTestKit.h"
+#include "controls/Caption.h"
+#include "controls/ControlsAccessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace kit;
+
+namespace {
+
+QAccessibleInterface* read(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+// A button's one action (press, or toggle for a check button), made as a screen reader makes it.
+void act(QWidget* w)
+{
+    QAccessibleActionInterface* actions = read(w)->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->actionNames().size(), 1);
+    actions->doAction(actions->actionNames().front());
+}
+
+// The controls made once their interfaces are known, as at start.
+class ControlsAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override { installControlsAccessibility(); }
+};
+
+TEST_F(ControlsAccessibility, AButtonIsReadByItsCaptionOrItsTooltip)
+{
+    Host host;
+    const struct {
+        const char* what;
+        isButton::Design design;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"caption", {.Caption = QStringLiteral("Elabora")}, QAccessible::Button, "Elabora"},
+        {"caption with an access key", {.Caption = QStringLiteral("&Cerca")}, QAccessible::Button, "Cerca"},
+        {"picture only", {.Caption = QString(), .ToolTipText = QStringLiteral("Salva sistema corrente")},
+         QAccessible::Button, "Salva sistema corrente"},
+        {"check button", {.Caption = QStringLiteral("Stop"), .ButtonType = 1}, QAccessible::CheckBox, "Stop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* a = read(host.button(c.design, 80, 25));
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(a->state().checkable, c.role == QAccessible::CheckBox);
+    }
+}
+
+TEST_F(ControlsAccessibility, ThePressClicksOnceAndNothingWhileDisabled)
+{
+    Host host;
+    isButton* b = host.button({.Caption = QStringLiteral("Elabora")}, 80, 25);
+    QSignalSpy click(b, &isButton::Click);
+    act(b);
+    EXPECT_EQ(click.count(), 1);
+    b->setenabled(false);
+    act(b);
+    EXPECT_EQ(click.count(), 1) << "a disabled button was pressed";
+}
+
+TEST_F(ControlsAccessibility, TheToggleOfACheckButtonTogglesThenClicksOnce)
+{
+    Host host;
+    isButton* b = host.button({.Caption = QStringLiteral("Tutte"), .ButtonType = 1}, 80, 25);
+    QList<bool> valueAtClick;
+    QObject::connect(b, &isButton::Click, b, [&valueAtClick, b] { valueAtClick << b->Value(); });
+    act(b);
+    EXPECT_TRUE(read(b)->state().checked);
+    act(b);
+    EXPECT_FALSE(read(b)->state().checked);
+    EXPECT_EQ(valueAtClick, (QList<bool>{true, false}));
+}
+
+TEST_F(ControlsAccessibility, ALabelIsReadWithItsText)
+{
+    Host host;
+    auto* label = new Caption(Caption::Design{.Caption = QStringLiteral("Num. Estr.")}, host.window.get(), QStringLiteral("lblNumEstr"));
+    QAccessibleInterface* a = read(label);
+    EXPECT_EQ(a->role(), QAccessible::StaticText);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Num. Estr."));
+    label->setCaption(QStringLiteral("dal"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("dal"));
+}
+
+// A drop-down list is read by the name its label gives it, with its item as its value, and holds
+// the list it drops down (after the field typed in, where it has one).
+TEST_F(ControlsAccessibility, ADropDownListIsReadByItsNameWithItsItem)
+{
+    Host host;
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "not editable");
+        auto* list = new QComboBox(host.window.get());
+        list->setEditable(editable);
+        list->addItems({QStringLiteral("TUTTI"), QStringLiteral("90")});
+        list->setAccessibleName(QStringLiteral("QTA Num."));
+        QAccessibleInterface* a = read(list);
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("QTA Num."));
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("TUTTI"));
+        ASSERT_EQ(a->childCount(), editable ? 2 : 1);
+        EXPECT_EQ(a->child(a->childCount() - 1)->object(), list->view());
+        if (editable)
+            EXPECT_EQ(a->child(0)->object(), list->lineEdit());
+        EXPECT_EQ(a->indexOfChild(read(list->view())), a->childCount() - 1);
+    }
+}
+
+} // namespace
