@@ -3,6 +3,7 @@
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
 #include "ui/TitleBar.h"
+#include "ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -273,6 +274,7 @@ void installDesktopServices()
     installOnce(modals);
     installOnce(pointer);
     installOnce(lastInput);
+    keepFixedSizeWindowsNormal();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
