@@ -2,6 +2,7 @@
 
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
+#include "ui/EscapeKey.h"
 #include "ui/TitleBar.h"
 #include "ui/WindowSystem.h"
 
@@ -275,6 +276,7 @@ void installDesktopServices()
     installOnce(pointer);
     installOnce(lastInput);
     keepFixedSizeWindowsNormal();
+    watchPopupEscapes();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
