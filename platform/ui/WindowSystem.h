@@ -13,10 +13,10 @@ bool appliesStatesAtOnce();
 
 // A window of fixed size (its least size its largest: the boxes, the pickers, the notices) is
 // never left maximised, whoever asks: Qt's own title bar on Wayland shows a maximise button on
-// every window. It goes back to its normal state at once. A compositor may still configure it
-// maximised, and a maximised window must take the size configured or the connection ends: until
-// the compositor has brought it back, its native window may take any size. Installed once, after
-// the QApplication exists.
+// every window. Reported maximised, it is asked back to its normal state. A compositor may
+// configure it maximised, and a maximised window must take the size configured or the connection
+// ends: from the request until the compositor has brought it back, its native window may take any
+// size. Installed once, after the QApplication exists.
 void keepFixedSizeWindowsNormal();
 
 // Tests stand in for a Wayland compositor (true) or for a window manager that does as asked
