@@ -21,6 +21,7 @@
 #include "ui/Fonts.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
+#include "ui/EscapeKey.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -350,7 +351,7 @@ bool fFrequenza::eventFilter(QObject* o, QEvent* e)
             cmdCercaNumeri_Click();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (ui::escapeForWindow(e)) {
             close();
             return true;
         }

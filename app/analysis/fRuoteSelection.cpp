@@ -14,6 +14,7 @@
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
+#include "ui/EscapeKey.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -212,7 +213,7 @@ bool fRuoteSelection::eventFilter(QObject* o, QEvent* e)
     // Esc never reaches the dialog's own reject: it cancels as Annulla does, on its release.
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
         return true;
-    if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (e->type() == QEvent::KeyRelease && ui::escapeForWindow(e)) {
         cmdCancel_Click();
         return true;
     }

@@ -28,6 +28,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyCodes.h"
 #include "ui/Twips.h"
+#include "ui/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -934,7 +935,7 @@ bool fSistemi::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->key() == Qt::Key_Escape) {
+        if (ui::escapeForWindow(e)) {
             close();
             return true;
         }

@@ -32,6 +32,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
+#include "ui/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1162,7 +1163,7 @@ bool fMaster::eventFilter(QObject* o, QEvent* e)
             CaricaDati();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (ui::escapeForWindow(e)) {
             close();
             return true;
         }

@@ -10,6 +10,7 @@
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "ui/Fonts.h"
+#include "ui/EscapeKey.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +82,7 @@ void fInfo::cmdDona_Click() { mFSO::shelldoc(ProgramLinks::donationPage()); }
 
 bool fInfo::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (e->type() == QEvent::KeyRelease && ui::escapeForWindow(e)) {
         close();
         return true;
     }

@@ -2,7 +2,9 @@
 
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
+#include "ui/EscapeKey.h"
 #include "ui/TitleBar.h"
+#include "ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -273,6 +275,8 @@ void installDesktopServices()
     installOnce(modals);
     installOnce(pointer);
     installOnce(lastInput);
+    keepFixedSizeWindowsNormal();
+    watchPopupEscapes();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });

@@ -11,6 +11,14 @@ namespace ui {
 bool keepsWindowsAbove();
 bool appliesStatesAtOnce();
 
+// A window of fixed size (its least size its largest: the boxes, the pickers, the notices) is
+// never left maximised, whoever asks: Qt's own title bar on Wayland shows a maximise button on
+// every window. Reported maximised, it is asked back to its normal state. A compositor may
+// configure it maximised, and a maximised window must take the size configured or the connection
+// ends: from the request until the compositor has brought it back, its native window may take any
+// size. Installed once, after the QApplication exists.
+void keepFixedSizeWindowsNormal();
+
 // Tests stand in for a Wayland compositor (true) or for a window manager that does as asked
 // (false); nothing: the platform Qt runs on decides.
 void setWaylandForTests(std::optional<bool> wayland);

@@ -31,6 +31,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
+#include "ui/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1073,7 +1074,7 @@ void frmCirrato::setSplitterLayout()
 
 bool frmCirrato::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (e->type() == QEvent::KeyPress && ui::escapeForWindow(e)) {
         close();
         return true;
     }

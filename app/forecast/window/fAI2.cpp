@@ -26,6 +26,7 @@
 #include "ui/Fonts.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
+#include "ui/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -837,7 +838,7 @@ bool fAI2::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->key() == Qt::Key_Escape) {
+        if (ui::escapeForWindow(e)) {
             close();
             return true;
         }

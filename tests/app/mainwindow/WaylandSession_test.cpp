@@ -2,25 +2,29 @@
 // starts weston and runs its own test program again on Qt's Wayland platform. There the windows
 // that open maximised are minimised as their title bar's button does it and brought back, and the
 // main window's "On Top" is switched: a size set against the state the compositor configured
-// would end the connection, and the program with it.
+// would end the connection, and the program with it. The windows of fixed size are maximised from
+// Qt's own title bar, which shows the button on every window.
 #include "WindowTestSupport.h"
+#include "analysis/fRuoteSelection.h"
 #include "controls/isButton.h"
+#include "forms/FormFactory.h"
+#include "runtime/MessageService.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 using namespace windowtest;
 
 namespace {
-
-class WaylandSession : public WindowTest {};
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -32,59 +36,78 @@ bool waitWithoutEvents(const std::function<bool()>& done)
     return done();
 }
 
+// Runs the test that calls it again, in a program of its own on weston started headless, and
+// expects it to pass there with the connection whole. Skips where weston or Qt's Wayland platform
+// is missing.
+void runOnWeston()
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty())
+        GTEST_SKIP() << "weston is not installed (Debian package weston)";
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
+        GTEST_SKIP() << "Qt's Wayland platform is not installed (Debian package qt6-wayland)";
+
+    const QTemporaryDir runtime; // the compositor's socket; a runtime folder is the user's alone
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString socket = QStringLiteral("wayland-ruvello-test");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess compositor;
+    compositor.setProcessEnvironment(env);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
+                              QStringLiteral("--width=1366"), QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+    ASSERT_TRUE(compositor.waitForStarted());
+    const bool listening = waitWithoutEvents([&] {
+        return QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning;
+    });
+    ASSERT_TRUE(listening && compositor.state() == QProcess::Running) << compositor.readAll().toStdString();
+
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+    const bool ended = program.waitForFinished(10 * 60 * 1000);
+    const QString out = QString::fromLocal8Bit(program.readAll());
+    compositor.terminate();
+    compositor.waitForFinished();
+    const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
+                       !out.contains(QStringLiteral("Wayland connection"));
+    EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+        << "the program on weston said:\n" << out.toStdString();
+}
+
+class WaylandSession : public WindowTest {
+protected:
+    // Off Wayland: runs this test again on weston, and false. On weston: the main window shown as
+    // at start, and whether it came on screen.
+    bool onWestonWithTheMainWindow()
+    {
+        if (!onWayland()) {
+            runOnWeston();
+            return false;
+        }
+        loadMain();
+        main->showFromStartup();
+        const bool exposed = waitFor([&] { return main->windowHandle()->isExposed(); });
+        EXPECT_TRUE(exposed);
+        return exposed;
+    }
+};
+
 } // namespace
 
 TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWindowInPlace)
 {
-    if (!onWayland()) {
-        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
-        if (weston.isEmpty())
-            GTEST_SKIP() << "weston is not installed (Debian package weston)";
-        const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-        if (platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
-            GTEST_SKIP() << "Qt's Wayland platform is not installed (Debian package qt6-wayland)";
-
-        const QTemporaryDir runtime; // the compositor's socket; a runtime folder is the user's alone
-        ASSERT_TRUE(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString socket = QStringLiteral("wayland-ruvello-test");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        QProcess compositor;
-        compositor.setProcessEnvironment(env);
-        compositor.setProcessChannelMode(QProcess::MergedChannels);
-        compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
-                                  QStringLiteral("--width=1366"), QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
-        ASSERT_TRUE(compositor.waitForStarted());
-        const bool listening = waitWithoutEvents([&] {
-            return QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning;
-        });
-        ASSERT_TRUE(listening && compositor.state() == QProcess::Running) << compositor.readAll().toStdString();
-
-        env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        program.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-        const bool ended = program.waitForFinished(10 * 60 * 1000);
-        const QString out = QString::fromLocal8Bit(program.readAll());
-        compositor.terminate();
-        compositor.waitForFinished();
-        const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
-                           !out.contains(QStringLiteral("Wayland connection"));
-        EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
-            << "the program on weston said:\n" << out.toStdString();
+    if (!onWestonWithTheMainWindow())
         return;
-    }
-
-    // On weston.
-    loadMain();
-    main->showFromStartup();
-    ASSERT_TRUE(waitFor([&] { return main->windowHandle()->isExposed(); }));
     QCheckBox* onTop = part<QCheckBox>(main, "chkOnTop");
     EXPECT_FALSE(onTop->isEnabled());
     const QWindow* native = main->windowHandle();
@@ -125,4 +148,58 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
         }));
     }
     EXPECT_EQ(main->windowHandle(), native);
+}
+
+// A box and the windows of fixed size, maximised as Qt's title bar asks it: weston configures
+// them maximised, at its size, and the program runs on; each comes back to its own size.
+TEST_F(WaylandSession, FixedSizeWindowsMaximisedFromTheTitleBarLeaveTheProgramRunning)
+{
+    if (!onWestonWithTheMainWindow())
+        return;
+    const auto maximiseAndBack = [](QWidget* w) {
+        ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+        const QSize size = w->size();
+        QObject scope;
+        bool grew = false;
+        QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, [&] { grew = grew || w->size() != size; });
+        // The title bar's maximise button.
+        w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() ^ Qt::WindowMaximized);
+        EXPECT_TRUE(waitFor([&] { return grew; })) << "the compositor never maximised the window";
+        EXPECT_TRUE(waitFor([&] {
+            return !w->isMaximized() && w->size() == size && w->windowHandle()->maximumSize() == w->maximumSize();
+        })) << "maximised " << w->isMaximized() << ", states " << int(w->windowHandle()->windowStates()) << ", "
+            << w->width() << 'x' << w->height() << " for " << size.width() << 'x' << size.height() << ", native at most "
+            << w->windowHandle()->maximumSize().width() << 'x' << w->windowHandle()->maximumSize().height();
+    };
+
+    rt::setBoxHandler({}); // the real box
+    QTimer boxUp;
+    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxUp.stop();
+            maximiseAndBack(box);
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    boxUp.start(10);
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
+              rt::BoxAnswer::Yes);
+
+    const struct {
+        const char* form;
+        std::function<QWidget*()> open;
+    } windows[] = {{"fRuoteSelection", [] { return new fRuoteSelection; }},
+                   {"fEstrattore", [] { return FormFactory::openForm(QStringLiteral("fEstrattore"), QStringLiteral("t")); }}};
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.form);
+        QPointer<QWidget> w = c.open();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->minimumSize(), w->maximumSize());
+        w->show();
+        maximiseAndBack(w);
+        w->close();
+        flushDeletes();
+        delete w.data();
+    }
+    EXPECT_TRUE(main->windowHandle()->isExposed());
 }

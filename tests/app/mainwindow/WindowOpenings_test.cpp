@@ -1,7 +1,10 @@
 // The analysis windows open whole or not at all: one opened while another program holds the
 // archive says why once and does not stay open; opened again once the file is free, it is whole.
-// Their Help buttons open the help document at their own sections.
+// Their Help buttons open the help document at their own sections. Those that close on Esc from
+// any of their controls, with a drop-down list open: Esc closes the list only, as the list's own
+// key; the next Esc closes the window.
 #include "WindowTestSupport.h"
+#include "analysis/fRuoteSelection.h"
 #include "archive/fMaster.h"
 #include "archive/frmRicercaDettaglio.h"
 #include "controls/ctlList.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QWindow>
 
 using namespace windowtest;
 
@@ -66,6 +70,9 @@ QStringList sectionsOf(const QString& path)
         ids << it.next().captured(1);
     return ids;
 }
+// Esc pressed and released as a keyboard gives it, through the window system to `w`'s window.
+void esc(QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_Escape); }
+
 } // namespace
 
 TEST_F(WindowOpenings, AWindowOpenedWhileTheFileIsHeldSaysWhyOnceAndOpensWholeOnceItIsFree)
@@ -187,4 +194,43 @@ TEST_F(WindowOpenings, EachHelpButtonOpensTheDocumentAtItsWindowsSection)
     // The windows without a Help button have their sections too, as do the main window and the update.
     for (const char* section : {"finestra-principale", "distanze-ambi", "distanze-ia", "markov", "esporta", "aggiorna"})
         EXPECT_EQ(sections.count(QString::fromLatin1(section)), 1) << section;
+}
+
+TEST_F(WindowOpenings, EscInAnOpenListClosesTheListOnlyAndTheNextOneTheWindow)
+{
+    const char* forms[] = {"fMaster", "fFrequenza", "fSistemi", "frmCirrato", "fRuoteSelection"};
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        QPointer<QWidget> w = qstrcmp(form, "fRuoteSelection") == 0
+                                  ? new fRuoteSelection // the systems window's wheel picker
+                                  : FormFactory::openForm(QString::fromLatin1(form), QStringLiteral("t"));
+        ASSERT_TRUE(w);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QPointer<QComboBox> list;
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (!list && c->isVisible() && c->isEnabled() && c->count() > 1)
+                list = c;
+        ASSERT_TRUE(list);
+        list->setFocus();
+        list->showPopup();
+        ASSERT_TRUE(waitFor([&] { return list->view()->isVisible(); }));
+        ASSERT_EQ(QApplication::activePopupWidget(), list->view()->window());
+
+        esc(w);
+        QCoreApplication::processEvents();
+        flushDeletes();
+        ASSERT_TRUE(w && list);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_TRUE(w->isVisible());
+
+        esc(w);
+        EXPECT_TRUE(waitFor([&] {
+            flushDeletes();
+            return w.isNull() || !w->isVisible();
+        }));
+        delete w.data();
+    }
 }

@@ -480,6 +480,68 @@ TEST(Shell, TargetsBecomeOneUrlEach)
     EXPECT_FALSE(rt::targetUrl(QStringLiteral("  ")).isValid());
 }
 
+// Qt's title bar on Wayland asks every window's native window for the maximised state, a window
+// of fixed size (a box, a picker) too. Such a window comes back to its normal state and size; where
+// the window system applies a state only later (Wayland), its native window may meanwhile take the
+// size the compositor gives a maximised window, and is fixed again once normal. A resizable window
+// is maximised as asked.
+TEST(FixedSizeWindows, AskedToMaximiseTheyComeBackToTheirSize)
+{
+    struct Seen {
+        QSize size;
+        bool liftedAtTheRequest = false;
+        bool maximised = false;
+        QSize sizeAfter, maxAfter, nativeMaxAfter;
+    };
+    const auto maximiseAsTheTitleBarDoes = [](QWidget* w) {
+        Seen seen;
+        seen.size = w->size();
+        QWindow* native = w->windowHandle();
+        native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
+        seen.liftedAtTheRequest = native->maximumSize() != w->maximumSize();
+        for (int i = 0; i < 5; ++i) // the window system's reports, and the answers to them
+            QApplication::processEvents();
+        seen.maximised = w->isMaximized();
+        seen.sizeAfter = w->size();
+        seen.maxAfter = w->maximumSize();
+        seen.nativeMaxAfter = native->maximumSize();
+        return seen;
+    };
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "Wayland" : "a window manager");
+        std::optional<testsupport::WaylandScope> compositor;
+        if (wayland)
+            compositor.emplace();
+
+        Seen box;
+        whenBoxIsUp([&](QMessageBox* b) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+            box = maximiseAsTheTitleBarDoes(b);
+            b->button(QMessageBox::Ok)->click();
+        });
+        rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
+        QDialog picker;
+        picker.setFixedSize(300, 200);
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        for (const Seen& fixed : {box, maximiseAsTheTitleBarDoes(&picker)}) {
+            EXPECT_EQ(fixed.liftedAtTheRequest, wayland);
+            EXPECT_FALSE(fixed.maximised);
+            EXPECT_EQ(fixed.sizeAfter, fixed.size);
+            EXPECT_EQ(fixed.nativeMaxAfter, fixed.maxAfter);
+        }
+
+        QWidget resizable;
+        resizable.resize(300, 200);
+        resizable.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&resizable));
+        const Seen free = maximiseAsTheTitleBarDoes(&resizable);
+        EXPECT_FALSE(free.liftedAtTheRequest);
+        EXPECT_TRUE(free.maximised);
+        EXPECT_NE(free.sizeAfter, free.size);
+    }
+}
+
 TEST(Shell, OpenerIsCalledOnceWithTheUrl)
 {
     std::vector<QUrl> seen;
