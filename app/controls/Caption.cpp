@@ -1,12 +1,12 @@
 #include "Caption.h"
 
+#include "ui/AccessibleNews.h"
 #include "ui/Fonts.h"
 #include "ui/MouseCodes.h"
 #include "ui/Raster.h"
 #include "ui/RasterText.h"
 #include "ui/Twips.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -536,7 +536,7 @@ void Caption::setCaption(const QString& New_Caption)
     // A label whose text changes (the status line) is read again.
     if (changed) {
         QAccessibleEvent e(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&e);
+        ui::tellAccessibleNews(e);
     }
 }
 

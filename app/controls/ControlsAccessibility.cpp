@@ -1,6 +1,8 @@
 #include "ControlsAccessibility.h"
 #include "CaptionAccessible.h"
+#include "ctlNumSelAccessible.h"
 #include "isButtonAccessible.h"
+#include "ui/GridViewAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -90,6 +92,8 @@ void installControlsAccessibility()
     if (installed)
         return;
     installed = true;
-    for (QAccessible::InterfaceFactory f : {windowFactory, comboBoxFactory, isButtonAccessibleFactory, CaptionAccessibleFactory})
+    for (QAccessible::InterfaceFactory f : {windowFactory, comboBoxFactory, isButtonAccessibleFactory,
+                                            CaptionAccessibleFactory, ctlNumSelAccessibleFactory,
+                                            ui::GridViewAccessibleFactory})
         QAccessible::installFactory(f);
 }

@@ -3,6 +3,7 @@
 #include "ButtonAboutPanel.h"
 #include "ButtonCanvas.h"
 #include "ButtonPictures.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Fonts.h"
 #include "ui/MouseCodes.h"
 #include "ui/RasterText.h"
@@ -22,6 +23,14 @@ using ui::Color;
 namespace Sys = ui::SysColor;
 
 namespace {
+// A check button's Value changed: a screen reader says so.
+void tellValueChanged(QObject* button)
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent e(button, changed);
+    ui::tellAccessibleNews(e);
+}
 
 constexpr int kMinSizePx = 20; // 300 twips
 constexpr Color kStoredMaskColor = 12632256; // RGB(192, 192, 192)
@@ -730,8 +739,10 @@ void isButton::SurfaceClick()
 {
     if (m_lLastButton != 1)
         return;
-    if (m_ButtonType == 1)
+    if (m_ButtonType == 1) {
         m_Value = !m_Value;
+        tellValueChanged(this);
+    }
     // Hot only while the pointer is still over it: a modal window opened by the click took it.
     m_State = m_bHovering ? 2 : 1;
     Refresh();
@@ -991,7 +1002,10 @@ void isButton::setMousePointer(int lCursor)
 
 void isButton::setValue(bool newValue)
 {
+    const bool changed = m_Value != newValue;
     m_Value = newValue;
+    if (changed && m_ButtonType == 1)
+        tellValueChanged(this);
     notice(QStringLiteral("Value"));
     Refresh();
 }

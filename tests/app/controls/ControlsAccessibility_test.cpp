@@ -1,4 +1,5 @@
 // The program's button and label as assistive technologies see them and press them.
+#include "AccessibleScope.h"
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
 #include "controls/ControlsAccessibility.h"
@@ -67,10 +68,13 @@ TEST_F(ControlsAccessibility, ThePressClicksOnceAndNothingWhileDisabled)
     EXPECT_EQ(click.count(), 1) << "a disabled button was pressed";
 }
 
+// The toggle toggles, then clicks once; each change of the tick, by a screen reader's toggle or
+// by the program, is told as a change of the checked state.
 TEST_F(ControlsAccessibility, TheToggleOfACheckButtonTogglesThenClicksOnce)
 {
     Host host;
     isButton* b = host.button({.Caption = QStringLiteral("Tutte"), .ButtonType = 1}, 80, 25);
+    testsupport::AccessibleScope heard;
     QList<bool> valueAtClick;
     QObject::connect(b, &isButton::Click, b, [&valueAtClick, b] { valueAtClick << b->Value(); });
     act(b);
@@ -78,6 +82,14 @@ TEST_F(ControlsAccessibility, TheToggleOfACheckButtonTogglesThenClicksOnce)
     act(b);
     EXPECT_FALSE(read(b)->state().checked);
     EXPECT_EQ(valueAtClick, (QList<bool>{true, false}));
+    b->setValue(true);
+    b->setValue(true); // no change, nothing told
+    const auto told = heard.of(QAccessible::StateChanged);
+    ASSERT_EQ(told.size(), 3u);
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_TRUE(told[i].changed.checked);
+        EXPECT_EQ(told[i].state.checked, i != 1) << i;
+    }
 }
 
 TEST_F(ControlsAccessibility, ALabelIsReadWithItsText)

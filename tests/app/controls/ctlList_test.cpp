@@ -586,10 +586,10 @@ TEST_F(ListFixture, SetRowCheckedKeepsTheCountAndThePicture)
 // ---- as assistive technologies see it ----
 
 namespace {
-using controlstest::AccessibleScope;
+using testsupport::AccessibleScope;
 
 struct WithAccessibility {
-    AccessibleScope a11y{ui::GridViewAccessibleFactory};
+    AccessibleScope a11y;
 };
 
 // Accessibility on before the list is made.

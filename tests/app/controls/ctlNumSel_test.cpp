@@ -137,7 +137,7 @@ TEST_F(Board, KeepsItsSizeAndTakesAPanelColour)
 // ---- by keyboard, and as assistive technologies see it ----
 
 namespace {
-using controlstest::AccessibleScope;
+using testsupport::AccessibleScope;
 
 // A board in a window after a button, so that Tab brings the focus in as a user's Tab does.
 struct KeyBoard : ::testing::Test {
@@ -176,7 +176,7 @@ struct KeyBoard : ::testing::Test {
         return ui::contrastRatio(ring, cell->palette().color(QPalette::Window));
     }
 
-    AccessibleScope a11y{ctlNumSelAccessibleFactory};
+    AccessibleScope a11y;
     QWidget host;
     QPushButton* before = new QPushButton(QStringLiteral("x"), &host);
     ctlNumSel* board = new ctlNumSel(&host);

@@ -1,6 +1,7 @@
 // The windows as a screen reader reads them through Qt's accessibility: each a window named by
 // its title, every control that takes the focus named, the program's buttons read and pressed
 // as buttons, its labels (the status line among them) read with their text.
+#include "AccessibleScope.h"
 #include "WindowTestSupport.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
@@ -145,18 +146,23 @@ TEST_F(Accessibility, ALaunchersPressOpensItsWindow)
     ASSERT_TRUE(waitFor([] { return mFunctions::frmFindByName(QStringLiteral("fFrequenza")) != nullptr; }));
 }
 
-// The status line is read as a label with the text it shows now. (Its change is sent to the screen
-// reader as a change of name; Qt hands such changes on only while a screen reader listens, which
-// the offscreen platform never does.)
-TEST_F(Accessibility, TheStatusLineIsALabelReadWithItsText)
+// The status line is read as a label with the text it shows now, and each change of its text is
+// told to the screen reader as a change of name.
+TEST_F(Accessibility, TheStatusLineIsALabelWhoseChangesAreAnnounced)
 {
     loadMain();
     main->show();
+    testsupport::AccessibleScope heard;
     QAccessibleInterface* status = QAccessible::queryAccessibleInterface(part<Caption>(main, "capStatBar"));
     for (const QString& text : {QStringLiteral("Aggiornamento archivio..."), QStringLiteral("Archivio aggiornato")}) {
+        heard.events.clear();
         mFuncApp::StBarMessage(text);
         EXPECT_EQ(status->role(), QAccessible::StaticText);
         EXPECT_EQ(status->text(QAccessible::Name), text);
+        const auto told = heard.of(QAccessible::NameChanged);
+        ASSERT_EQ(told.size(), 1u) << text.toStdString();
+        EXPECT_EQ(told[0].name, text);
+        EXPECT_EQ(told[0].role, QAccessible::StaticText);
     }
 }
 

@@ -1,15 +1,15 @@
 #pragma once
+#include "controls/ControlsAccessibility.h"
 #include "ui/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QString>
 #include <vector>
 
-namespace controlstest {
+namespace testsupport {
 
-// One interface factory installed for one test, and the controls' accessibility news heard
-// meanwhile recorded as an assistive technology would resolve them.
-// Make it before the widgets it is to describe, so that none keeps an interface made without it.
+// The program's accessible interfaces, as registered at start, and the controls' accessibility news
+// heard while the scope lives recorded as an assistive technology would resolve them.
 class AccessibleScope {
 public:
     struct Event {
@@ -21,15 +21,14 @@ public:
         int row = -1, column = -1;      // a table cell's place
     };
 
-    explicit AccessibleScope(QAccessible::InterfaceFactory factory) : m_factory(factory)
+    AccessibleScope()
     {
-        QAccessible::installFactory(factory);
+        installControlsAccessibility();
         ui::setAccessibleNewsListener([this](QAccessibleEvent& e) { record(e); });
     }
     ~AccessibleScope()
     {
         ui::setAccessibleNewsListener({});
-        QAccessible::removeFactory(m_factory);
     }
     AccessibleScope(const AccessibleScope&) = delete;
     AccessibleScope& operator=(const AccessibleScope&) = delete;
@@ -63,8 +62,6 @@ private:
             r.changed = static_cast<QAccessibleStateChangeEvent&>(e).changedStates();
         events.push_back(r);
     }
-
-    QAccessible::InterfaceFactory m_factory;
 };
 
-} // namespace controlstest
+} // namespace testsupport
