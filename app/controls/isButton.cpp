@@ -77,6 +77,54 @@ Qt::CursorShape cursorShape(int code)
     }
 }
 
+// Whether the user's last press was a key rather than a mouse button: a window that then opens,
+// or comes back, shows where its focus is only after a key.
+class LastInput : public QObject {
+public:
+    bool fromKeyboard = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress: fromKeyboard = true; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: fromKeyboard = false; break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+LastInput* lastInput()
+{
+    static QPointer<LastInput> watch;
+    if (!watch && qApp) {
+        watch = new LastInput;
+        watch->setParent(qApp);
+        qApp->installEventFilter(watch);
+    }
+    return watch;
+}
+
+// A focus the keyboard gave: Tab, Shift+Tab and the arrows, an access key, or a window opened
+// (or brought back) by a key. A click or a program's own move shows none.
+bool focusFromKeyboard(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MenuBarFocusReason: return true;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason: {
+        const LastInput* watch = lastInput();
+        return watch && watch->fromKeyboard;
+    }
+    default: return false;
+    }
+}
+
 } // namespace
 
 isButton::isButton(QWidget* host, const QString& name) : QWidget(host)
@@ -154,6 +202,7 @@ void isButton::construct(const QString& name)
     setAttribute(Qt::WA_OpaquePaintEvent);
     ui::fitCanvas(m_canvas, width(), height(), this);
     m_About = new ButtonAboutPanel(this);
+    lastInput();
 }
 
 void isButton::InitProperties(const QString& name)
@@ -340,6 +389,12 @@ void isButton::Refresh()
         ui::Raster(m_canvas).clear(ui::sysColor(Sys::BtnFace));
     }
     paintBody(m_State);
+    if (showsFocusMark() && m_enabled) {
+        ButtonCanvas c{m_canvas, m_surfaceBack};
+        c.w = width();
+        c.h = height();
+        ButtonPainters::paintFocusMark(c);
+    }
     paintIcon();
     DrawCaption();
     update();
@@ -613,7 +668,16 @@ void isButton::pressHandler(int button)
     Refresh();
 }
 
-void isButton::mousePressEvent(QMouseEvent* e) { pressHandler(ui::mouseButtonCode(e->button())); }
+void isButton::mousePressEvent(QMouseEvent* e)
+{
+    // Under the mouse the button looks as a clicked one, without the keyboard's mark.
+    const bool hadMark = showsFocusMark();
+    m_keyboardFocus = false;
+    const int button = ui::mouseButtonCode(e->button());
+    if (hadMark && button != 1)
+        Refresh();
+    pressHandler(button);
+}
 
 void isButton::mouseReleaseEvent(QMouseEvent* e)
 {
@@ -695,15 +759,17 @@ void isButton::keyReleaseEvent(QKeyEvent* e)
     Refresh();
 }
 
-void isButton::focusInEvent(QFocusEvent*)
+void isButton::focusInEvent(QFocusEvent* e)
 {
     m_bFocused = true;
+    m_keyboardFocus = focusFromKeyboard(e->reason());
     Refresh();
 }
 
 void isButton::focusOutEvent(QFocusEvent*)
 {
     m_bFocused = false;
+    m_keyboardFocus = false;
     Refresh();
 }
 
