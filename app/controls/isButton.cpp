@@ -77,35 +77,9 @@ Qt::CursorShape cursorShape(int code)
     }
 }
 
-// Whether the user's last press was a key rather than a mouse button: a window that then opens,
-// or comes back, shows where its focus is only after a key.
-class LastInput : public QObject {
-public:
-    bool fromKeyboard = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress: fromKeyboard = true; break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: fromKeyboard = false; break;
-        default: break;
-        }
-        return false;
-    }
-};
-
-LastInput* lastInput()
-{
-    static QPointer<LastInput> watch;
-    if (!watch && qApp) {
-        watch = new LastInput;
-        watch->setParent(qApp);
-        qApp->installEventFilter(watch);
-    }
-    return watch;
-}
+// Whether the user's last press on a button was a key rather than a mouse button: a window that
+// a button then opens, or brings back, shows where its focus is only after a key.
+bool g_lastPressByKey = false;
 
 // A focus the keyboard gave: Tab, Shift+Tab and the arrows, an access key, or a window opened
 // (or brought back) by a key. A click or a program's own move shows none.
@@ -117,10 +91,7 @@ bool focusFromKeyboard(Qt::FocusReason reason)
     case Qt::ShortcutFocusReason:
     case Qt::MenuBarFocusReason: return true;
     case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason: {
-        const LastInput* watch = lastInput();
-        return watch && watch->fromKeyboard;
-    }
+    case Qt::PopupFocusReason: return g_lastPressByKey;
     default: return false;
     }
 }
@@ -202,7 +173,6 @@ void isButton::construct(const QString& name)
     setAttribute(Qt::WA_OpaquePaintEvent);
     ui::fitCanvas(m_canvas, width(), height(), this);
     m_About = new ButtonAboutPanel(this);
-    lastInput();
 }
 
 void isButton::InitProperties(const QString& name)
@@ -673,6 +643,7 @@ void isButton::mousePressEvent(QMouseEvent* e)
     // Under the mouse the button looks as a clicked one, without the keyboard's mark.
     const bool hadMark = showsFocusMark();
     m_keyboardFocus = false;
+    g_lastPressByKey = false;
     const int button = ui::mouseButtonCode(e->button());
     if (hadMark && button != 1)
         Refresh();
@@ -730,6 +701,7 @@ void isButton::leaveEvent(QEvent*)
 
 void isButton::keyPressEvent(QKeyEvent* e)
 {
+    g_lastPressByKey = true;
     switch (e->key()) {
     case Qt::Key_Space:
         m_State = 3;

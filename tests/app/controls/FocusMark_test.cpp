@@ -159,14 +159,14 @@ TEST(FocusMark, TheArrowsAndAWindowOpenedByAKeyShowIt)
         EXPECT_TRUE(p.from->showsFocusMark());
         EXPECT_FALSE(p.to->showsFocusMark());
     }
-    // A window that opens with the focus on a button after a key, then after a click.
+    // A window that opens with the focus on a button after a key on a button, then after a click.
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
         Host opener;
         isButton* launch = opener.button(c.design, c.w, c.h);
         activate(opener.window.get());
         if (byKey)
-            QTest::keyClick(opener.window.get(), Qt::Key_Shift);
+            QTest::keyClick(launch, Qt::Key_Shift);
         else
             QTest::mouseClick(launch, Qt::LeftButton, {}, QPoint(5, 5));
         QWidget window;
