@@ -16,6 +16,7 @@
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
 #include <QLineEdit>
@@ -71,6 +72,9 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_txtDescRicercaPers = new QLineEdit(m_Picture4);
     m_txtDescRicercaPers->setObjectName(QStringLiteral("txtDescRicercaPers"));
     m_txtDescRicercaPers->setGeometry(twipRect(100, 860, 3000, 315));
+    // The windows' field font, which the desktop's does not replace.
+    for (QLineEdit* field : {m_dtpModifica, m_txtDescRicercaPers})
+        field->setFont(ui::programFont(QStringLiteral("Verdana"), 8));
     m_cmdClearRicerchePers = iconButton(m_Picture4, "cmdClearRicerchePers", Kind::Clear, twipRect(1870, 1300, 390, 390));
     m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", Kind::New, twipRect(2290, 1300, 390, 390));
     m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", Kind::Save, twipRect(2710, 1300, 390, 390));

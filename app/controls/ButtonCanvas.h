@@ -53,6 +53,10 @@ void PaintStyle10Normal(ButtonCanvas& c);
 void PaintStyle10Hot(ButtonCanvas& c);
 void PaintStyle10Pressed(ButtonCanvas& c);
 
+// The mark of a focus taken from the keyboard: a ring inside the button's edge, black or white,
+// whichever stands out more from the face it covers.
+void paintFocusMark(ButtonCanvas& c);
+
 // The etched frame of Style 3: two outlines and four corner pixels.
 void DrawEtchedFrame(ui::Raster& r, int x, int y, int width, int height, ui::Color c1, ui::Color c2, ui::Color c3);
 } // namespace ButtonPainters

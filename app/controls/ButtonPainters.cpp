@@ -1,5 +1,6 @@
 #include "ButtonCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 using ui::Color;
@@ -73,6 +74,35 @@ void disabledStyle5(ButtonCanvas& c, Color face, Color outline, Color corner)
 }
 
 } // namespace
+
+void paintFocusMark(ButtonCanvas& c)
+{
+    constexpr int inset = 3; // clear of every style's frame and of its rounded corners
+    const int right = c.w - inset - 1;
+    const int bottom = c.h - inset - 1;
+    if (right <= inset || bottom <= inset)
+        return;
+    ui::Raster r = c.raster();
+    // The least contrast of each candidate with the pixels the ring covers.
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    double onWhite = 21;
+    double onBlack = 21;
+    auto cover = [&](int x, int y) {
+        const QColor face = ui::toQColor(r.pixel(x, y));
+        onWhite = std::min(onWhite, ui::contrastRatio(white, face));
+        onBlack = std::min(onBlack, ui::contrastRatio(black, face));
+    };
+    for (int x = inset; x <= right; ++x) {
+        cover(x, inset);
+        cover(x, bottom);
+    }
+    for (int y = inset; y <= bottom; ++y) {
+        cover(inset, y);
+        cover(right, y);
+    }
+    r.box(inset, inset, right - inset, bottom - inset, onWhite >= onBlack ? rgb(255, 255, 255) : rgb(0, 0, 0));
+}
 
 void DrawEtchedFrame(ui::Raster& r, int x, int y, int width, int height, Color c1, Color c2, Color c3)
 {

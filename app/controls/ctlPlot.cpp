@@ -4,6 +4,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
+#include "ui/Fonts.h"
 #include "ui/Twips.h"
 
 #include <QRandomGenerator>
@@ -25,10 +26,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int l,
         pal.setColor(QPalette::Window, back);
     }
     lab->setPalette(pal);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    f.setBold(bold);
-    lab->setFont(f);
+    lab->setFont(ui::programFont(QStringLiteral("Arial"), 8.25, bold));
     return lab;
 }
 } // namespace
@@ -56,6 +54,8 @@ ctlPlot::ctlPlot(QWidget* parent) : QWidget(parent)
     m_graph = new ui::Chart(this);
     m_graph->setObjectName(QStringLiteral("Graph1"));
     m_graph->setGeometry(0, px(420), px(3900), px(2115));
+    // The axis values in the strip's font, whatever the desktop's.
+    m_graph->setFont(ui::programFont(QStringLiteral("Arial"), 8.25));
 
     SetupGraph();
 }

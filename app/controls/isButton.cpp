@@ -86,6 +86,25 @@ Qt::CursorShape cursorShape(int code)
     }
 }
 
+// Whether the user's last press on a button was a key rather than a mouse button: a window that
+// a button then opens, or brings back, shows where its focus is only after a key.
+bool g_lastPressByKey = false;
+
+// A focus the keyboard gave: Tab, Shift+Tab and the arrows, an access key, or a window opened
+// (or brought back) by a key. A click or a program's own move shows none.
+bool focusFromKeyboard(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MenuBarFocusReason: return true;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason: return g_lastPressByKey;
+    default: return false;
+    }
+}
+
 } // namespace
 
 isButton::isButton(QWidget* host, const QString& name) : QWidget(host)
@@ -349,6 +368,12 @@ void isButton::Refresh()
         ui::Raster(m_canvas).clear(ui::sysColor(Sys::BtnFace));
     }
     paintBody(m_State);
+    if (showsFocusMark() && m_enabled) {
+        ButtonCanvas c{m_canvas, m_surfaceBack};
+        c.w = width();
+        c.h = height();
+        ButtonPainters::paintFocusMark(c);
+    }
     paintIcon();
     DrawCaption();
     update();
@@ -622,7 +647,17 @@ void isButton::pressHandler(int button)
     Refresh();
 }
 
-void isButton::mousePressEvent(QMouseEvent* e) { pressHandler(ui::mouseButtonCode(e->button())); }
+void isButton::mousePressEvent(QMouseEvent* e)
+{
+    // Under the mouse the button looks as a clicked one, without the keyboard's mark.
+    const bool hadMark = showsFocusMark();
+    m_keyboardFocus = false;
+    g_lastPressByKey = false;
+    const int button = ui::mouseButtonCode(e->button());
+    if (hadMark && button != 1)
+        Refresh();
+    pressHandler(button);
+}
 
 void isButton::mouseReleaseEvent(QMouseEvent* e)
 {
@@ -675,6 +710,7 @@ void isButton::leaveEvent(QEvent*)
 
 void isButton::keyPressEvent(QKeyEvent* e)
 {
+    g_lastPressByKey = true;
     switch (e->key()) {
     case Qt::Key_Space:
         m_State = 3;
@@ -711,15 +747,17 @@ void isButton::press()
     Refresh();
 }
 
-void isButton::focusInEvent(QFocusEvent*)
+void isButton::focusInEvent(QFocusEvent* e)
 {
     m_bFocused = true;
+    m_keyboardFocus = focusFromKeyboard(e->reason());
     Refresh();
 }
 
 void isButton::focusOutEvent(QFocusEvent*)
 {
     m_bFocused = false;
+    m_keyboardFocus = false;
     Refresh();
 }
 

@@ -184,6 +184,8 @@ public:
     const QImage& surface() const { return m_canvas; }
     int drawState() const { return m_State; }
     bool isFocusedFlag() const { return m_bFocused; }
+    // True while the focus it holds came from the keyboard, and its mark shows.
+    bool showsFocusMark() const { return m_bFocused && m_keyboardFocus; }
     bool isHovering() const { return m_bHovering; }
     bool tracksMouse() const { return m_bTrackMouse; }
     int lastButton() const { return m_lLastButton; }
@@ -280,6 +282,7 @@ private:
     // Drawing and hover state.
     int m_State = 0;
     bool m_bFocused = false;
+    bool m_keyboardFocus = false;
     bool m_bShown = false;
     bool m_bHovering = false;
     int m_lLastButton = 0;

@@ -1,4 +1,5 @@
 #include "ProgramStyle.h"
+#include "Colors.h"
 #include "Fonts.h"
 #include "ProgramPalette.h"
 
@@ -69,6 +70,26 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
     }
 }
 
+// The mark of a focus taken from the keyboard: a solid ring in black or white, whichever stands
+// out more from the background it is drawn on (Fusion's is a faint tint of the highlight).
+void drawFocusRing(const QStyleOption& opt, QPainter* p, const QWidget* w)
+{
+    // What shows behind the control: the first of it and its parents that fills its background.
+    const QWidget* filled = w;
+    while (filled && !filled->autoFillBackground() && !filled->isWindow())
+        filled = filled->parentWidget();
+    QColor back = filled ? filled->palette().color(filled->backgroundRole()) : opt.palette.color(QPalette::Window);
+    if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(&opt); f && f->backgroundColor.isValid())
+        back = f->backgroundColor;
+    const QColor ring = contrastRatio(Qt::white, back) >= contrastRatio(Qt::black, back) ? Qt::white : Qt::black;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(QPen(ring, 0));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+    p->restore();
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
     // Fusion whatever the desktop's style: the windows are drawn for it.
@@ -76,6 +97,12 @@ public:
 
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
+        if (pe == PE_FrameFocusRect) {
+            // Only for a focus from the keyboard, as Fusion.
+            if (opt->state & State_KeyboardFocusChange)
+                drawFocusRing(*opt, p, w);
+            return;
+        }
         if (pe != PE_IndicatorCheckBox && pe != PE_IndicatorRadioButton && pe != PE_IndicatorItemViewItemCheck) {
             QProxyStyle::drawPrimitive(pe, opt, p, w);
             return;

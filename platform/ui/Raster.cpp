@@ -75,7 +75,7 @@ void Raster::setPixel(int x, int y, Color c)
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    fillDevice(dev(x), dev(y), dev(x + 1), dev(y + 1), toQRgb(c));
+    fillDevice(dev(x), dev(y), endX(x + 1), endY(y + 1), toQRgb(c));
 }
 
 Color Raster::pixel(int x, int y) const
@@ -117,7 +117,7 @@ void Raster::fillRect(int x, int y, int w, int h, Color c)
     const int x1 = std::min(x + w, m_width);
     const int y1 = std::min(y + h, m_height);
     if (x1 > x0 && y1 > y0)
-        fillDevice(dev(x0), dev(y0), dev(x1), dev(y1), toQRgb(c));
+        fillDevice(dev(x0), dev(y0), endX(x1), endY(y1), toQRgb(c));
 }
 
 void Raster::box(int x, int y, int w, int h, Color c)
@@ -201,8 +201,8 @@ void Raster::recolorUnlike(const PixelRect& r, Color keep, Color c)
 {
     const int x0 = dev(std::max(r.left, 0));
     const int y0 = dev(std::max(r.top, 0));
-    const int x1 = dev(std::min(r.right, m_width));
-    const int y1 = dev(std::min(r.bottom, m_height));
+    const int x1 = endX(std::min(r.right, m_width));
+    const int y1 = endY(std::min(r.bottom, m_height));
     const QRgb k = toQRgb(keep) | 0xFF000000u;
     const QRgb p = toQRgb(c);
     for (int yy = y0; yy < y1; ++yy) {

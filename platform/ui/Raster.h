@@ -16,7 +16,8 @@ class QWidget;
 //
 // A canvas may have a device pixel ratio above 1 (a HiDPI screen): its coordinates stay logical
 // pixels, each of which covers ratio x ratio device pixels. Pixel operations fill the device
-// pixels a logical pixel covers; text and pictures drawn with a QPainter use every device pixel.
+// pixels a logical pixel covers, the last column and row up to the canvas's edge; text and
+// pictures drawn with a QPainter use every device pixel.
 namespace ui {
 
 // A rectangle as left, top, right, bottom, right and bottom excluded.
@@ -101,6 +102,10 @@ private:
     // Fills device pixels x0..x1 - 1 by y0..y1 - 1, clipped to the image.
     void fillDevice(int x0, int y0, int x1, int y1, QRgb p);
     int dev(int v) const { return deviceCoord(v, m_ratio); }
+    // The device end of logical column or row v: the last one reaches the canvas's edge, whose
+    // device pixels past the last centre the screen still shows at a fractional ratio.
+    int endX(int v) const { return v >= m_width ? m_image.width() : dev(v); }
+    int endY(int v) const { return v >= m_height ? m_image.height() : dev(v); }
 
     QImage& m_image;
     qreal m_ratio = 1;

@@ -60,7 +60,8 @@ fCirratoDetail::fCirratoDetail(QWidget* parent)
 
     m_chkOnTop = new QCheckBox(QStringLiteral("On Top"), m_left);
     m_chkOnTop->setObjectName(QStringLiteral("chkOnTop"));
-    m_chkOnTop->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    // For the box alone: a rule without a selector would reach the label of its tooltip too.
+    m_chkOnTop->setStyleSheet(QStringLiteral("QCheckBox { color: white; font-weight: bold; }"));
     m_chkOnTop->setGeometry(twipRect(60, 60, 1500, 285));
     m_ctlGridNum = new ctlGridNum(m_left);
     m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));

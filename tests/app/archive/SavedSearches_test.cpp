@@ -5,6 +5,8 @@
 #include "components/cLotto.h"
 #include "controls/ctlNumSel.h"
 
+#include <QScopeGuard>
+
 using namespace archivetest;
 using windowtest::click;
 
@@ -610,5 +612,18 @@ TEST_F(SavedSearches, TheStoreButtonReplacesTheSearchJustStoredAsNew)
         ASSERT_GT(rowOf(id), 0);
         EXPECT_EQ(savedList()->SelectedRow(), rowOf(id));
         EXPECT_EQ(saved()->GetIdSelected(), id);
+    }
+}
+
+TEST_F(SavedSearches, ThePanelsFieldsKeepTheWindowsFontWhateverTheDesktopsFont)
+{
+    const auto restore = qScopeGuard([desktop = QApplication::font()] { QApplication::setFont(desktop); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 17));
+    ASSERT_TRUE(open());
+    const QFont field = at<QLineEdit>("txtNumeri")->font();
+    for (const char* name : {"dtpModifica", "txtDescRicercaPers"}) {
+        const QFont f = windowtest::part<QLineEdit>(saved(), name)->font();
+        EXPECT_EQ(f.family(), field.family()) << name;
+        EXPECT_EQ(f.pointSizeF(), field.pointSizeF()) << name;
     }
 }

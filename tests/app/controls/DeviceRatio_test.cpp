@@ -208,3 +208,49 @@ TEST(ScreenRatio, CanvasesAreDrawnAgainOnAScreenOfAnotherRatio)
 }
 
 } // namespace
+
+// The main window's launchers at a fractional ratio (1.25, 1.5: tests of their own): the black
+// panel shows right up to each launcher's shadow, with no line of its grey face beyond it.
+TEST(FractionalRatio, LaunchersShowNoFaceBeyondTheirShadow)
+{
+    testpal::install();
+    QWidget window;
+    window.resize(484, 267);
+    window.show();
+    QApplication::processEvents();
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio == std::floor(ratio))
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR=1.25 or 1.5";
+    // The panel and the launchers where the main window places them.
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 21, 484, 246);
+    panel->setAutoFillBackground(true);
+    QPalette black = panel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(black);
+    isButton::Design design = isButton::Design::withLook(isButton::DarkLook);
+    design.Caption = QStringLiteral("Frequenza");
+    std::vector<isButton*> launchers;
+    for (const int top : {7, 56, 105})
+        for (const int left : {7, 126, 245, 364}) {
+            launchers.push_back(new isButton(design, panel, QStringLiteral("cmdLaunch")));
+            launchers.back()->setGeometry(left, top, 113, 43);
+        }
+    panel->show();
+    const QImage img = shown(&window);
+    const QRgb face = ui::toQRgb(isButton::DarkLook.BackColor) | 0xFF000000u;
+    auto dev = [ratio](int v) { return ui::deviceCoord(v, ratio); };
+    for (isButton* b : launchers) {
+        const QRect r(b->mapTo(&window, QPoint(0, 0)), b->size());
+        const QString where = QStringLiteral("launcher at %1,%2").arg(r.x()).arg(r.y());
+        // The shadow's device pixels and the two beyond it, along the straight part of each side.
+        int seen = 0;
+        for (int x = dev(r.right()); x <= dev(r.right() + 1) + 1; ++x)
+            for (int y = dev(r.top() + 4); y < dev(r.bottom() - 4); ++y, ++seen)
+                ASSERT_NE(img.pixel(x, y) | 0xFF000000u, face) << where.toStdString() << ", right, device " << x << "," << y;
+        for (int y = dev(r.bottom()); y <= dev(r.bottom() + 1) + 1; ++y)
+            for (int x = dev(r.left() + 4); x < dev(r.right() - 4); ++x, ++seen)
+                ASSERT_NE(img.pixel(x, y) | 0xFF000000u, face) << where.toStdString() << ", bottom, device " << x << "," << y;
+        EXPECT_GT(seen, 300);
+    }
+}

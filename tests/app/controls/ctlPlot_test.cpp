@@ -1,6 +1,8 @@
 #include "ControlsTestSupport.h"
 #include "controls/ctlPlot.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using controlstest::LogCapture;
@@ -162,4 +164,17 @@ TEST(ctlPlot, ChartScrollsToTheLastFixedPoints)
     EXPECT_FALSE(plot.graph()->grab().isNull());
     plot.graph()->resize(3, 3);
     EXPECT_FALSE(plot.graph()->grab().isNull());
+}
+
+TEST(ctlPlot, TheChartAndTheStripKeepTheirFontWhateverTheDesktopsFont)
+{
+    const auto restore = qScopeGuard([desktop = QApplication::font()] { QApplication::setFont(desktop); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 17));
+    {
+        ctlPlot plot;
+        for (QWidget* w : {static_cast<QWidget*>(plot.graph()), static_cast<QWidget*>(plot.findChild<QLabel*>(QStringLiteral("lblEpoch")))}) {
+            EXPECT_EQ(w->font().family(), QStringLiteral("Arial")) << w->objectName().toStdString();
+            EXPECT_EQ(w->font().pointSizeF(), 8.25) << w->objectName().toStdString();
+        }
+    }
 }

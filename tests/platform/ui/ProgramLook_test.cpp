@@ -7,7 +7,11 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QToolTip>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -137,4 +141,60 @@ TEST_F(DarkDesktop, TheDesktopsThemeChangingLeavesThePalettesAsTheyAre)
     QApplication::sendEvent(w.windowHandle(), &change);
     EXPECT_TRUE(samePalette(QToolTip::palette(), ui::programPalette()));
     EXPECT_TRUE(samePalette(QApplication::palette(), ui::programPalette()));
+}
+
+// A check box or an option button reached by Tab shows a ring that stands out from the coloured
+// panel the windows put it on; clicked before any Tab, it shows none.
+TEST(ProgramStyle, AControlReachedByTabShowsARingThatStandsOutFromItsPanel)
+{
+    ui::installProgramStyle();
+    for (const QColor panel : {QColor(32, 133, 200), QColor(64, 64, 64), QColor(255, 255, 255)}) {
+        SCOPED_TRACE(panel.name().toStdString());
+        QWidget window;
+        window.resize(300, 80);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, panel);
+        pal.setColor(QPalette::WindowText, ui::contrastRatio(Qt::white, panel) > 3 ? Qt::white : Qt::black);
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        auto* first = new QCheckBox(QStringLiteral("Tutte le ruote"), &window);
+        first->setGeometry(10, 10, 140, 20);
+        auto* check = new QCheckBox(QStringLiteral("Ricerca avanz."), &window);
+        check->setGeometry(10, 40, 140, 20);
+        auto* option = new QRadioButton(QStringLiteral("Ambo"), &window);
+        option->setGeometry(160, 40, 100, 20);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // The panel's pixels beside the indicator that the focus turned into something else, and
+        // their least contrast with the panel.
+        auto changed = [&panel](QAbstractButton* b, const QImage& plain, const QImage& marked) {
+            QStyleOptionButton o;
+            o.initFrom(b);
+            const QRect indicator = b->style()->subElementRect(
+                qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &o, b);
+            std::pair<int, double> out{0, 21.0};
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = indicator.right() + 1; x < plain.width(); ++x)
+                    if (QColor(plain.pixel(x, y)) == panel && marked.pixel(x, y) != plain.pixel(x, y)) {
+                        ++out.first;
+                        out.second = std::min(out.second, ui::contrastRatio(QColor(marked.pixel(x, y)), panel));
+                    }
+            return out;
+        };
+        // Clicked first: no ring.
+        const QImage beforeClick = check->grab().toImage();
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, 10));
+        ASSERT_TRUE(check->hasFocus());
+        EXPECT_EQ(changed(check, beforeClick, check->grab().toImage()).first, 0);
+        first->setFocus(Qt::OtherFocusReason);
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(check), static_cast<QAbstractButton*>(option)}) {
+            SCOPED_TRACE(b->text().toStdString());
+            const QImage plain = b->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(b->hasFocus());
+            const auto [ring, least] = changed(b, plain, b->grab().toImage());
+            EXPECT_GE(ring, 40);
+            EXPECT_GE(least, ui::kMinContrast);
+        }
+    }
 }

@@ -175,9 +175,10 @@ TEST(Raster, LogicalPixelsCoverTheirDevicePixelsAtEveryRatio)
         EXPECT_EQ(r.pixel(4, 2), kOther);
         EXPECT_EQ(r.pixel(4, 3), kWhite);
         EXPECT_EQ(r.pixel(21, 0), kInvalidColor);
+        // The last column and row reach the canvas's edge, past the last pixel centre: the screen
+        // shows those device pixels at a fractional ratio.
         r.setPixel(20, 6, kInk);
-        EXPECT_EQ(fromQRgb(img.pixel(img.width() - 1, img.height() - 1)), ratio == 1 || ratio == 2 ? kInk : kWhite)
-            << ratio;
+        EXPECT_EQ(fromQRgb(img.pixel(img.width() - 1, img.height() - 1)), kInk) << ratio;
         EXPECT_EQ(r.pixel(20, 6), kInk);
         EXPECT_EQ(r.pixel(19, 6), kWhite);
     }

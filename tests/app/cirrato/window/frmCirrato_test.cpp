@@ -26,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QScopeGuard>
+#include <QHelpEvent>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -1045,4 +1048,49 @@ TEST_F(CirratoWindow, AnEmptyClipboardPastesNothing)
 {
     ASSERT_TRUE(open());
     pastetest::expectPanesIgnoreAnEmptyClipboard(window);
+}
+
+// The detail window's "On Top" in the window's font whatever the desktop's, and its tip read
+// as every other tip: the box's own colours stay on the box.
+TEST_F(CirratoWindow, TheDetailsOnTopKeepsTheWindowsFontAndItsTipReadsAsEveryTip)
+{
+    const auto restore = qScopeGuard([desktop = QApplication::font()] { QApplication::setFont(desktop); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 17));
+    ASSERT_NO_FATAL_FAILURE(openAndSearchTheQuarter());
+    // The chart's axis values too.
+    EXPECT_EQ(at<ui::Chart>("Graph1")->font().family(), QStringLiteral("Arial"));
+    window->listDate_DblClick(1, 3);
+    fCirratoDetail* detail = nullptr;
+    for (QWidget* w : mFunctions::loadedForms())
+        if (auto* d = qobject_cast<fCirratoDetail*>(w))
+            detail = d;
+    ASSERT_TRUE(detail);
+    auto* onTop = part<QCheckBox>(detail, "chkOnTop");
+    const QFont field = part<QLineEdit>(detail, "txtDiffEuclidea0")->font();
+    EXPECT_EQ(onTop->font().family(), field.family());
+    EXPECT_EQ(onTop->font().pointSizeF(), field.pointSizeF());
+    EXPECT_TRUE(onTop->font().bold());
+
+    // The tip's label as Qt shows it for a widget.
+    auto tipOf = [](QWidget* w) -> QWidget* {
+        w->setToolTip(QStringLiteral("Suggerimento"));
+        QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &e);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                return top;
+        return nullptr;
+    };
+    QWidget* ordinary = tipOf(part<QLineEdit>(detail, "txtDiffEuclidea0"));
+    ASSERT_TRUE(ordinary);
+    const QColor text = ordinary->palette().color(ordinary->foregroundRole());
+    const QColor back = ordinary->palette().color(ordinary->backgroundRole());
+    const bool bold = ordinary->font().bold();
+    QToolTip::hideText();
+    QWidget* tip = tipOf(onTop);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->palette().color(tip->foregroundRole()), text);
+    EXPECT_EQ(tip->palette().color(tip->backgroundRole()), back);
+    EXPECT_EQ(tip->font().bold(), bold);
+    QToolTip::hideText();
 }
