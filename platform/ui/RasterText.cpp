@@ -6,6 +6,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -36,13 +37,25 @@ int qtFlags(int flags)
     return q;
 }
 
+// A canvas of a fractional ratio: its text keeps the font's own advances (see setTextFont).
+bool fractionalRatio(const QImage& canvas)
+{
+    const qreal ratio = canvas.devicePixelRatio();
+    return ratio != std::floor(ratio);
+}
+
 // Sets the font and hints of drawn text: pixels of one colour at ratio 1, as the drawn controls
 // have always been; smoothed edges on a canvas of a higher ratio, as Qt's own text has there.
+// At a fractional ratio the line is laid out in logical pixels and scaled: advances hinted to
+// whole logical pixels land unevenly on the device grid, so the letters keep the font's own
+// advances there (hinted vertically only).
 void setTextFont(QPainter& p, QFont f, const QImage& canvas)
 {
     const bool smooth = canvas.devicePixelRatio() > 1;
     if (smooth)
         f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() & ~QFont::NoAntialias));
+    if (fractionalRatio(canvas))
+        f.setHintingPreference(QFont::PreferVerticalHinting);
     p.setFont(f);
     p.setRenderHint(QPainter::TextAntialiasing, smooth);
 }
@@ -92,7 +105,10 @@ void drawText(QImage& canvas, const QFont& font, const QString& text, const Pixe
             x = r.left + (r.width() - tw) / 2;
         else if (flags & TextFlag::Right)
             x = r.right - tw;
-        p.drawText(QRect(x, y, tw + 1, th), lineFlags, text);
+        // Placed by the measured width; at a fractional ratio the drawn line, with the font's own
+        // advances, may be wider, and shows whole.
+        const int whole = fractionalRatio(canvas) ? Qt::TextDontClip : 0;
+        p.drawText(QRect(x, y, tw + 1, th), lineFlags | whole, text);
         return;
     }
     if (!valid)

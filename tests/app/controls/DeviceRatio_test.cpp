@@ -6,9 +6,12 @@
 #include "controls/ctlList.h"
 #include "ui/ImageList.h"
 #include "ui/Fonts.h"
+#include "ui/RasterText.h"
 
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -252,5 +255,75 @@ TEST(FractionalRatio, LaunchersShowNoFaceBeyondTheirShadow)
             for (int x = dev(r.left() + 4); x < dev(r.right() - 4); ++x, ++seen)
                 ASSERT_NE(img.pixel(x, y) | 0xFF000000u, face) << where.toStdString() << ", bottom, device " << x << "," << y;
         EXPECT_GT(seen, 300);
+    }
+}
+
+// Text at a fractional ratio (1.25, 1.5: tests of their own) keeps the font's own advances: each
+// letter's right edge, found by drawing the text up to it, lies within a device pixel and a half
+// of that letter drawn alone and moved by the advance of the text before it. Both ways of drawing
+// text: a caption's printed text and a button's single line, whose drawn line may be wider than
+// the measured one and still shows whole.
+TEST(FractionalRatio, LettersFollowTheFontsAdvances)
+{
+    testpal::install();
+    QWidget window;
+    window.resize(300, 40);
+    window.show();
+    QApplication::processEvents();
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio == std::floor(ratio))
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR=1.25 or 1.5";
+    auto* c = new Caption({.Caption = QString(),
+                           .BackColor = rgb(255, 255, 255),
+                           .CaptionINColor = rgb(0, 0, 0),
+                           .CaptionOutlined = false,
+                           .CaptionShadowed = false},
+                          &window, QStringLiteral("capDate"));
+    c->setGeometry(4, 4, 280, 22);
+    c->show();
+    // The drawn text's device pixels.
+    const auto caption = [c](const QFont& font, const QString& text) {
+        c->setFont(font);
+        c->setCaption(text);
+        return shown(c);
+    };
+    const auto line = [ratio](const QFont& font, const QString& text) {
+        QImage canvas = ui::makeCanvas(280, 22, ratio);
+        ui::drawText(canvas, font, text, {4, 0, 276, 22}, ui::TextFlag::SingleLine | ui::TextFlag::VCenter, 0);
+        return canvas;
+    };
+    struct Case {
+        const char* what;
+        std::function<QImage(const QFont&, const QString&)> draw;
+        QFont font;
+        QString text;
+    };
+    const Case cases[] = {
+        {"caption", caption, ui::programFont(QStringLiteral("Verdana"), 8, true), QStringLiteral("Date estrazioni")},
+        {"caption", caption, ui::programFont(QStringLiteral("Verdana"), 8, true), QStringLiteral("Parametri I.A.")},
+        {"line", line, ui::programFont(QStringLiteral("Verdana"), 9, false), QStringLiteral("AVVISO ALL'UTENTE")},
+    };
+    for (const Case& t : cases) {
+        // The right edge of the ink, in device pixels.
+        auto rightEdge = [&t](const QString& text) {
+            const QImage img = t.draw(t.font, text);
+            int right = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = right + 1; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 128)
+                        right = x;
+            return right;
+        };
+        QFont unhinted(t.font);
+        unhinted.setHintingPreference(QFont::PreferNoHinting);
+        const QImage device = ui::makeCanvas(1, 1);
+        const QFontMetricsF advances(unhinted, &device);
+        for (qsizetype k = 1; k <= t.text.size(); ++k) {
+            if (t.text[k - 1] == u' ')
+                continue;
+            const double expected = rightEdge(t.text[k - 1]) + advances.horizontalAdvance(t.text.left(k - 1)) * ratio;
+            EXPECT_NEAR(rightEdge(t.text.left(k)), expected, 1.5)
+                << t.what << " " << t.text.left(k).toStdString() << " at ratio " << ratio;
+        }
     }
 }
