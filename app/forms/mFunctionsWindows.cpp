@@ -129,10 +129,8 @@ bool frmPopup(const QString& name, const QString& tag)
 
 void showInFront(QWidget* form)
 {
-    form->show();
     // Back from the task bar in the state it was left in: a maximised window stays so.
-    if (form->isMinimized())
-        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    ui::showUnminimised(form);
     form->raise();
     form->activateWindow();
     form->setFocus(Qt::OtherFocusReason);

@@ -91,6 +91,15 @@ void keepFixedSizeWindowsNormal()
     qApp->installEventFilter(rule);
 }
 
+void showUnminimised(QWidget* w)
+{
+    if (wayland() && w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed())
+        w->hide();
+    w->show();
+    if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+}
+
 void setWaylandForTests(std::optional<bool> wayland) { waylandForTests() = wayland; }
 
 } // namespace ui

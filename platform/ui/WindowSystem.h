@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 
+class QWidget;
+
 // What the window system does with what the program asks of its windows. An X11 window manager
 // (and Qt's offscreen platform) takes the place a window is given, keeps a window above the others
 // when asked, and has applied a window's new state by the time Qt reports it. A Wayland compositor
@@ -18,6 +20,11 @@ bool appliesStatesAtOnce();
 // ends: from the request until the compositor has brought it back, its native window may take any
 // size. Installed once, after the QApplication exists.
 void keepFixedSizeWindowsNormal();
+
+// Shows a window, out of the minimised state if it is in it. A Wayland client is never told its
+// window was minimised (Qt reports it normal) and cannot ask it back: a shown window that the
+// compositor no longer draws (Qt holds it not exposed) is mapped anew.
+void showUnminimised(QWidget* w);
 
 // Tests stand in for a Wayland compositor (true) or for a window manager that does as asked
 // (false); nothing: the platform Qt runs on decides.

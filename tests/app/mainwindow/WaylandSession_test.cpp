@@ -137,6 +137,9 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
         // maximised state, and reports a restore before the compositor has made it.
         w->windowHandle()->setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(waitFor([&] { return w->size() != maximised; })) << "the compositor never restored the window";
+        // Gone from the screen: the compositor draws the window no more, and Qt holds it not
+        // exposed. Only then does the launcher's click meet a minimised window.
+        EXPECT_TRUE(waitFor([&] { return !w->windowHandle()->isExposed(); })) << "the compositor still shows the window";
         emit part<isButton>(main, c.button)->Click(); // brought back by its launcher
         EXPECT_EQ(mFunctions::frmFindByName(QString::fromLatin1(c.form)), w.data());
         EXPECT_TRUE(waitFor([&] { return w->windowHandle()->isExposed(); }));
