@@ -176,8 +176,8 @@ public:
 
     // The host reports the button's access key (or its default or cancel key).
     void AccessKeyPress();
-    // A press that comes from neither the pointer nor the keys (assistive technologies): what
-    // Space does, a check button toggled before Click; nothing while the button is disabled.
+    // The press of Space's release, also made by assistive technologies: a check button toggled
+    // before Click; nothing while the button is disabled.
     void press();
 
     // Read-only views for the host's tests and for tools that show the controls.
