@@ -31,6 +31,10 @@ QWidget* widgetOf(const QWindow* native)
     return nullptr;
 }
 
+// Wayland never reports a window minimised, so whether it was maximised then is kept here.
+constexpr const char* maximisedWhenMinimised = "ruvelloMaximisedWhenMinimised";
+constexpr const char* lastState = "ruvelloLastState";
+
 // Asked once the window system's report is dealt with, and so after the maximised window is drawn
 // at its new size: a compositor may take a request made before that for one already met.
 void normal(QWindow* native)
@@ -69,7 +73,14 @@ private:
     void stateAsked(Qt::WindowState state)
     {
         auto* native = qobject_cast<QWindow*>(sender());
-        if (state != Qt::WindowMaximized || appliesStatesAtOnce() || !native)
+        if (appliesStatesAtOnce() || !native)
+            return;
+        // The compositor unmaximises a window asked to minimise, and reports it normal after.
+        if (state == Qt::WindowMinimized)
+            native->setProperty(maximisedWhenMinimised, native->property(lastState).toInt() == Qt::WindowMaximized);
+        else
+            native->setProperty(lastState, int(state));
+        if (state != Qt::WindowMaximized)
             return;
         const QWidget* w = widgetOf(native);
         if (w && fixedSize(w))
@@ -93,8 +104,15 @@ void keepFixedSizeWindowsNormal()
 
 void showUnminimised(QWidget* w)
 {
-    if (wayland() && w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed())
+    QWindow* native = w->windowHandle();
+    const bool maximised = native && native->property(maximisedWhenMinimised).toBool();
+    if (native)
+        native->setProperty(maximisedWhenMinimised, QVariant());
+    if (wayland() && w->isVisible() && native && !native->isExposed()) {
         w->hide();
+        if (maximised)
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    }
     w->show();
     if (w->isMinimized())
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);

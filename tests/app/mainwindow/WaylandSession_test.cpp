@@ -144,6 +144,10 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
         EXPECT_EQ(mFunctions::frmFindByName(QString::fromLatin1(c.form)), w.data());
         EXPECT_TRUE(waitFor([&] { return w->windowHandle()->isExposed(); }));
         EXPECT_TRUE(w->isVisible());
+        // As it was left: maximised, at the compositor's maximised size.
+        EXPECT_TRUE(waitFor([&] { return w->isMaximized() && w->size() == maximised; }))
+            << "maximised " << w->isMaximized() << ", " << w->width() << 'x' << w->height() << " for "
+            << maximised.width() << 'x' << maximised.height();
         w->close();
         ASSERT_TRUE(waitFor([&] {
             flushDeletes();
