@@ -103,13 +103,8 @@ void ctlNumSel::setPicked(int i, bool picked)
     paintCell(i, picked);
     if (i == m_cursor)
         updateCursorMark();
-    if (changed && ui::accessibleNewsHeard()) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent event(this, checked);
-        event.setChild(i);
-        ui::tellAccessibleNews(event);
-    }
+    if (changed)
+        ui::tellCheckedChanged(this, i);
 }
 
 void ctlNumSel::paintCell(int i, bool selected)

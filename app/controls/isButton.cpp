@@ -23,14 +23,6 @@ using ui::Color;
 namespace Sys = ui::SysColor;
 
 namespace {
-// A check button's Value changed: a screen reader says so.
-void tellValueChanged(QObject* button)
-{
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent e(button, changed);
-    ui::tellAccessibleNews(e);
-}
 
 constexpr int kMinSizePx = 20; // 300 twips
 constexpr Color kStoredMaskColor = 12632256; // RGB(192, 192, 192)
@@ -779,7 +771,7 @@ void isButton::SurfaceClick()
         return;
     if (m_ButtonType == 1) {
         m_Value = !m_Value;
-        tellValueChanged(this);
+        ui::tellCheckedChanged(this);
     }
     // Hot only while the pointer is still over it: a modal window opened by the click took it.
     m_State = m_bHovering ? 2 : 1;
@@ -1043,7 +1035,7 @@ void isButton::setValue(bool newValue)
     const bool changed = m_Value != newValue;
     m_Value = newValue;
     if (changed && m_ButtonType == 1)
-        tellValueChanged(this);
+        ui::tellCheckedChanged(this);
     notice(QStringLiteral("Value"));
     Refresh();
 }

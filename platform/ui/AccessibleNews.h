@@ -14,4 +14,9 @@ void setAccessibleNewsListener(AccessibleNewsListener listener);
 bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 
+// Tells that a checked state changed: of `object`, or of its child `child` (counted from 0); or
+// of the interface `cell`, for parts that have no object of their own.
+void tellCheckedChanged(QObject* object, int child = -1);
+void tellCheckedChanged(QAccessibleInterface* cell);
+
 } // namespace ui

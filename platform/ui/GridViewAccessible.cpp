@@ -346,12 +346,8 @@ void GridViewAccessible::notifyCheck(GridView* view, const QModelIndex& cell)
     GridViewAccessible* t = listenedTableOf(view);
     if (!t || t->tableColumn(cell.column()) < 0)
         return;
-    if (QAccessibleInterface* c = t->cellOf(cell)) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent event(c, checked);
-        tellAccessibleNews(event);
-    }
+    if (QAccessibleInterface* c = t->cellOf(cell))
+        tellCheckedChanged(c);
 }
 
 QAccessibleInterface* GridViewAccessibleFactory(const QString& classname, QObject* object)
