@@ -1,23 +1,12 @@
 #include "AccessibleNews.h"
 
 namespace ui {
-namespace {
-AccessibleNewsListener& listener()
-{
-    static AccessibleNewsListener l;
-    return l;
-}
-} // namespace
 
-void setAccessibleNewsListener(AccessibleNewsListener l) { listener() = std::move(l); }
-
-bool accessibleNewsHeard() { return listener() || QAccessible::isActive(); }
+bool accessibleNewsHeard() { return QAccessible::isActive(); }
 
 void tellAccessibleNews(QAccessibleEvent& event)
 {
-    if (listener())
-        listener()(event);
-    else if (QAccessible::isActive())
+    if (QAccessible::isActive())
         QAccessible::updateAccessibility(&event);
 }
 

@@ -1,16 +1,10 @@
 #pragma once
 #include <QAccessible>
-#include <functional>
 
 namespace ui {
 
 // The news a control gives assistive technologies (a focus that moved inside it, a state that
-// changed) go out through here. Sent only while one listens, or to a listener set in its place
-// (tests: the offscreen platform has no assistive technology to listen).
-using AccessibleNewsListener = std::function<void(QAccessibleEvent&)>;
-void setAccessibleNewsListener(AccessibleNewsListener listener);
-
-// True while an assistive technology or a listener set above hears the news.
+// changed) go out through Qt's own path, and only while an assistive technology listens.
 bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 

@@ -1,15 +1,18 @@
 #pragma once
 #include "controls/ControlsAccessibility.h"
-#include "ui/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QString>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <vector>
 
 namespace testsupport {
 
-// The program's accessible interfaces, as registered at start, and the controls' accessibility news
-// heard while the scope lives recorded as an assistive technology would resolve them.
+// The program's accessible interfaces, as registered at start, and Qt's accessibility switched on
+// as a screen reader switches it on: every news sent through QAccessible::updateAccessibility while
+// the scope lives is recorded as the screen reader's bridge receives it.
 class AccessibleScope {
 public:
     struct Event {
@@ -19,19 +22,30 @@ public:
         QAccessible::State changed;     // a state change's changed states
         QAccessible::State state;       // the interface's state once the event was sent
         int row = -1, column = -1;      // a table cell's place
+        QObject* object = nullptr;      // the object the event names, if any
+        QString value;                  // the interface's value
     };
 
     AccessibleScope()
     {
         installControlsAccessibility();
-        ui::setAccessibleNewsListener([this](QAccessibleEvent& e) { record(e); });
+        current() = this;
+        QAccessible::installUpdateHandler(&AccessibleScope::handle);
+        if (QPlatformAccessibility* a = platform())
+            a->setActive(true);
     }
     ~AccessibleScope()
     {
-        ui::setAccessibleNewsListener({});
+        if (QPlatformAccessibility* a = platform())
+            a->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        current() = nullptr;
     }
     AccessibleScope(const AccessibleScope&) = delete;
     AccessibleScope& operator=(const AccessibleScope&) = delete;
+
+    // True when Qt's accessibility is on (the platform offers it).
+    static bool active() { return QAccessible::isActive(); }
 
     // The recorded events of one type.
     std::vector<Event> of(QAccessible::Event type) const
@@ -42,15 +56,45 @@ public:
                 out.push_back(e);
         return out;
     }
+    // The recorded events of one type that resolve to an interface of this name.
+    std::vector<Event> of(QAccessible::Event type, const QString& name) const
+    {
+        std::vector<Event> out;
+        for (const Event& e : of(type))
+            if (e.name == name)
+                out.push_back(e);
+        return out;
+    }
 
     std::vector<Event> events;
 
 private:
+    static AccessibleScope*& current()
+    {
+        static AccessibleScope* scope = nullptr;
+        return scope;
+    }
+    static QPlatformAccessibility* platform()
+    {
+        QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? integration->accessibility() : nullptr;
+    }
+    static void handle(QAccessibleEvent* e)
+    {
+        if (current())
+            current()->record(*e);
+    }
     void record(QAccessibleEvent& e)
     {
         Event r{e.type(), QString(), QAccessible::NoRole, {}, {}};
+        r.object = e.object();
+        if (e.type() == QAccessible::ObjectDestroyed) {
+            events.push_back(r);
+            return;
+        }
         if (QAccessibleInterface* i = e.accessibleInterface()) {
             r.name = i->text(QAccessible::Name);
+            r.value = i->text(QAccessible::Value);
             r.role = i->role();
             r.state = i->state();
             if (QAccessibleTableCellInterface* cell = i->tableCellInterface()) {
