@@ -16,9 +16,9 @@ namespace testsupport {
 class AccessibleScope {
 public:
     struct Event {
-        QAccessible::Event type;
+        QAccessible::Event type{};
         QString name;                   // of the interface the event resolves to
-        QAccessible::Role role;
+        QAccessible::Role role = QAccessible::NoRole;
         QAccessible::State changed;     // a state change's changed states
         QAccessible::State state;       // the interface's state once the event was sent
         int row = -1, column = -1;      // a table cell's place
@@ -66,6 +66,16 @@ public:
         return out;
     }
 
+    // The recorded changes of a checked state (Qt's own widgets tell other state changes too).
+    std::vector<Event> checkedChanges() const
+    {
+        std::vector<Event> out;
+        for (const Event& e : of(QAccessible::StateChanged))
+            if (e.changed.checked)
+                out.push_back(e);
+        return out;
+    }
+
     std::vector<Event> events;
 
 private:
@@ -86,7 +96,8 @@ private:
     }
     void record(QAccessibleEvent& e)
     {
-        Event r{e.type(), QString(), QAccessible::NoRole, {}, {}};
+        Event r;
+        r.type = e.type();
         r.object = e.object();
         if (e.type() == QAccessible::ObjectDestroyed) {
             events.push_back(r);

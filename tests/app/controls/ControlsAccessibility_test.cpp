@@ -84,7 +84,7 @@ TEST_F(ControlsAccessibility, TheToggleOfACheckButtonTogglesThenClicksOnce)
     EXPECT_EQ(valueAtClick, (QList<bool>{true, false}));
     b->setValue(true);
     b->setValue(true); // no change, nothing told
-    const auto told = heard.of(QAccessible::StateChanged);
+    const auto told = heard.checkedChanges();
     ASSERT_EQ(told.size(), 3u);
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_TRUE(told[i].changed.checked);

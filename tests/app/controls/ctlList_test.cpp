@@ -656,7 +656,7 @@ TEST_F(AccessibleList, TicksAreCheckedStatesOfTheirCells)
     EXPECT_FALSE(t->cellAt(0, 0)->state().checked);
 
     // Each tick and untick is told as a change of its cell's checked state.
-    const auto changes = a11y.of(QAccessible::StateChanged);
+    const auto changes = a11y.checkedChanges();
     ASSERT_EQ(changes.size(), 3u);
     const std::vector<std::pair<int, bool>> expected{{1, true}, {0, true}, {0, false}};
     for (size_t i = 0; i < changes.size(); ++i) {

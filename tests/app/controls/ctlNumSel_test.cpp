@@ -290,7 +290,7 @@ TEST_F(KeyBoard, NumbersAreCheckBoxesThatFollowThePicks)
     EXPECT_FALSE(number(12)->state().checked);
 
     // Each pick is told once, as a change of the number's checked state.
-    const auto changes = a11y.of(QAccessible::StateChanged);
+    const auto changes = a11y.checkedChanges();
     ASSERT_EQ(changes.size(), 3u);
     const std::vector<std::pair<QString, bool>> expected{{"12", true}, {"13", true}, {"12", false}};
     for (size_t i = 0; i < changes.size(); ++i) {
