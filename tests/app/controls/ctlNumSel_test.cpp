@@ -119,6 +119,10 @@ TEST_F(Board, DisabledBoardTakesNoClicks)
     board.AbilitaCTL(false);
     click(10);
     click(11);
+    // Nor a screen reader's toggle.
+    installControlsAccessibility();
+    QAccessible::queryAccessibleInterface(&board)->child(11)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(board.NumbersToString(), QStringLiteral("10"));
     EXPECT_EQ(events, (std::vector<int>{10}));
     board.AbilitaCTL(true);
@@ -320,10 +324,5 @@ TEST_F(KeyBoard, NumbersAreCheckBoxesThatFollowThePicks)
     number(45)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(events, (std::vector<int>{12, 13, 12, 45}));
     EXPECT_TRUE(number(45)->state().checked);
-    // Nothing on a disabled board.
-    board->AbilitaCTL(false);
-    number(46)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(events, (std::vector<int>{12, 13, 12, 45}));
-    EXPECT_FALSE(board->isSelected(46));
 }
 } // namespace
