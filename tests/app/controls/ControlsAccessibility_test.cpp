@@ -134,6 +134,7 @@ TEST_F(ControlsAccessibility, ADropDownListIsReadByItsNameWithItsItem)
         EXPECT_EQ(shown->textInterface()->text(0, shown->textInterface()->characterCount()), QStringLiteral("90"));
         EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("90"));
         if (!editable) {
+            ASSERT_TRUE(a->textInterface());
             EXPECT_EQ(a->textInterface()->text(0, -1), QStringLiteral("90"));
         }
     }
@@ -170,6 +171,7 @@ TEST_F(ControlsAccessibility, ANewItemIsHeardWhileTheListHasTheFocus)
     EXPECT_EQ(told.role, QAccessible::ListItem);
     EXPECT_TRUE(told.state.focused);
     EXPECT_TRUE(told.state.selected);
+    ASSERT_TRUE(read(list)->textInterface());
     EXPECT_EQ(read(list)->textInterface()->text(0, -1), QStringLiteral("6 mesi"));
 
     list->setCurrentIndex(2);
