@@ -310,8 +310,12 @@ TEST_F(KeyBoard, NumbersAreCheckBoxesThatFollowThePicks)
     QTest::mouseClick(board->cellOf(12), Qt::LeftButton);
     EXPECT_FALSE(number(12)->state().checked);
 
-    // Each pick is told once, as a change of the number's checked state.
-    const auto changes = a11y.of(QAccessible::StateChanged);
+    // Each pick is told once, as a change of the number's checked state (the window's activation
+    // is told as a change of state too).
+    std::vector<AccessibleScope::Event> changes;
+    for (const AccessibleScope::Event& e : a11y.of(QAccessible::StateChanged))
+        if (e.object == board)
+            changes.push_back(e);
     ASSERT_EQ(changes.size(), 3u);
     const std::vector<std::pair<QString, bool>> expected{{"12", true}, {"13", true}, {"12", false}};
     for (size_t i = 0; i < changes.size(); ++i) {
