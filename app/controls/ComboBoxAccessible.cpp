@@ -6,10 +6,26 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QVariant>
 #include <algorithm>
 
 namespace {
+
+// A new item in a closed list with the focus (by the arrows, a letter, or the program) is told as
+// the focus on that item of the list, as the list itself tells it while open: a screen reader
+// speaks the item then. A field typed in tells its own text.
+void tellShownItem(QComboBox* c, int row)
+{
+    if (row < 0 || !c->hasFocus() || c->isEditable() || c->view()->isVisible() || !ui::accessibleNewsHeard())
+        return;
+    QAbstractItemView* list = c->view();
+    const QModelIndex item = c->model()->index(row, c->modelColumn(), c->rootModelIndex());
+    // The list's current item, and its one picked item, are the one shown, as when it opens.
+    if (QItemSelectionModel* picks = list->selectionModel())
+        picks->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(row);
+    ui::tellAccessibleNews(event);
+}
 
 // A drop-down list named by the label beside it (the name the window kit gives it) and read with
 // its current item as its value; its children are the field typed in, where it has one, and the
@@ -17,7 +33,12 @@ namespace {
 // reader reads the value of a drop-down list whose list has no selection to offer.
 class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ComboBoxAccessible(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+    explicit ComboBoxAccessible(QComboBox* c)
+        : QAccessibleWidget(c, QAccessible::ComboBox),
+          m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); }))
+    {
+    }
+    ~ComboBoxAccessible() override { QObject::disconnect(m_itemNews); }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -88,6 +109,8 @@ public:
     }
 
 private:
+    QMetaObject::Connection m_itemNews;
+
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
     // What it is read through: the list it drops down, after the field typed in where it has one.
     QList<QWidget*> parts() const
@@ -100,35 +123,11 @@ private:
     }
 };
 
-// A new item in a closed list with the focus (by the arrows, a letter, or the program) is told as
-// the focus on that item of the list, as the list itself tells it while open: a screen reader
-// speaks the item then. A field typed in tells its own text.
-void tellShownItem(QComboBox* c, int row)
-{
-    if (row < 0 || !c->hasFocus() || c->isEditable() || c->view()->isVisible() || !ui::accessibleNewsHeard())
-        return;
-    QAbstractItemView* list = c->view();
-    const QModelIndex item = c->model()->index(row, c->modelColumn(), c->rootModelIndex());
-    // The list's current item, and its one picked item, are the one shown, as when it opens.
-    if (QItemSelectionModel* picks = list->selectionModel())
-        picks->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
-    QAccessibleEvent event(list, QAccessible::Focus);
-    event.setChild(row);
-    ui::tellAccessibleNews(event);
-}
-
 } // namespace
 
 QAccessibleInterface* ComboBoxAccessibleFactory(const QString& classname, QObject* object)
 {
     if (classname != QLatin1String("QComboBox") || !object || !object->isWidgetType())
         return nullptr;
-    auto* c = static_cast<QComboBox*>(object);
-    // Once per list, should its interface ever be made again.
-    static const char* const told = "shownItemTold";
-    if (!c->property(told).toBool()) {
-        c->setProperty(told, true);
-        QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); });
-    }
-    return new ComboBoxAccessible(c);
+    return new ComboBoxAccessible(static_cast<QComboBox*>(object));
 }

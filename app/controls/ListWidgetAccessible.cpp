@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QPointer>
-#include <QVariant>
 #include <QWindow>
 
 namespace {
@@ -116,10 +115,14 @@ private:
 
 } // namespace
 
-ListWidgetAccessible::ListWidgetAccessible(QListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+ListWidgetAccessible::ListWidgetAccessible(QListWidget* list)
+    : QAccessibleWidget(list, QAccessible::List), m_focusNews(new ItemFocusNews(list))
+{
+}
 
 ListWidgetAccessible::~ListWidgetAccessible()
 {
+    delete m_focusNews;
     for (const QAccessible::Id id : std::as_const(m_items))
         QAccessible::deleteAccessibleInterface(id);
 }
@@ -169,12 +172,5 @@ QAccessibleInterface* ListWidgetAccessibleFactory(const QString& classname, QObj
 {
     if (classname != QLatin1String("QListWidget") || !object || !object->isWidgetType())
         return nullptr;
-    auto* list = static_cast<QListWidget*>(object);
-    // Once per list, should its interface ever be made again.
-    static const char* const told = "itemFocusTold";
-    if (!list->property(told).toBool()) {
-        list->setProperty(told, true);
-        new ItemFocusNews(list);
-    }
-    return new ListWidgetAccessible(list);
+    return new ListWidgetAccessible(static_cast<QListWidget*>(object));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QPointer>
 
 class QListWidget;
 
@@ -26,6 +27,8 @@ public:
 private:
     // The items' interfaces by row, made when first asked for.
     mutable QHash<int, QAccessible::Id> m_items;
+    // Tells the item under the cursor as the focus when the list takes it.
+    QPointer<QObject> m_focusNews;
 };
 
 QAccessibleInterface* ListWidgetAccessibleFactory(const QString& classname, QObject* object);

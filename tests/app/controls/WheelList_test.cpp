@@ -91,19 +91,15 @@ TEST_F(WheelList, APickBySpaceIsHeardOnTheFocusedWheel)
     EXPECT_EQ(focus.back().name, QStringLiteral("CAGLIARI"));
     EXPECT_TRUE(focus.back().state.focused);
 
-    QTest::keyClick(list, Qt::Key_Space);
-    ASSERT_TRUE(list->item(1)->isSelected());
-    const auto picked = a11y.of(QAccessible::SelectionAdd, QStringLiteral("CAGLIARI"));
-    ASSERT_EQ(picked.size(), 1u);
-    EXPECT_TRUE(picked.front().state.selected);
-    EXPECT_TRUE(picked.front().state.focused);
-
-    QTest::keyClick(list, Qt::Key_Space);
-    ASSERT_FALSE(list->item(1)->isSelected());
-    const auto unpicked = a11y.of(QAccessible::SelectionRemove, QStringLiteral("CAGLIARI"));
-    ASSERT_EQ(unpicked.size(), 1u);
-    EXPECT_FALSE(unpicked.back().state.selected);
-    EXPECT_TRUE(unpicked.back().state.focused);
+    for (const bool picks : {true, false}) {
+        SCOPED_TRACE(picks ? "pick" : "unpick");
+        QTest::keyClick(list, Qt::Key_Space);
+        ASSERT_EQ(list->item(1)->isSelected(), picks);
+        const auto told = a11y.of(picks ? QAccessible::SelectionAdd : QAccessible::SelectionRemove, QStringLiteral("CAGLIARI"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().state.selected, picks);
+        EXPECT_TRUE(told.front().state.focused);
+    }
 }
 
 // ---- the cursor's mark ----
