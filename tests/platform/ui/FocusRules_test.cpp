@@ -47,8 +47,9 @@ TEST(FocusRules, TheMarkIsBlackOrWhiteWhicheverStandsOutMoreFromAllItCovers)
         EXPECT_EQ(got, c.expected);
         const QColor other = got == white ? black : white;
         EXPECT_GE(leastContrast(got, c.covered), leastContrast(other, c.covered));
-        if (c.covered.size() == 1)
+        if (c.covered.size() == 1) {
             EXPECT_GE(leastContrast(got, c.covered), kMinContrast);
+        }
     }
 }
 
