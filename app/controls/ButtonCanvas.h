@@ -54,7 +54,7 @@ void PaintStyle10Hot(ButtonCanvas& c);
 void PaintStyle10Pressed(ButtonCanvas& c);
 
 // The mark of a focus taken from the keyboard: a ring inside the button's edge, black or white,
-// whichever stands out more from the face it covers.
+// whichever stands out more from every pixel of the face it covers.
 void paintFocusMark(ButtonCanvas& c);
 
 // The etched frame of Style 3: two outlines and four corner pixels.

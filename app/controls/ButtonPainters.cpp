@@ -1,4 +1,5 @@
 #include "ButtonCanvas.h"
+#include "ui/FocusRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,16 +84,9 @@ void paintFocusMark(ButtonCanvas& c)
     if (right <= inset || bottom <= inset)
         return;
     ui::Raster r = c.raster();
-    // The least contrast of each candidate with the pixels the ring covers.
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
-    double onWhite = 21;
-    double onBlack = 21;
-    auto cover = [&](int x, int y) {
-        const QColor face = ui::toQColor(r.pixel(x, y));
-        onWhite = std::min(onWhite, ui::contrastRatio(white, face));
-        onBlack = std::min(onBlack, ui::contrastRatio(black, face));
-    };
+    // Black or white, against every pixel the ring covers.
+    QList<QColor> covered;
+    auto cover = [&](int x, int y) { covered << ui::toQColor(r.pixel(x, y)); };
     for (int x = inset; x <= right; ++x) {
         cover(x, inset);
         cover(x, bottom);
@@ -101,7 +95,7 @@ void paintFocusMark(ButtonCanvas& c)
         cover(inset, y);
         cover(right, y);
     }
-    r.box(inset, inset, right - inset, bottom - inset, onWhite >= onBlack ? rgb(255, 255, 255) : rgb(0, 0, 0));
+    r.box(inset, inset, right - inset, bottom - inset, ui::fromQColor(ui::blackOrWhiteOn(covered)));
 }
 
 void DrawEtchedFrame(ui::Raster& r, int x, int y, int width, int height, Color c1, Color c2, Color c3)

@@ -1,13 +1,13 @@
 #include "ControlsAccessibility.h"
 #include "CaptionAccessible.h"
+#include "ComboBoxAccessible.h"
+#include "ListWidgetAccessible.h"
 #include "ctlNumSelAccessible.h"
 #include "isButtonAccessible.h"
 #include "ui/GridViewAccessible.h"
 
-#include <QAbstractItemView>
 #include <QAccessibleWidget>
-#include <QComboBox>
-#include <QLineEdit>
+#include <QWidget>
 
 namespace {
 
@@ -22,68 +22,6 @@ QAccessibleInterface* windowFactory(const QString& classname, QObject* object)
     return new QAccessibleWidget(w, QAccessible::Window);
 }
 
-// A drop-down list named by the label beside it (the name the window kit gives it) and read with
-// its current item as its value; its children are the field typed in, where it has one, and the
-// list it drops down.
-class ComboBoxAccessible : public QAccessibleWidget {
-public:
-    explicit ComboBoxAccessible(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
-            return combo()->currentText();
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return int(parts().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const QList<QWidget*> p = parts();
-        return index >= 0 && index < p.size() ? QAccessible::queryAccessibleInterface(p[index]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child ? int(parts().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.expandable = true;
-        s.expanded = combo()->view()->isVisible();
-        return s;
-    }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name != showMenuAction() && name != pressAction())
-            return QAccessibleWidget::doAction(name);
-        if (combo()->view()->isVisible())
-            combo()->hidePopup();
-        else
-            combo()->showPopup();
-    }
-
-private:
-    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
-    // What it is read through: the list it drops down, after the field typed in where it has one.
-    QList<QWidget*> parts() const
-    {
-        QList<QWidget*> p;
-        if (combo()->lineEdit())
-            p << combo()->lineEdit();
-        p << combo()->view();
-        return p;
-    }
-};
-
-QAccessibleInterface* comboBoxFactory(const QString& classname, QObject* object)
-{
-    if (classname == QLatin1String("QComboBox") && object && object->isWidgetType())
-        return new ComboBoxAccessible(static_cast<QComboBox*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 void installControlsAccessibility()
@@ -92,8 +30,8 @@ void installControlsAccessibility()
     if (installed)
         return;
     installed = true;
-    for (QAccessible::InterfaceFactory f : {windowFactory, comboBoxFactory, isButtonAccessibleFactory,
-                                            CaptionAccessibleFactory, ctlNumSelAccessibleFactory,
+    for (QAccessible::InterfaceFactory f : {windowFactory, ComboBoxAccessibleFactory, isButtonAccessibleFactory,
+                                            CaptionAccessibleFactory, ctlNumSelAccessibleFactory, ListWidgetAccessibleFactory,
                                             ui::GridViewAccessibleFactory})
         QAccessible::installFactory(f);
 }

@@ -4,6 +4,7 @@
 #include "runtime/RtError.h"
 #include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
+#include "ui/FocusRules.h"
 #include "ui/Twips.h"
 
 #include <QAccessible>
@@ -207,6 +208,7 @@ bool ctlNumSel::eventFilter(QObject* o, QEvent* e)
             if (m_cells[size_t(i)]->isEnabled() && isEnabled()) {
                 // The keyboard goes on from the number clicked; the cursor stays hidden.
                 m_byMouse = true;
+                ui::notePress(false);
                 moveCursor(i);
                 toggle(i);
             }
@@ -218,6 +220,7 @@ bool ctlNumSel::eventFilter(QObject* o, QEvent* e)
 
 void ctlNumSel::keyPressEvent(QKeyEvent* e)
 {
+    ui::notePress(true);
     if (e->modifiers() & ~Qt::KeypadModifier) {
         QWidget::keyPressEvent(e);
         return;
@@ -247,11 +250,7 @@ void ctlNumSel::keyPressEvent(QKeyEvent* e)
 void ctlNumSel::focusInEvent(QFocusEvent* e)
 {
     QWidget::focusInEvent(e);
-    // Back from another window or a popup the board looks as it did when the focus left.
-    if (e->reason() == Qt::MouseFocusReason)
-        m_byMouse = true;
-    else if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        m_byMouse = false;
+    m_byMouse = !ui::focusFromKeyboard(e->reason());
     updateCursorMark();
     // After the board's own focus news, which the focus change sends once this returns.
     QMetaObject::invokeMethod(this, &ctlNumSel::reportCursorFocus, Qt::QueuedConnection);
@@ -277,7 +276,7 @@ void ctlNumSel::updateCursorMark()
     auto* mark = static_cast<CursorMark*>(m_cursorMark);
     const QLabel* cell = m_cells[size_t(m_cursor)];
     mark->setGeometry(cell->geometry());
-    mark->setRing(ui::readableOn(cell->palette().color(QPalette::Window), Qt::black, Qt::white));
+    mark->setRing(ui::blackOrWhiteOn({cell->palette().color(QPalette::Window)}));
     mark->raise();
     mark->setVisible(cursorShown());
 }

@@ -61,6 +61,7 @@ private:
     qint32 m_backColor = 0;
     QWidget* m_cursorMark;
     int m_cursor = 0;
-    // The focus last came by the mouse: the board then looks as it does without the focus.
+    // The focus came by the mouse or the program's own move, not the keyboard: the board then looks
+    // as it does without the focus.
     bool m_byMouse = false;
 };

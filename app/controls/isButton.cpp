@@ -4,6 +4,7 @@
 #include "ButtonCanvas.h"
 #include "ButtonPictures.h"
 #include "ui/AccessibleNews.h"
+#include "ui/FocusRules.h"
 #include "ui/Fonts.h"
 #include "ui/MouseCodes.h"
 #include "ui/RasterText.h"
@@ -75,25 +76,6 @@ Qt::CursorShape cursorShape(int code)
     case 13: return Qt::BusyCursor;
     case 14: return Qt::WhatsThisCursor;
     default: return Qt::ArrowCursor;
-    }
-}
-
-// Whether the user's last press on a button was a key rather than a mouse button: a window that
-// a button then opens, or brings back, shows where its focus is only after a key.
-bool g_lastPressByKey = false;
-
-// A focus the keyboard gave: Tab, Shift+Tab and the arrows, an access key, or a window opened
-// (or brought back) by a key. A click or a program's own move shows none.
-bool focusFromKeyboard(Qt::FocusReason reason)
-{
-    switch (reason) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::MenuBarFocusReason: return true;
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason: return g_lastPressByKey;
-    default: return false;
     }
 }
 
@@ -644,7 +626,7 @@ void isButton::mousePressEvent(QMouseEvent* e)
     // Under the mouse the button looks as a clicked one, without the keyboard's mark.
     const bool hadMark = showsFocusMark();
     m_keyboardFocus = false;
-    g_lastPressByKey = false;
+    ui::notePress(false);
     const int button = ui::mouseButtonCode(e->button());
     if (hadMark && button != 1)
         Refresh();
@@ -702,7 +684,7 @@ void isButton::leaveEvent(QEvent*)
 
 void isButton::keyPressEvent(QKeyEvent* e)
 {
-    g_lastPressByKey = true;
+    ui::notePress(true);
     switch (e->key()) {
     case Qt::Key_Space:
         m_State = 3;
@@ -742,7 +724,7 @@ void isButton::press()
 void isButton::focusInEvent(QFocusEvent* e)
 {
     m_bFocused = true;
-    m_keyboardFocus = focusFromKeyboard(e->reason());
+    m_keyboardFocus = ui::focusFromKeyboard(e->reason());
     Refresh();
 }
 

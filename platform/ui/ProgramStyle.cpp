@@ -1,5 +1,6 @@
 #include "ProgramStyle.h"
 #include "Colors.h"
+#include "FocusRules.h"
 #include "Fonts.h"
 #include "ProgramPalette.h"
 
@@ -74,20 +75,35 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
 // out more from the background it is drawn on (Fusion's is a faint tint of the highlight).
 void drawFocusRing(const QStyleOption& opt, QPainter* p, const QWidget* w)
 {
-    // What shows behind the control: the first of it and its parents that fills its background.
-    const QWidget* filled = w;
-    while (filled && !filled->autoFillBackground() && !filled->isWindow())
-        filled = filled->parentWidget();
-    QColor back = filled ? filled->palette().color(filled->backgroundRole()) : opt.palette.color(QPalette::Window);
-    if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(&opt); f && f->backgroundColor.isValid())
-        back = f->backgroundColor;
-    const QColor ring = contrastRatio(Qt::white, back) >= contrastRatio(Qt::black, back) ? Qt::white : Qt::black;
+    QColor back;
+    if (opt.state & QStyle::State_Item) {
+        // The current row of a list: the ring lies on the row's fill, the highlight once picked.
+        back = opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
+    } else {
+        // What shows behind the control: the first of it and its parents that fills its background.
+        const QWidget* filled = w;
+        while (filled && !filled->autoFillBackground() && !filled->isWindow())
+            filled = filled->parentWidget();
+        back = filled ? filled->palette().color(filled->backgroundRole()) : opt.palette.color(QPalette::Window);
+        if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(&opt); f && f->backgroundColor.isValid())
+            back = f->backgroundColor;
+    }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    p->setPen(QPen(ring, 0));
+    p->setPen(QPen(blackOrWhiteOn({back}), 0));
     p->setBrush(Qt::NoBrush);
     p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
     p->restore();
+}
+
+// Whether the focus mark shows: only for a focus from the keyboard, as Fusion. The current row of
+// a list is always drawn as if it were, so there the window tells: once a key moved the focus in
+// it, as for every other control.
+bool keyboardFocus(const QStyleOption& opt, const QWidget* w)
+{
+    if (opt.state & QStyle::State_Item)
+        return w && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return opt.state & QStyle::State_KeyboardFocusChange;
 }
 
 class ProgramStyle : public QProxyStyle {
@@ -98,8 +114,7 @@ public:
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
         if (pe == PE_FrameFocusRect) {
-            // Only for a focus from the keyboard, as Fusion.
-            if (opt->state & State_KeyboardFocusChange)
+            if (keyboardFocus(*opt, w))
                 drawFocusRing(*opt, p, w);
             return;
         }

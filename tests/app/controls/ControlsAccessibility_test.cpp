@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -120,10 +122,65 @@ TEST_F(ControlsAccessibility, ADropDownListIsReadByItsNameWithItsItem)
         EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("TUTTI"));
         ASSERT_EQ(a->childCount(), editable ? 2 : 1);
         EXPECT_EQ(a->child(a->childCount() - 1)->object(), list->view());
-        if (editable)
+        if (editable) {
             EXPECT_EQ(a->child(0)->object(), list->lineEdit());
+        }
         EXPECT_EQ(a->indexOfChild(read(list->view())), a->childCount() - 1);
+        // A screen reader reads the item shown from the list's text, or from the field typed in.
+        QAccessibleInterface* shown = editable ? a->child(0) : a;
+        ASSERT_TRUE(shown->textInterface());
+        EXPECT_EQ(shown->textInterface()->text(0, shown->textInterface()->characterCount()), QStringLiteral("TUTTI"));
+        list->setCurrentIndex(1);
+        EXPECT_EQ(shown->textInterface()->text(0, shown->textInterface()->characterCount()), QStringLiteral("90"));
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("90"));
+        if (!editable) {
+            ASSERT_TRUE(a->textInterface());
+            EXPECT_EQ(a->textInterface()->text(0, -1), QStringLiteral("90"));
+        }
     }
+}
+
+// A new item in the closed list that has the focus, by a key or by the program, is heard as the
+// focus on that item of its list; a list without the focus tells nothing.
+TEST_F(ControlsAccessibility, ANewItemIsHeardWhileTheListHasTheFocus)
+{
+    Host host;
+    auto* before = new QPushButton(QStringLiteral("x"), host.window.get());
+    auto* list = new QComboBox(host.window.get());
+    list->setGeometry(0, 40, 120, 24);
+    list->addItems({QStringLiteral("1 anno"), QStringLiteral("6 mesi"), QStringLiteral("3 mesi")});
+    list->setAccessibleName(QStringLiteral("Nel periodo"));
+    before->show();
+    list->show();
+    host.window->activateWindow();
+    QApplication::setActiveWindow(host.window.get());
+    before->setFocus();
+    testsupport::AccessibleScope heard;
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(read(list)->text(QAccessible::Name), QStringLiteral("Nel periodo"));
+
+    auto lastItemHeard = [&heard, list] {
+        const auto focus = heard.of(QAccessible::Focus);
+        return focus.empty() || focus.back().object != list->view() ? testsupport::AccessibleScope::Event{} : focus.back();
+    };
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentText(), QStringLiteral("6 mesi"));
+    auto told = lastItemHeard();
+    EXPECT_EQ(told.name, QStringLiteral("6 mesi"));
+    EXPECT_EQ(told.role, QAccessible::ListItem);
+    EXPECT_TRUE(told.state.focused);
+    EXPECT_TRUE(told.state.selected);
+    ASSERT_TRUE(read(list)->textInterface());
+    EXPECT_EQ(read(list)->textInterface()->text(0, -1), QStringLiteral("6 mesi"));
+
+    list->setCurrentIndex(2);
+    EXPECT_EQ(lastItemHeard().name, QStringLiteral("3 mesi"));
+
+    before->setFocus();
+    const size_t before1 = heard.of(QAccessible::Focus, QStringLiteral("1 anno")).size();
+    list->setCurrentIndex(0);
+    EXPECT_EQ(heard.of(QAccessible::Focus, QStringLiteral("1 anno")).size(), before1) << "a list without the focus took it";
 }
 
 } // namespace

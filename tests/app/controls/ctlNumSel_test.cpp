@@ -5,10 +5,12 @@
 #include "ui/Colors.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <map>
 
 namespace {
@@ -117,6 +119,10 @@ TEST_F(Board, DisabledBoardTakesNoClicks)
     board.AbilitaCTL(false);
     click(10);
     click(11);
+    // Nor a screen reader's toggle.
+    installControlsAccessibility();
+    QAccessible::queryAccessibleInterface(&board)->child(11)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(board.NumbersToString(), QStringLiteral("10"));
     EXPECT_EQ(events, (std::vector<int>{10}));
     board.AbilitaCTL(true);
@@ -158,13 +164,26 @@ struct KeyBoard : ::testing::Test {
         QApplication::processEvents();
         ASSERT_TRUE(board->hasFocus());
     }
-    // L, R, U and D: the arrows; a space: Space.
+    // L, R, U and D: the arrows; l, r, u and d: the keypad's arrows (NumLock off); a space: Space.
     void press(const char* keys)
     {
         static const std::map<char, Qt::Key> kKeys{
             {'L', Qt::Key_Left}, {'R', Qt::Key_Right}, {'U', Qt::Key_Up}, {'D', Qt::Key_Down}, {' ', Qt::Key_Space}};
-        for (const char* k = keys; *k; ++k)
-            QTest::keyClick(board, kKeys.at(*k));
+        for (const char* k = keys; *k; ++k) {
+            const bool keypad = std::islower(static_cast<unsigned char>(*k));
+            QTest::keyClick(board, kKeys.at(char(std::toupper(static_cast<unsigned char>(*k)))),
+                            keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    }
+    // Space held down: its press, the presses the keyboard repeats, and its release.
+    void holdSpace()
+    {
+        QTest::keyPress(board, Qt::Key_Space);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(board, &repeat);
+        }
+        QTest::keyRelease(board, Qt::Key_Space);
     }
     QAccessibleInterface* number(int n) const { return QAccessible::queryAccessibleInterface(board)->child(n - 1); }
     QImage look() const { return board->grab().toImage(); }
@@ -205,7 +224,7 @@ TEST_P(BoardMoves, ArrowsMoveTheCursorAndSpacePicksOnce)
     EXPECT_EQ(focus.back().name, QString::number(at));
     EXPECT_TRUE(focus.back().state.focused);
 
-    press(" ");
+    holdSpace();
     EXPECT_EQ(events, std::vector<int>{at});
     EXPECT_TRUE(board->isSelected(at));
     EXPECT_EQ(board->NumbersToString(), QString::number(at));
@@ -223,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, BoardMoves,
                                            MoveCase{"LeftFromARowsStartToTheOneAbove", "DL", 10},
                                            MoveCase{"DownStopsAtTheBottomRow", "DDDDDDDDD", 81},
                                            MoveCase{"UpFromTheBottomRow", "DDDDDDDDU", 71},
+                                           MoveCase{"UpFromElevenToOne", "DU", 1},
+                                           MoveCase{"KeypadArrows", "drrul", 2},
                                            MoveCase{"RightStopsAtNinety", "DDDDDDDDRRRRRRRRRR", 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,133 @@
+#include "ComboBoxAccessible.h"
+#include "ui/AccessibleNews.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+// A new item in a closed list with the focus (by the arrows, a letter, or the program) is told as
+// the focus on that item of the list, as the list itself tells it while open: a screen reader
+// speaks the item then. A field typed in tells its own text.
+void tellShownItem(QComboBox* c, int row)
+{
+    if (row < 0 || !c->hasFocus() || c->isEditable() || c->view()->isVisible() || !ui::accessibleNewsHeard())
+        return;
+    QAbstractItemView* list = c->view();
+    const QModelIndex item = c->model()->index(row, c->modelColumn(), c->rootModelIndex());
+    // The list's current item, and its one picked item, are the one shown, as when it opens.
+    if (QItemSelectionModel* picks = list->selectionModel())
+        picks->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(row);
+    ui::tellAccessibleNews(event);
+}
+
+// A drop-down list named by the label beside it (the name the window kit gives it) and read with
+// its current item as its value; its children are the field typed in, where it has one, and the
+// list it drops down. A list without a field shows its item as its text: that is where a screen
+// reader reads the value of a drop-down list whose list has no selection to offer.
+class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ComboBoxAccessible(QComboBox* c)
+        : QAccessibleWidget(c, QAccessible::ComboBox),
+          m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); }))
+    {
+    }
+    ~ComboBoxAccessible() override { QObject::disconnect(m_itemNews); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface && !combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return int(parts().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> p = parts();
+        return index >= 0 && index < p.size() ? QAccessible::queryAccessibleInterface(p[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(parts().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != showMenuAction() && name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+    // The text: the item shown, read only, with no caret of its own to move.
+    QString text(int start, int end) const override
+    {
+        const QString shown = combo()->currentText();
+        if (end < 0 || end > shown.size())
+            end = int(shown.size());
+        start = std::clamp(start, 0, end);
+        return shown.mid(start, end - start);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QMetaObject::Connection m_itemNews;
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    // What it is read through: the list it drops down, after the field typed in where it has one.
+    QList<QWidget*> parts() const
+    {
+        QList<QWidget*> p;
+        if (combo()->lineEdit())
+            p << combo()->lineEdit();
+        p << combo()->view();
+        return p;
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* ComboBoxAccessibleFactory(const QString& classname, QObject* object)
+{
+    if (classname != QLatin1String("QComboBox") || !object || !object->isWidgetType())
+        return nullptr;
+    return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+}
