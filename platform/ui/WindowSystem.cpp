@@ -34,38 +34,53 @@ QWidget* widgetOf(const QWindow* native)
 // Wayland never reports a window minimised, so whether it was maximised then is kept here.
 constexpr const char* maximisedWhenMinimised = "ruvelloMaximisedWhenMinimised";
 constexpr const char* lastState = "ruvelloLastState";
+// The states the window system last reported: the window's own states are the last asked for.
+constexpr const char* reportedStates = "ruvelloReportedStates";
 
-// Asked once the window system's report is dealt with, and so after the maximised window is drawn
-// at its new size: a compositor may take a request made before that for one already met.
-void normal(QWindow* native)
+constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// A compositor configures a window maximised or full screen whenever it likes (weston's own keys
+// do it, whatever the window's size hints) and the window must then take the size configured, or
+// the connection ends; Qt holds a native window to its least and largest size. So on Wayland the
+// native window of a window of fixed size may take any size, and this brings the window back to
+// its own: asked for the normal state while the window system reports it maximised or full screen,
+// given its size again when reported normal at another. Called once the window system's report is
+// dealt with, and so after the window is drawn at the size it was given: a compositor may take a
+// request made before that for one already met.
+void backToItsSize(QWindow* native)
 {
-    if (native->windowStates() & Qt::WindowMaximized)
-        native->setWindowStates(native->windowStates() & ~Qt::WindowMaximized);
+    const QWidget* w = widgetOf(native);
+    if (!w || !fixedSize(w))
+        return;
+    const auto reported = Qt::WindowStates(native->property(reportedStates).toInt());
+    if (reported & notNormal)
+        native->setWindowStates(reported & ~notNormal);
+    if (appliesStatesAtOnce())
+        return;
+    const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (native->maximumSize() != unbounded)
+        native->setMaximumSize(unbounded);
+    if (!(reported & (notNormal | Qt::WindowMinimized)) && native->size() != w->maximumSize())
+        native->resize(w->maximumSize());
 }
 
-// Qt's title bar on Wayland asks its window's native window for the maximised state, and that
-// request leaves for the compositor before anything else hears of it. So the native window of a
-// fixed-size window may take any size from that request on: the compositor's maximised size, when
-// it configures one, is then taken, not refused. Once the window system reports the window
-// maximised, the normal state is asked back; once it reports it normal, the size is fixed again.
+// Every report of the window system on a window's state (on Wayland, every configure) is followed
+// by the window's return to its size, if it has a fixed one.
 class FixedSizeNormal : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::WindowStateChange) || !o->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        QWindow* native = w->isWindow() ? w->windowHandle() : nullptr;
-        if (!native)
-            return false;
-        if (e->type() == QEvent::Show) {
-            connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
-        } else if (e->spontaneous() && fixedSize(w)) {
-            if (native->windowStates() & Qt::WindowMaximized)
-                QMetaObject::invokeMethod(native, [native] { normal(native); }, Qt::QueuedConnection);
-            else if (native->maximumSize() != w->maximumSize())
-                native->setMaximumSize(w->maximumSize());
+        QWindow* native = nullptr;
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+            native = static_cast<QWidget*>(o)->windowHandle();
+            if (native)
+                connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
+        } else if (e->type() == QEvent::WindowStateChange && e->spontaneous() && o->isWindowType()) {
+            native = static_cast<QWindow*>(o);
+            native->setProperty(reportedStates, int(native->windowStates()));
         }
+        if (native)
+            QMetaObject::invokeMethod(native, [native] { backToItsSize(native); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -80,11 +95,6 @@ private:
             native->setProperty(maximisedWhenMinimised, native->property(lastState).toInt() == Qt::WindowMaximized);
         else
             native->setProperty(lastState, int(state));
-        if (state != Qt::WindowMaximized)
-            return;
-        const QWidget* w = widgetOf(native);
-        if (w && fixedSize(w))
-            native->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 };
 } // namespace
