@@ -40,16 +40,28 @@ constexpr const char* reportedStates = "ruvelloReportedStates";
 constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // A compositor configures a window maximised or full screen whenever it likes (weston's own keys
-// do it, whatever the window's size hints) and the window must then take the size configured, or
-// the connection ends; Qt holds a native window to its least and largest size. So on Wayland the
-// native window of a window of fixed size may take any size, and this brings the window back to
-// its own: asked for the normal state while the window system reports it maximised or full screen,
-// given its size again when reported normal at another. Called once the window system's report is
-// dealt with, and so after the window is drawn at the size it was given: a compositor may take a
-// request made before that for one already met.
+// do it, whatever the window's size hints), and the window must then take the size configured or
+// the connection ends; Qt holds a native window to its least and largest size, and applies a
+// configure before the program hears of it. So on Wayland the native window of a window of fixed
+// size may take any size, from the moment it is shown: a widget gives its native window its
+// bounds again each time they change (a box fixes its size each time it lays itself out), and
+// so its size with them.
+void unbound(QWidget* w)
+{
+    QWindow* native = w->windowHandle();
+    const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!appliesStatesAtOnce() && native && fixedSize(w) && native->maximumSize() != unbounded)
+        native->setMaximumSize(unbounded);
+}
+
+// A window of fixed size comes back to its own size: asked for the normal state while the window
+// system reports it maximised or full screen, given its size again while reported normal at
+// another. Called once the window system's report is dealt with, and so after the window is
+// drawn at the size it was given: a compositor may take a request made before that for one
+// already met.
 void backToItsSize(QWindow* native)
 {
-    const QWidget* w = widgetOf(native);
+    QWidget* w = widgetOf(native);
     if (!w || !fixedSize(w))
         return;
     const auto reported = Qt::WindowStates(native->property(reportedStates).toInt());
@@ -57,10 +69,10 @@ void backToItsSize(QWindow* native)
         native->setWindowStates(reported & ~notNormal);
     if (appliesStatesAtOnce())
         return;
-    const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (native->maximumSize() != unbounded)
-        native->setMaximumSize(unbounded);
-    if (!(reported & (notNormal | Qt::WindowMinimized)) && native->size() != w->maximumSize())
+    unbound(w);
+    // The native window takes a configured size at once, the widget once it is reported: while
+    // they differ, a report is still to come, and this is called again after it.
+    if (!(reported & (notNormal | Qt::WindowMinimized)) && w->size() != w->maximumSize() && native->size() == w->size())
         native->resize(w->maximumSize());
 }
 
@@ -71,9 +83,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         QWindow* native = nullptr;
-        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
             native = static_cast<QWidget*>(o)->windowHandle();
-            if (native)
+            if (native && e->type() == QEvent::Show)
                 connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
         } else if (e->type() == QEvent::WindowStateChange && e->spontaneous() && o->isWindowType()) {
             native = static_cast<QWindow*>(o);
@@ -95,6 +108,9 @@ private:
             native->setProperty(maximisedWhenMinimised, native->property(lastState).toInt() == Qt::WindowMaximized);
         else
             native->setProperty(lastState, int(state));
+        // Qt's title bar asks its native window itself: the compositor's size will follow.
+        if (QWidget* w = widgetOf(native); w && (state == Qt::WindowMaximized || state == Qt::WindowFullScreen))
+            unbound(w);
     }
 };
 } // namespace

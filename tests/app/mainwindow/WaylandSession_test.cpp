@@ -287,7 +287,9 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
             SCOPED_TRACE(keys);
             QObject scope;
             bool grew = false;
-            QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, [&] { grew = grew || w->size() != size; });
+            const auto seeGrowth = [&] { grew = grew || w->windowHandle()->size() != size; };
+            QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, seeGrowth);
+            QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeGrowth);
             typeOnWeston(QLatin1String(keys));
             EXPECT_TRUE(waitFor([&] { return grew; })) << "weston never gave the window its size";
             EXPECT_TRUE(waitFor([&] { return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size; }))
