@@ -77,7 +77,8 @@ void backToItsSize(QWindow* native)
 }
 
 // Every report of the window system on a window's state (on Wayland, every configure) is followed
-// by the window's return to its size, if it has a fixed one.
+// by the window's return to its size, if it has a fixed one; on Wayland so is every showing and
+// resizing of such a window, which may have given its native window its bounds again.
 class FixedSizeNormal : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -85,9 +86,13 @@ protected:
         QWindow* native = nullptr;
         if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && o->isWidgetType() &&
             static_cast<QWidget*>(o)->isWindow()) {
-            native = static_cast<QWidget*>(o)->windowHandle();
+            const auto* w = static_cast<QWidget*>(o);
+            native = w->windowHandle();
             if (native && e->type() == QEvent::Show)
                 connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
+            // A window may fix its size as it is shown (a box does).
+            if (appliesStatesAtOnce() || (e->type() == QEvent::Resize && !fixedSize(w)))
+                native = nullptr;
         } else if (e->type() == QEvent::WindowStateChange && e->spontaneous() && o->isWindowType()) {
             native = static_cast<QWindow*>(o);
             native->setProperty(reportedStates, int(native->windowStates()));

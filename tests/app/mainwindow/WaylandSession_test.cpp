@@ -145,6 +145,24 @@ void typeOnWeston(const QString& keys)
     EXPECT_TRUE(xdotool.waitForFinished() && xdotool.exitCode() == 0) << xdotool.readAllStandardError().toStdString();
 }
 
+// Asks whether to leave the program, in the real box, and does `act` on the box once it is up,
+// from inside its event loop; then answers yes.
+void withTheExitBox(const std::function<void(QWidget*)>& act)
+{
+    rt::setBoxHandler({});
+    QTimer boxUp;
+    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxUp.stop();
+            act(box);
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    boxUp.start(10);
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
+              rt::BoxAnswer::Yes);
+}
+
 class WaylandSession : public WindowTest {
 protected:
     // Off Wayland: runs this test again on weston, and false. On weston: the main window shown as
@@ -238,18 +256,7 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedFromTheTitleBarLeaveTheProgramRu
             << w->width() << 'x' << w->height() << " for " << size.width() << 'x' << size.height();
     };
 
-    rt::setBoxHandler({}); // the real box
-    QTimer boxUp;
-    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxUp.stop();
-            maximiseAndBack(box);
-            box->button(QMessageBox::Yes)->click();
-        }
-    });
-    boxUp.start(10);
-    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
-              rt::BoxAnswer::Yes);
+    withTheExitBox(maximiseAndBack);
 
     const struct {
         const char* form;
@@ -292,26 +299,16 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
             QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeGrowth);
             typeOnWeston(QLatin1String(keys));
             EXPECT_TRUE(waitFor([&] { return grew; })) << "weston never gave the window its size";
-            EXPECT_TRUE(waitFor([&] { return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size; }))
-                << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
+            EXPECT_TRUE(waitFor([&] {
+                return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size && w->windowHandle()->size() == size;
+            })) << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
                 << " for " << size.width() << 'x' << size.height();
         }
     };
 
     maximiseByWestonAndBack(main);
 
-    rt::setBoxHandler({}); // the real box
-    QTimer boxUp;
-    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxUp.stop();
-            maximiseByWestonAndBack(box);
-            box->button(QMessageBox::Yes)->click();
-        }
-    });
-    boxUp.start(10);
-    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
-              rt::BoxAnswer::Yes);
+    withTheExitBox(maximiseByWestonAndBack);
 
     fConsense notice(main);
     notice.show();

@@ -594,8 +594,9 @@ TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
             SCOPED_TRACE(testing::Message() << "configured " << int(step.state) << " at " << step.size.width() << 'x'
                                             << step.size.height());
             const Seen seen = configure(w, step.state, step.size);
-            if (step.state != Qt::WindowNoState)
+            if (step.state != Qt::WindowNoState) {
                 EXPECT_EQ(seen.drawn, step.size) << "the compositor's size refused: the connection ends";
+            }
             EXPECT_EQ(seen.states, Qt::WindowNoState);
             EXPECT_EQ(seen.size, own);
             EXPECT_EQ(seen.nativeSize, own);
