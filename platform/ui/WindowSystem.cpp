@@ -43,14 +43,14 @@ constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScree
 // do it, whatever the window's size hints), and the window must then take the size configured or
 // the connection ends; Qt holds a native window to its least and largest size, and applies a
 // configure before the program hears of it. So on Wayland the native window of a window of fixed
-// size may take any size, from the moment it is shown: a widget gives its native window its
-// bounds again each time they change (a box fixes its size each time it lays itself out), and
-// so its size with them.
+// size may take any size, from the moment it is shown. A widget gives its native window its bounds
+// again whenever they change (a box fixes its size each time it lays itself out): this is done
+// again after each showing, resizing and report.
 void unbound(QWidget* w)
 {
     QWindow* native = w->windowHandle();
     const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (!appliesStatesAtOnce() && native && fixedSize(w) && native->maximumSize() != unbounded)
+    if (native && fixedSize(w) && native->maximumSize() != unbounded)
         native->setMaximumSize(unbounded);
 }
 

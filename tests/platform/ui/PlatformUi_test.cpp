@@ -25,6 +25,7 @@
 #include <memory>
 #include <functional>
 #include <type_traits>
+#include <vector>
 #include <gtest/gtest.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -482,6 +483,23 @@ TEST(Shell, TargetsBecomeOneUrlEach)
     EXPECT_FALSE(rt::targetUrl(QStringLiteral("  ")).isValid());
 }
 
+// Does `act` on each window of fixed size the program shows, once it is on screen: a box, from
+// inside its event loop, and a picker.
+void onEachFixedSizeWindow(const std::function<void(QWidget*, const char* name)>& act)
+{
+    whenBoxIsUp([&](QMessageBox* b) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+        act(b, "box");
+        b->button(QMessageBox::Ok)->click();
+    });
+    rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
+    QDialog picker;
+    picker.setFixedSize(300, 200);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    act(&picker, "picker");
+}
+
 // Qt's title bar on Wayland asks every window's native window for the maximised state, a window
 // of fixed size (a box, a picker) too. Such a window comes back to its normal state and size; where
 // the window system applies a state only later (Wayland), its native window may meanwhile take the
@@ -515,18 +533,10 @@ TEST(FixedSizeWindows, AskedToMaximiseTheyComeBackToTheirSize)
         if (wayland)
             compositor.emplace();
 
-        Seen box;
-        whenBoxIsUp([&](QMessageBox* b) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
-            box = maximiseAsTheTitleBarDoes(b);
-            b->button(QMessageBox::Ok)->click();
-        });
-        rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
-        QDialog picker;
-        picker.setFixedSize(300, 200);
-        picker.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
-        for (const Seen& fixed : {box, maximiseAsTheTitleBarDoes(&picker)}) {
+        std::vector<Seen> seen;
+        onEachFixedSizeWindow([&](QWidget* w, const char*) { seen.push_back(maximiseAsTheTitleBarDoes(w)); });
+        ASSERT_EQ(seen.size(), 2u);
+        for (const Seen& fixed : seen) {
             EXPECT_EQ(fixed.liftedAtTheRequest, wayland);
             EXPECT_FALSE(fixed.maximised);
             EXPECT_EQ(fixed.sizeAfter, fixed.size);
@@ -603,21 +613,13 @@ TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
         }
     };
 
-    whenBoxIsUp([&](QMessageBox* b) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
-        SCOPED_TRACE("box");
-        configureFixed(b);
-        b->button(QMessageBox::Ok)->click();
+    int configured = 0;
+    onEachFixedSizeWindow([&](QWidget* w, const char* name) {
+        SCOPED_TRACE(name);
+        configureFixed(w);
+        ++configured;
     });
-    rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
-    QDialog picker;
-    picker.setFixedSize(300, 200);
-    picker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
-    {
-        SCOPED_TRACE("picker");
-        configureFixed(&picker);
-    }
+    EXPECT_EQ(configured, 2);
 
     QWidget resizable;
     resizable.resize(300, 200);
