@@ -34,38 +34,71 @@ QWidget* widgetOf(const QWindow* native)
 // Wayland never reports a window minimised, so whether it was maximised then is kept here.
 constexpr const char* maximisedWhenMinimised = "ruvelloMaximisedWhenMinimised";
 constexpr const char* lastState = "ruvelloLastState";
+// The states the window system last reported: the window's own states are the last asked for.
+constexpr const char* reportedStates = "ruvelloReportedStates";
 
-// Asked once the window system's report is dealt with, and so after the maximised window is drawn
-// at its new size: a compositor may take a request made before that for one already met.
-void normal(QWindow* native)
+constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// A compositor configures a window maximised or full screen whenever it likes (weston's own keys
+// do it, whatever the window's size hints), and the window must then take the size configured or
+// the connection ends; Qt holds a native window to its least and largest size, and applies a
+// configure before the program hears of it. So on Wayland the native window of a window of fixed
+// size may take any size, from the moment it is shown. A widget gives its native window its bounds
+// again whenever they change (a box fixes its size each time it lays itself out): this is done
+// again after each showing, resizing and report.
+void unbound(QWidget* w)
 {
-    if (native->windowStates() & Qt::WindowMaximized)
-        native->setWindowStates(native->windowStates() & ~Qt::WindowMaximized);
+    QWindow* native = w->windowHandle();
+    const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (native && fixedSize(w) && native->maximumSize() != unbounded)
+        native->setMaximumSize(unbounded);
 }
 
-// Qt's title bar on Wayland asks its window's native window for the maximised state, and that
-// request leaves for the compositor before anything else hears of it. So the native window of a
-// fixed-size window may take any size from that request on: the compositor's maximised size, when
-// it configures one, is then taken, not refused. Once the window system reports the window
-// maximised, the normal state is asked back; once it reports it normal, the size is fixed again.
+// A window of fixed size comes back to its own size: asked for the normal state while the window
+// system reports it maximised or full screen, given its size again while reported normal at
+// another. Called once the window system's report is dealt with, and so after the window is
+// drawn at the size it was given: a compositor may take a request made before that for one
+// already met.
+void backToItsSize(QWindow* native)
+{
+    QWidget* w = widgetOf(native);
+    if (!w || !fixedSize(w))
+        return;
+    const auto reported = Qt::WindowStates(native->property(reportedStates).toInt());
+    if (reported & notNormal)
+        native->setWindowStates(reported & ~notNormal);
+    if (appliesStatesAtOnce())
+        return;
+    unbound(w);
+    // The native window takes a configured size at once, the widget once it is reported: while
+    // they differ, a report is still to come, and this is called again after it.
+    if (!(reported & (notNormal | Qt::WindowMinimized)) && w->size() != w->maximumSize() && native->size() == w->size())
+        native->resize(w->maximumSize());
+}
+
+// Every report of the window system on a window's state (on Wayland, every configure) is followed
+// by the window's return to its size, if it has a fixed one; on Wayland so is every showing and
+// resizing of such a window, which may have given its native window its bounds again.
 class FixedSizeNormal : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::WindowStateChange) || !o->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        QWindow* native = w->isWindow() ? w->windowHandle() : nullptr;
-        if (!native)
-            return false;
-        if (e->type() == QEvent::Show) {
-            connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
-        } else if (e->spontaneous() && fixedSize(w)) {
-            if (native->windowStates() & Qt::WindowMaximized)
-                QMetaObject::invokeMethod(native, [native] { normal(native); }, Qt::QueuedConnection);
-            else if (native->maximumSize() != w->maximumSize())
-                native->setMaximumSize(w->maximumSize());
+        QWindow* native = nullptr;
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            const auto* w = static_cast<QWidget*>(o);
+            native = w->windowHandle();
+            if (native && e->type() == QEvent::Show)
+                connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
+            // A window may fix its size as it is shown (a box does).
+            if (appliesStatesAtOnce() || (e->type() == QEvent::Resize && !fixedSize(w)))
+                native = nullptr;
+        } else if (e->type() == QEvent::WindowStateChange && e->spontaneous() && o->isWindowType()) {
+            native = static_cast<QWindow*>(o);
+            native->setProperty(reportedStates, int(native->windowStates()));
         }
+        if (native)
+            QMetaObject::invokeMethod(native, [native] { backToItsSize(native); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -80,11 +113,9 @@ private:
             native->setProperty(maximisedWhenMinimised, native->property(lastState).toInt() == Qt::WindowMaximized);
         else
             native->setProperty(lastState, int(state));
-        if (state != Qt::WindowMaximized)
-            return;
-        const QWidget* w = widgetOf(native);
-        if (w && fixedSize(w))
-            native->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        // Qt's title bar asks its native window itself: the compositor's size will follow.
+        if (QWidget* w = widgetOf(native); w && (state == Qt::WindowMaximized || state == Qt::WindowFullScreen))
+            unbound(w);
     }
 };
 } // namespace

@@ -13,12 +13,14 @@ namespace ui {
 bool keepsWindowsAbove();
 bool appliesStatesAtOnce();
 
-// A window of fixed size (its least size its largest: the boxes, the pickers, the notices) is
-// never left maximised, whoever asks: Qt's own title bar on Wayland shows a maximise button on
-// every window. Reported maximised, it is asked back to its normal state. A compositor may
-// configure it maximised, and a maximised window must take the size configured or the connection
-// ends: from the request until the compositor has brought it back, its native window may take any
-// size. Installed once, after the QApplication exists.
+// A window of fixed size (its least size its largest: the boxes, the pickers, the notices, the
+// main window) is never left maximised or full screen, whoever asks and however many times: Qt's
+// own title bar on Wayland shows a maximise button on every window, and a compositor's own keys
+// act on any window. Each time the window system reports it maximised or full screen it is asked
+// back to its normal state, and reported normal at another size it is given its own again. A
+// maximised or full-screen window must take the size the compositor configures or the connection
+// ends, and the compositor may configure it at any time: on Wayland its native window may take any
+// size from the moment it is shown. Installed once, after the QApplication exists.
 void keepFixedSizeWindowsNormal();
 
 // Shows a window, out of the minimised state if it is in it. A Wayland client is never told its

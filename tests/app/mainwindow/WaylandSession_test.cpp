@@ -3,11 +3,13 @@
 // that open maximised are minimised as their title bar's button does it and brought back, and the
 // main window's "On Top" is switched: a size set against the state the compositor configured
 // would end the connection, and the program with it. The windows of fixed size are maximised from
-// Qt's own title bar, which shows the button on every window.
+// Qt's own title bar, which shows the button on every window, and by weston's own keys: there
+// weston runs in a virtual X server (Xvfb) whose keyboard xdotool types on.
 #include "WindowTestSupport.h"
 #include "analysis/fRuoteSelection.h"
 #include "controls/isButton.h"
 #include "forms/FormFactory.h"
+#include "mainwindow/fConsense.h"
 #include "runtime/MessageService.h"
 
 #include <QCheckBox>
@@ -21,6 +23,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <dlfcn.h>
+#include <qpa/qplatformnativeinterface.h>
 
 using namespace windowtest;
 
@@ -36,10 +40,29 @@ bool waitWithoutEvents(const std::function<bool()>& done)
     return done();
 }
 
-// Runs the test that calls it again, in a program of its own on weston started headless, and
-// expects it to pass there with the connection whole. Skips where weston or Qt's Wayland platform
-// is missing.
-void runOnWeston()
+// The X server weston runs in when the test types on weston's keyboard.
+constexpr const char* keyboardDisplay = "RUVELLO_TEST_WESTON_KEYBOARD";
+
+// How weston is started: headless, or in a virtual X server whose keyboard the test types on.
+enum class Keyboard { None, Typed };
+
+// Starts Xvfb, and the display it serves (empty when it did not start).
+QString startXServer(QProcess& server, const QString& xvfb)
+{
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted())
+        return {};
+    while (!server.canReadLine() && server.waitForReadyRead(60 * 1000)) {
+    }
+    const QByteArray number = server.readLine().trimmed();
+    return number.isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number);
+}
+
+// Runs the test that calls it again, in a program of its own on weston, and expects it to pass
+// there with the connection whole. Skips where weston or Qt's Wayland platform is missing, and,
+// for a typed keyboard, Xvfb or xdotool.
+void runOnWeston(Keyboard keyboard)
 {
     const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
     if (weston.isEmpty())
@@ -47,25 +70,40 @@ void runOnWeston()
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     if (platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
         GTEST_SKIP() << "Qt's Wayland platform is not installed (Debian package qt6-wayland)";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QString backend = QStringLiteral("--backend=headless-backend.so");
+    QProcess xserver;
+    QString display;
+    if (keyboard == Keyboard::Typed) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "weston's keys are typed in a virtual X server: Xvfb and xdotool are needed (Debian packages xvfb, xdotool)";
+        display = startXServer(xserver, xvfb);
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start: " << xserver.readAllStandardError().toStdString();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        backend = QStringLiteral("--backend=x11-backend.so");
+    }
 
     const QTemporaryDir runtime; // the compositor's socket; a runtime folder is the user's alone
     ASSERT_TRUE(runtime.isValid());
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString socket = QStringLiteral("wayland-ruvello-test");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.remove(QStringLiteral("DISPLAY"));
     QProcess compositor;
     compositor.setProcessEnvironment(env);
     compositor.setProcessChannelMode(QProcess::MergedChannels);
-    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + socket,
-                              QStringLiteral("--width=1366"), QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+    compositor.start(weston, {backend, QStringLiteral("--socket=") + socket, QStringLiteral("--width=1366"),
+                              QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
     ASSERT_TRUE(compositor.waitForStarted());
     const bool listening = waitWithoutEvents([&] {
         return QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning;
     });
     ASSERT_TRUE(listening && compositor.state() == QProcess::Running) << compositor.readAll().toStdString();
 
+    env.remove(QStringLiteral("DISPLAY"));
+    if (!display.isEmpty())
+        env.insert(QLatin1String(keyboardDisplay), display);
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     QProcess program;
@@ -78,20 +116,61 @@ void runOnWeston()
     const QString out = QString::fromLocal8Bit(program.readAll());
     compositor.terminate();
     compositor.waitForFinished();
+    xserver.terminate();
+    xserver.waitForFinished();
     const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
                        !out.contains(QStringLiteral("Wayland connection"));
     EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
         << "the program on weston said:\n" << out.toStdString();
 }
 
+// Types `keys` on the keyboard of the X server weston runs in: weston's own key bindings act on
+// the window that has the keyboard, in the state weston last had drawn. So weston first gets and
+// answers every request the program sent, the frame drawn after the last configure among them.
+void typeOnWeston(const QString& keys)
+{
+    using RoundTrip = int (*)(void*);
+    static const auto roundTrip = [] {
+        void* client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return client ? reinterpret_cast<RoundTrip>(dlsym(client, "wl_display_roundtrip")) : RoundTrip();
+    }();
+    void* display = QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display");
+    ASSERT_TRUE(roundTrip && display);
+    ASSERT_NE(roundTrip(display), -1);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable(keyboardDisplay));
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    EXPECT_TRUE(xdotool.waitForFinished() && xdotool.exitCode() == 0) << xdotool.readAllStandardError().toStdString();
+}
+
+// Asks whether to leave the program, in the real box, and does `act` on the box once it is up,
+// from inside its event loop; then answers yes.
+void withTheExitBox(const std::function<void(QWidget*)>& act)
+{
+    rt::setBoxHandler({});
+    QTimer boxUp;
+    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxUp.stop();
+            act(box);
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    boxUp.start(10);
+    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
+              rt::BoxAnswer::Yes);
+}
+
 class WaylandSession : public WindowTest {
 protected:
     // Off Wayland: runs this test again on weston, and false. On weston: the main window shown as
     // at start, and whether it came on screen.
-    bool onWestonWithTheMainWindow()
+    bool onWestonWithTheMainWindow(Keyboard keyboard = Keyboard::None)
     {
         if (!onWayland()) {
-            runOnWeston();
+            runOnWeston(keyboard);
             return false;
         }
         loadMain();
@@ -172,25 +251,12 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedFromTheTitleBarLeaveTheProgramRu
         // The title bar's maximise button.
         w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() ^ Qt::WindowMaximized);
         EXPECT_TRUE(waitFor([&] { return grew; })) << "the compositor never maximised the window";
-        EXPECT_TRUE(waitFor([&] {
-            return !w->isMaximized() && w->size() == size && w->windowHandle()->maximumSize() == w->maximumSize();
-        })) << "maximised " << w->isMaximized() << ", states " << int(w->windowHandle()->windowStates()) << ", "
-            << w->width() << 'x' << w->height() << " for " << size.width() << 'x' << size.height() << ", native at most "
-            << w->windowHandle()->maximumSize().width() << 'x' << w->windowHandle()->maximumSize().height();
+        EXPECT_TRUE(waitFor([&] { return !w->isMaximized() && w->size() == size && w->windowHandle()->size() == size; }))
+            << "maximised " << w->isMaximized() << ", states " << int(w->windowHandle()->windowStates()) << ", "
+            << w->width() << 'x' << w->height() << " for " << size.width() << 'x' << size.height();
     };
 
-    rt::setBoxHandler({}); // the real box
-    QTimer boxUp;
-    QObject::connect(&boxUp, &QTimer::timeout, &boxUp, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxUp.stop();
-            maximiseAndBack(box);
-            box->button(QMessageBox::Yes)->click();
-        }
-    });
-    boxUp.start(10);
-    EXPECT_EQ(rt::showBox({rt::BoxKind::Question, QStringLiteral("Ruvello"), QStringLiteral("Si desidera uscire da Ruvello?")}),
-              rt::BoxAnswer::Yes);
+    withTheExitBox(maximiseAndBack);
 
     const struct {
         const char* form;
@@ -209,4 +275,46 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedFromTheTitleBarLeaveTheProgramRu
         delete w.data();
     }
     EXPECT_TRUE(main->windowHandle()->isExposed());
+}
+
+// Weston's own keys maximise (Super+Shift+M) and make full screen (Super+Shift+F) the window that
+// has the keyboard, whatever its size hints; the same key again brings it back. A window of fixed
+// size comes back to its own size each time, however many times in a row: the main window, which
+// has no title bar, the notice and a box.
+TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
+{
+    if (!onWestonWithTheMainWindow(Keyboard::Typed))
+        return;
+    const auto maximiseByWestonAndBack = [](QWidget* w) {
+        ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed() && w->isActiveWindow(); }))
+            << "the window never had the keyboard";
+        const QSize size = w->size();
+        ASSERT_EQ(w->minimumSize(), w->maximumSize());
+        for (const char* keys : {"super+shift+m", "super+shift+m", "super+shift+m", "super+shift+f", "super+shift+f"}) {
+            SCOPED_TRACE(keys);
+            QObject scope;
+            bool grew = false;
+            const auto seeGrowth = [&] { grew = grew || w->windowHandle()->size() != size; };
+            QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, seeGrowth);
+            QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeGrowth);
+            typeOnWeston(QLatin1String(keys));
+            EXPECT_TRUE(waitFor([&] { return grew; })) << "weston never gave the window its size";
+            EXPECT_TRUE(waitFor([&] {
+                return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size && w->windowHandle()->size() == size;
+            })) << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
+                << " for " << size.width() << 'x' << size.height();
+        }
+    };
+
+    maximiseByWestonAndBack(main);
+
+    withTheExitBox(maximiseByWestonAndBack);
+
+    fConsense notice(main);
+    notice.show();
+    maximiseByWestonAndBack(&notice);
+    notice.close();
+
+    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    maximiseByWestonAndBack(main);
 }

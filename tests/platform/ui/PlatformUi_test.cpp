@@ -25,7 +25,10 @@
 #include <memory>
 #include <functional>
 #include <type_traits>
+#include <vector>
 #include <gtest/gtest.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -480,6 +483,23 @@ TEST(Shell, TargetsBecomeOneUrlEach)
     EXPECT_FALSE(rt::targetUrl(QStringLiteral("  ")).isValid());
 }
 
+// Does `act` on each window of fixed size the program shows, once it is on screen: a box, from
+// inside its event loop, and a picker.
+void onEachFixedSizeWindow(const std::function<void(QWidget*, const char* name)>& act)
+{
+    whenBoxIsUp([&](QMessageBox* b) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+        act(b, "box");
+        b->button(QMessageBox::Ok)->click();
+    });
+    rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
+    QDialog picker;
+    picker.setFixedSize(300, 200);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    act(&picker, "picker");
+}
+
 // Qt's title bar on Wayland asks every window's native window for the maximised state, a window
 // of fixed size (a box, a picker) too. Such a window comes back to its normal state and size; where
 // the window system applies a state only later (Wayland), its native window may meanwhile take the
@@ -513,22 +533,15 @@ TEST(FixedSizeWindows, AskedToMaximiseTheyComeBackToTheirSize)
         if (wayland)
             compositor.emplace();
 
-        Seen box;
-        whenBoxIsUp([&](QMessageBox* b) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
-            box = maximiseAsTheTitleBarDoes(b);
-            b->button(QMessageBox::Ok)->click();
-        });
-        rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Archivio aggiornato")});
-        QDialog picker;
-        picker.setFixedSize(300, 200);
-        picker.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
-        for (const Seen& fixed : {box, maximiseAsTheTitleBarDoes(&picker)}) {
+        std::vector<Seen> seen;
+        onEachFixedSizeWindow([&](QWidget* w, const char*) { seen.push_back(maximiseAsTheTitleBarDoes(w)); });
+        ASSERT_EQ(seen.size(), 2u);
+        for (const Seen& fixed : seen) {
             EXPECT_EQ(fixed.liftedAtTheRequest, wayland);
             EXPECT_FALSE(fixed.maximised);
             EXPECT_EQ(fixed.sizeAfter, fixed.size);
-            EXPECT_EQ(fixed.nativeMaxAfter, fixed.maxAfter);
+            // A compositor may maximise the window again at any time, by itself.
+            EXPECT_EQ(fixed.nativeMaxAfter != fixed.maxAfter, wayland);
         }
 
         QWidget resizable;
@@ -539,6 +552,84 @@ TEST(FixedSizeWindows, AskedToMaximiseTheyComeBackToTheirSize)
         EXPECT_FALSE(free.liftedAtTheRequest);
         EXPECT_TRUE(free.maximised);
         EXPECT_NE(free.sizeAfter, free.size);
+    }
+}
+
+// A compositor maximises a window or makes it full screen by itself (weston's own keys do it,
+// whatever the window's size hints), and may configure a normal window at another size. Qt's
+// Wayland platform applies a configure as `configure` does: the state reported, the size taken
+// within the native window's least and largest size, before the program hears of either; and a
+// window maximised or full screen drawn at another size than configured ends the connection. A
+// window of fixed size takes the size configured and comes back to its own each time, however
+// many times in a row; a resizable window stays as configured.
+TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
+{
+    const testsupport::WaylandScope compositor;
+    struct Seen {
+        QSize drawn; // once the configure is reported, before the program answers it
+        Qt::WindowStates states;
+        QSize size, nativeSize;
+    };
+    const auto configure = [](QWidget* w, Qt::WindowState state, QSize size) {
+        QWindow* native = w->windowHandle();
+        QPlatformWindow* platform = native->handle();
+        const QRect taken(platform->geometry().topLeft(), size.expandedTo(native->minimumSize()).boundedTo(native->maximumSize()));
+        QWindowSystemInterface::handleWindowStateChanged(native, state);
+        platform->QPlatformWindow::setGeometry(taken);
+        QWindowSystemInterface::handleGeometryChange(native, taken);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        Seen seen;
+        seen.drawn = w->size();
+        for (int i = 0; i < 5; ++i) // the program's answers, and the window system's to them
+            QApplication::processEvents();
+        seen.states = native->windowStates();
+        seen.size = w->size();
+        seen.nativeSize = native->size();
+        return seen;
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const struct Step {
+        Qt::WindowState state;
+        QSize size;
+    } steps[] = {{Qt::WindowMaximized, screen->availableGeometry().size()},
+                 {Qt::WindowMaximized, screen->availableGeometry().size()},
+                 {Qt::WindowFullScreen, screen->geometry().size()},
+                 {Qt::WindowMaximized, screen->availableGeometry().size()},
+                 {Qt::WindowNoState, QSize(500, 400)}};
+    const auto configureFixed = [&](QWidget* w) {
+        for (int i = 0; i < 5; ++i) // on screen: the compositor has configured it, and the program answered
+            QApplication::processEvents();
+        const QSize own = w->size();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "configured " << int(step.state) << " at " << step.size.width() << 'x'
+                                            << step.size.height());
+            const Seen seen = configure(w, step.state, step.size);
+            if (step.state != Qt::WindowNoState) {
+                EXPECT_EQ(seen.drawn, step.size) << "the compositor's size refused: the connection ends";
+            }
+            EXPECT_EQ(seen.states, Qt::WindowNoState);
+            EXPECT_EQ(seen.size, own);
+            EXPECT_EQ(seen.nativeSize, own);
+        }
+    };
+
+    int configured = 0;
+    onEachFixedSizeWindow([&](QWidget* w, const char* name) {
+        SCOPED_TRACE(name);
+        configureFixed(w);
+        ++configured;
+    });
+    EXPECT_EQ(configured, 2);
+
+    QWidget resizable;
+    resizable.resize(300, 200);
+    resizable.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&resizable));
+    for (const Step& step : {steps[0], steps[2]}) {
+        const Seen seen = configure(&resizable, step.state, step.size);
+        EXPECT_EQ(seen.drawn, step.size);
+        EXPECT_EQ(seen.states, step.state);
+        EXPECT_EQ(seen.size, step.size);
     }
 }
 
