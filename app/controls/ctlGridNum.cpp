@@ -73,6 +73,8 @@ ctlGridNum::ctlGridNum(QWidget* parent)
 
 ctlGridNum::~ctlGridNum()
 {
+    // The grid outlives this control's own members: its cells are no longer named by them.
+    model()->setCellNames({});
     for (QLineEdit* edit : m_editors)
         edit->removeEventFilter(this);
 }
@@ -341,20 +343,6 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         if (m_stepping)
             m_editor ^= 1;
         QLineEdit* edit = editor();
-        // Named before anything else of it is told: what a screen reader hears as it takes the focus.
-        edit->setAccessibleName(cellPlace(row, col));
-        // Only a digit that opens the edit is kept, as the editor itself takes digits only: a
-        // letter typed on a cell would otherwise reach the commit, which cannot read it.
-        if (key < u'0' || key > u'9')
-            key = 0;
-        // A digit typed over a cell starts the number anew: the number typed is the number
-        // stored, whatever the cell held. A click keeps the cell's text, all of it selected.
-        if (key != 0) {
-            edit->setText(QString(QChar(key))); // the cursor after it
-        } else {
-            edit->setText(model()->cellText(row, col));
-            edit->selectAll();
-        }
         edit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
         const qint32 back = model()->cellBackColor(row, col);
         QPalette pal = edit->palette();
@@ -368,9 +356,25 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         // that the keys of the cell being typed are the cell's.
         edit->removeEventFilter(this);
         edit->installEventFilter(this);
+        // Named, then focused, and only then given the cell's text: a screen reader that hears of
+        // the text of a field that has the focus before it hears of the focus takes that field as
+        // the focus without a word, and would not read the cell.
+        edit->setAccessibleName(cellPlace(row, col));
         edit->show();
         edit->raise();
         edit->setFocus();
+        // Only a digit that opens the edit is kept, as the editor itself takes digits only: a
+        // letter typed on a cell would otherwise reach the commit, which cannot read it.
+        if (key < u'0' || key > u'9')
+            key = 0;
+        // A digit typed over a cell starts the number anew: the number typed is the number
+        // stored, whatever the cell held. A click keeps the cell's text, all of it selected.
+        if (key != 0) {
+            edit->setText(QString(QChar(key))); // the cursor after it
+        } else {
+            edit->setText(model()->cellText(row, col));
+            edit->selectAll();
+        }
     });
 }
 

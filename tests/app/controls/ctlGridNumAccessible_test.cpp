@@ -6,6 +6,7 @@
 #include "controls/ctlGridNum.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -165,6 +166,15 @@ TEST_F(DrawGrid, TabGoesFromCellToCellNamingEach)
         QApplication::processEvents();
         EXPECT_EQ(focusNews(), QStringList{nameOf(to) + QStringLiteral(": ") + place(s.row, s.col)});
         EXPECT_EQ(focusPath, QStringList{nameOf(to)});
+        // The focus is told before any news of the field's text: a screen reader that hears of
+        // the text of a field with the focus first takes it as the focus without a word.
+        const auto firstFocus = std::find_if(a11y.events.begin(), a11y.events.end(),
+                                             [&](const AccessibleScope::Event& e) { return e.type == QAccessible::Focus; });
+        for (auto e = a11y.events.begin(); e != firstFocus; ++e)
+            EXPECT_FALSE(e->object == to && (e->type == QAccessible::TextCaretMoved || e->type == QAccessible::TextInserted ||
+                                             e->type == QAccessible::TextRemoved || e->type == QAccessible::TextUpdated ||
+                                             e->type == QAccessible::TextSelectionChanged))
+                << "text news before the focus: " << e->type;
         if (s.key == Qt::Key_Tab) {
             typed = (typed % 9) + 1;
             QTest::keyClick(to, Qt::Key(Qt::Key_0 + typed));
