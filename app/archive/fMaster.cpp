@@ -215,6 +215,8 @@ void fMaster::buildControls()
                                 {"lstRuote", {}, "Ruote"},
                                 {"listDate", {"capDate"}},
                                 {"ctlGridNum", {"capEstrData"}},
+                                {"dtEstrazione", {"capEstrData"}},
+                                {"txtConcorsoNum", {}, "Numero concorso"},
                                 {"txtStatistiche", {}, "Statistiche"}});
 
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });

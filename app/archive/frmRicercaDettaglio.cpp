@@ -25,6 +25,8 @@ frmRicercaDettaglio::frmRicercaDettaglio(QWidget* parent)
     m_chkOnTop->setGeometry(0, 0, width(), FormLook::px(285));
     m_ctlGridNum = new ctlGridNum(this);
     m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));
+    // A screen reader reads the grid as the draw it shows.
+    FormLook::nameFields(this, {{"ctlGridNum", {}, "Estrazione"}});
     connect(m_chkOnTop, &QCheckBox::clicked, this, &frmRicercaDettaglio::chkOnTop_Click);
 }
 

@@ -10,10 +10,14 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace {
 const char* const kWheels[11] = {"BA", "CA", "FI", "GE", "MI", "NA", "PA", "RM", "TO", "VE", "RN"};
+// The wheels by name, as a screen reader reads them.
+const char* const kWheelNames[11] = {"Bari",   "Cagliari", "Firenze", "Genova",  "Milano",   "Napoli",
+                                     "Palermo", "Roma",     "Torino",  "Venezia", "Nazionale"};
 
 constexpr qint32 kWheelBack = 0xD3A969;
 constexpr qint32 kWheelBackRN = 0xB46115;
@@ -35,32 +39,57 @@ std::optional<double> cellNumber(const QString& text)
 } // namespace
 
 ctlGridNum::ctlGridNum(QWidget* parent)
-    : QWidget(parent), m_grdLotto(new ui::GridView(this)), m_txtEdit(new QLineEdit(this))
+    : QWidget(parent), m_grdLotto(new ui::GridView(this)), m_editors{new QLineEdit(this), new QLineEdit(this)}
 {
     m_grdLotto->setObjectName(QStringLiteral("grdLotto"));
     m_grdLotto->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_grdLotto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grdLotto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtEdit->setObjectName(QStringLiteral("txtEdit"));
-    m_txtEdit->setMaxLength(2);
-    m_txtEdit->setFrame(false);
-    // Digits only, also for pasted text: a non-number can never reach the draw.
-    m_txtEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtEdit));
+    model()->setCellNames([this](int row, int col) { return cellName(row, col); });
+    for (QLineEdit* edit : m_editors) {
+        edit->setObjectName(edit == m_editors[0] ? QStringLiteral("txtEdit") : QStringLiteral("txtEdit2"));
+        edit->setMaxLength(2);
+        edit->setFrame(false);
+        // Digits only, also for pasted text: a non-number can never reach the draw.
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        // Installed after the grid's own filter, so it sees Tab and the typed keys first.
+        edit->installEventFilter(this);
+    }
 
     connect(m_grdLotto, &ui::GridView::requestEdit, this, &ctlGridNum::onRequestEdit);
     connect(m_grdLotto, &ui::GridView::editCommitted, this, &ctlGridNum::onCommit);
-    connect(m_grdLotto, &ui::GridView::editEnded, this, [this] { m_txtEdit->hide(); });
+    connect(m_grdLotto, &ui::GridView::editEnded, this, [this] {
+        // From cell to cell the editor of the cell typed stays up until the next one has the focus.
+        if (!m_stepping)
+            editor()->hide();
+    });
     connect(m_grdLotto, &ui::GridView::gridMouseDown, this,
             [this](int button, int shift, float x, float y, bool& doDefault) {
                 emit GridMouseEvent(short(button), short(shift), x, y, doDefault);
             });
-    m_grdLotto->attachEditor(m_txtEdit);
-    // Installed after the grid's own filter, so it sees Tab and the typed keys first.
-    m_txtEdit->installEventFilter(this);
+    m_grdLotto->attachEditor(editor());
     initControl();
 }
 
-ctlGridNum::~ctlGridNum() { m_txtEdit->removeEventFilter(this); }
+ctlGridNum::~ctlGridNum()
+{
+    // The grid outlives this control's own members: its cells are no longer named by them.
+    model()->setCellNames({});
+    for (QLineEdit* edit : m_editors)
+        edit->removeEventFilter(this);
+}
+
+QString ctlGridNum::cellPlace(int row, int col)
+{
+    const QString wheel = row >= 1 && row <= 11 ? QString::fromLatin1(kWheelNames[row - 1]) : QString::number(row);
+    return col <= 1 ? wheel : wheel + QStringLiteral(", %1°").arg(col - 1);
+}
+
+QString ctlGridNum::cellName(int row, int col) const
+{
+    const QString number = col > 1 ? model()->cellText(row, col) : QString();
+    return number.isEmpty() ? cellPlace(row, col) : cellPlace(row, col) + QStringLiteral(", ") + number;
+}
 
 // ---- set-up ----
 
@@ -76,8 +105,10 @@ void ctlGridNum::initControl()
         gridSet(-1);
         setColumns();
         ClearGrid();
-        m_txtEdit->clear();
-        m_txtEdit->hide();
+        for (QLineEdit* edit : m_editors) {
+            edit->clear();
+            edit->hide();
+        }
     });
 }
 
@@ -308,6 +339,30 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
             cancel = true;
             return;
         }
+        // Stepping from the cell typed, the other editor takes the next cell.
+        if (m_stepping)
+            m_editor ^= 1;
+        QLineEdit* edit = editor();
+        edit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
+        const qint32 back = model()->cellBackColor(row, col);
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Base, ui::GridModel::colorOf(back != ui::NoColor ? back : m_grdLotto->backColor()));
+        edit->setPalette(pal);
+        const QRect cell = m_grdLotto->cellRect(row, col);
+        edit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());
+        m_grdLotto->attachEditor(edit);
+        // A host that previews its controls' keys (Enter runs its search, Esc closes it) filtered
+        // the editor after this control did; filtering anew puts this control first again, so
+        // that the keys of the cell being typed are the cell's.
+        edit->removeEventFilter(this);
+        edit->installEventFilter(this);
+        // Named, then focused, and only then given the cell's text: a screen reader that hears of
+        // the text of a field that has the focus before it hears of the focus takes that field as
+        // the focus without a word, and would not read the cell.
+        edit->setAccessibleName(cellPlace(row, col));
+        edit->show();
+        edit->raise();
+        edit->setFocus();
         // Only a digit that opens the edit is kept, as the editor itself takes digits only: a
         // letter typed on a cell would otherwise reach the commit, which cannot read it.
         if (key < u'0' || key > u'9')
@@ -315,32 +370,17 @@ void ctlGridNum::onRequestEdit(int row, int col, int key, bool& cancel)
         // A digit typed over a cell starts the number anew: the number typed is the number
         // stored, whatever the cell held. A click keeps the cell's text, all of it selected.
         if (key != 0) {
-            m_txtEdit->setText(QString(QChar(key))); // the cursor after it
+            edit->setText(QString(QChar(key))); // the cursor after it
         } else {
-            m_txtEdit->setText(model()->cellText(row, col));
-            m_txtEdit->selectAll();
+            edit->setText(model()->cellText(row, col));
+            edit->selectAll();
         }
-        m_txtEdit->setFont(model()->cellFont(row, col).value_or(m_grdLotto->font()));
-        const qint32 back = model()->cellBackColor(row, col);
-        QPalette pal = m_txtEdit->palette();
-        pal.setColor(QPalette::Base, ui::GridModel::colorOf(back != ui::NoColor ? back : m_grdLotto->backColor()));
-        m_txtEdit->setPalette(pal);
-        const QRect cell = m_grdLotto->cellRect(row, col);
-        m_txtEdit->setGeometry(m_grdLotto->x() + cell.left(), m_grdLotto->y() + cell.top() + 1, cell.width(), cell.height());
-        // A host that previews its controls' keys (Enter runs its search, Esc closes it) filtered
-        // the editor after this control did; filtering anew puts this control first again, so
-        // that the keys of the cell being typed are the cell's.
-        m_txtEdit->removeEventFilter(this);
-        m_txtEdit->installEventFilter(this);
-        m_txtEdit->show();
-        m_txtEdit->raise();
-        m_txtEdit->setFocus();
     });
 }
 
 void ctlGridNum::onCommit(int row, int col)
 {
-    const QString text = m_txtEdit->text();
+    const QString text = editor()->text();
     // A text that is no number (a damaged cell read back from the database) commits as an empty
     // cell, which the host's check before saving refuses.
     QString value;
@@ -390,28 +430,31 @@ void ctlGridNum::tabToCell(bool forward)
         col = 6;
         row = row <= 1 ? 11 : row - 1;
     }
-    m_grdLotto->setCellSelected(row, col);
-    m_grdLotto->endEdit(true);
-    m_grdLotto->startEdit(row, col);
+    QLineEdit* typed = editor();
+    {
+        // Hidden while it has the focus, the editor of the cell typed would hand the focus to the
+        // control after the grid: it goes once the next cell's editor has taken it.
+        const QScopedValueRollback stepping(m_stepping, true);
+        m_grdLotto->setCellSelected(row, col);
+        m_grdLotto->endEdit(true);
+        m_grdLotto->startEdit(row, col);
+    }
+    if (typed != editor() || !m_grdLotto->isEditing())
+        typed->hide();
 }
 
 bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == m_txtEdit && e->type() == QEvent::KeyPress) {
+    if (o == editor() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        // Enter, Esc and the arrows end the cell's edit: the grid's, not the host's (which would
-        // run its search or close the window on them).
+        // Enter, Esc and the arrows end the cell's edit, Ctrl+Tab leaves the grid: the grid's
+        // keys, not the host's (which would run its search or close the window on them).
         if (m_grdLotto->takeEditorKey(k))
             return true;
+        // Tab and Shift+Tab type the next number and the one before.
         if (const std::optional<bool> ahead = ui::focusMoveOf(k)) {
-            if (k->modifiers() & Qt::ControlModifier) {
-                // Ctrl+Tab leaves the grid as a click elsewhere does: the cell typed is kept.
-                m_grdLotto->setFocus();
-                m_grdLotto->endEdit(true);
-                focusNextPrevChild(*ahead);
-            } else if (m_grdLotto->isEditing()) {
+            if (m_grdLotto->isEditing())
                 tabToCell(*ahead);
-            }
             return true;
         }
         if (filterEditKey(k))

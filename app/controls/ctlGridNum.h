@@ -4,10 +4,12 @@
 
 #include <QLineEdit>
 #include <QWidget>
+#include <array>
 
 // One draw on a grid: a row per wheel (BA..RN) with the wheel code and the five numbers. It marks
 // the numbers of a search and their neighbours n - 1 and n + 1, and in edit mode takes typed
-// numbers cell by cell into the draw record it holds.
+// numbers cell by cell into the draw record it holds. Screen readers read each cell, and the
+// editor of the cell being typed, by its wheel and position ("Bari, 1°"), a cell with its number.
 class ctlGridNum : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +33,10 @@ public:
     void setEstrazione(const cEstrazionePtr& draw);
 
     ui::GridView* grid() const { return m_grdLotto; }
-    QLineEdit* editor() const { return m_txtEdit; }
+    // The editor of the cell being typed (of the cell typed last, when none is).
+    QLineEdit* editor() const { return m_editors[m_editor]; }
+    // The wheel and the position of a number cell, as a screen reader reads them ("Bari, 1°").
+    static QString cellPlace(int row, int col);
 
 signals:
     void GridMouseEvent(short Button, short Shift, float X, float Y, bool& bDoDefault);
@@ -50,10 +55,17 @@ private:
     bool filterEditKey(QKeyEvent* e);
     // Commits the cell being typed and types the next number (the one before, not `forward`).
     void tabToCell(bool forward);
+    // How a screen reader names a cell: the wheel, and for a number its position and the number.
+    QString cellName(int row, int col) const;
     ui::GridModel* model() const { return m_grdLotto->grid(); }
 
     ui::GridView* m_grdLotto;
-    QLineEdit* m_txtEdit;
+    // Two editors take turns from cell to cell, so that Tab moves the focus from the cell typed
+    // straight to the next, as from one field to another: a screen reader tells each, and no
+    // other control has the focus in between.
+    std::array<QLineEdit*, 2> m_editors;
+    size_t m_editor = 0;
+    bool m_stepping = false;
     cEstrazionePtr m_estrazione;
     bool m_editMode = false;
     bool m_redraw = true;

@@ -699,6 +699,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (c.check >= 0)
             return c.check > 0;
         return {};
+    case Qt::AccessibleTextRole:
+        if (m_cellNames)
+            return m_cellNames(index.row() + 1, index.column() + 1);
+        return {};
     default: return {};
     }
 }

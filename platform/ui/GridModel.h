@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -190,6 +191,11 @@ public:
     ImageList* cellImageList() const { return m_cellImages; }
     ImageList* headerImageList() const { return m_headerImages; }
 
+    // How assistive technologies name the cells (row and column from 1), for a grid whose cells'
+    // texts alone do not tell what they are (Qt::AccessibleTextRole); none: a cell is read by its
+    // text.
+    void setCellNames(std::function<QString(int row, int col)> names) { m_cellNames = std::move(names); }
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -249,6 +255,7 @@ private:
     GridSortObject m_sort;
     QPointer<ImageList> m_cellImages;
     QPointer<ImageList> m_headerImages;
+    std::function<QString(int row, int col)> m_cellNames;
     bool m_redraw = true;
     bool m_resetOpen = false;
     int m_busy = 0;

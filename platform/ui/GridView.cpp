@@ -2,6 +2,7 @@
 #include "Colors.h"
 #include "GridViewAccessible.h"
 #include "Fonts.h"
+#include "KeyCodes.h"
 #include "MouseCodes.h"
 
 #include "runtime/RtError.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -458,6 +460,26 @@ bool GridView::startEdit(int row, int col)
     return requestAt(row, col, 0);
 }
 
+void GridView::pressCell(int row, int col)
+{
+    if (!isEnabled() || !m_editable || row < 1 || row > m_model->rows() || col < 1 || col > m_model->columns())
+        return;
+    requestAt(row, col, u' ');
+}
+
+void GridView::leave(bool ahead)
+{
+    {
+        // Out of the editor the grid is no stop: the focus goes straight to the control beyond.
+        const Qt::FocusPolicy own = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+        auto restore = qScopeGuard([&] { setFocusPolicy(own); });
+        focusNextPrevChild(ahead);
+    }
+    // Left by Tab, the editor kept the edit: the cell keeps what was typed.
+    endEdit(true);
+}
+
 void GridView::endEdit(bool commit)
 {
     if (!isEditing())
@@ -486,26 +508,37 @@ bool GridView::takeEditorKey(const QKeyEvent* e)
         return false;
     const int k = e->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+        takeFocusFromEditor();
         endEdit(k != Qt::Key_Escape);
-        setFocus();
         return true;
     }
     // The page keys would reach the window around the grid and scroll the cell being typed out
     // of sight: they do nothing while a cell is typed.
     if (k == Qt::Key_PageUp || k == Qt::Key_PageDown)
         return true;
+    if (const std::optional<bool> ahead = focusMoveOf(e); ahead && (e->modifiers() & Qt::ControlModifier)) {
+        leave(*ahead);
+        return true;
+    }
     if (k == Qt::Key_Up || k == Qt::Key_Down) {
         // The arrow moves from the cell that was typed, as it would outside the edit.
         const QModelIndex edited = m_model->index(m_editRow - 1, m_editCol - 1);
         if (currentIndex() != edited)
             selectIndex(edited);
+        takeFocusFromEditor();
         endEdit(true);
-        setFocus();
         QKeyEvent move(QEvent::KeyPress, k, Qt::NoModifier);
         keyPressEvent(&move);
         return true;
     }
     return false;
+}
+
+void GridView::takeFocusFromEditor()
+{
+    // Hidden with the focus, the editor would pass it to the control after the grid on its way.
+    const QScopedValueRollback taking(m_takingFocus, true);
+    setFocus();
 }
 
 bool GridView::eventFilter(QObject* o, QEvent* e)
@@ -516,9 +549,10 @@ bool GridView::eventFilter(QObject* o, QEvent* e)
                 return true;
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            // Tab belongs to the host; a focus lost to a popup or another window keeps the edit.
+            // Tab belongs to the host; a focus lost to a popup or another window keeps the edit, and so
+            // does the focus the grid takes back to end it.
             if (why != Qt::TabFocusReason && why != Qt::BacktabFocusReason && why != Qt::PopupFocusReason
-                && why != Qt::ActiveWindowFocusReason)
+                && why != Qt::ActiveWindowFocusReason && !m_takingFocus)
                 endEdit(true);
         }
     }
@@ -569,6 +603,12 @@ void GridView::flushSelectionChange()
 
 void GridView::keyPressEvent(QKeyEvent* e)
 {
+    // Tab and Shift+Tab move on from the grid before they reach it; with Ctrl they arrive here,
+    // and leave it as well.
+    if (const std::optional<bool> ahead = focusMoveOf(e)) {
+        leave(*ahead);
+        return;
+    }
     const QModelIndex c = currentIndex();
     if (m_editable && c.isValid()) {
         const QString t = e->text();
@@ -613,7 +653,14 @@ void GridView::focusInEvent(QFocusEvent* e)
     // Tab into a grid that names its entry cell puts the cursor there.
     const bool hadCurrent = currentIndex().isValid();
     ++m_programmatic;
-    auto done = qScopeGuard([this] { --m_programmatic; });
+    // A screen reader hears of the grid as the focus comes in (Qt tells that once this returns),
+    // then of the cell the cursor stands on once it stands: not of the cells it passes meanwhile.
+    m_focusComing = true;
+    auto done = qScopeGuard([this] {
+        --m_programmatic;
+        m_focusComing = false;
+        GridViewAccessible::notifyCurrentSoon(this);
+    });
     QTableView::focusInEvent(e);
     if (hadCurrent)
         return;
@@ -627,8 +674,9 @@ void GridView::focusInEvent(QFocusEvent* e)
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     // The grid's own accessible table leaves hidden columns out: it numbers the cell it tells of,
-    // and the table view's news, numbered with every column, would name another cell.
-    if (GridViewAccessible::notifyCurrent(this, current))
+    // and the table view's news, numbered with every column, would name another cell. While the
+    // focus comes in, the cell is told once it is in.
+    if (m_focusComing || GridViewAccessible::notifyCurrent(this, current))
         QAbstractItemView::currentChanged(current, previous);
     else
         QTableView::currentChanged(current, previous);

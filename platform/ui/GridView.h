@@ -13,7 +13,8 @@ namespace ui {
 // (requestEdit with a cancel flag); the single-click switch alone lets only clicks ask. The grid opens no editor of its own: the host shows its editor
 // and hands it to attachEditor, and the grid ends the edit on Enter (commit), Esc (no commit),
 // Up and Down (commit, then the cursor moves as the arrow moves it) or when the editor loses focus
-// other than by Tab (commit).
+// other than by Tab (commit). Ctrl+Tab and Ctrl+Shift+Tab leave the grid, a cell being typed or
+// not (commit).
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -111,11 +112,15 @@ public:
     int editCol() const { return m_editCol; }
     // Asks the host to edit the cell (requestEdit, key 0); returns whether the edit started.
     bool startEdit(int row, int col);
+    // Does to the cell what Space typed on it does (requestEdit with Space: a host's tick box
+    // toggles), for a screen reader's action; nothing while the grid is disabled or takes no typing.
+    void pressCell(int row, int col);
     void endEdit(bool commit = true);
     void attachEditor(QWidget* editor);
     // The keys of a cell being typed that are the grid's, pressed in the editor: true when `e` was
-    // one of them (those above end the edit; PageUp and PageDown are taken and do nothing). A host
-    // whose own key filter sees the editor's keys before the grid does hands them here first.
+    // one of them (those above end the edit; PageUp and PageDown are taken and do nothing; Ctrl+Tab
+    // and Ctrl+Shift+Tab leave the grid, the cell typed kept). A host whose own key filter sees the
+    // editor's keys before the grid does hands them here first.
     bool takeEditorKey(const QKeyEvent* e);
 
     void sortGrid() { m_model->sort(); }
@@ -151,6 +156,11 @@ private:
     void applyPalette();
     void fitHeaderText(int section);
     bool requestAt(int row, int col, int key);
+    // Moves the focus from the grid, or from its editor, to the next control (ahead) or the one
+    // before, through no part of the grid, and commits a cell being typed.
+    void leave(bool ahead);
+    // Gives the grid the focus of the editor of the cell being typed, the edit still open.
+    void takeFocusFromEditor();
     void selectIndex(const QModelIndex& i);
     void flushSelectionChange();
 
@@ -175,6 +185,8 @@ private:
     int m_entryRow = 0;
     int m_entryCol = 0;
     int m_programmatic = 0;
+    bool m_focusComing = false;
+    bool m_takingFocus = false;
     // While the mouse or a key moves the current cell, the view may select it only afterwards,
     // and may move the cursor more than once: the change is told once, when the move is over.
     int m_userMoving = 0;

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QWindow>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -67,20 +68,31 @@ private:
     int m_column; // model column
 };
 
-// One cell, read with its text; a cell with a tick box is checkable and checked when ticked.
-class CellAccessible : public GridPart, public QAccessibleTableCellInterface {
+// One cell, read with its text, or with the name the grid gives its cells. A cell with a tick box
+// is a check box, checked when ticked, named by its column's title or else by the rest of its
+// row (what it ticks); its toggle does what Space does on it.
+class CellAccessible : public GridPart, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
 public:
-    CellAccessible(GridView* view, const QModelIndex& index) : GridPart(view), m_index(index) {}
+    CellAccessible(GridView* view, const QModelIndex& index) : GridPart(view), m_index(index), m_named(text(QAccessible::Name)) {}
     QModelIndex index() const { return m_index; }
+    // Whether the cell's name is another than when last asked.
+    bool renamed()
+    {
+        const QString now = text(QAccessible::Name);
+        if (now == m_named)
+            return false;
+        m_named = now;
+        return true;
+    }
 
     bool isValid() const override { return m_view && m_index.isValid(); }
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid())
+        if (!isValid() || t != QAccessible::Name)
             return {};
-        if (t == QAccessible::Name)
-            return m_index.data(Qt::DisplayRole).toString();
-        return {};
+        if (const QVariant named = m_index.data(Qt::AccessibleTextRole); named.isValid())
+            return named.toString();
+        return isTick() ? tickName() : m_index.data(Qt::DisplayRole).toString();
     }
     QRect rect() const override
     {
@@ -89,7 +101,7 @@ public:
         const QRect r = m_view->visualRect(m_index);
         return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override { return isTick() ? QAccessible::CheckBox : QAccessible::Cell; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -98,7 +110,8 @@ public:
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = m_view->currentIndex() == m_index;
+        // The cursor's cell has the focus only while the grid has it.
+        s.focused = m_view->currentIndex() == m_index && m_view->hasFocus();
         s.disabled = !m_view->isEnabled();
         const QVariant checked = m_index.data(GridModel::CheckedRole);
         s.checkable = checked.isValid();
@@ -109,7 +122,11 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (t == QAccessible::ActionInterface && isTick())
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
     }
 
     bool isSelected() const override { return isValid() && m_view->selectionModel()->isSelected(m_index); }
@@ -130,8 +147,35 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
+    // QAccessibleActionInterface (a tick's toggle)
+    QStringList actionNames() const override { return isTick() ? QStringList{toggleAction()} : QStringList{}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && isTick())
+            m_view->pressCell(m_index.row() + 1, m_index.column() + 1);
+    }
+
 private:
+    bool isTick() const { return isValid() && m_index.data(GridModel::CheckedRole).isValid(); }
+    QString tickName() const
+    {
+        const QString title = m_view->grid()->headerData(m_index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!title.trimmed().isEmpty())
+            return title;
+        QStringList row;
+        for (int c = 0; c < m_view->grid()->columnCount(); ++c) {
+            if (c == m_index.column() || m_view->isColumnHidden(c))
+                continue;
+            const QString text = m_index.sibling(m_index.row(), c).data(Qt::DisplayRole).toString();
+            if (!text.trimmed().isEmpty())
+                row << text;
+        }
+        return row.join(QStringLiteral(", "));
+    }
+
     QPersistentModelIndex m_index;
+    QString m_named;
 };
 
 // The cell a user sees for an index: in a row whose cursor stands in a hidden column, the
@@ -311,8 +355,35 @@ bool GridViewAccessible::isRowSelected(int row) const { return view()->selection
 void GridViewAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
 {
     // Rows or columns came or went: the cells known so far may name other places now.
-    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) {
         forgetChildren();
+        return;
+    }
+    // A cell is read by what it holds: a screen reader, which may keep the names of the cells it
+    // knows, hears of those that changed. Looked up from the fewer of the cells changed and the
+    // cells known.
+    const int top = std::max(0, event->firstRow()), bottom = std::min(rowCount() - 1, event->lastRow());
+    const int left = std::max(0, event->firstColumn()), right = std::min(view()->grid()->columnCount() - 1, event->lastColumn());
+    if (top > bottom || left > right)
+        return;
+    QList<QAccessible::Id> known;
+    if (qint64(bottom - top + 1) * (right - left + 1) < m_cells.size()) {
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                if (const QAccessible::Id id = m_cells.value({r, c}))
+                    known << id;
+    } else {
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+            if (it.key().first >= top && it.key().first <= bottom && it.key().second >= left && it.key().second <= right)
+                known << it.value();
+    }
+    for (const QAccessible::Id id : std::as_const(known)) {
+        auto* cell = static_cast<CellAccessible*>(QAccessible::accessibleInterface(id));
+        if (cell && cell->isValid() && tableColumn(cell->index().column()) >= 0 && cell->renamed()) {
+            QAccessibleEvent named(cell, QAccessible::NameChanged);
+            tellAccessibleNews(named);
+        }
+    }
 }
 
 bool GridViewAccessible::notifyCurrent(GridView* view, const QModelIndex& current)
@@ -320,11 +391,22 @@ bool GridViewAccessible::notifyCurrent(GridView* view, const QModelIndex& curren
     GridViewAccessible* t = listenedTableOf(view);
     if (!t)
         return false;
+    // The cursor's cell has the focus only while the grid has it: a grid filled by a run, or
+    // typed in through its editor (which is read as the cell), moves its cursor without it.
+    if (!view->hasFocus())
+        return true;
     if (QAccessibleInterface* cell = t->cellOf(seenCell(*t, current))) {
         QAccessibleEvent event(cell, QAccessible::Focus);
         tellAccessibleNews(event);
     }
     return true;
+}
+
+void GridViewAccessible::notifyCurrentSoon(GridView* view)
+{
+    if (!listenedTableOf(view))
+        return;
+    QMetaObject::invokeMethod(view, [view] { notifyCurrent(view, view->currentIndex()); }, Qt::QueuedConnection);
 }
 
 bool GridViewAccessible::notifySelection(GridView* view, const QModelIndex& added, const QModelIndex& removed)

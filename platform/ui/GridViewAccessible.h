@@ -8,8 +8,9 @@ namespace ui {
 class GridView;
 
 // What assistive technologies see of a grid: a table of the columns the user can see (a hidden
-// or zero-width column is not there), a header row of their titles, then the cells row by row.
-// A cell that holds a tick box is a checkable cell, checked when ticked.
+// or zero-width column is not there), a header row of their titles, then the cells row by row,
+// each named by its text or by the name the grid gives it (GridModel::setCellNames). A cell that
+// holds a tick box is a check box, checked when ticked, with a toggle that does what Space does.
 class GridViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit GridViewAccessible(GridView* view);
@@ -17,10 +18,13 @@ public:
 
     GridView* view() const;
 
-    // Tell assistive technologies of the grid's current cell and of a change of selection, in
-    // this table's numbering: false when this table is not the grid's or none listens (the
-    // view's own news then stand).
+    // Tell assistive technologies of the grid's current cell (as the focus, only while the grid
+    // has the keyboard focus) and of a change of selection, in this table's numbering: false when
+    // this table is not the grid's or none listens (the view's own news then stand).
     static bool notifyCurrent(GridView* view, const QModelIndex& current);
+    // Tells of the current cell once the events being handled are over: for a grid the focus
+    // just came into, after Qt told of the grid itself.
+    static void notifyCurrentSoon(GridView* view);
     static bool notifySelection(GridView* view, const QModelIndex& added, const QModelIndex& removed);
     // Tells of a tick that changed.
     static void notifyCheck(GridView* view, const QModelIndex& cell);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -672,5 +673,261 @@ TEST_F(AccessibleList, TicksAreCheckedStatesOfTheirCells)
     list.setCheckList(false);
     EXPECT_EQ(t->columnCount(), 2);
     EXPECT_FALSE(t->cellAt(0, 0)->state().checkable);
+}
+
+// A selected row names only the cells the user can see: none of a column hidden, nor of one of
+// no width.
+TEST_F(AccessibleList, TheSelectedCellsAreOnlyThoseTheUserSees)
+{
+    // A plain list hides its check column; the draw list's last column has no width.
+    list.setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,100,0"));
+    for (int r = 1; r <= 2; ++r) {
+        list.AddRow();
+        list.cell(r, 2).setText(QString::number(r));
+        list.cell(r, 3).setText(QStringLiteral("0%1/01/2025").arg(r));
+        list.cell(r, 4).setText(QStringLiteral("2025-01-0%1").arg(r));
+    }
+    ASSERT_TRUE(list.grid()->isColumnHidden(0));
+    ASSERT_TRUE(list.grid()->isColumnHidden(3));
+    list.setCellSelected(2, 2);
+    ASSERT_EQ(list.grid()->selectionModel()->selectedIndexes().size(), 4) << "the row, hidden columns and all";
+    QAccessibleTableInterface* t = table();
+    ASSERT_NE(t, nullptr);
+    const QList<QAccessibleInterface*> cells = t->selectedCells();
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_EQ(t->selectedCellCount(), 2);
+    QStringList names;
+    for (QAccessibleInterface* cell : cells) {
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+        EXPECT_GE(cell->tableCellInterface()->columnIndex(), 0);
+        names << cell->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("2"), QStringLiteral("02/01/2025")}));
+}
+
+// A point of the list names the cell under it, never one of a hidden or zero-width column: not
+// where such a column lies, nor over a cell the view spans from one.
+TEST_F(AccessibleList, APointNeverNamesACellOfAHiddenColumn)
+{
+    // The check column hidden, then A, B of no width, C.
+    list.setHeader(QStringLiteral("A,B,C"), QStringLiteral("100,0,100"));
+    list.AddRow();
+    list.AddRow();
+    for (int c = 2; c <= 4; ++c)
+        list.cell(1, c).setText(QStringLiteral("r1c%1").arg(c));
+    QApplication::processEvents();
+    ui::GridView* g = list.grid();
+    ASSERT_TRUE(g->isColumnHidden(0));
+    ASSERT_TRUE(g->isColumnHidden(2));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(g);
+    ASSERT_NE(a, nullptr);
+    const int y = g->rowViewportPosition(0) + g->rowHeight(0) / 2;
+    const auto at = [&](int x) { return g->viewport()->mapToGlobal(QPoint(x, y)); };
+    const auto columnOf = [](QAccessibleInterface* hit) { return hit ? hit->tableCellInterface()->columnIndex() : -2; };
+
+    // Where the hidden columns lie: the cells beside them.
+    QAccessibleInterface* left = a->childAt(at(0).x(), at(0).y());
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(columnOf(left), 0);
+    EXPECT_EQ(left->text(QAccessible::Name), QStringLiteral("r1c2"));
+    const int b = g->columnViewportPosition(1) + g->columnWidth(1);
+    QAccessibleInterface* right = a->childAt(at(b).x(), at(b).y());
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(columnOf(right), 1);
+    EXPECT_EQ(right->text(QAccessible::Name), QStringLiteral("r1c4"));
+
+    // Cells spanned from the hidden check column over A, and from B over C: the view puts the
+    // point on the hidden column's cell, which is no cell of the table.
+    g->setSpan(0, 0, 1, 2);
+    g->setSpan(0, 2, 1, 2);
+    for (const int column : {1, 3}) {
+        SCOPED_TRACE(column);
+        const int x = g->columnViewportPosition(column) + g->columnWidth(column) / 2;
+        ASSERT_TRUE(g->isColumnHidden(g->indexAt(QPoint(x, y)).column())) << "the view's own hit";
+        QAccessibleInterface* hit = a->childAt(at(x).x(), at(x).y());
+        EXPECT_EQ(hit, nullptr) << "column " << columnOf(hit);
+    }
+}
+
+namespace {
+// The draw list in a window with a button, the window active: the focus is on the list or not.
+struct ListInAWindow : WithAccessibility, ::testing::Test {
+    ListInAWindow()
+    {
+        window.resize(500, 400);
+        button->setGeometry(0, 0, 100, 30);
+        list->setGeometry(0, 40, 400, 300);
+        list->setCheckList(true);
+        list->setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,100,0"));
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Rows of draws as a search lists them: contest number, date, and the sort key unseen.
+    void fill(int rows)
+    {
+        list->Clear();
+        for (int r = 1; r <= rows; ++r) {
+            list->AddRow();
+            list->cell(r, 2).setText(QString::number(r));
+            list->cell(r, 3).setText(QStringLiteral("0%1/01/2025").arg(r));
+            list->cell(r, 4).setText(QStringLiteral("2025-01-0%1").arg(r));
+        }
+    }
+    QAccessibleTableInterface* table() const
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list->grid());
+        return a ? a->tableInterface() : nullptr;
+    }
+    // The Focus news that name a cell of the list.
+    std::vector<AccessibleScope::Event> cellFocus() const
+    {
+        std::vector<AccessibleScope::Event> out;
+        for (const AccessibleScope::Event& e : a11y.of(QAccessible::Focus))
+            if (e.row >= 0)
+                out.push_back(e);
+        return out;
+    }
+
+    LogCapture capture;
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Elabora"), &window);
+    ctlList* list = new ctlList(&window);
+};
+} // namespace
+
+// The list's cursor is told as the focus only while the list has the keyboard focus: a search
+// that fills the list and picks a row while the focus is on a button says nothing of it.
+TEST_F(ListInAWindow, TheCursorIsTheFocusOnlyWhileTheListHasIt)
+{
+    button->setFocus();
+    QApplication::processEvents();
+    a11y.events.clear();
+    fill(3);
+    list->setCellSelected(2, 1);
+    list->grid()->setSelectedRow(3);
+    QApplication::processEvents();
+    EXPECT_TRUE(cellFocus().empty()) << cellFocus().front().name.toStdString();
+    QAccessibleTableInterface* t = table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->cellAt(2, 0)->state().focused);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list->grid())->focusChild(), nullptr);
+
+    // The focus comes in: the grid, then the cell of its cursor.
+    list->grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(cellFocus().empty());
+    EXPECT_EQ(cellFocus().back().row, 2);
+    EXPECT_EQ(cellFocus().back().column, 0);
+    EXPECT_TRUE(cellFocus().back().state.focused);
+    const auto focus = a11y.of(QAccessible::Focus);
+    EXPECT_GE(focus.back().row, 0) << "the cell is told after the grid itself";
+    EXPECT_TRUE(t->cellAt(2, 0)->state().focused);
+
+    // A row picked by the program while the list has the focus is told.
+    a11y.events.clear();
+    list->setCellSelected(1, 1);
+    ASSERT_EQ(cellFocus().size(), 1u);
+    EXPECT_EQ(cellFocus()[0].row, 0);
+
+    // And not once the focus went on.
+    button->setFocus();
+    QApplication::processEvents();
+    a11y.events.clear();
+    list->setCellSelected(2, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(cellFocus().empty());
+}
+
+// A tick is a check box named by what it ticks: the draw of its row as the list shows it (or its
+// column's title, where it has one), checked when ticked, with a toggle.
+TEST_F(ListInAWindow, ATickIsACheckBoxNamedByItsRow)
+{
+    fill(2);
+    list->setRowChecked(2, true);
+    QAccessibleTableInterface* t = table();
+    ASSERT_NE(t, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        QAccessibleInterface* tick = t->cellAt(r, 0);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_EQ(tick->role(), QAccessible::CheckBox);
+        EXPECT_EQ(tick->text(QAccessible::Name), QStringLiteral("%1, 0%1/01/2025").arg(r + 1));
+        EXPECT_TRUE(tick->state().checkable);
+        EXPECT_EQ(tick->state().checked, r == 1);
+        ASSERT_NE(tick->actionInterface(), nullptr);
+        EXPECT_EQ(tick->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        ASSERT_NE(tick->tableCellInterface(), nullptr) << "still a cell of the table";
+        QAccessibleInterface* date = t->cellAt(r, 2);
+        EXPECT_EQ(date->role(), QAccessible::Cell);
+        EXPECT_EQ(date->actionInterface(), nullptr);
+    }
+    list->grid()->grid()->setColumnHeader(1, QStringLiteral("Elimina"));
+    EXPECT_EQ(t->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("Elimina"));
+    list->setCheckList(false);
+    EXPECT_EQ(t->cellAt(0, 0)->role(), QAccessible::Cell) << "no tick in a plain list";
+}
+
+// A screen reader's toggle ticks as Space does, through the list: one SelectionCheck, the count
+// up to date, the change told. A disabled list ticks nothing.
+TEST_F(ListInAWindow, TheToggleTicksAsSpaceDoes)
+{
+    fill(3);
+    Events ev(*list);
+    QAccessibleTableInterface* t = table();
+    ASSERT_NE(t, nullptr);
+    QAccessibleInterface* tick = t->cellAt(1, 0);
+    tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(list->RowChecked(2));
+    EXPECT_EQ(ev.seen, QStringList{QStringLiteral("SelectionCheck(True,2,1) count=1")});
+    EXPECT_TRUE(tick->state().checked);
+    const auto told = a11y.checkedChanges();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].row, 1);
+    EXPECT_TRUE(told[0].state.checked);
+
+    list->setenabled(false);
+    ev.seen.clear();
+    a11y.events.clear();
+    tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    t->cellAt(0, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(list->RowChecked(2));
+    EXPECT_FALSE(list->RowChecked(1));
+    EXPECT_EQ(list->CheckedCount(), 1);
+    EXPECT_EQ(ev.seen, QStringList{});
+    EXPECT_TRUE(a11y.checkedChanges().empty());
+}
+
+// By keyboard: the tick a row arrives on is told as the focus, read with its checked state, and
+// Space on it is told as a change of that state.
+TEST_F(ListInAWindow, ArrivingOnATickAndSpaceOnItAreHeard)
+{
+    fill(3);
+    list->setRowChecked(2, true);
+    list->grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        a11y.events.clear();
+        QTest::keyClick(list->grid(), Qt::Key_Down);
+        ASSERT_EQ(cellFocus().size(), 1u);
+        const AccessibleScope::Event arrived = cellFocus()[0];
+        EXPECT_EQ(arrived.row, row);
+        EXPECT_EQ(arrived.column, 0);
+        EXPECT_EQ(arrived.role, QAccessible::CheckBox);
+        EXPECT_EQ(arrived.name, QStringLiteral("%1, 0%1/01/2025").arg(row + 1));
+        EXPECT_TRUE(arrived.state.checkable);
+        EXPECT_EQ(arrived.state.checked, row == 1);
+
+        QTest::keyClick(list->grid(), Qt::Key_Space);
+        EXPECT_EQ(list->RowChecked(row + 1), row != 1);
+        const auto told = a11y.checkedChanges();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].row, row);
+        EXPECT_EQ(told[0].column, 0);
+        EXPECT_EQ(told[0].name, arrived.name) << "the same check box";
+        EXPECT_EQ(told[0].state.checked, row != 1);
+    }
 }
 } // namespace
