@@ -26,6 +26,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Fonts.h"
 #include "ui/TextPlace.h"
 #include "ui/Twips.h"
@@ -728,6 +729,7 @@ void fDistanze::cmdElaboraDati_Click()
         if (!run.yield())
             return;
         PrevisioneStatistica();
+        ui::announce(m_txtResStat, m_txtResStat->toPlainText());
         AbilitaComandi(true);
     }, [&] { AbilitaComandi(true); });
 }

@@ -24,6 +24,7 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/KeyCodes.h"
@@ -768,6 +769,7 @@ void fSistemi::cmdSisIntegrale_Click()
                 return;
             setCombiText(text);
             m_capNCombiFound->setCaption(QString::number(written) + QStringLiteral(" combinazioni."));
+            ui::announce(m_capNCombiFound, m_capNCombiFound->caption());
             return;
         }
         mFunctions::MsgWarning(QStringLiteral("Sono state trovate ") + QString::number(c) + QStringLiteral(" possibili.") +

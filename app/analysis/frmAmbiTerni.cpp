@@ -19,6 +19,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Fonts.h"
 #include "ui/GridView.h"
 #include "ui/KeyCodes.h"
@@ -487,6 +488,7 @@ void frmAmbiTerni::filtraRicerche(rt::RunGuard::Run& run)
                 report += line + kCrLf;
         }
         msgDebug(report, false);
+        ui::announce(m_txtResStat, m_txtResStat->toPlainText());
     } catch (const std::exception&) {
         if (!self)
             return;

@@ -27,6 +27,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Fonts.h"
 #include "ui/GridView.h"
 #include "ui/KeyCodes.h"
@@ -561,6 +562,7 @@ void fMaster::search(rt::RunGuard::Run& run)
                 return;
             m_capDate->setCaption(QStringLiteral("Trovate %1 estrazioni").arg(count));
         }
+        ui::announce(m_capDate, m_capDate->caption());
         if (!run.yield())
             return;
         list->AutoFitColumn(3);

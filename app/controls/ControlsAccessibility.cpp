@@ -7,17 +7,23 @@
 #include "ui/GridViewAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QWidget>
 
 namespace {
 
-// A window of the program's own, read as a window named by its title rather than as a pane.
+// A window of the program's own, whatever its class and its kind (a tool window such as a draw's
+// detail too), read as a window named by its title rather than as a pane or a frame. Dialogs keep
+// the roles Qt gives them (a message box is an alert, a dialog a dialog), and popups, tooltips and
+// splash screens are no windows to read. Asked with the most derived class first, it answers
+// before Qt's factory for any class the window derives from.
 QAccessibleInterface* windowFactory(const QString& classname, QObject* object)
 {
-    if (classname != QLatin1String("QWidget") || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType() || classname != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+    const Qt::WindowType kind = w->windowType();
+    if (!w->isWindow() || qobject_cast<QDialog*>(w) || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool))
         return nullptr;
     return new QAccessibleWidget(w, QAccessible::Window);
 }

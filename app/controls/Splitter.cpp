@@ -4,6 +4,8 @@
 #include "ui/Colors.h"
 #include "ui/Twips.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,18 +18,45 @@ using ui::kTwipsPerPixel;
 int toPx(double twips) { return ui::twipsToPixels(twips); }
 // a \ b: whole-number quotient truncated toward zero.
 int idiv(int a, int b) { return a / b; }
+
+const char* const kBarName = "picSplitter";
+
+// The bar is read as a separator (a frame of no name otherwise).
+QAccessibleInterface* barFactory(const QString& classname, QObject* object)
+{
+    if (classname != QLatin1String("QFrame") || !object || object->objectName() != QLatin1String(kBarName))
+        return nullptr;
+    auto* bar = static_cast<QWidget*>(object);
+    if (!qobject_cast<Splitter*>(bar->parentWidget()))
+        return nullptr;
+    return new QAccessibleWidget(bar, QAccessible::Separator);
+}
+
+// The bar the user drags: it takes no focus, so that a drag leaves the keyboard on the control
+// that had it (the drag's Esc reaches the splitter all the same).
+QFrame* newBar(Splitter* host)
+{
+    static const bool readable = (QAccessible::installFactory(barFactory), true);
+    Q_UNUSED(readable)
+    auto* bar = new QFrame(host);
+    bar->setObjectName(QString::fromLatin1(kBarName));
+    bar->setAccessibleName(QStringLiteral("Divisore"));
+    return bar;
+}
 } // namespace
 
-Splitter::Splitter(QWidget* parent) : QWidget(parent), m_bar(new QFrame(this))
+Splitter::Splitter(QWidget* parent) : QWidget(parent), m_bar(newBar(this))
 {
-    m_bar->setObjectName(QStringLiteral("picSplitter"));
-    m_bar->setFocusPolicy(Qt::ClickFocus);
     m_bar->installEventFilter(this);
     // A new instance takes every default through its write accessor, layout switched off.
     readProperties({});
 }
 
-Splitter::~Splitter() { m_bar->removeEventFilter(this); }
+Splitter::~Splitter()
+{
+    m_bar->removeEventFilter(this);
+    qApp->removeEventFilter(this); // a drag under way
+}
 
 // ---- the stored properties ----
 
@@ -540,7 +569,8 @@ void Splitter::onPress(QMouseEvent* e)
         const double after = clientPx();
         m_grab -= int(rt::roundHalfEven(kTwipsPerPixel * (before - after)));
     }
-    m_bar->setFocus(Qt::MouseFocusReason);
+    // Esc puts the bar back, wherever the keyboard is.
+    qApp->installEventFilter(this);
     m_dragging = true;
 }
 
@@ -573,7 +603,7 @@ void Splitter::onRelease(QMouseEvent* e)
         ArrangeChildren();
     }
     setSplitterPos(CurrSplitterPos());
-    m_dragging = false;
+    endDrag();
 }
 
 void Splitter::onEscape()
@@ -587,22 +617,28 @@ void Splitter::onEscape()
         dragLook(false, false);
         MoveBar(m_dragStart);
     }
+    endDrag();
+}
+
+void Splitter::endDrag()
+{
     m_dragging = false;
+    qApp->removeEventFilter(this);
 }
 
 bool Splitter::eventFilter(QObject* o, QEvent* e)
 {
+    // The application's keys while a drag is under way: its Esc is the splitter's, before any
+    // control's or window's.
+    if (m_dragging && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        onEscape();
+        return true;
+    }
     if (o == m_bar) {
         switch (e->type()) {
         case QEvent::MouseButtonPress: onPress(static_cast<QMouseEvent*>(e)); return true;
         case QEvent::MouseMove: onMove(static_cast<QMouseEvent*>(e)); return true;
         case QEvent::MouseButtonRelease: onRelease(static_cast<QMouseEvent*>(e)); return true;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && m_dragging) {
-                onEscape();
-                return true;
-            }
-            break;
         default: break;
         }
     }

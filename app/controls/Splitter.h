@@ -7,7 +7,8 @@
 
 // The pane divider: places two controls of the host window, named by Child1 and Child2, on either
 // side of a bar the user drags, and raises Resize after every re-arrangement. Lengths are twips
-// (15 to a pixel); colours are 0xBBGGRR values.
+// (15 to a pixel); colours are 0xBBGGRR values. The bar takes no focus; Esc during a drag puts it
+// back. Screen readers read it as a separator named "Divisore".
 class Splitter : public QWidget {
     Q_OBJECT
 public:
@@ -125,6 +126,7 @@ private:
     void onMove(QMouseEvent* e);
     void onRelease(QMouseEvent* e);
     void onEscape();
+    void endDrag();
 
     QFrame* m_bar;
     Rect m_barRect; // twips, in the inner area

@@ -30,3 +30,11 @@ void TextPane::keyPressEvent(QKeyEvent* e)
     }
     QPlainTextEdit::keyPressEvent(e);
 }
+
+void TextPane::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    // Made read-only, a plain text box keeps only the mouse's selection.
+    if (e->type() == QEvent::ReadOnlyChange && isReadOnly())
+        setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}

@@ -8,6 +8,8 @@ class QMimeData;
 // while no program owns it) is pasted into an editable pane; every way of pasting (keys, middle
 // click, context menu, drop, paste()) reaches the two overrides below.
 // Tab and Shift+Tab, with or without Ctrl, move the focus on: a pane never types a tab.
+// A read-only pane (a report) keeps a keyboard caret: the arrows, the page keys, Home and End move
+// it and select with Shift, and a screen reader reads the line it reaches.
 class TextPane : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,4 +19,5 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 };

@@ -16,6 +16,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/ImageList.h"
@@ -342,8 +343,13 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         auto* bar = qobject_cast<Caption*>(SysParam.capStatBar.data());
         if (!bar)
             return; // no main window (yet): there is no status line to write
-        // Fitted once the picture, which takes room, is in place.
-        auto fit = qScopeGuard([&] { FormLook::setFittedCaption(bar, text); });
+        const bool news = bar->caption() != text;
+        // Fitted once the picture, which takes room, is in place; a new text is then heard.
+        auto fit = qScopeGuard([&] {
+            FormLook::setFittedCaption(bar, text);
+            if (news)
+                ui::announce(bar, text);
+        });
         bar->setCaption(text);
         if (!iconKey) {
             bar->setCaptionPicture(ui::Picture());

@@ -28,7 +28,9 @@ void setFormTag(QWidget* form, const QString& tag);
 // case); false when there is none. Label "mFunctions.frmPopup()".
 bool frmPopup(const QString& formName, const QString& tag);
 // Shows the window in front and active, with the keyboard, as a window the user opens or calls
-// back; a minimised one comes back in the state it was left in.
+// back; a minimised one comes back in the state it was left in. The keyboard is on the control
+// that last had it, or, when that one can no longer take it, on the first of the window's Tab
+// order: never on the window itself, where its keys (Esc, Enter) would do nothing.
 void showInFront(QWidget* form);
 // Unloads every window named `nameToClose`, or, when that is empty, every window not named
 // `nameToKeep` (both empty: every window). A window that refuses to close stays.

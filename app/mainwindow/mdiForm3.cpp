@@ -101,11 +101,13 @@ void mdiForm3::buildDesign()
     m_cmdCapMinimize->setObjectName(QStringLiteral("cmdCapMinimize"));
     m_cmdCapMinimize->setFont(capFont);
     m_cmdCapMinimize->setGeometry(twipRect(6615, 0, 330, 330));
+    m_cmdCapMinimize->setAccessibleName(QStringLiteral("Riduci a icona")); // read by what it does, not as "_"
     connect(m_cmdCapMinimize, &QPushButton::clicked, this, &mdiForm3::cmdCapMinimize_Click);
     m_cmdCapExit = new QPushButton(QStringLiteral("X"), this);
     m_cmdCapExit->setObjectName(QStringLiteral("cmdCapExit"));
     m_cmdCapExit->setFont(capFont);
     m_cmdCapExit->setGeometry(twipRect(6930, 0, 330, 330));
+    m_cmdCapExit->setAccessibleName(QStringLiteral("Chiudi"));
     connect(m_cmdCapExit, &QPushButton::clicked, this, &mdiForm3::cmdExit_Click);
 
     {
@@ -341,7 +343,8 @@ void mdiForm3::cmdCloseAll_Click()
 
 void mdiForm3::cmdExit_Click()
 {
-    setFocus(Qt::OtherFocusReason);
+    // The window takes the keyboard, which stays on its control: "No" leaves it where it was.
+    activateWindow();
     if (!mFunctions::MsgAsk(QStringLiteral("Si desidera uscire da ") + SysParam.productTitle + QStringLiteral("?")))
         return;
     QPointer<mdiForm3> alive(this);

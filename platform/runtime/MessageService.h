@@ -30,6 +30,12 @@ void setBoxHandler(BoxHandler handler);
 // The default box shower (the widget layer's); an empty function restores standard error.
 void setDefaultBoxHandler(BoxHandler handler);
 
+// What is done around every box and input box, whoever answers it (the desktop or a test's
+// script): `around` runs as the box comes up and gives what to do once it is answered (the widget
+// layer gives the keyboard back to the control that had it). An empty function: nothing.
+using BoxSurroundings = std::function<std::function<void()>()>;
+void setBoxSurroundings(BoxSurroundings around);
+
 // The modal input box: a prompt, a title and a default answer; the typed text, or the empty
 // text when the user cancels. Scripted the same way; without the desktop it answers empty.
 struct InputRequest {

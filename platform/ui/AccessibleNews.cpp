@@ -1,5 +1,8 @@
 #include "AccessibleNews.h"
 
+#include <QAccessibleWidget>
+#include <QWidget>
+
 namespace ui {
 
 bool accessibleNewsHeard() { return QAccessible::isActive(); }
@@ -35,6 +38,47 @@ void tellCheckedChanged(QAccessibleInterface* cell)
         return;
     QAccessibleStateChangeEvent event(cell, checkedOnly());
     tellAccessibleNews(event);
+}
+
+namespace {
+// The notice a window holds for announce(): never shown on screen, read as a notification whose
+// name is the news.
+class Notice : public QWidget {
+public:
+    explicit Notice(QWidget* window) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("accessibleNotice"));
+        setVisible(false); // stays hidden when its window shows
+    }
+};
+
+QAccessibleInterface* noticeFactory(const QString&, QObject* object)
+{
+    if (auto* notice = dynamic_cast<Notice*>(object))
+        return new QAccessibleWidget(notice, QAccessible::Notification);
+    return nullptr;
+}
+
+Notice* noticeOf(QWidget* window)
+{
+    for (QObject* child : window->children())
+        if (auto* notice = dynamic_cast<Notice*>(child))
+            return notice;
+    return new Notice(window);
+}
+} // namespace
+
+void announce(QWidget* from, const QString& text)
+{
+    if (!from || text.isEmpty() || !accessibleNewsHeard())
+        return;
+    static const bool readable = (QAccessible::installFactory(noticeFactory), true);
+    Q_UNUSED(readable)
+    Notice* notice = noticeOf(from->window());
+    // Qt tells the new name: a screen reader that kept the last one reads this one.
+    notice->setAccessibleName(text);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    tellAccessibleNews(shown);
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAccessible>
 
+class QWidget;
+
 namespace ui {
 
 // The news a control gives assistive technologies (a focus that moved inside it, a state that
@@ -12,5 +14,12 @@ void tellAccessibleNews(QAccessibleEvent& event);
 // of the interface `cell`, for parts that have no object of their own.
 void tellCheckedChanged(QObject* object, int child = -1);
 void tellCheckedChanged(QAccessibleInterface* cell);
+
+// Tells `text` to a screen reader wherever the focus is: what a search found, how a run ended,
+// the status line as it changes. The window of `from` holds one notice for it, never on screen:
+// an object of role Notification that takes the text as its name and is told as shown, which is
+// what a screen reader speaks of an object without the focus (Orca: a notification that becomes
+// showing). Nothing is told of an empty text, nor while no assistive technology listens.
+void announce(QWidget* from, const QString& text);
 
 } // namespace ui

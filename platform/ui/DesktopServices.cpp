@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -257,6 +258,23 @@ QString askQtText(const rt::InputRequest& r)
     return ok ? text : QString();
 }
 
+// Around every box and input box: once it is answered, the keyboard is back on the control that
+// had it, when that one is still there, shown and enabled, in its window made active again. The
+// window manager gives the keyboard back to a window only (to the window that owns the box, which
+// may not be the one the focus was in), and a box a test answers by script moves nothing.
+std::function<void()> keyboardBackAfterTheBox()
+{
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    return [had] {
+        if (!had || !had->isVisible() || !had->isEnabled())
+            return;
+        QWidget* window = had->window();
+        if (QApplication::activeWindow() != window)
+            window->activateWindow();
+        had->setFocus(Qt::ActiveWindowFocusReason);
+    };
+}
+
 // Sets `filter` on every event of the program, once; it lives as long as the application object.
 template <class Filter> void installOnce(QPointer<Filter>& filter)
 {
@@ -279,6 +297,7 @@ void installDesktopServices()
     watchPopupEscapes();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
+    rt::setBoxSurroundings(keyboardBackAfterTheBox);
     rt::setDefaultShellOpenHandler([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 }
 

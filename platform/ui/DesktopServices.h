@@ -4,7 +4,8 @@
 // addresses opened by the desktop's opener; every modal window shown above the program's windows,
 // those that stay on top included, with the usual pointer over it while the program shows the
 // hourglass. Every box is as wide as its title needs. A box belongs to the window the user last
-// worked in (the main window when none is known). A window of fixed size never stays maximised
+// worked in (the main window when none is known); once it is answered, the keyboard is back on the
+// control that had it before the box (scripted boxes too). A window of fixed size never stays maximised
 // (ui::keepFixedSizeWindowsNormal). The program and the widget tests install them
 // once, after the QApplication exists.
 class QWidget;

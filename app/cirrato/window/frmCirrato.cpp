@@ -28,6 +28,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
@@ -589,6 +590,7 @@ void frmCirrato::showSearch(const Search& found)
         list->cell(row, 9).setText(c.distance);
     }
     m_capConvergenze->setCaption(QStringLiteral("Trovate %1 estrazioni convergenti").arg(found.convergences.size()));
+    ui::announce(m_capConvergenze, m_capDate->caption() + u'\n' + m_capConvergenze->caption());
     list->setRedraw(true);
     fitDateColumn(list);
     mFuncApp::StBarMessage(QString());
@@ -888,6 +890,7 @@ void frmCirrato::cmdGetTrainingset_Click()
                                      QStringLiteral(" esempi di training dal ") +
                                      dateText(firstDraw) +
                                      QStringLiteral(" al ") + convDate);
+        ui::announce(m_capTrainingSet, m_capTrainingSet->caption());
         m_txtTrainingset->setPlainText(lines.join(kCrLf));
         m_cmdGetTrainingset->setCaption(QStringLiteral("2) Estrai trainingset dalle convergenze selezionate"));
     });

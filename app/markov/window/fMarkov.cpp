@@ -20,6 +20,7 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/GridView.h"
@@ -608,8 +609,10 @@ void fMarkov::cmdElaboraDati_Click()
             forecast = computeForecast();
             return true;
         }, [&] { showAgain(before); });
-        if (read && forecast)
+        if (read && forecast) {
             showOutput();
+            ui::announce(m_lblInfo, m_lblInfo->caption());
+        }
     });
 }
 

@@ -4,10 +4,16 @@
 #include "controls/Caption.h"
 #include "controls/ControlsAccessibility.h"
 
+#include "ui/AccessibleNews.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -183,4 +189,89 @@ TEST_F(ControlsAccessibility, ANewItemIsHeardWhileTheListHasTheFocus)
     EXPECT_EQ(heard.of(QAccessible::Focus, QStringLiteral("1 anno")).size(), before1) << "a list without the focus took it";
 }
 
+// Classes of windows of the program's own, each a kind a window may be.
+class ToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    ToolWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+};
+class FramedWindow : public QFrame {
+    Q_OBJECT
+public:
+    FramedWindow() : QFrame(nullptr, Qt::Window) {}
+};
+class OwnDialog : public QDialog {
+    Q_OBJECT
+};
+
+// Every window of the program's own is read as a window named by its title, whatever its class
+// and kind (a tool window such as a draw's detail, one derived from a frame); dialogs keep the
+// roles Qt gives them: a message box an alert, a dialog (Qt's or the program's) a dialog.
+TEST_F(ControlsAccessibility, EveryWindowIsAWindowNamedByItsTitleAndDialogsKeepTheirRoles)
+{
+    ToolWindow tool;
+    FramedWindow framed;
+    QWidget plain;
+    OwnDialog dialog;
+    QMessageBox box;
+    QInputDialog input;
+    const struct {
+        const char* what;
+        QWidget* window;
+        QAccessible::Role role;
+    } cases[] = {
+        {"tool window", &tool, QAccessible::Window},     {"window derived from a frame", &framed, QAccessible::Window},
+        {"plain window", &plain, QAccessible::Window},   {"the program's dialog", &dialog, QAccessible::Dialog},
+        {"message box", &box, QAccessible::AlertMessage}, {"Qt's input dialog", &input, QAccessible::Dialog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.window->setWindowTitle(QStringLiteral("Dettaglio Estrazione"));
+        QAccessibleInterface* a = read(c.window);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Dettaglio Estrazione"));
+    }
+    // A frame inside a window stays a frame; a popup is no window to read.
+    auto* inner = new QFrame(&plain);
+    EXPECT_NE(read(inner)->role(), QAccessible::Window);
+    QWidget popup(nullptr, Qt::Popup);
+    EXPECT_NE(read(&popup)->role(), QAccessible::Window);
+}
+
+// ui::announce tells a text from a window's notice: an object of role Notification, never on
+// screen, named by the text and told as shown (after its new name); one notice per window, made
+// when first needed. Nothing for an empty text, nothing while no assistive technology listens.
+TEST_F(ControlsAccessibility, AnAnnouncementIsANotificationOfTheWindowThatBecomesShowing)
+{
+    Host host;
+    auto* from = new QWidget(host.window.get());
+    ui::announce(from, QStringLiteral("Trovate 3 estrazioni"));
+    EXPECT_EQ(host.window->findChild<QWidget*>(QStringLiteral("accessibleNotice")), nullptr) << "nobody listens";
+
+    testsupport::AccessibleScope heard;
+    for (const QString& text : {QStringLiteral("Trovate 3 estrazioni"), QStringLiteral("15 combinazioni.")}) {
+        SCOPED_TRACE(text.toStdString());
+        heard.events.clear();
+        ui::announce(from, text);
+        const auto shown = heard.of(QAccessible::ObjectShow);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].role, QAccessible::Notification);
+        EXPECT_EQ(shown[0].name, text);
+        const auto renamed = heard.of(QAccessible::NameChanged, text);
+        ASSERT_EQ(renamed.size(), 1u);
+        EXPECT_EQ(renamed[0].object, shown[0].object);
+        EXPECT_EQ(heard.events.front().type, QAccessible::NameChanged);
+        auto* notice = static_cast<QWidget*>(shown[0].object);
+        EXPECT_EQ(notice->parentWidget(), host.window.get());
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_EQ(host.window->findChildren<QWidget*>(QStringLiteral("accessibleNotice")).size(), 1);
+    heard.events.clear();
+    ui::announce(from, QString());
+    EXPECT_TRUE(heard.events.empty());
+}
+
 } // namespace
+
+#include "ControlsAccessibility_test.moc"

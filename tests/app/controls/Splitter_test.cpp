@@ -1,7 +1,11 @@
 #include "ControlsTestSupport.h"
+#include "controls/ControlsAccessibility.h"
 #include "controls/Splitter.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -290,6 +294,54 @@ TEST(Splitter, EscapePutsTheBarBackAndKeepsSplitterPos)
         EXPECT_EQ(h.sp->SplitterPos(), 1500);
         EXPECT_EQ(h.pane1->width(), 100);
     }
+}
+
+// The bar takes no focus: a drag leaves the keyboard on the control that had it, and Esc typed
+// there during the drag puts the bar back without reaching that control or its window. Once the
+// drag is over, Esc is the control's again.
+TEST(Splitter, TheBarTakesNoFocusAndEscOfADragIsTheSplitters)
+{
+    Host h(300, 100);
+    h.sp->setChild1(QStringLiteral("Pane1"));
+    h.sp->setSplitterPos(1500);
+    auto* typing = new QLineEdit(h.pane1);
+    typing->show();
+    int escapes = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                ++*n;
+            return false;
+        }
+    } counter(&escapes);
+    typing->installEventFilter(&counter);
+    h.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    typing->setFocus();
+    EXPECT_EQ(h.sp->bar()->focusPolicy(), Qt::NoFocus);
+    drag(h, 40, 2);
+    ASSERT_TRUE(h.sp->isDragging());
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+    QTest::keyClick(h.window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(h.sp->isDragging());
+    EXPECT_EQ(h.sp->CurrSplitterPos(), 1500);
+    EXPECT_EQ(escapes, 0) << "the drag's Esc reached the control";
+    QTest::keyClick(h.window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+}
+
+// A screen reader reads the bar as a separator named "Divisore" (a frame of no name otherwise).
+TEST(Splitter, TheBarIsReadAsADivider)
+{
+    installControlsAccessibility();
+    Host h(300, 100);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(h.sp->bar());
+    EXPECT_EQ(a->role(), QAccessible::Separator);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Divisore"));
 }
 
 TEST(Splitter, OnlyTheLeftButtonAloneDrags)

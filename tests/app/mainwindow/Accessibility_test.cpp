@@ -147,7 +147,8 @@ TEST_F(Accessibility, ALaunchersPressOpensItsWindow)
 }
 
 // The status line is read as a label with the text it shows now, and each change of its text is
-// told to the screen reader as a change of name.
+// told to the screen reader as a change of its name (it is heard through a notification: see
+// ScreenReaderNews).
 TEST_F(Accessibility, TheStatusLineIsALabelWhoseChangesAreAnnounced)
 {
     loadMain();
@@ -159,7 +160,11 @@ TEST_F(Accessibility, TheStatusLineIsALabelWhoseChangesAreAnnounced)
         mFuncApp::StBarMessage(text);
         EXPECT_EQ(status->role(), QAccessible::StaticText);
         EXPECT_EQ(status->text(QAccessible::Name), text);
-        const auto told = heard.of(QAccessible::NameChanged);
+        // Its own change of name (the notice that has it heard is another object).
+        std::vector<testsupport::AccessibleScope::Event> told;
+        for (const auto& e : heard.of(QAccessible::NameChanged))
+            if (e.object == part<Caption>(main, "capStatBar"))
+                told.push_back(e);
         ASSERT_EQ(told.size(), 1u) << text.toStdString();
         EXPECT_EQ(told[0].name, text);
         EXPECT_EQ(told[0].role, QAccessible::StaticText);

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -291,6 +292,70 @@ TEST(MessageService, ABoxBelongsToTheWindowTheUserLastWorkedIn)
         EXPECT_EQ(parent, QString::fromLatin1(c.owner) == u"A" ? &a : &main);
     }
     ui::setMainWindow(nullptr);
+}
+
+// Once a box is answered the keyboard is back on the control that had it before the box, in its
+// window made active again: after the box the user sees (the window system gives the keyboard back
+// to a window only, here to none), after a box answered by script (what moved the keyboard meanwhile
+// is undone) and after an input box. A control that was hidden or disabled meanwhile is left alone.
+TEST(MessageService, AfterABoxTheKeyboardIsBackOnTheControlThatHadIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* had = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focusOn = [&](QWidget* w) {
+        w->setFocus();
+        return QApplication::focusWidget() == w;
+    };
+
+    ASSERT_TRUE(focusOn(had));
+    whenBoxIsUp([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(ask(), rt::BoxAnswer::No);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == had; })) << "after the box the user sees";
+    EXPECT_TRUE(window.isActiveWindow());
+
+    QWidget* moveTo = other;
+    rt::setBoxHandler([&](const rt::BoxRequest&) {
+        if (moveTo)
+            moveTo->setFocus();
+        return rt::BoxAnswer::No;
+    });
+    ASSERT_TRUE(focusOn(had));
+    ask();
+    EXPECT_EQ(QApplication::focusWidget(), had) << "after a box answered by script";
+
+    rt::setInputHandler([&](const rt::InputRequest&) {
+        other->setFocus();
+        return QStringLiteral("7");
+    });
+    ASSERT_TRUE(focusOn(had));
+    EXPECT_EQ(rt::inputBox({QStringLiteral("Quante estrazioni?"), QStringLiteral("T"), QString()}), QStringLiteral("7"));
+    EXPECT_EQ(QApplication::focusWidget(), had) << "after an input box";
+    rt::setInputHandler({});
+
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        ASSERT_TRUE(focusOn(had));
+        moveTo = nullptr;
+        rt::setBoxHandler([&](const rt::BoxRequest&) {
+            other->setFocus();
+            if (hide)
+                had->hide();
+            else
+                had->setEnabled(false);
+            return rt::BoxAnswer::No;
+        });
+        ask();
+        EXPECT_EQ(QApplication::focusWidget(), other);
+        had->show();
+        had->setEnabled(true);
+    }
+    rt::setBoxHandler({});
 }
 
 // Every box is as wide as its title needs, within the screen: the title bar's label has room for
