@@ -116,6 +116,7 @@ void mdiForm3::buildDesign()
                                       .IconSize = 32,
                                       .UseCustomColors = true};
         m_cmdMenu = new isButton(design, this, QStringLiteral("cmdMenu"));
+        m_cmdMenu->setAccessibleName(QStringLiteral("Ripristina")); // a picture only: it brings the window back whole
         m_cmdMenu->setGeometry(twipRect(0, 210, 645, 645));
         m_cmdMenu->hide();
         connect(m_cmdMenu, &isButton::Click, this, &mdiForm3::cmdMenu_Click);

@@ -37,29 +37,43 @@ protected:
         main->activateWindow();
         ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); }));
     }
-    fFrequenza* frequenza() { return qobject_cast<fFrequenza*>(mFunctions::frmFindByName(QStringLiteral("fFrequenza"))); }
+    // The main window shown, then Frequenza opened by its launcher, active and loaded.
+    void openFrequenza()
+    {
+        showMain();
+        launcher = part<isButton>(main, "cmdFrequenze");
+        emit launcher->Click();
+        frequenza = mFunctions::frmFindByName(QStringLiteral("fFrequenza"));
+        ASSERT_TRUE(frequenza);
+        ASSERT_TRUE(waitFor([this] {
+            return frequenza->isActiveWindow() && !qobject_cast<fFrequenza*>(frequenza.data())->loadRunning();
+        }));
+    }
+    // The launcher pressed again: Frequenza comes back active.
+    void bringFrequenzaBack()
+    {
+        emit launcher->Click();
+        ASSERT_TRUE(waitFor([this] { return frequenza->isActiveWindow(); }));
+    }
+
+    isButton* launcher = nullptr;
+    QPointer<QWidget> frequenza;
 };
 
 // Frequenza, brought back by its launcher, has the keyboard on the control that last had it, and
 // Esc, typed to the window that has the keyboard, closes it at once.
 TEST_F(KeyboardReturns, AWindowBroughtBackByItsLauncherHasTheKeyboardOnItsLastControl)
 {
-    showMain();
-    auto* launcher = part<isButton>(main, "cmdFrequenze");
-    emit launcher->Click();
-    QPointer<QWidget> w = frequenza();
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow() && !frequenza()->loadRunning(); }));
-    auto* period = part<QComboBox>(w, "cmbElapsedTime");
+    ASSERT_NO_FATAL_FAILURE(openFrequenza());
+    auto* period = part<QComboBox>(frequenza, "cmbElapsedTime");
     period->setFocus();
-    backToMain();
+    ASSERT_NO_FATAL_FAILURE(backToMain());
     EXPECT_NE(QApplication::focusWidget(), period);
 
-    emit launcher->Click();
-    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(bringFrequenzaBack());
     EXPECT_EQ(QApplication::focusWidget(), period);
     EXPECT_EQ(mFunctions::loadedForms().size(), 2) << "one Frequenza";
-    expectInFrontAndClosedByEsc(w, QPointer<QWidget>(main.data()));
+    expectInFrontAndClosedByEsc(frequenza, QPointer<QWidget>(main.data()));
 }
 
 // When the control that last had the keyboard can no longer take it (it was hidden while the
@@ -67,36 +81,30 @@ TEST_F(KeyboardReturns, AWindowBroughtBackByItsLauncherHasTheKeyboardOnItsLastCo
 // of the window's Tab order has it: the one the window gave it to when it opened.
 TEST_F(KeyboardReturns, WithoutItsLastControlTheWindowGivesTheKeyboardToItsFirstControl)
 {
-    showMain();
-    auto* launcher = part<isButton>(main, "cmdFrequenze");
-    emit launcher->Click();
-    QPointer<QWidget> w = frequenza();
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow() && !frequenza()->loadRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(openFrequenza());
     QWidget* first = QApplication::focusWidget();
-    ASSERT_TRUE(first && first->window() == w);
-    auto* period = part<QComboBox>(w, "cmbElapsedTime");
+    ASSERT_TRUE(first && first->window() == frequenza);
+    auto* period = part<QComboBox>(frequenza, "cmbElapsedTime");
     ASSERT_NE(first, period);
     for (const bool hidden : {true, false}) {
         SCOPED_TRACE(hidden ? "its control hidden" : "left on the window");
         period->setFocus();
-        backToMain();
+        ASSERT_NO_FATAL_FAILURE(backToMain());
         if (hidden)
             period->hide();
         else
-            w->setFocus();
-        emit launcher->Click();
-        ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
+            frequenza->setFocus();
+        ASSERT_NO_FATAL_FAILURE(bringFrequenzaBack());
         EXPECT_EQ(QApplication::focusWidget(), first);
         period->show();
     }
-    expectInFrontAndClosedByEsc(w, QPointer<QWidget>(main.data()));
+    expectInFrontAndClosedByEsc(frequenza, QPointer<QWidget>(main.data()));
 }
 
 // "No" to "Si desidera uscire da Ruvello?" leaves the keyboard on "Esci": Space asks again.
 TEST_F(KeyboardReturns, NoToTheExitQuestionLeavesTheKeyboardOnEsci)
 {
-    showMain();
+    ASSERT_NO_FATAL_FAILURE(showMain());
     auto* esci = part<isButton>(main, "cmdExit");
     esci->setFocus();
     boxes.answer = rt::BoxAnswer::No;
@@ -117,7 +125,7 @@ TEST_F(KeyboardReturns, NoToTheExitQuestionLeavesTheKeyboardOnEsci)
 TEST_F(KeyboardReturns, TheRealExitQuestionAnsweredNoGivesTheKeyboardBackToEsci)
 {
     rt::setBoxHandler({});
-    showMain();
+    ASSERT_NO_FATAL_FAILURE(showMain());
     auto* esci = part<isButton>(main, "cmdExit");
     esci->setFocus();
     QString asked;

@@ -204,11 +204,17 @@ TEST_F(ScreenReaderNews, TheNoticeAndTheReportsHaveACaret)
     EXPECT_GE(reports, 3);
 }
 
-// The main window's "_" and "X" are read by what they do.
+// The main window's "_" and "X" are read by what they do, and so is the menu button of the
+// collapsed window (a picture only).
 TEST_F(ScreenReaderNews, TheMainWindowsCaptionButtonsAreReadByWhatTheyDo)
 {
     loadMain();
     main->show();
+    main->cmdCapMinimize_Click();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(part<isButton>(main, "cmdMenu"));
+    EXPECT_EQ(menu->role(), QAccessible::Button);
+    EXPECT_EQ(menu->text(QAccessible::Name), QStringLiteral("Ripristina"));
+    main->cmdMenu_Click();
     const struct {
         const char* button;
         const char* name;
