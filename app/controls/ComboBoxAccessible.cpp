@@ -22,9 +22,7 @@ void tellShownItem(QComboBox* c, int row)
     // The list's current item, and its one picked item, are the one shown, as when it opens.
     if (QItemSelectionModel* picks = list->selectionModel())
         picks->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
-    QAccessibleEvent event(list, QAccessible::Focus);
-    event.setChild(row);
-    ui::tellAccessibleNews(event);
+    ui::tellFocus(list, row);
 }
 
 // A drop-down list named by the label beside it (the name the window kit gives it) and read with

@@ -3,7 +3,9 @@
 #include "ComboBoxAccessible.h"
 #include "ListWidgetAccessible.h"
 #include "ctlNumSelAccessible.h"
+#include "Splitter.h"
 #include "isButtonAccessible.h"
+#include "ui/AccessibleNews.h"
 #include "ui/GridViewAccessible.h"
 
 #include <QAccessibleWidget>
@@ -38,6 +40,7 @@ void installControlsAccessibility()
     installed = true;
     for (QAccessible::InterfaceFactory f : {windowFactory, ComboBoxAccessibleFactory, isButtonAccessibleFactory,
                                             CaptionAccessibleFactory, ctlNumSelAccessibleFactory, ListWidgetAccessibleFactory,
-                                            ui::GridViewAccessibleFactory})
+                                            SplitterBarAccessibleFactory, ui::GridViewAccessibleFactory,
+                                            ui::NoticeAccessibleFactory})
         QAccessible::installFactory(f);
 }

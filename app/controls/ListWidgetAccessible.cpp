@@ -103,11 +103,8 @@ protected:
 private:
     void tell()
     {
-        if (!m_list->hasFocus() || m_list->currentRow() < 0 || !ui::accessibleNewsHeard())
-            return;
-        QAccessibleEvent event(m_list, QAccessible::Focus);
-        event.setChild(m_list->currentRow());
-        ui::tellAccessibleNews(event);
+        if (m_list->hasFocus() && m_list->currentRow() >= 0)
+            ui::tellFocus(m_list, m_list->currentRow());
     }
 
     QListWidget* m_list;

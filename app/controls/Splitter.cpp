@@ -21,8 +21,19 @@ int idiv(int a, int b) { return a / b; }
 
 const char* const kBarName = "picSplitter";
 
+// The bar the user drags: it takes no focus, so that a drag leaves the keyboard on the control
+// that had it (the drag's Esc reaches the splitter all the same).
+QFrame* newBar(Splitter* host)
+{
+    auto* bar = new QFrame(host);
+    bar->setObjectName(QString::fromLatin1(kBarName));
+    bar->setAccessibleName(QStringLiteral("Divisore"));
+    return bar;
+}
+} // namespace
+
 // The bar is read as a separator (a frame of no name otherwise).
-QAccessibleInterface* barFactory(const QString& classname, QObject* object)
+QAccessibleInterface* SplitterBarAccessibleFactory(const QString& classname, QObject* object)
 {
     if (classname != QLatin1String("QFrame") || !object || object->objectName() != QLatin1String(kBarName))
         return nullptr;
@@ -31,19 +42,6 @@ QAccessibleInterface* barFactory(const QString& classname, QObject* object)
         return nullptr;
     return new QAccessibleWidget(bar, QAccessible::Separator);
 }
-
-// The bar the user drags: it takes no focus, so that a drag leaves the keyboard on the control
-// that had it (the drag's Esc reaches the splitter all the same).
-QFrame* newBar(Splitter* host)
-{
-    static const bool readable = (QAccessible::installFactory(barFactory), true);
-    Q_UNUSED(readable)
-    auto* bar = new QFrame(host);
-    bar->setObjectName(QString::fromLatin1(kBarName));
-    bar->setAccessibleName(QStringLiteral("Divisore"));
-    return bar;
-}
-} // namespace
 
 Splitter::Splitter(QWidget* parent) : QWidget(parent), m_bar(newBar(this))
 {

@@ -161,3 +161,7 @@ private:
     bool m_inMoveBar = false;
     bool m_inMoveBarToRatio = false;
 };
+
+// The bar's interface (a separator named "Divisore"), for the program's one registration.
+class QAccessibleInterface;
+QAccessibleInterface* SplitterBarAccessibleFactory(const QString& classname, QObject* object);

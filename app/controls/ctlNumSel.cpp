@@ -283,9 +283,6 @@ void ctlNumSel::updateCursorMark()
 
 void ctlNumSel::reportCursorFocus()
 {
-    if (!hasFocus() || !ui::accessibleNewsHeard())
-        return;
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(m_cursor);
-    ui::tellAccessibleNews(event);
+    if (hasFocus())
+        ui::tellFocus(this, m_cursor);
 }

@@ -40,6 +40,15 @@ void tellCheckedChanged(QAccessibleInterface* cell)
     tellAccessibleNews(event);
 }
 
+void tellFocus(QObject* object, int child)
+{
+    if (!accessibleNewsHeard())
+        return;
+    QAccessibleEvent event(object, QAccessible::Focus);
+    event.setChild(child);
+    tellAccessibleNews(event);
+}
+
 namespace {
 // The notice a window holds for announce(): never shown on screen, read as a notification whose
 // name is the news.
@@ -51,13 +60,6 @@ public:
         setVisible(false); // stays hidden when its window shows
     }
 };
-
-QAccessibleInterface* noticeFactory(const QString&, QObject* object)
-{
-    if (auto* notice = dynamic_cast<Notice*>(object))
-        return new QAccessibleWidget(notice, QAccessible::Notification);
-    return nullptr;
-}
 
 Notice* noticeOf(QWidget* window)
 {
@@ -72,13 +74,18 @@ void announce(QWidget* from, const QString& text)
 {
     if (!from || text.isEmpty() || !accessibleNewsHeard())
         return;
-    static const bool readable = (QAccessible::installFactory(noticeFactory), true);
-    Q_UNUSED(readable)
     Notice* notice = noticeOf(from->window());
     // Qt tells the new name: a screen reader that kept the last one reads this one.
     notice->setAccessibleName(text);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     tellAccessibleNews(shown);
+}
+
+QAccessibleInterface* NoticeAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* notice = dynamic_cast<Notice*>(object))
+        return new QAccessibleWidget(notice, QAccessible::Notification);
+    return nullptr;
 }
 
 } // namespace ui

@@ -15,11 +15,17 @@ void tellAccessibleNews(QAccessibleEvent& event);
 void tellCheckedChanged(QObject* object, int child = -1);
 void tellCheckedChanged(QAccessibleInterface* cell);
 
+// Tells that the focus is on the child `child` (counted from 0) of `object`, a part without an
+// object of its own (a list's item, a board's number).
+void tellFocus(QObject* object, int child);
+
 // Tells `text` to a screen reader wherever the focus is: what a search found, how a run ended,
 // the status line as it changes. The window of `from` holds one notice for it, never on screen:
 // an object of role Notification that takes the text as its name and is told as shown, which is
 // what a screen reader speaks of an object without the focus (Orca: a notification that becomes
 // showing). Nothing is told of an empty text, nor while no assistive technology listens.
 void announce(QWidget* from, const QString& text);
+// The notice's interface, for the program's one registration of interfaces.
+QAccessibleInterface* NoticeAccessibleFactory(const QString& classname, QObject* object);
 
 } // namespace ui
