@@ -1,4 +1,5 @@
 #include "TextPane.h"
+#include "ui/FocusRules.h"
 #include "ui/KeyCodes.h"
 
 #include <QMimeData>
@@ -8,7 +9,7 @@ namespace {
 bool holdsData(const QMimeData* source) { return source && !source->formats().isEmpty(); }
 } // namespace
 
-TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent), m_caretWidth(cursorWidth()) { setTabChangesFocus(true); }
 
 bool TextPane::canInsertFromMimeData(const QMimeData* source) const
 {
@@ -28,7 +29,27 @@ void TextPane::keyPressEvent(QKeyEvent* e)
         focusNextPrevChild(*ahead);
         return;
     }
+    showCaret();
     QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextPane::focusInEvent(QFocusEvent* e)
+{
+    showCaret();
+    QPlainTextEdit::focusInEvent(e);
+}
+
+void TextPane::mousePressEvent(QMouseEvent* e)
+{
+    showCaret();
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void TextPane::showCaret()
+{
+    const int width = isReadOnly() && !ui::focusMarkShows(this) ? 0 : m_caretWidth;
+    if (cursorWidth() != width)
+        setCursorWidth(width);
 }
 
 void TextPane::changeEvent(QEvent* e)
@@ -37,4 +58,6 @@ void TextPane::changeEvent(QEvent* e)
     // Made read-only, a plain text box keeps only the mouse's selection.
     if (e->type() == QEvent::ReadOnlyChange && isReadOnly())
         setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    if (e->type() == QEvent::ReadOnlyChange)
+        showCaret();
 }

@@ -9,7 +9,9 @@ class QMimeData;
 // click, context menu, drop, paste()) reaches the two overrides below.
 // Tab and Shift+Tab, with or without Ctrl, move the focus on: a pane never types a tab.
 // A read-only pane (a report) keeps a keyboard caret: the arrows, the page keys, Home and End move
-// it and select with Shift, and a screen reader reads the line it reaches.
+// it and select with Shift, and a screen reader reads the line it reaches. The caret is its focus
+// mark, shown as every other one (ui::focusMarkShows): for a focus from the keyboard, or once a
+// key is pressed in it; a click hides it again.
 class TextPane : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -20,4 +22,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    // Shows the caret of a read-only pane only with its focus mark; an editable pane always.
+    void showCaret();
+
+    int m_caretWidth;
 };

@@ -685,6 +685,11 @@ void isButton::leaveEvent(QEvent*)
 void isButton::keyPressEvent(QKeyEvent* e)
 {
     ui::notePress(true);
+    // A key pressed on a clicked button shows its mark, as on every control.
+    if (!m_keyboardFocus && ui::focusMarkShows(this)) {
+        m_keyboardFocus = true;
+        Refresh();
+    }
     switch (e->key()) {
     case Qt::Key_Space:
         m_State = 3;

@@ -1,12 +1,106 @@
 #include "FocusRules.h"
 #include "Colors.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 
 namespace ui {
 
 namespace {
 bool g_lastPressByKey = false;
+
+bool modifierAlone(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+// The control of the focus and whether its mark shows.
+class FocusMarkWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    bool shows(const QWidget* w) const
+    {
+        // A control whose focus is its part's (a spin box's field) shows the part's mark.
+        while (w && w->focusProxy())
+            w = w->focusProxy();
+        return m_shows && m_focus && m_focus == w && w == QApplication::focusWidget();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (o->isWidgetType() && o == QApplication::focusWidget())
+                note(static_cast<QWidget*>(o), focusFromKeyboard(static_cast<QFocusEvent*>(e)->reason()));
+            break;
+        case QEvent::KeyPress: {
+            // Sent on to the parents when the control leaves it: counted once, at the control.
+            QWidget* focus = QApplication::focusWidget();
+            if (o != focus)
+                break;
+            notePress(true);
+            if (!modifierAlone(static_cast<QKeyEvent*>(e)->key()))
+                note(focus, true);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (!o->isWidgetType())
+                break;
+            notePress(false);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && pressedIn(static_cast<QWidget*>(o), focus))
+                note(focus, false);
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // A press on the control, on a part of it (a list's rows), or on the control whose part holds
+    // its focus (a spin box around its field).
+    static bool pressedIn(const QWidget* pressed, const QWidget* focus)
+    {
+        if (pressed == focus || focus->isAncestorOf(pressed))
+            return true;
+        return pressed->focusPolicy() != Qt::NoFocus && pressed->isAncestorOf(focus);
+    }
+
+    void note(QWidget* w, bool shows)
+    {
+        if (m_focus == w && m_shows == shows)
+            return;
+        m_focus = w;
+        m_shows = shows;
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange, shows);
+        w->update();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            area->viewport()->update();
+    }
+
+    QPointer<QWidget> m_focus;
+    bool m_shows = false;
+};
+
+QPointer<FocusMarkWatch> g_watch;
 } // namespace
 
 QColor blackOrWhiteOn(const QList<QColor>& covered)
@@ -36,5 +130,15 @@ bool focusFromKeyboard(Qt::FocusReason reason)
     default: return false;
     }
 }
+
+void watchFocusMarks()
+{
+    if (g_watch || !qApp)
+        return;
+    g_watch = new FocusMarkWatch(qApp);
+    qApp->installEventFilter(g_watch);
+}
+
+bool focusMarkShows(const QWidget* w) { return w && g_watch && g_watch->shows(w); }
 
 } // namespace ui

@@ -39,7 +39,10 @@ public:
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
+        // The cursor's ring is the view's, drawn over the lines once the cells are painted.
+        QStyleOptionViewItem cell(option);
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, cell, index);
         if (!m_view->m_vLines && !m_view->m_hLines)
             return;
         p->save();
@@ -78,6 +81,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     horizontalHeader()->setStretchLastSection(false);
     applyPalette();
 
+    // A ring around a whole row moves with the cursor: both rows are drawn again, not the cells.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current, const QModelIndex& previous) {
+        if (!m_rowMode)
+            return;
+        viewport()->update(ringRect(previous));
+        viewport()->update(ringRect(current));
+    });
     connect(m_model, &GridModel::columnLookChanged, this, &GridView::applyColumn);
     connect(m_model, &GridModel::rowLookChanged, this, &GridView::applyRow);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -387,6 +397,39 @@ void GridView::clearSelection()
     ++m_programmatic;
     auto done = qScopeGuard([this] { --m_programmatic; });
     selectionModel()->clear();
+}
+
+QRect GridView::ringRect(const QModelIndex& i) const
+{
+    if (!i.isValid() || isRowHidden(i.row()))
+        return {};
+    if (!m_rowMode)
+        return visualRect(i);
+    QRect row;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            row |= visualRect(m_model->index(i.row(), c));
+    return row;
+}
+
+void GridView::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    const QModelIndex current = currentIndex();
+    const QRect ring = ringRect(current);
+    if (!hasFocus() || ring.isEmpty())
+        return;
+    // The ring of the item under the cursor, as the style draws it for a list's current row.
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = ring;
+    o.state |= QStyle::State_Item | QStyle::State_KeyboardFocusChange;
+    const bool picked = selectionModel()->isSelected(current);
+    if (picked)
+        o.state |= QStyle::State_Selected;
+    o.backgroundColor = o.palette.color(picked ? QPalette::Highlight : QPalette::Base);
+    QPainter p(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
 }
 
 GridView::Place GridView::place() const

@@ -147,8 +147,12 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    // Where the cursor's ring goes for the item `i`: around its cell, or its row's shown cells
+    // where rows are picked whole (none for an item not shown).
+    QRect ringRect(const QModelIndex& i) const;
     class LineDelegate;
     void applyColumn(int col);
     void applyRow(int row);

@@ -10,6 +10,8 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -20,22 +22,22 @@ struct IndicatorColours {
     QColor face, edge, mark;
 };
 
-IndicatorColours indicatorColours(const QStyleOption& opt)
+IndicatorColours indicatorColours(const QStyleOption& opt, bool marked)
 {
     if (!(opt.state & QStyle::State_Enabled))
         return {QColor(0xE6, 0xE6, 0xE6), QColor(0x8C, 0x8C, 0x8C), QColor(0x6E, 0x6E, 0x6E)};
     IndicatorColours c{Qt::white, QColor(0x40, 0x40, 0x40), QColor(0x1A, 0x1A, 0x1A)};
     if (opt.state & QStyle::State_Sunken)
         c.face = QColor(0xDC, 0xDC, 0xDC);
-    if ((opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_KeyboardFocusChange))
+    if ((opt.state & QStyle::State_HasFocus) && marked)
         c.edge = opt.palette.color(QPalette::Active, QPalette::Highlight).darker(125);
     return c;
 }
 
 // A square box; a tick when checked, a bar when partly checked.
-void drawCheckIndicator(const QStyleOption& opt, QPainter* p)
+void drawCheckIndicator(const QStyleOption& opt, QPainter* p, bool marked)
 {
-    const IndicatorColours c = indicatorColours(opt);
+    const IndicatorColours c = indicatorColours(opt, marked);
     const qreal side = std::min(opt.rect.width(), opt.rect.height()) - 1;
     const QRectF box(QPointF(opt.rect.x() + (opt.rect.width() - side) / 2.0, opt.rect.y() + (opt.rect.height() - side) / 2.0), QSizeF(side, side));
     p->setPen(QPen(c.edge, 1));
@@ -56,9 +58,9 @@ void drawCheckIndicator(const QStyleOption& opt, QPainter* p)
 }
 
 // A round face; a dot when selected.
-void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
+void drawRadioIndicator(const QStyleOption& opt, QPainter* p, bool marked)
 {
-    const IndicatorColours c = indicatorColours(opt);
+    const IndicatorColours c = indicatorColours(opt, marked);
     const qreal diameter = std::min(opt.rect.width(), opt.rect.height()) - 1;
     const QPointF centre = QRectF(opt.rect).center();
     p->setPen(QPen(c.edge, 1));
@@ -69,6 +71,37 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p)
         p->setBrush(c.mark);
         p->drawEllipse(centre, diameter * 0.24, diameter * 0.24);
     }
+}
+
+// A closed ring along the inside of `r`, laid on whole device pixels: those a fill of `r` covers
+// (the ones a row's own background takes, so the rows beside it never paint over a side), a
+// device pixel wide, or as many as the whole ratio of the screen.
+void drawRing(QPainter* p, const QRect& r, const QColor& colour)
+{
+    const QTransform toDevice = p->deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(QPen(colour, 0));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+        p->restore();
+        return;
+    }
+    const QRectF d = toDevice.mapRect(QRectF(r));
+    const QRect device(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+    if (device.isEmpty())
+        return;
+    const int side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
+    const QTransform back = toDevice.inverted();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect band : {QRect(device.left(), device.top(), device.width(), side),
+                             QRect(device.left(), device.bottom() - side + 1, device.width(), side),
+                             QRect(device.left(), device.top(), side, device.height()),
+                             QRect(device.right() - side + 1, device.top(), side, device.height())})
+        p->fillRect(back.mapRect(QRectF(band)), colour);
+    p->restore();
 }
 
 // The mark of a focus taken from the keyboard: a solid ring in black or white, whichever stands
@@ -88,22 +121,17 @@ void drawFocusRing(const QStyleOption& opt, QPainter* p, const QWidget* w)
         if (const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(&opt); f && f->backgroundColor.isValid())
             back = f->backgroundColor;
     }
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setPen(QPen(blackOrWhiteOn({back}), 0));
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
-    p->restore();
+    drawRing(p, opt.rect, blackOrWhiteOn({back}));
 }
 
-// Whether the focus mark shows: only for a focus from the keyboard, as Fusion. The current row of
-// a list is always drawn as if it were, so there the window tells: once a key moved the focus in
-// it, as for every other control.
+// Whether the focus mark shows: by the program's one rule for every control (FocusRules.h). Qt
+// draws the current row of a list as if its focus always came from the keyboard, so the flag of
+// the option tells nothing there; it stands in only where no control is named.
 bool keyboardFocus(const QStyleOption& opt, const QWidget* w)
 {
-    if (opt.state & QStyle::State_Item)
-        return w && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    return opt.state & QStyle::State_KeyboardFocusChange;
+    if (w)
+        return focusMarkShows(w);
+    return !(opt.state & QStyle::State_Item) && (opt.state & QStyle::State_KeyboardFocusChange);
 }
 
 class ProgramStyle : public QProxyStyle {
@@ -125,9 +153,9 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
         if (pe == PE_IndicatorRadioButton)
-            drawRadioIndicator(*opt, p);
+            drawRadioIndicator(*opt, p, keyboardFocus(*opt, w));
         else
-            drawCheckIndicator(*opt, p);
+            drawCheckIndicator(*opt, p, keyboardFocus(*opt, w));
         p->restore();
     }
 };
@@ -140,6 +168,7 @@ void installProgramStyle()
     if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
         QApplication::setStyle(new ProgramStyle);
     installProgramPalette();
+    watchFocusMarks();
 }
 
 } // namespace ui

@@ -1,6 +1,11 @@
 #pragma once
-// Checks of what is drawn on a screen of device pixel ratio 2.
+// Checks of what is drawn on a screen of device pixel ratio 2 (or another).
 #include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <cmath>
 
 namespace testsupport {
 
@@ -22,6 +27,45 @@ inline int differing(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return n;
+}
+
+// The widget drawn as on a screen of `ratio` device pixels per pixel.
+inline QImage drawnAt(QWidget* w, qreal ratio)
+{
+    QImage img(int(std::ceil(w->width() * ratio)), int(std::ceil(w->height() * ratio)), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::magenta);
+    w->render(&img);
+    img.setDevicePixelRatio(1);
+    return img;
+}
+
+// The device pixels a fill of `r` covers at `ratio` (the painter rounds each edge).
+inline QRect devicePixelsOf(const QRect& r, qreal ratio)
+{
+    return QRect(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                 QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
+}
+
+// The sides of `d` whose outermost line of device pixels is not wholly `colour`.
+inline QStringList brokenSides(const QImage& img, const QRect& d, QRgb colour)
+{
+    const auto whole = [&](int x0, int y0, int dx, int dy, int n) {
+        for (int i = 0; i < n; ++i)
+            if ((img.pixel(x0 + i * dx, y0 + i * dy) | 0xFF000000u) != (colour | 0xFF000000u))
+                return false;
+        return true;
+    };
+    QStringList broken;
+    if (!whole(d.left(), d.top(), 1, 0, d.width()))
+        broken << QStringLiteral("top");
+    if (!whole(d.left(), d.top(), 0, 1, d.height()))
+        broken << QStringLiteral("left");
+    if (!whole(d.left(), d.bottom(), 1, 0, d.width()))
+        broken << QStringLiteral("bottom");
+    if (!whole(d.right(), d.top(), 0, 1, d.height()))
+        broken << QStringLiteral("right");
+    return broken;
 }
 
 } // namespace testsupport

@@ -4,7 +4,10 @@
 #include "forms/mFuncApp.h"
 #include "mainwindow/fConsense.h"
 
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kit;
@@ -176,5 +179,77 @@ TEST(FocusMark, TheArrowsAndAWindowOpenedByAKeyShowIt)
         activate(&window);
         ASSERT_TRUE(b->hasFocus());
         EXPECT_EQ(b->showsFocusMark(), byKey);
+    }
+}
+
+// Qt's own controls and the program's show the focus mark by one rule: Tab shows it; a click shows
+// none, even after Tab showed it in the same window; a key pressed in a clicked control shows it;
+// the program's own move shows none.
+TEST(FocusMark, QtsControlsAndTheProgramsShowItAlike)
+{
+    const Case c = cases().front();
+    Host host;
+    // Each kind twice, in Tab order: the first holds the focus to start with.
+    auto* checkFrom = new QCheckBox(QStringLiteral("Tutte le ruote"), host.window.get());
+    checkFrom->setGeometry(5, 80, 140, 20);
+    auto* checkTo = new QCheckBox(QStringLiteral("Ricerca avanz."), host.window.get());
+    checkTo->setGeometry(5, 110, 140, 20);
+    checkFrom->show();
+    checkTo->show();
+    Pair buttons = pairOf(host, c);
+    const QImage plain = checkTo->grab().toImage();
+    // The check box's pixels beside its indicator that differ from the box without the focus.
+    const auto checkMarked = [&] {
+        QApplication::processEvents();
+        QStyleOptionButton o;
+        o.initFrom(checkTo);
+        const int from = checkTo->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, checkTo).right() + 1;
+        const QImage now = checkTo->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = from; x < now.width(); ++x)
+                n += now.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+        return n;
+    };
+    const struct Step {
+        const char* what;
+        std::function<void(QWidget* from, QWidget* to)> act;
+        bool shows;
+    } steps[] = {
+        {"Tab", [](QWidget* from, QWidget*) { QTest::keyClick(from, Qt::Key_Tab); }, true},
+        {"a click after Tab and Shift+Tab",
+         [](QWidget* from, QWidget* to) {
+             QTest::keyClick(from, Qt::Key_Tab);
+             QTest::keyClick(to, Qt::Key_Backtab);
+             QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(6, 10));
+         },
+         false},
+        {"a key after a click",
+         [](QWidget*, QWidget* to) {
+             QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(6, 10));
+             QTest::keyClick(to, Qt::Key_Space);
+         },
+         true},
+        {"the program's own move after Tab",
+         [](QWidget* from, QWidget* to) {
+             QTest::keyClick(from, Qt::Key_Tab);
+             from->setFocus(Qt::OtherFocusReason);
+             to->setFocus(Qt::OtherFocusReason);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        checkFrom->setFocus(Qt::OtherFocusReason);
+        step.act(checkFrom, checkTo);
+        ASSERT_TRUE(checkTo->hasFocus());
+        if (step.shows)
+            EXPECT_GE(checkMarked(), 40);
+        else
+            EXPECT_EQ(checkMarked(), 0);
+        buttons.from->setFocus(Qt::OtherFocusReason);
+        step.act(buttons.from, buttons.to);
+        ASSERT_TRUE(buttons.to->hasFocus());
+        EXPECT_EQ(buttons.to->showsFocusMark(), step.shows);
     }
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using pastetest::ClipboardHolds;
@@ -104,6 +105,58 @@ TEST(TextPane, AReportKeepsACaretThatTheArrowsMove)
 
     QTest::keyClick(report, Qt::Key_Tab);
     EXPECT_TRUE(next->hasFocus()) << "Tab leaves the pane";
+}
+
+// A report's caret is its focus mark: it shows for Tab and once a key is pressed in the report,
+// not where the program gave the report the focus nor after a click; a pane that can be typed in
+// shows its caret however it got the focus.
+TEST(TextPane, AReportsCaretShowsOnlyFromTheKeyboard)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a steady caret: no blink between the focus and the picture
+    auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* report = new TextPane(&window);
+    report->setGeometry(0, 40, 200, 100);
+    report->setReadOnly(true);
+    report->setPlainText(QStringLiteral("L'utente\nBA: 12,34\nNA: 5,67"));
+    window.resize(220, 160);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QImage plain = report->viewport()->grab().toImage();
+    // Whether the pane's pixels around its caret's place differ from the pane without the focus.
+    const auto caretShows = [&] {
+        QApplication::processEvents();
+        const QImage now = report->viewport()->grab().toImage();
+        const QRect at = report->cursorRect().adjusted(-2, 0, 2, 0) & now.rect();
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                if (now.pixel(x, y) != plain.pixel(x, y))
+                    return true;
+        return false;
+    };
+
+    report->setFocus();
+    ASSERT_TRUE(report->hasFocus());
+    EXPECT_FALSE(caretShows()) << "the focus given by the program";
+    QTest::keyClick(report, Qt::Key_Down);
+    EXPECT_TRUE(caretShows()) << "after a key";
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(report->textCursor().position(), 0);
+    EXPECT_FALSE(caretShows()) << "after a click";
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(report->hasFocus());
+    EXPECT_TRUE(caretShows()) << "reached by Tab";
+
+    report->setReadOnly(false);
+    before->setFocus();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(report->hasFocus());
+    EXPECT_TRUE(caretShows()) << "a pane that can be typed in, clicked";
 }
 
 // A pane that can be typed in stays so; one made read-only and then editable again types again.

@@ -2,6 +2,8 @@
 // technologies see them: the cursor's mark, the picks as selected states, a pick by Space heard.
 #include "AccessibleScope.h"
 #include "ControlsTestKit.h"
+#include "DevicePixels.h"
+#include "ui/FocusRules.h"
 #include "forms/FormLook.h"
 
 #include <QAccessible>
@@ -148,6 +150,26 @@ TEST_F(WheelCursor, ShowsWithTheKeyboardFocusOnPickedAndUnpickedRows)
         const Difference mark = compare(row(current), row(alike));
         EXPECT_GE(mark.pixels, row(current).width());
         EXPECT_GE(mark.leastContrast, ui::kMinContrast);
+    }
+}
+
+// The mark is a ring closed on the row's own device pixels, on an unpicked and a picked row, at
+// the ratios a desktop's scale gives: no side is left to the rows beside it.
+TEST_F(WheelCursor, IsAClosedRingAtEveryRatio)
+{
+    tabIn();
+    for (const int current : {1, 2}) {
+        SCOPED_TRACE(current);
+        while (list->currentRow() < current)
+            QTest::keyClick(list, Qt::Key_Down);
+        const QRect row = list->visualItemRect(list->item(current)).translated(list->viewport()->pos());
+        const QColor back = list->palette().color(QPalette::Active, current == 2 ? QPalette::Highlight : QPalette::Base);
+        const QRgb ring = ui::blackOrWhiteOn({back}).rgb();
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+            const QImage img = testsupport::drawnAt(list, ratio);
+            EXPECT_EQ(testsupport::brokenSides(img, testsupport::devicePixelsOf(row, ratio), ring).join(u' ').toStdString(), "")
+                << "at ratio " << ratio;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "AccessibleScope.h"
 #include "ControlsTestSupport.h"
+#include "DevicePixels.h"
 #include "controls/ctlList.h"
+#include "ui/FocusRules.h"
 #include "ui/GridViewAccessible.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
@@ -838,6 +840,25 @@ TEST_F(ListInAWindow, TheCursorIsTheFocusOnlyWhileTheListHasIt)
     list->setCellSelected(2, 1);
     QApplication::processEvents();
     EXPECT_TRUE(cellFocus().empty());
+}
+
+// The draw list picks rows whole: the cursor's ring, reached by Tab, goes around the whole row
+// (the tick, the number and the date), closed over the grid lines at the ratios a desktop's scale
+// gives.
+TEST_F(ListInAWindow, TheCursorsRingGoesAroundTheWholeRow)
+{
+    fill(3);
+    list->grid()->setSelectedRow(2);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Tab);
+    ASSERT_TRUE(list->grid()->hasFocus());
+    const QRect row = list->grid()->cellRect(2, 1) | list->grid()->cellRect(2, 3);
+    const QRgb ring = ui::blackOrWhiteOn({list->grid()->palette().color(QPalette::Active, QPalette::Highlight)}).rgb();
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        const QImage img = testsupport::drawnAt(list->grid(), ratio);
+        EXPECT_EQ(testsupport::brokenSides(img, testsupport::devicePixelsOf(row, ratio), ring).join(u' ').toStdString(), "")
+            << "at ratio " << ratio;
+    }
 }
 
 // A tick is a check box named by what it ticks: the draw of its row as the list shows it (or its

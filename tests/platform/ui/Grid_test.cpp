@@ -1,11 +1,14 @@
+#include "DevicePixels.h"
 #include "TestPalette.h"
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
+#include "ui/FocusRules.h"
 #include "ui/GridView.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -437,5 +440,40 @@ TEST(GridView, EndWithNoCursorInACellGridReachesTheLastShownCell)
         QTest::keyClick(&v, Qt::Key_End, c.modifiers);
         EXPECT_EQ(v.currentIndex().row() + 1, c.row) << c.what;
         EXPECT_EQ(v.currentIndex().column() + 1, c.col) << c.what;
+    }
+}
+
+// The cursor's ring, with the focus from the keyboard, is closed on the device pixels of its cell,
+// or of its whole row where rows are picked whole, over the grid lines, at the ratios a desktop's
+// scale gives.
+TEST(GridView, TheCursorsRingClosesOverTheLinesAtEveryRatio)
+{
+    testpal::install();
+    for (const bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "rows picked whole" : "cells picked one by one");
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("x"), &window);
+        before->setGeometry(0, 0, 40, 20);
+        auto* v = new GridView(&window);
+        addColumns(*v->grid(), 3);
+        for (int r = 0; r < 5; ++r)
+            v->grid()->addRow();
+        v->setRowMode(rows);
+        v->setGeometry(0, 30, 200, 150);
+        window.resize(220, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        before->setFocus();
+        v->setCellSelected(3, 2);
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(v->hasFocus());
+        ASSERT_EQ(v->currentIndex(), v->grid()->index(2, 1));
+        const QRect ring = rows ? v->cellRect(3, 1) | v->cellRect(3, 3) : v->cellRect(3, 2);
+        const QRgb colour = ui::blackOrWhiteOn({v->palette().color(QPalette::Active, QPalette::Highlight)}).rgb();
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+            const QImage img = testsupport::drawnAt(v, ratio);
+            EXPECT_EQ(testsupport::brokenSides(img, testsupport::devicePixelsOf(ring, ratio), colour).join(u' ').toStdString(), "")
+                << "at ratio " << ratio;
+        }
     }
 }
