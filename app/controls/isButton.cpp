@@ -623,6 +623,14 @@ void isButton::pressHandler(int button)
 
 void isButton::mousePressEvent(QMouseEvent* e)
 {
+    // A press on the button says the pointer is over it, though no enter may have come: once a
+    // modal window over ours has closed, a Wayland compositor sends none while the pointer stays
+    // where it was, and the click would be lost until the pointer moved.
+    QPointer<isButton> self(this);
+    if (!m_bHovering && rect().contains(e->position().toPoint()))
+        deliver(kMouseMove);
+    if (!self)
+        return;
     // Under the mouse the button looks as a clicked one, without the keyboard's mark.
     const bool hadMark = showsFocusMark();
     m_keyboardFocus = false;

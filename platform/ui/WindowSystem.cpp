@@ -41,17 +41,23 @@ constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScree
 
 // A compositor configures a window maximised or full screen whenever it likes (weston's own keys
 // do it, whatever the window's size hints), and the window must then take the size configured or
-// the connection ends; Qt holds a native window to its least and largest size, and applies a
-// configure before the program hears of it. So on Wayland the native window of a window of fixed
-// size may take any size, from the moment it is shown. A widget gives its native window its bounds
-// again whenever they change (a box fixes its size each time it lays itself out): this is done
-// again after each showing, resizing and report.
+// the connection ends: larger than the window, or smaller where the work area is shorter than the
+// window (a short screen, a scale of 2). Qt holds a native window to its least and largest size,
+// and applies a configure before the program hears of it. So on Wayland the native window of a
+// window of fixed size may take any size, from the moment it is shown. A widget gives its native
+// window its bounds again whenever they change (a box fixes its size each time it lays itself
+// out): this is done again after each showing, resizing and report.
 void unbound(QWidget* w)
 {
     QWindow* native = w->windowHandle();
-    const QSize unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (native && fixedSize(w) && native->maximumSize() != unbounded)
-        native->setMaximumSize(unbounded);
+    const QSize least(0, 0);
+    const QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!native || !fixedSize(w))
+        return;
+    if (native->minimumSize() != least)
+        native->setMinimumSize(least);
+    if (native->maximumSize() != largest)
+        native->setMaximumSize(largest);
 }
 
 // A window of fixed size comes back to its own size: asked for the normal state while the window

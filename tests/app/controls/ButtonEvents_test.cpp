@@ -114,6 +114,33 @@ TEST(ButtonEvents, AModalWindowOpenedByTheClickEndsTheHotState)
     EXPECT_FALSE(other->isHovering()); // its window is blocked now
 }
 
+// Once a modal window over ours has closed, a Wayland compositor sends no enter while the pointer
+// stays where it was (nor does Qt make one there): the next press and release on the button, with
+// no move before them, are a click all the same.
+TEST(ButtonEvents, AClickAfterAModalWindowClosedNeedsNoMoveBefore)
+{
+    Host host;
+    isButton* b = host.button({}, 80, 25);
+    QSignalSpy click(b, &isButton::Click);
+    hover(b);
+    QDialog box(host.window.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(b->isHovering()) << "the modal window has the pointer";
+    box.reject();
+    QApplication::processEvents();
+    const QPoint global = b->mapToGlobal(kInside);
+    QMouseEvent press(QEvent::MouseButtonPress, kInside, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(b, &press);
+    EXPECT_EQ(b->drawState(), 3);
+    QMouseEvent release(QEvent::MouseButtonRelease, kInside, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(b, &release);
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_TRUE(b->isHovering());
+    EXPECT_EQ(b->drawState(), 2);
+}
+
 TEST(ButtonEvents, TheRightButtonNeitherPressesNorClicks)
 {
     Host host;

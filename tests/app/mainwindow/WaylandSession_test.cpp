@@ -46,11 +46,20 @@ constexpr const char* keyboardDisplay = "RUVELLO_TEST_WESTON_KEYBOARD";
 // How weston is started: headless, or in a virtual X server whose keyboard the test types on.
 enum class Keyboard { None, Typed };
 
-// Starts Xvfb, and the display it serves (empty when it did not start).
-QString startXServer(QProcess& server, const QString& xvfb)
+// Weston's one output, in pixels, and its scale: its work area is the output, in the scale's
+// units, less weston's panel (32 high).
+struct Output {
+    int width = 1366;
+    int height = 768;
+    int scale = 1;
+};
+
+// Starts Xvfb, as large as the output, and the display it serves (empty when it did not start).
+QString startXServer(QProcess& server, const QString& xvfb, const Output& output)
 {
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("%1x%2x24").arg(output.width).arg(output.height), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
     if (!server.waitForStarted())
         return {};
     while (!server.canReadLine() && server.waitForReadyRead(60 * 1000)) {
@@ -62,7 +71,7 @@ QString startXServer(QProcess& server, const QString& xvfb)
 // Runs the test that calls it again, in a program of its own on weston, and expects it to pass
 // there with the connection whole. Skips where weston or Qt's Wayland platform is missing, and,
 // for a typed keyboard, Xvfb or xdotool.
-void runOnWeston(Keyboard keyboard)
+void runOnWeston(Keyboard keyboard, const Output& output)
 {
     const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
     if (weston.isEmpty())
@@ -79,7 +88,7 @@ void runOnWeston(Keyboard keyboard)
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "weston's keys are typed in a virtual X server: Xvfb and xdotool are needed (Debian packages xvfb, xdotool)";
-        display = startXServer(xserver, xvfb);
+        display = startXServer(xserver, xvfb, output);
         ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start: " << xserver.readAllStandardError().toStdString();
         env.insert(QStringLiteral("DISPLAY"), display);
         backend = QStringLiteral("--backend=x11-backend.so");
@@ -93,8 +102,10 @@ void runOnWeston(Keyboard keyboard)
     QProcess compositor;
     compositor.setProcessEnvironment(env);
     compositor.setProcessChannelMode(QProcess::MergedChannels);
-    compositor.start(weston, {backend, QStringLiteral("--socket=") + socket, QStringLiteral("--width=1366"),
-                              QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+    // Weston takes the output's size in the scale's units.
+    compositor.start(weston, {backend, QStringLiteral("--socket=") + socket, QStringLiteral("--width=%1").arg(output.width / output.scale),
+                              QStringLiteral("--height=%1").arg(output.height / output.scale), QStringLiteral("--scale=%1").arg(output.scale),
+                              QStringLiteral("--idle-time=0")});
     ASSERT_TRUE(compositor.waitForStarted());
     const bool listening = waitWithoutEvents([&] {
         return QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning;
@@ -121,7 +132,9 @@ void runOnWeston(Keyboard keyboard)
     const bool lived = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0 &&
                        !out.contains(QStringLiteral("Wayland connection"));
     EXPECT_TRUE(lived && out.contains(QStringLiteral("[  PASSED  ] 1 test.")))
-        << "the program on weston said:\n" << out.toStdString();
+        << "the program on weston said:\n"
+        << out.toStdString() << "\nweston said:\n"
+        << compositor.readAll().toStdString();
 }
 
 // Types `keys` on the keyboard of the X server weston runs in: weston's own key bindings act on
@@ -167,10 +180,10 @@ class WaylandSession : public WindowTest {
 protected:
     // Off Wayland: runs this test again on weston, and false. On weston: the main window shown as
     // at start, and whether it came on screen.
-    bool onWestonWithTheMainWindow(Keyboard keyboard = Keyboard::None)
+    bool onWestonWithTheMainWindow(Keyboard keyboard = Keyboard::None, const Output& output = {})
     {
         if (!onWayland()) {
-            runOnWeston(keyboard);
+            runOnWeston(keyboard, output);
             return false;
         }
         loadMain();
@@ -279,36 +292,47 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedFromTheTitleBarLeaveTheProgramRu
 
 // Weston's own keys maximise (Super+Shift+M) and make full screen (Super+Shift+F) the window that
 // has the keyboard, whatever its size hints; the same key again brings it back. A window of fixed
-// size comes back to its own size each time, however many times in a row: the main window, which
-// has no title bar, the notice and a box.
-TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
+// size comes back to its own size each time, however many times in a row. The smallest size the
+// native window took on the way.
+QSize maximiseByWestonAndBack(QWidget* w)
 {
-    if (!onWestonWithTheMainWindow(Keyboard::Typed))
-        return;
-    const auto maximiseByWestonAndBack = [](QWidget* w) {
+    QSize smallest;
+    [&] {
         ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed() && w->isActiveWindow(); }))
             << "the window never had the keyboard";
         const QSize size = w->size();
+        smallest = size;
         ASSERT_EQ(w->minimumSize(), w->maximumSize());
         for (const char* keys : {"super+shift+m", "super+shift+m", "super+shift+m", "super+shift+f", "super+shift+f"}) {
             SCOPED_TRACE(keys);
             QObject scope;
-            bool grew = false;
-            const auto seeGrowth = [&] { grew = grew || w->windowHandle()->size() != size; };
-            QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, seeGrowth);
-            QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeGrowth);
+            bool changed = false;
+            const auto seeChange = [&] {
+                const QSize taken = w->windowHandle()->size();
+                changed = changed || taken != size;
+                smallest = smallest.boundedTo(taken);
+            };
+            QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, seeChange);
+            QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeChange);
             typeOnWeston(QLatin1String(keys));
-            EXPECT_TRUE(waitFor([&] { return grew; })) << "weston never gave the window its size";
+            EXPECT_TRUE(waitFor([&] { return changed; })) << "weston never gave the window its size";
             EXPECT_TRUE(waitFor([&] {
                 return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size && w->windowHandle()->size() == size;
             })) << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
                 << " for " << size.width() << 'x' << size.height();
         }
-    };
+    }();
+    return smallest;
+}
 
+// The main window, which has no title bar, the notice and a box.
+TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
+{
+    if (!onWestonWithTheMainWindow(Keyboard::Typed))
+        return;
     maximiseByWestonAndBack(main);
 
-    withTheExitBox(maximiseByWestonAndBack);
+    withTheExitBox([](QWidget* box) { maximiseByWestonAndBack(box); });
 
     fConsense notice(main);
     notice.show();
@@ -318,3 +342,40 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
     ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
     maximiseByWestonAndBack(main);
 }
+
+// "Esporta estrazioni" (786x593 with its title bar) is taller than the work area of a short
+// screen (1366x600: 568 under weston's panel) and of one at a scale of 2 (1600x1000: 468). Weston
+// configures it maximised or full screen smaller than its least size, and the program runs on:
+// maximised by weston's keys and by the title bar's button, made full screen, it comes back to
+// its size each time.
+class TallWindowOnWeston : public WaylandSession, public ::testing::WithParamInterface<Output> {};
+
+TEST_P(TallWindowOnWeston, TakesTheSmallerSizeConfiguredAndComesBack)
+{
+    if (!onWestonWithTheMainWindow(Keyboard::Typed, GetParam()))
+        return;
+    QPointer<QWidget> w = FormFactory::openForm(QStringLiteral("fEstrattore"), QStringLiteral("t"));
+    ASSERT_TRUE(w);
+    const QSize own = w->size();
+    EXPECT_LT(maximiseByWestonAndBack(w).height(), own.height()) << "weston never gave the window a shorter size";
+
+    bool shrank = false;
+    {
+        QObject scope;
+        QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, [&](int h) { shrank = shrank || h < own.height(); });
+        // The title bar's maximise button.
+        w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() ^ Qt::WindowMaximized);
+        EXPECT_TRUE(waitFor([&] { return shrank; })) << "the compositor never maximised the window";
+        EXPECT_TRUE(waitFor([&] { return !w->isMaximized() && w->size() == own && w->windowHandle()->size() == own; }))
+            << "maximised " << w->isMaximized() << ", " << w->width() << 'x' << w->height();
+    }
+    w->close();
+    flushDeletes();
+    EXPECT_TRUE(main->windowHandle()->isExposed());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortScreens, TallWindowOnWeston,
+                         ::testing::Values(Output{1366, 600, 1}, Output{1600, 1000, 2}),
+                         [](const ::testing::TestParamInfo<Output>& info) {
+                             return info.param.scale == 1 ? std::string("ShortOutput") : std::string("ScaleTwo");
+                         });

@@ -625,8 +625,10 @@ TEST(FixedSizeWindows, AskedToMaximiseTheyComeBackToTheirSize)
 // Wayland platform applies a configure as `configure` does: the state reported, the size taken
 // within the native window's least and largest size, before the program hears of either; and a
 // window maximised or full screen drawn at another size than configured ends the connection. A
-// window of fixed size takes the size configured and comes back to its own each time, however
-// many times in a row; a resizable window stays as configured.
+// window of fixed size takes the size configured, larger than its own or smaller (a work area
+// shorter than the window: a short screen, a scale of 2), and comes back to its own each time,
+// however many times in a row; also once it has taken another fixed size while shown (a box laid
+// out again). A resizable window stays as configured.
 TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
 {
     const testsupport::WaylandScope compositor;
@@ -652,22 +654,31 @@ TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
         seen.nativeSize = native->size();
         return seen;
     };
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const struct Step {
+    struct Step {
         Qt::WindowState state;
         QSize size;
-    } steps[] = {{Qt::WindowMaximized, screen->availableGeometry().size()},
-                 {Qt::WindowMaximized, screen->availableGeometry().size()},
-                 {Qt::WindowFullScreen, screen->geometry().size()},
-                 {Qt::WindowMaximized, screen->availableGeometry().size()},
-                 {Qt::WindowNoState, QSize(500, 400)}};
+    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // What the compositor configures a window of `own` size: on this screen, and on screens
+    // narrower and shorter than the window.
+    const auto stepsFor = [&](QSize own) {
+        const QSize workArea = screen->availableGeometry().size();
+        const QSize shortWorkArea(workArea.width(), own.height() - 25);
+        const QSize shortOutput(workArea.width(), own.height() - 1);
+        const QSize narrowWorkArea(own.width() - 10, own.height() - 32);
+        return std::vector<Step>{{Qt::WindowMaximized, workArea},        {Qt::WindowMaximized, workArea},
+                                 {Qt::WindowFullScreen, screen->geometry().size()},
+                                 {Qt::WindowMaximized, shortWorkArea},   {Qt::WindowMaximized, shortWorkArea},
+                                 {Qt::WindowFullScreen, shortOutput},    {Qt::WindowMaximized, narrowWorkArea},
+                                 {Qt::WindowNoState, QSize(500, 400)},   {Qt::WindowNoState, own / 2}};
+    };
     const auto configureFixed = [&](QWidget* w) {
         for (int i = 0; i < 5; ++i) // on screen: the compositor has configured it, and the program answered
             QApplication::processEvents();
         const QSize own = w->size();
-        for (const Step& step : steps) {
+        for (const Step& step : stepsFor(own)) {
             SCOPED_TRACE(testing::Message() << "configured " << int(step.state) << " at " << step.size.width() << 'x'
-                                            << step.size.height());
+                                            << step.size.height() << " for " << own.width() << 'x' << own.height());
             const Seen seen = configure(w, step.state, step.size);
             if (step.state != Qt::WindowNoState) {
                 EXPECT_EQ(seen.drawn, step.size) << "the compositor's size refused: the connection ends";
@@ -682,6 +693,9 @@ TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
     onEachFixedSizeWindow([&](QWidget* w, const char* name) {
         SCOPED_TRACE(name);
         configureFixed(w);
+        SCOPED_TRACE("fixed at another size while shown");
+        w->setFixedSize(w->size() + QSize(40, 30));
+        configureFixed(w);
         ++configured;
     });
     EXPECT_EQ(configured, 2);
@@ -690,6 +704,7 @@ TEST(FixedSizeWindows, ConfiguredByTheCompositorTheyComeBackEachTime)
     resizable.resize(300, 200);
     resizable.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&resizable));
+    const std::vector<Step> steps = stepsFor(resizable.size());
     for (const Step& step : {steps[0], steps[2]}) {
         const Seen seen = configure(&resizable, step.state, step.size);
         EXPECT_EQ(seen.drawn, step.size);
