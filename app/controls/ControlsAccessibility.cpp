@@ -43,4 +43,5 @@ void installControlsAccessibility()
                                             SplitterBarAccessibleFactory, ui::GridViewAccessibleFactory,
                                             ui::NoticeAccessibleFactory})
         QAccessible::installFactory(f);
+    ui::holdNewsOfUnseenWindows();
 }

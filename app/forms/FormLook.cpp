@@ -395,11 +395,16 @@ void nameFields(QWidget* window, const QList<FieldLabels>& fields)
                 parts << b->text();
             parts.removeAll(QString());
             const QString name = parts.join(u' ');
-            named->setAccessibleName(name);
+            // Qt tells every name set, the same one too: a label written again the same renames nothing.
+            const auto setName = [&name](QWidget* w) {
+                if (w->accessibleName() != name)
+                    w->setAccessibleName(name);
+            };
+            setName(named);
             // A control made of parts is read through the part that takes the focus (its grid).
             for (QWidget* inner : named->findChildren<QWidget*>())
                 if (inner->focusPolicy() != Qt::NoFocus)
-                    inner->setAccessibleName(name);
+                    setName(inner);
         };
         rename();
         for (const QPointer<QWidget>& label : labels)

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 
@@ -86,6 +87,52 @@ QAccessibleInterface* NoticeAccessibleFactory(const QString&, QObject* object)
     if (auto* notice = dynamic_cast<Notice*>(object))
         return new QAccessibleWidget(notice, QAccessible::Notification);
     return nullptr;
+}
+
+namespace {
+// A window that was on screen once keeps its news: a screen reader may know its controls.
+constexpr const char* kSeen = "seenOnScreen";
+
+bool onScreenOnce(QWidget* window)
+{
+    if (window->property(kSeen).toBool())
+        return true;
+    if (!window->windowHandle() || !window->windowHandle()->isVisible())
+        return false;
+    window->setProperty(kSeen, true);
+    return true;
+}
+
+void passSeenNews(QAccessibleEvent* event)
+{
+    // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
+    if (event->type() == QAccessible::TableModelChanged || !newsReachesScreenReader(*event))
+        return;
+    // On to the bridge, as Qt sends news without a handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passSeenNews);
+}
+} // namespace
+
+bool newsReachesScreenReader(const QAccessibleEvent& event)
+{
+    if (event.type() == QAccessible::ObjectDestroyed)
+        return true;
+    auto* widget = qobject_cast<QWidget*>(event.object());
+    if (!widget || dynamic_cast<Notice*>(widget))
+        return true;
+    // A drop-down's list is read closed too (its value as it is typed): it goes with its window.
+    QWidget* window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return onScreenOnce(window);
+}
+
+void holdNewsOfUnseenWindows()
+{
+    static const bool installed = (QAccessible::installUpdateHandler(&passSeenNews), true);
+    (void)installed;
 }
 
 } // namespace ui

@@ -10,6 +10,13 @@ namespace ui {
 bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 
+// Whether `event` reaches the screen reader: not while it is about a window that has never been on
+// screen (one being made, whose controls are filled, styled, enabled and shown one by one), which
+// a screen reader reads whole once it appears. A notice's news always go.
+bool newsReachesScreenReader(const QAccessibleEvent& event);
+// Puts that rule before the bridge of assistive technologies: once, at start.
+void holdNewsOfUnseenWindows();
+
 // Tells that a checked state changed: of `object`, or of its child `child` (counted from 0); or
 // of the interface `cell`, for parts that have no object of their own.
 void tellCheckedChanged(QObject* object, int child = -1);

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/ControlsAccessibility.h"
+#include "ui/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QString>
@@ -12,7 +13,8 @@ namespace testsupport {
 
 // The program's accessible interfaces, as registered at start, and Qt's accessibility switched on
 // as a screen reader switches it on: every news sent through QAccessible::updateAccessibility while
-// the scope lives is recorded as the screen reader's bridge receives it.
+// the scope lives is recorded as the screen reader's bridge receives it (none of a window never on
+// screen). The program's own handler is back once the scope ends.
 class AccessibleScope {
 public:
     struct Event {
@@ -30,7 +32,7 @@ public:
     {
         installControlsAccessibility();
         current() = this;
-        QAccessible::installUpdateHandler(&AccessibleScope::handle);
+        m_programHandler = QAccessible::installUpdateHandler(&AccessibleScope::handle);
         if (QPlatformAccessibility* a = platform())
             a->setActive(true);
     }
@@ -38,7 +40,7 @@ public:
     {
         if (QPlatformAccessibility* a = platform())
             a->setActive(false);
-        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(m_programHandler);
         current() = nullptr;
     }
     AccessibleScope(const AccessibleScope&) = delete;
@@ -79,6 +81,8 @@ public:
     std::vector<Event> events;
 
 private:
+    QAccessible::UpdateHandler m_programHandler = nullptr;
+
     static AccessibleScope*& current()
     {
         static AccessibleScope* scope = nullptr;
@@ -91,7 +95,7 @@ private:
     }
     static void handle(QAccessibleEvent* e)
     {
-        if (current())
+        if (current() && ui::newsReachesScreenReader(*e))
             current()->record(*e);
     }
     void record(QAccessibleEvent& e)

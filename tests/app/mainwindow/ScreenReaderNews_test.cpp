@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <map>
 
 using namespace windowtest;
 using testsupport::AccessibleScope;
@@ -155,6 +156,107 @@ TEST_F(ScreenReaderNews, AnIntegralSystemIsHeardWithItsCount)
     EXPECT_EQ(part<Caption>(w, "capNCombiFound")->caption(), QStringLiteral("120 combinazioni."));
     EXPECT_EQ(told(heard), QStringList{QStringLiteral("120 combinazioni.")});
     EXPECT_EQ(boxes.lines(), QStringList{});
+}
+
+namespace {
+// The names a screen reader reads of a window's controls now.
+std::map<QObject*, QString> namesOf(QWidget* window)
+{
+    std::map<QObject*, QString> names;
+    for (QWidget* part : window->findChildren<QWidget*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(part))
+            names[part] = a->text(QAccessible::Name);
+    return names;
+}
+
+// The names of a window's controls as the window first shows, made and filled.
+class NamesAtFirstShow : public QObject {
+public:
+    explicit NamesAtFirstShow(QWidget* mainWindow) : m_main(mainWindow) { qApp->installEventFilter(this); }
+    ~NamesAtFirstShow() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, QString> names;
+    QPointer<QWidget> window;
+
+private:
+    QWidget* m_main;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && !window && w && w->isWindow() && w != m_main) {
+            window = w;
+            names = namesOf(w);
+        }
+        return false;
+    }
+};
+
+// No control of `heard` told renamed with the name it had in `before`.
+void expectNoSameNameTold(const AccessibleScope& heard, const std::map<QObject*, QString>& before)
+{
+    for (const AccessibleScope::Event& e : heard.of(QAccessible::NameChanged)) {
+        const auto began = before.find(e.object);
+        if (began == before.end())
+            continue;
+        QAccessibleInterface* now = QAccessible::queryAccessibleInterface(e.object);
+        ASSERT_TRUE(now);
+        EXPECT_NE(now->text(QAccessible::Name), began->second)
+            << "renamed, the name as it was: " << e.object->objectName().toStdString() << " \""
+            << began->second.toStdString() << '"';
+    }
+}
+} // namespace
+
+// Opening a window tells nothing of its controls before the window appears (a screen reader
+// reads it whole then), each control's state once, as it ends, and renames no control that
+// reads as it did when the window appeared: a screen reader's queue is not flooded before the
+// window's first focus. Filters reset with nothing changed rename nothing either.
+TEST_F(ScreenReaderNews, OpeningAWindowTellsNothingBeforeItAppearsAndEachStateOnce)
+{
+    loadMain();
+    main->show();
+    for (const char* form : {"fMaster", "fFrequenza", "fSistemi", "fAI2", "frmCirrato"}) {
+        SCOPED_TRACE(form);
+        NamesAtFirstShow atShow(main);
+        AccessibleScope heard;
+        ASSERT_TRUE(AccessibleScope::active());
+        QPointer<QWidget> w = FormFactory::openForm(QString::fromLatin1(form), QStringLiteral("t"));
+        ASSERT_TRUE(w);
+        ASSERT_EQ(atShow.window, w.data());
+        ASSERT_TRUE(waitFor([&] {
+            const auto* f = qobject_cast<fFrequenza*>(w.data());
+            const auto* m = qobject_cast<fMaster*>(w.data());
+            return w->isActiveWindow() && !(f && f->loadRunning()) && !(m && m->searchRunning());
+        }));
+        QApplication::processEvents();
+        // Nothing of the window's controls before the window's own news of its showing.
+        int before = 0;
+        for (const AccessibleScope::Event& e : heard.events) {
+            if (e.object == w.data() && e.type == QAccessible::ObjectShow)
+                break;
+            if (atShow.names.count(e.object) && e.type != QAccessible::ObjectDestroyed)
+                ++before;
+        }
+        EXPECT_EQ(before, 0) << "news of the window's controls before it appeared";
+        std::map<QObject*, int> enabledNews;
+        for (const AccessibleScope::Event& e : heard.of(QAccessible::StateChanged))
+            if (e.changed.disabled)
+                ++enabledNews[e.object];
+        for (const auto& [object, count] : enabledNews)
+            EXPECT_LE(count, 1) << object->metaObject()->className() << ' ' << object->objectName().toStdString();
+        expectNoSameNameTold(heard, atShow.names);
+        if (auto* m = qobject_cast<fMaster*>(w.data())) {
+            const std::map<QObject*, QString> names = namesOf(m);
+            heard.events.clear();
+            m->cmdReimposta_Click();
+            expectNoSameNameTold(heard, names);
+        }
+        w->close();
+        ASSERT_TRUE(waitFor([&] {
+            flushDeletes();
+            return w.isNull();
+        }));
+    }
 }
 
 // Nothing is told while no assistive technology listens: no notice is made.
