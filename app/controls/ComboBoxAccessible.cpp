@@ -33,20 +33,20 @@ void tellShownItem(QComboBox* c, int row)
 // has it. Opening the list makes the shown item current again.
 class ItemFocusGone : public QObject {
 public:
-    explicit ItemFocusGone(QComboBox* c) : QObject(c), m_combo(c) { c->installEventFilter(this); }
+    explicit ItemFocusGone(QComboBox* c) : QObject(c) { c->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_combo && e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason
-            && !m_combo->view()->isVisible())
-            if (QItemSelectionModel* picks = m_combo->view()->selectionModel())
+        if (e->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return false;
+        // No drop-down any more while it is being destroyed (it loses the focus then too).
+        auto* c = qobject_cast<QComboBox*>(o);
+        if (c && !c->view()->isVisible())
+            if (QItemSelectionModel* picks = c->view()->selectionModel())
                 picks->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return false;
     }
-
-private:
-    QComboBox* m_combo;
 };
 
 // A drop-down list named by the label beside it (the name the window kit gives it) and read with
