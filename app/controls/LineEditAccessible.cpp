@@ -162,10 +162,12 @@ public:
         const int width = ch.isEmpty() ? 0 : fm.horizontalAdvance(ch);
         if (width == 0)
             return {};
-        // Measured from the caret, which the field places itself (margins, alignment, scrolling).
+        // Measured from the caret, which the field places itself (margins, alignment, scrolling):
+        // the rectangle it gives for it stands around it.
         const QString all = field()->text();
         const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = caret.x() + fm.horizontalAdvance(all.left(offset)) - fm.horizontalAdvance(all.left(field()->cursorPosition()));
+        const int x = qRound(QRectF(caret).center().x()) + fm.horizontalAdvance(all.left(offset))
+                    - fm.horizontalAdvance(all.left(field()->cursorPosition()));
         return QRect(field()->mapToGlobal(QPoint(x, caret.y())), QSize(width, caret.height()));
     }
     int offsetAtPoint(const QPoint& point) const override { return field()->cursorPositionAt(field()->mapFromGlobal(point)); }

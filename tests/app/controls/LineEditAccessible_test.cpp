@@ -213,6 +213,13 @@ TEST_F(LineFields, IsAnEditableTextNamedByItsLabel)
     QAccessibleTextInterface* t = a->textInterface();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text(0, 2), QStringLiteral("30"));
+    // Each character where it shows, one after the other; none past the end.
+    field->show();
+    const QRect first = t->characterRect(0), fourth = t->characterRect(3);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_LT(first.right(), fourth.left());
+    EXPECT_TRUE(t->characterRect(10).isEmpty());
+    EXPECT_EQ(t->offsetAtPoint(QPoint(fourth.left() + 1, fourth.center().y())), 3);
     t->setCursorPosition(3);
     EXPECT_EQ(field->cursorPosition(), 3);
     EXPECT_EQ(t->cursorPosition(), 3);
