@@ -4,8 +4,10 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -25,6 +27,28 @@ void tellShownItem(QComboBox* c, int row)
     ui::tellFocus(list, row);
 }
 
+// Qt reads the current item of a list as focused, whether the list has the focus or not: once the
+// focus left a closed drop-down list (not for its own list dropping down), the item it showed is
+// no longer its list's current one, so that it is not read as the focus beside the control that
+// has it. Opening the list makes the shown item current again.
+class ItemFocusGone : public QObject {
+public:
+    explicit ItemFocusGone(QComboBox* c) : QObject(c) { c->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return false;
+        // No drop-down any more while it is being destroyed (it loses the focus then too).
+        auto* c = qobject_cast<QComboBox*>(o);
+        if (c && !c->view()->isVisible())
+            if (QItemSelectionModel* picks = c->view()->selectionModel())
+                picks->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return false;
+    }
+};
+
 // A drop-down list named by the label beside it (the name the window kit gives it) and read with
 // its current item as its value; its children are the field typed in, where it has one, and the
 // list it drops down. A list without a field shows its item as its text: that is where a screen
@@ -33,10 +57,15 @@ class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInter
 public:
     explicit ComboBoxAccessible(QComboBox* c)
         : QAccessibleWidget(c, QAccessible::ComboBox),
-          m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); }))
+          m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); })),
+          m_focusGone(new ItemFocusGone(c))
     {
     }
-    ~ComboBoxAccessible() override { QObject::disconnect(m_itemNews); }
+    ~ComboBoxAccessible() override
+    {
+        QObject::disconnect(m_itemNews);
+        delete m_focusGone;
+    }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -108,6 +137,7 @@ public:
 
 private:
     QMetaObject::Connection m_itemNews;
+    QPointer<QObject> m_focusGone;
 
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
     // What it is read through: the list it drops down, after the field typed in where it has one.

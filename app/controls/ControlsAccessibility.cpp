@@ -1,6 +1,7 @@
 #include "ControlsAccessibility.h"
 #include "CaptionAccessible.h"
 #include "ComboBoxAccessible.h"
+#include "LineEditAccessible.h"
 #include "ListWidgetAccessible.h"
 #include "ctlNumSelAccessible.h"
 #include "Splitter.h"
@@ -41,7 +42,7 @@ void installControlsAccessibility()
     for (QAccessible::InterfaceFactory f : {windowFactory, ComboBoxAccessibleFactory, isButtonAccessibleFactory,
                                             CaptionAccessibleFactory, ctlNumSelAccessibleFactory, ListWidgetAccessibleFactory,
                                             SplitterBarAccessibleFactory, ui::GridViewAccessibleFactory,
-                                            ui::NoticeAccessibleFactory})
+                                            ui::NoticeAccessibleFactory, LineEditAccessibleFactory})
         QAccessible::installFactory(f);
     ui::holdNewsOfUnseenWindows();
 }

@@ -3,8 +3,6 @@
 
 #include <QEvent>
 #include <QListWidget>
-#include <QPointer>
-#include <QWindow>
 
 namespace {
 
@@ -14,19 +12,12 @@ bool picksMany(const QListWidget* list)
         || list->selectionMode() == QAbstractItemView::ExtendedSelection;
 }
 
-// One item of a list, by its row. It has no object of its own: the list's interface owns it.
-class ListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// One item of a list, by its row.
+class ListItemAccessible : public ui::AccessiblePart<QListWidget>, public QAccessibleActionInterface {
 public:
-    ListItemAccessible(QListWidget* list, int row) : m_list(list), m_row(row) {}
+    ListItemAccessible(QListWidget* list, int row) : AccessiblePart(list), m_row(row) {}
 
-    bool isValid() const override { return m_list && m_row < m_list->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return m_control && m_row < m_control->count(); }
     QString text(QAccessible::Text t) const override
     {
         const QListWidgetItem* i = item();
@@ -35,14 +26,13 @@ public:
         const QString own = i->data(Qt::AccessibleTextRole).toString();
         return own.isEmpty() ? i->text() : own;
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         const QListWidgetItem* i = item();
-        if (!i || !m_list->isVisible())
+        if (!i || !m_control->isVisible())
             return {};
-        const QRect r = m_list->visualItemRect(i);
-        return QRect(m_list->viewport()->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = m_control->visualItemRect(i);
+        return QRect(m_control->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -51,14 +41,14 @@ public:
         const QListWidgetItem* i = item();
         if (!i)
             return s;
-        const bool enabled = m_list->isEnabled() && (i->flags() & Qt::ItemIsEnabled);
+        const bool enabled = m_control->isEnabled() && (i->flags() & Qt::ItemIsEnabled);
         s.disabled = !enabled;
         s.selectable = enabled && (i->flags() & Qt::ItemIsSelectable);
         s.focusable = s.selectable;
-        s.multiSelectable = picksMany(m_list);
+        s.multiSelectable = picksMany(m_control);
         s.selected = i->isSelected();
-        s.focused = m_list->hasFocus() && m_list->currentRow() == m_row;
-        s.invisible = !m_list->isVisible() || !m_list->viewport()->rect().intersects(m_list->visualItemRect(i));
+        s.focused = m_control->hasFocus() && m_control->currentRow() == m_row;
+        s.invisible = !m_control->isVisible() || !m_control->viewport()->rect().intersects(m_control->visualItemRect(i));
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -73,21 +63,20 @@ public:
         if (!i || name != toggleAction() || !state().selectable)
             return;
         // As Space on it: picks or unpicks it where many are picked, else makes it the one picked.
-        const QModelIndex index = m_list->model()->index(m_row, 0);
-        m_list->selectionModel()->select(index, picksMany(m_list) ? QItemSelectionModel::Toggle
+        const QModelIndex index = m_control->model()->index(m_row, 0);
+        m_control->selectionModel()->select(index, picksMany(m_control) ? QItemSelectionModel::Toggle
                                                                   : QItemSelectionModel::ClearAndSelect);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QListWidgetItem* item() const { return m_list ? m_list->item(m_row) : nullptr; }
+    QListWidgetItem* item() const { return m_control ? m_control->item(m_row) : nullptr; }
 
-    QPointer<QListWidget> m_list;
     int m_row;
 };
 
 // Tells the item under the list's cursor as the focus once the list took it, after the list's own
-// focus news, which the focus change sends once the focus event is handled.
+// focus news.
 class ItemFocusNews : public QObject {
 public:
     explicit ItemFocusNews(QListWidget* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
@@ -96,17 +85,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o == m_list && e->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+            ui::tellFocusChildSoon(m_list);
         return false;
     }
 
 private:
-    void tell()
-    {
-        if (m_list->hasFocus() && m_list->currentRow() >= 0)
-            ui::tellFocus(m_list, m_list->currentRow());
-    }
-
     QListWidget* m_list;
 };
 
@@ -117,12 +100,7 @@ ListWidgetAccessible::ListWidgetAccessible(QListWidget* list)
 {
 }
 
-ListWidgetAccessible::~ListWidgetAccessible()
-{
-    delete m_focusNews;
-    for (const QAccessible::Id id : std::as_const(m_items))
-        QAccessible::deleteAccessibleInterface(id);
-}
+ListWidgetAccessible::~ListWidgetAccessible() { delete m_focusNews; }
 
 QListWidget* ListWidgetAccessible::list() const { return static_cast<QListWidget*>(widget()); }
 
@@ -140,18 +118,13 @@ QAccessibleInterface* ListWidgetAccessible::child(int index) const
 {
     if (index < 0 || index >= list()->count())
         return nullptr;
-    QAccessible::Id& id = m_items[index];
-    if (!id)
-        id = QAccessible::registerAccessibleInterface(new ListItemAccessible(list(), index));
-    return QAccessible::accessibleInterface(id);
+    return m_items.get(index, [this, index] { return new ListItemAccessible(list(), index); });
 }
 
 int ListWidgetAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    for (auto i = m_items.cbegin(); i != m_items.cend(); ++i)
-        if (QAccessible::accessibleInterface(i.value()) == child)
-            return i.key() < list()->count() ? i.key() : -1;
-    return -1;
+    const std::optional<int> row = m_items.keyOf(child);
+    return row && *row < list()->count() ? *row : -1;
 }
 
 QAccessibleInterface* ListWidgetAccessible::childAt(int x, int y) const

@@ -1,6 +1,7 @@
 #pragma once
+#include "ui/AccessiblePart.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 
 class QListWidget;
@@ -26,7 +27,7 @@ public:
 
 private:
     // The items' interfaces by row, made when first asked for.
-    mutable QHash<int, QAccessible::Id> m_items;
+    mutable ui::AccessibleParts<int> m_items;
     // Tells the item under the cursor as the focus when the list takes it.
     QPointer<QObject> m_focusNews;
 };

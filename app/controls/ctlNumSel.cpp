@@ -252,8 +252,8 @@ void ctlNumSel::focusInEvent(QFocusEvent* e)
     QWidget::focusInEvent(e);
     m_byMouse = !ui::focusFromKeyboard(e->reason());
     updateCursorMark();
-    // After the board's own focus news, which the focus change sends once this returns.
-    QMetaObject::invokeMethod(this, &ctlNumSel::reportCursorFocus, Qt::QueuedConnection);
+    // The number under the cursor is heard after the board itself.
+    ui::tellFocusChildSoon(this);
 }
 
 void ctlNumSel::focusOutEvent(QFocusEvent* e)
@@ -268,7 +268,7 @@ void ctlNumSel::moveCursor(int i)
     m_cursor = i;
     updateCursorMark();
     if (moved)
-        reportCursorFocus();
+        ui::tellFocusChild(this);
 }
 
 void ctlNumSel::updateCursorMark()
@@ -279,10 +279,4 @@ void ctlNumSel::updateCursorMark()
     mark->setRing(ui::blackOrWhiteOn({cell->palette().color(QPalette::Window)}));
     mark->raise();
     mark->setVisible(cursorShown());
-}
-
-void ctlNumSel::reportCursorFocus()
-{
-    if (hasFocus())
-        ui::tellFocus(this, m_cursor);
 }

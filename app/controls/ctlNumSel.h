@@ -51,7 +51,6 @@ private:
     void rebuildList();
     void moveCursor(int i);
     void updateCursorMark();
-    void reportCursorFocus();
 
     QWidget* m_pic1;
     std::array<QLabel*, 90> m_cells{};

@@ -1,8 +1,8 @@
 #include "ctlNumSelAccessible.h"
 #include "ctlNumSel.h"
+#include "ui/AccessiblePart.h"
 
 #include <QLabel>
-#include <QWindow>
 
 namespace {
 
@@ -13,42 +13,34 @@ QRect cellOnScreen(const ctlNumSel* board, int n)
     return QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
 }
 
-// One number of the board, 1 to 90. It has no object of its own: the board's interface owns it.
-class NumberAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// One number of the board, 1 to 90.
+class NumberAccessible : public ui::AccessiblePart<ctlNumSel>, public QAccessibleActionInterface {
 public:
-    NumberAccessible(ctlNumSel* board, int n) : m_board(board), m_n(n) {}
+    NumberAccessible(ctlNumSel* board, int n) : AccessiblePart(board), m_n(n) {}
 
-    bool isValid() const override { return !m_board.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_board.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return !m_control.isNull(); }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? QString::number(m_n) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!m_board || !m_board->isVisible())
+        if (!m_control || !m_control->isVisible())
             return {};
-        return cellOnScreen(m_board, m_n);
+        return cellOnScreen(m_control, m_n);
     }
     QAccessible::Role role() const override { return QAccessible::CheckBox; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!m_board)
+        if (!m_control)
             return s;
         s.checkable = true;
-        s.checked = m_board->isSelected(m_n);
-        s.disabled = !m_board->isEnabled();
-        s.invisible = !m_board->isVisible();
-        s.focusable = m_board->isEnabled();
-        s.focused = m_board->hasFocus() && m_board->cursorNumber() == m_n;
+        s.checked = m_control->isSelected(m_n);
+        s.disabled = !m_control->isEnabled();
+        s.invisible = !m_control->isVisible();
+        s.focusable = m_control->isEnabled();
+        s.focused = m_control->hasFocus() && m_control->cursorNumber() == m_n;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -59,13 +51,12 @@ public:
     QStringList actionNames() const override { return {toggleAction()}; }
     void doAction(const QString& name) override
     {
-        if (m_board && name == toggleAction())
-            m_board->clickNumber(m_n);
+        if (m_control && name == toggleAction())
+            m_control->clickNumber(m_n);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<ctlNumSel> m_board;
     int m_n;
 };
 
@@ -73,12 +64,7 @@ private:
 
 ctlNumSelAccessible::ctlNumSelAccessible(ctlNumSel* board) : QAccessibleWidget(board, QAccessible::Grouping) {}
 
-ctlNumSelAccessible::~ctlNumSelAccessible()
-{
-    for (const QAccessible::Id id : m_numbers)
-        if (id)
-            QAccessible::deleteAccessibleInterface(id);
-}
+ctlNumSelAccessible::~ctlNumSelAccessible() = default;
 
 ctlNumSel* ctlNumSelAccessible::board() const { return static_cast<ctlNumSel*>(widget()); }
 
@@ -96,18 +82,12 @@ QAccessibleInterface* ctlNumSelAccessible::child(int index) const
 {
     if (index < 0 || index >= 90)
         return nullptr;
-    QAccessible::Id& id = m_numbers[size_t(index)];
-    if (!id)
-        id = QAccessible::registerAccessibleInterface(new NumberAccessible(board(), index + 1));
-    return QAccessible::accessibleInterface(id);
+    return m_numbers.get(index, [this, index] { return new NumberAccessible(board(), index + 1); });
 }
 
 int ctlNumSelAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    for (int i = 0; i < 90; ++i)
-        if (m_numbers[size_t(i)] && QAccessible::accessibleInterface(m_numbers[size_t(i)]) == child)
-            return i;
-    return -1;
+    return m_numbers.keyOf(child).value_or(-1);
 }
 
 QAccessibleInterface* ctlNumSelAccessible::childAt(int x, int y) const

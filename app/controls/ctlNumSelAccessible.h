@@ -1,6 +1,7 @@
 #pragma once
+#include "ui/AccessiblePart.h"
+
 #include <QAccessibleWidget>
-#include <array>
 
 class ctlNumSel;
 
@@ -22,7 +23,7 @@ public:
     QAccessibleInterface* focusChild() const override;
 
 private:
-    mutable std::array<QAccessible::Id, 90> m_numbers{};
+    mutable ui::AccessibleParts<int> m_numbers; // by index, 0 to 89
 };
 
 QAccessibleInterface* ctlNumSelAccessibleFactory(const QString& classname, QObject* object);

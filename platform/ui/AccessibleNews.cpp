@@ -50,6 +50,23 @@ void tellFocus(QObject* object, int child)
     tellAccessibleNews(event);
 }
 
+void tellFocusChild(QWidget* control)
+{
+    if (!control || !control->hasFocus() || !accessibleNewsHeard())
+        return;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+    QAccessibleInterface* part = read ? read->focusChild() : nullptr;
+    const int index = part ? read->indexOfChild(part) : -1;
+    if (index >= 0)
+        tellFocus(control, index);
+}
+
+void tellFocusChildSoon(QWidget* control)
+{
+    if (control && accessibleNewsHeard())
+        QMetaObject::invokeMethod(control, [control] { tellFocusChild(control); }, Qt::QueuedConnection);
+}
+
 namespace {
 // The notice a window holds for announce(): never shown on screen, read as a notification whose
 // name is the news.

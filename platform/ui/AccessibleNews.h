@@ -26,6 +26,14 @@ void tellCheckedChanged(QAccessibleInterface* cell);
 // object of its own (a list's item, a board's number).
 void tellFocus(QObject* object, int child);
 
+// Tells the part `control` reads as its focus (its interface's focus child: the item, number or
+// cell under its cursor) as the focus, while the control has the keyboard focus. The soon form
+// tells it once the events being handled are over: called as the focus comes into the control,
+// it comes after Qt's own news of the control, which the focus change sends once the focus event
+// is handled, so that a screen reader speaks the part last.
+void tellFocusChild(QWidget* control);
+void tellFocusChildSoon(QWidget* control);
+
 // Tells `text` to a screen reader wherever the focus is: what a search found, how a run ended,
 // the status line as it changes. The window of `from` holds one notice for it, never on screen:
 // an object of role Notification that takes the text as its name and is told as shown, which is

@@ -1,4 +1,5 @@
 #include "GridView.h"
+#include "AccessibleNews.h"
 #include "Colors.h"
 #include "GridViewAccessible.h"
 #include "Fonts.h"
@@ -702,7 +703,7 @@ void GridView::focusInEvent(QFocusEvent* e)
     auto done = qScopeGuard([this] {
         --m_programmatic;
         m_focusComing = false;
-        GridViewAccessible::notifyCurrentSoon(this);
+        tellFocusChildSoon(this);
     });
     QTableView::focusInEvent(e);
     if (hadCurrent)

@@ -1,9 +1,9 @@
 #include "GridViewAccessible.h"
 #include "AccessibleNews.h"
+#include "AccessiblePart.h"
 #include "GridView.h"
 
 #include <QHeaderView>
-#include <QWindow>
 #include <algorithm>
 
 namespace ui {
@@ -16,42 +16,24 @@ GridViewAccessible* tableOf(GridView* view)
 
 GridViewAccessible* listenedTableOf(GridView* view) { return accessibleNewsHeard() ? tableOf(view) : nullptr; }
 
-QWindow* windowOf(const QWidget* w) { return w ? w->window()->windowHandle() : nullptr; }
-
-// What the parts of a grid have in common: no object of their own, no children.
-class GridPart : public QAccessibleInterface {
-public:
-    explicit GridPart(GridView* view) : m_view(view) {}
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return windowOf(m_view); }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-
-protected:
-    QPointer<GridView> m_view;
-};
 
 // The title of one column.
-class HeaderAccessible : public GridPart {
+class HeaderAccessible : public AccessiblePart<GridView> {
 public:
-    HeaderAccessible(GridView* view, int column) : GridPart(view), m_column(column) {}
+    HeaderAccessible(GridView* view, int column) : AccessiblePart(view), m_column(column) {}
     int column() const { return m_column; }
-    bool isValid() const override { return m_view && m_column < m_view->grid()->columns(); }
+    bool isValid() const override { return m_control && m_column < m_control->grid()->columns(); }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return m_view->grid()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString();
+        return m_control->grid()->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QHeaderView* h = m_view->horizontalHeader();
+        const QHeaderView* h = m_control->horizontalHeader();
         if (!h->isVisible())
             return {};
         return QRect(h->mapToGlobal(QPoint(h->sectionViewportPosition(m_column), 0)), QSize(h->sectionSize(m_column), h->height()));
@@ -60,7 +42,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        s.invisible = !m_view || !m_view->horizontalHeader()->isVisible();
+        s.invisible = !m_control || !m_control->horizontalHeader()->isVisible();
         return s;
     }
 
@@ -71,9 +53,9 @@ private:
 // One cell, read with its text, or with the name the grid gives its cells. A cell with a tick box
 // is a check box, checked when ticked, named by its column's title or else by the rest of its
 // row (what it ticks); its toggle does what Space does on it.
-class CellAccessible : public GridPart, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
+class CellAccessible : public AccessiblePart<GridView>, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
 public:
-    CellAccessible(GridView* view, const QModelIndex& index) : GridPart(view), m_index(index), m_named(text(QAccessible::Name)) {}
+    CellAccessible(GridView* view, const QModelIndex& index) : AccessiblePart(view), m_index(index), m_named(text(QAccessible::Name)) {}
     QModelIndex index() const { return m_index; }
     // Whether the cell's name is another than when last asked.
     bool renamed()
@@ -85,7 +67,7 @@ public:
         return true;
     }
 
-    bool isValid() const override { return m_view && m_index.isValid(); }
+    bool isValid() const override { return m_control && m_index.isValid(); }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid() || t != QAccessible::Name)
@@ -98,8 +80,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect r = m_view->visualRect(m_index);
-        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = m_control->visualRect(m_index);
+        return QRect(m_control->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return isTick() ? QAccessible::CheckBox : QAccessible::Cell; }
     QAccessible::State state() const override
@@ -111,12 +93,12 @@ public:
         s.focusable = true;
         s.selected = isSelected();
         // The cursor's cell has the focus only while the grid has it.
-        s.focused = m_view->currentIndex() == m_index && m_view->hasFocus();
-        s.disabled = !m_view->isEnabled();
+        s.focused = m_control->currentIndex() == m_index && m_control->hasFocus();
+        s.disabled = !m_control->isEnabled();
         const QVariant checked = m_index.data(GridModel::CheckedRole);
         s.checkable = checked.isValid();
         s.checked = checked.toBool();
-        if (m_view->selectionMode() == QAbstractItemView::ExtendedSelection)
+        if (m_control->selectionMode() == QAbstractItemView::ExtendedSelection)
             s.extSelectable = true;
         return s;
     }
@@ -129,17 +111,17 @@ public:
         return nullptr;
     }
 
-    bool isSelected() const override { return isValid() && m_view->selectionModel()->isSelected(m_index); }
+    bool isSelected() const override { return isValid() && m_control->selectionModel()->isSelected(m_index); }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
-        GridViewAccessible* t = tableOf(m_view);
+        GridViewAccessible* t = tableOf(m_control);
         QAccessibleInterface* h = t && isValid() ? t->headerCell(t->tableColumn(m_index.column())) : nullptr;
         return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override
     {
-        GridViewAccessible* t = tableOf(m_view);
+        GridViewAccessible* t = tableOf(m_control);
         return t && isValid() ? t->tableColumn(m_index.column()) : -1;
     }
     int rowIndex() const override { return isValid() ? m_index.row() : -1; }
@@ -153,19 +135,19 @@ public:
     void doAction(const QString& name) override
     {
         if (name == toggleAction() && isTick())
-            m_view->pressCell(m_index.row() + 1, m_index.column() + 1);
+            m_control->pressCell(m_index.row() + 1, m_index.column() + 1);
     }
 
 private:
     bool isTick() const { return isValid() && m_index.data(GridModel::CheckedRole).isValid(); }
     QString tickName() const
     {
-        const QString title = m_view->grid()->headerData(m_index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString title = m_control->grid()->headerData(m_index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
         if (!title.trimmed().isEmpty())
             return title;
         QStringList row;
-        for (int c = 0; c < m_view->grid()->columnCount(); ++c) {
-            if (c == m_index.column() || m_view->isColumnHidden(c))
+        for (int c = 0; c < m_control->grid()->columnCount(); ++c) {
+            if (c == m_index.column() || m_control->isColumnHidden(c))
                 continue;
             const QString text = m_index.sibling(m_index.row(), c).data(Qt::DisplayRole).toString();
             if (!text.trimmed().isEmpty())
@@ -192,16 +174,12 @@ QModelIndex seenCell(const GridViewAccessible& t, const QModelIndex& index)
 
 GridViewAccessible::GridViewAccessible(GridView* view) : QAccessibleWidget(view, QAccessible::Table) {}
 
-GridViewAccessible::~GridViewAccessible() { forgetChildren(); }
+GridViewAccessible::~GridViewAccessible() = default;
 
 GridView* GridViewAccessible::view() const { return static_cast<GridView*>(widget()); }
 
 void GridViewAccessible::forgetChildren()
 {
-    for (const QAccessible::Id id : std::as_const(m_cells))
-        QAccessible::deleteAccessibleInterface(id);
-    for (const QAccessible::Id id : std::as_const(m_headers))
-        QAccessible::deleteAccessibleInterface(id);
     m_cells.clear();
     m_headers.clear();
 }
@@ -288,26 +266,18 @@ QAccessibleInterface* GridViewAccessible::headerCell(int tableColumn) const
     const int c = modelColumn(tableColumn);
     if (c < 0)
         return nullptr;
-    QAccessible::Id& id = m_headers[c];
-    if (!id)
-        id = QAccessible::registerAccessibleInterface(new HeaderAccessible(view(), c));
-    return QAccessible::accessibleInterface(id);
+    return m_headers.get(c, [this, c] { return new HeaderAccessible(view(), c); });
 }
 
 QAccessibleInterface* GridViewAccessible::cellOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != view()->grid())
         return nullptr;
-    QAccessible::Id& id = m_cells[{index.row(), index.column()}];
+    const QPair<int, int> at{index.row(), index.column()};
     // A sort moves cells without a word to us: one found here that went elsewhere is replaced.
-    const auto* known = id ? static_cast<CellAccessible*>(QAccessible::accessibleInterface(id)) : nullptr;
-    if (id && (!known || known->index() != index)) {
-        QAccessible::deleteAccessibleInterface(id);
-        id = 0;
-    }
-    if (!id)
-        id = QAccessible::registerAccessibleInterface(new CellAccessible(view(), index));
-    return QAccessible::accessibleInterface(id);
+    if (const auto* known = static_cast<CellAccessible*>(m_cells.find(at)); known && known->index() != index)
+        m_cells.forget(at);
+    return m_cells.get(at, [this, &index] { return new CellAccessible(view(), index); });
 }
 
 QAccessibleInterface* GridViewAccessible::cellAt(int row, int column) const
@@ -366,20 +336,20 @@ void GridViewAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
     const int left = std::max(0, event->firstColumn()), right = std::min(view()->grid()->columnCount() - 1, event->lastColumn());
     if (top > bottom || left > right)
         return;
-    QList<QAccessible::Id> known;
+    QList<CellAccessible*> known;
     if (qint64(bottom - top + 1) * (right - left + 1) < m_cells.size()) {
         for (int r = top; r <= bottom; ++r)
             for (int c = left; c <= right; ++c)
-                if (const QAccessible::Id id = m_cells.value({r, c}))
-                    known << id;
+                if (QAccessibleInterface* cell = m_cells.find({r, c}))
+                    known << static_cast<CellAccessible*>(cell);
     } else {
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-            if (it.key().first >= top && it.key().first <= bottom && it.key().second >= left && it.key().second <= right)
-                known << it.value();
+        m_cells.forEach([&](const QPair<int, int>& at, QAccessibleInterface* cell) {
+            if (at.first >= top && at.first <= bottom && at.second >= left && at.second <= right)
+                known << static_cast<CellAccessible*>(cell);
+        });
     }
-    for (const QAccessible::Id id : std::as_const(known)) {
-        auto* cell = static_cast<CellAccessible*>(QAccessible::accessibleInterface(id));
-        if (cell && cell->isValid() && tableColumn(cell->index().column()) >= 0 && cell->renamed()) {
+    for (CellAccessible* cell : std::as_const(known)) {
+        if (cell->isValid() && tableColumn(cell->index().column()) >= 0 && cell->renamed()) {
             QAccessibleEvent named(cell, QAccessible::NameChanged);
             tellAccessibleNews(named);
         }
@@ -400,13 +370,6 @@ bool GridViewAccessible::notifyCurrent(GridView* view, const QModelIndex& curren
         tellAccessibleNews(event);
     }
     return true;
-}
-
-void GridViewAccessible::notifyCurrentSoon(GridView* view)
-{
-    if (!listenedTableOf(view))
-        return;
-    QMetaObject::invokeMethod(view, [view] { notifyCurrent(view, view->currentIndex()); }, Qt::QueuedConnection);
 }
 
 bool GridViewAccessible::notifySelection(GridView* view, const QModelIndex& added, const QModelIndex& removed)

@@ -1,6 +1,7 @@
 #pragma once
+#include "AccessiblePart.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QModelIndex>
 
 namespace ui {
@@ -22,9 +23,6 @@ public:
     // has the keyboard focus) and of a change of selection, in this table's numbering: false when
     // this table is not the grid's or none listens (the view's own news then stand).
     static bool notifyCurrent(GridView* view, const QModelIndex& current);
-    // Tells of the current cell once the events being handled are over: for a grid the focus
-    // just came into, after Qt told of the grid itself.
-    static void notifyCurrentSoon(GridView* view);
     static bool notifySelection(GridView* view, const QModelIndex& added, const QModelIndex& removed);
     // Tells of a tick that changed.
     static void notifyCheck(GridView* view, const QModelIndex& cell);
@@ -68,8 +66,8 @@ public:
 private:
     void forgetChildren();
 
-    mutable QHash<QPair<int, int>, QAccessible::Id> m_cells; // by model row and column
-    mutable QHash<int, QAccessible::Id> m_headers;            // by model column
+    mutable AccessibleParts<QPair<int, int>> m_cells; // by model row and column
+    mutable AccessibleParts<int> m_headers;            // by model column
 };
 
 QAccessibleInterface* GridViewAccessibleFactory(const QString& classname, QObject* object);

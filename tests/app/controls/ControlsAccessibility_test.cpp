@@ -189,6 +189,51 @@ TEST_F(ControlsAccessibility, ANewItemIsHeardWhileTheListHasTheFocus)
     EXPECT_EQ(heard.of(QAccessible::Focus, QStringLiteral("1 anno")).size(), before1) << "a list without the focus took it";
 }
 
+// The item a drop-down list shows is the focus while the list has it, and no longer once the
+// focus went on: the button the focus went to is then the one focus read.
+TEST_F(ControlsAccessibility, TheItemShownIsNotTheFocusOnceTheFocusLeft)
+{
+    Host host;
+    auto* before = new QPushButton(QStringLiteral("x"), host.window.get());
+    auto* list = new QComboBox(host.window.get());
+    auto* after = new QPushButton(QStringLiteral("Elabora"), host.window.get());
+    list->setGeometry(0, 40, 120, 24);
+    after->setGeometry(0, 80, 80, 24);
+    list->addItems({QStringLiteral("1 anno"), QStringLiteral("6 mesi"), QStringLiteral("3 mesi")});
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(list), static_cast<QWidget*>(after)})
+        w->show();
+    host.window->activateWindow();
+    QApplication::setActiveWindow(host.window.get());
+    before->setFocus();
+    testsupport::AccessibleScope heard;
+    QAccessibleInterface* items = read(list->view());
+    ASSERT_NE(items, nullptr);
+    auto focusedItems = [items] {
+        QStringList focused;
+        for (int row = 0; row < items->childCount(); ++row)
+            if (QAccessibleInterface* item = items->child(row); item && item->state().focused)
+                focused << item->text(QAccessible::Name);
+        return focused;
+    };
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(focusedItems(), QStringList{QStringLiteral("6 mesi")});
+
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_TRUE(after->hasFocus());
+    EXPECT_EQ(focusedItems(), QStringList());
+    EXPECT_EQ(items->focusChild(), nullptr);
+    EXPECT_TRUE(read(after)->state().focused);
+
+    // Opened again, the list has the item shown as its focus.
+    list->setFocus(Qt::BacktabFocusReason);
+    list->showPopup();
+    EXPECT_EQ(focusedItems(), QStringList{QStringLiteral("6 mesi")});
+    list->hidePopup();
+}
+
 // Classes of windows of the program's own, each a kind a window may be.
 class ToolWindow : public QWidget {
     Q_OBJECT

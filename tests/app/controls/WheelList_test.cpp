@@ -104,6 +104,32 @@ TEST_F(WheelList, APickBySpaceIsHeardOnTheFocusedWheel)
     }
 }
 
+// The wheel under the cursor is the focus, as the list's focus child and by its own state, only
+// while the list has the keyboard focus.
+TEST_F(WheelList, TheWheelUnderTheCursorIsTheFocusOnlyWhileTheListHasIt)
+{
+    list->setCurrentRow(2);
+    QAccessibleInterface* a = read();
+    auto focusedWheels = [a] {
+        QStringList focused;
+        for (int row = 0; row < a->childCount(); ++row)
+            if (a->child(row)->state().focused)
+                focused << a->child(row)->text(QAccessible::Name);
+        return focused;
+    };
+    EXPECT_EQ(focusedWheels(), QStringList());
+    EXPECT_EQ(a->focusChild(), nullptr);
+
+    tabIn();
+    EXPECT_EQ(focusedWheels(), QStringList{QStringLiteral("FIRENZE")});
+    EXPECT_EQ(a->focusChild(), a->child(2));
+
+    before->setFocus(Qt::BacktabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(focusedWheels(), QStringList());
+    EXPECT_EQ(a->focusChild(), nullptr);
+}
+
 // ---- the cursor's mark ----
 
 // Four wheels drawn alike, the last two picked: a row can be set beside another in the same state.

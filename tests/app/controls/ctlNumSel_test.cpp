@@ -280,6 +280,31 @@ TEST_F(KeyBoard, CursorShowsOnlyWithTheFocusFromTheKeyboard)
     EXPECT_GE(ringContrast(8), ui::kMinContrast);
 }
 
+// The number under the cursor is the focus, as the board's focus child and by its own state, only
+// while the board has the keyboard focus.
+TEST_F(KeyBoard, TheCursorsNumberIsTheFocusOnlyWhileTheBoardHasIt)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(board);
+    auto focusedNumbers = [this] {
+        QStringList focused;
+        for (int n = 1; n <= 90; ++n)
+            if (number(n)->state().focused)
+                focused << QString::number(n);
+        return focused;
+    };
+    EXPECT_EQ(focusedNumbers(), QStringList());
+    EXPECT_EQ(a->focusChild(), nullptr);
+
+    tabIn();
+    press("D");
+    EXPECT_EQ(focusedNumbers(), QStringList{QStringLiteral("11")});
+    EXPECT_EQ(a->focusChild(), number(11));
+
+    before->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(focusedNumbers(), QStringList());
+    EXPECT_EQ(a->focusChild(), nullptr);
+}
+
 TEST_F(KeyBoard, NumbersAreCheckBoxesThatFollowThePicks)
 {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(board);
