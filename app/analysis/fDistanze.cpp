@@ -738,7 +738,9 @@ void fDistanze::cmdElaboraDati_Click()
 
 void fDistanze::PrevisioneStatistica()
 {
-    m_txtResStat->clear();
+    // The pane is written once, with every line: a pane rewritten line by line sends a screen
+    // reader a burst of news per line, and one that floods drops the result's notification.
+    QStringList lines;
     auto scanWheel = [&](int col) {
         const QString head = m_lstRes2->ColumnHeader(col) + QStringLiteral(": ");
         QString result;
@@ -756,7 +758,7 @@ void fDistanze::PrevisioneStatistica()
                 break;
         }
         result.chop(result.isEmpty() ? 0 : 1);
-        msgDebug(head + result, false);
+        lines << head + result;
     };
     for (int w = 0; w < kWheels; ++w) {
         try {
@@ -781,9 +783,13 @@ void fDistanze::PrevisioneStatistica()
                 break;
         }
         result.chop(result.isEmpty() ? 0 : 1);
-        msgDebug(QStringLiteral("TUTTE: ") + result, false);
+        lines << QStringLiteral("TUTTE: ") + result;
     } catch (const std::exception&) {
     }
+    if (lines.isEmpty())
+        m_txtResStat->clear();
+    else
+        msgDebug(lines.join(kCrLf), true);
 }
 
 void fDistanze::ClassificaDistanze(int band)

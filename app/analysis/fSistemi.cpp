@@ -380,7 +380,13 @@ void fSistemi::loadFilter()
 
 void fSistemi::cmdCerca_Click()
 {
-    WindowKit::readOrSayWhy([this] { CaricaListaSistemi(); });
+    bool shown = false;
+    WindowKit::readOrSayWhy([&] { shown = CaricaListaSistemi(); });
+    // How many systems the filters leave is heard: the list is read only once the focus is there.
+    if (shown) {
+        const int n = m_lstSistemi->Rows();
+        ui::announce(m_lstSistemi, n == 1 ? QStringLiteral("Trovato 1 sistema") : QStringLiteral("Trovati %1 sistemi").arg(n));
+    }
 }
 
 void fSistemi::cmdReimposta_Click()
@@ -389,11 +395,11 @@ void fSistemi::cmdReimposta_Click()
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
 }
 
-void fSistemi::CaricaListaSistemi()
+bool fSistemi::CaricaListaSistemi()
 {
     rt::RunGuard::Run run = m_guard.start();
     if (!run)
-        return;
+        return false;
     // A stored value beyond the 16-bit range cannot be a filter: warned, never an overflow.
     qint16 values[4] = {0, 0, 0, 0};
     QComboBox* combos[4] = {m_cmbQtaNums, m_cmbNumGiocate, m_cmbColonne, m_cmbGaranzia};
@@ -406,7 +412,7 @@ void fSistemi::CaricaListaSistemi()
             mFunctions::MsgWarning(QStringLiteral("Il valore del filtro '") + QString::fromLatin1(captions[i]) +
                                    QStringLiteral("' deve essere compreso tra 0 e 32767!"));
             combos[i]->setFocus();
-            return;
+            return false;
         }
         values[i] = qint16(*v);
     }
@@ -435,7 +441,7 @@ void fSistemi::CaricaListaSistemi()
         }
     }
     if (reads.refused())
-        return;
+        return false;
     ctlList* list = m_lstSistemi;
     // The list moves its selection while it is refilled: that loads no system into the editor.
     m_filling = true;
@@ -452,9 +458,10 @@ void fSistemi::CaricaListaSistemi()
         for (int c = 0; c < 7; ++c)
             list->cell(r, c + 2).setText(row.cells[c]);
         if (!run.yield())
-            return;
+            return false;
     }
     list->setRedraw(true);
+    return true;
 }
 
 void fSistemi::cmdHelp_Click() { mFSO::shellhelp(QStringLiteral("sistemi")); }

@@ -47,7 +47,8 @@ public:
     void cmdConvertiNumeriSis_Click();
 
     void loadFilter();
-    void CaricaListaSistemi();
+    // True when the list shows the systems read.
+    bool CaricaListaSistemi();
     // Loads the system into the editor; false when the database refused a read of it (one box
     // has said why), and the editor shows what it showed.
     bool CaricaSistema(qint32 idSis);

@@ -534,10 +534,8 @@ void Caption::setCaption(const QString& New_Caption)
     autoSize();
     PaintCaption();
     // A label whose text changes (the status line) is read again.
-    if (changed) {
-        QAccessibleEvent e(this, QAccessible::NameChanged);
-        ui::tellAccessibleNews(e);
-    }
+    if (changed)
+        ui::tellNameChanged(this);
 }
 
 void Caption::setBorders(int New_Borders)

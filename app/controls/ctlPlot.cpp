@@ -3,6 +3,7 @@
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
+#include "ui/AccessibleNews.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
@@ -127,10 +128,11 @@ void ctlPlot::PlotTrainingSetErr(double dErr, const std::vector<double>& dErrTSe
 {
     mFunctions::TrapVoid(QStringLiteral("ctlPlot.PlotTrainingSetErr()"), [&] {
         if (dErr > 100)
-            m_capErrNet->setText(QStringLiteral(">99.99 %"));
+            ui::setLabelText(m_capErrNet, QStringLiteral(">99.99 %"));
         else
-            m_capErrNet->setText(rt::numberText(rt::roundHalfEven(dErr * 100) / 100) + QStringLiteral(" %"));
-        m_lblEpoch->setText(QString::number(lEpoch));
+            ui::setLabelText(m_capErrNet, rt::numberText(rt::roundHalfEven(dErr * 100) / 100) + QStringLiteral(" %"));
+        // Renamed at every epoch: their news are paced.
+        ui::setLabelText(m_lblEpoch, QString::number(lEpoch));
         if (dErrTSet.size() > size_t(32767))
             throw RtError::standard(RtError::Overflow);
         const int n = int(dErrTSet.size());
@@ -150,8 +152,8 @@ ctlPlot::Picture ctlPlot::picture() const { return {m_graph->allSeries(), m_lblE
 void ctlPlot::showPicture(const Picture& picture)
 {
     m_graph->setAllSeries(picture.series);
-    m_lblEpoch->setText(picture.epoch);
-    m_capErrNet->setText(picture.error);
+    ui::setLabelText(m_lblEpoch, picture.epoch);
+    ui::setLabelText(m_capErrNet, picture.error);
 }
 
 qint32 ctlPlot::RandomRGBColor()

@@ -344,11 +344,12 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         if (!bar)
             return; // no main window (yet): there is no status line to write
         const bool news = bar->caption() != text;
-        // Fitted once the picture, which takes room, is in place; a new text is then heard.
+        // Fitted once the picture, which takes room, is in place; a new text is then heard, at
+        // the pace of a label renamed in a loop.
         auto fit = qScopeGuard([&] {
             FormLook::setFittedCaption(bar, text);
-            if (news)
-                ui::announce(bar, text);
+            if (news && !text.isEmpty())
+                ui::announceAtPace(bar, [bar] { return bar->caption(); });
         });
         bar->setCaption(text);
         if (!iconKey) {

@@ -54,7 +54,8 @@ void SetInputEnabled(QWidget* control, bool enabled);
 
 // Writes the main window's status line and its icon (a key of the small image list; none
 // clears it). Does nothing once the closing sequence began or while no status line is bound.
-// A new text is told to a screen reader (ui::announce). Label "mFuncApp.StBarMessage()".
+// A new text is told to a screen reader (ui::announceAtPace: texts written in a loop are told a
+// few times a second, the last always). Label "mFuncApp.StBarMessage()".
 void StBarMessage(const QString& text, const std::optional<QString>& iconKey = std::nullopt);
 
 // ---- Wheel lists ----

@@ -17,9 +17,16 @@ struct RunGuard::State {
     QPointer<QObject> window;
     std::unique_ptr<QObject> closeFilter;
     std::vector<std::shared_ptr<const void>> kept;
+    std::function<void()> ended; // the watch's, for this run
 };
 
 namespace {
+RunGuard::Watch& watch()
+{
+    static RunGuard::Watch w;
+    return w;
+}
+
 std::vector<RunGuard::State*>& runningStates()
 {
     static std::vector<RunGuard::State*> states;
@@ -74,8 +81,11 @@ RunGuard::Run RunGuard::start()
     if (s.window)
         s.window->installEventFilter(s.closeFilter.get());
     runningStates().push_back(&s);
+    s.ended = watch() ? watch()(s.window.data()) : std::function<void()>();
     return Run(m_state);
 }
+
+void RunGuard::setWatch(Watch w) { watch() = std::move(w); }
 
 bool RunGuard::isRunning() const { return m_state->running; }
 void RunGuard::requestStop()
@@ -146,6 +156,10 @@ void RunGuard::Run::finish()
     auto& states = runningStates();
     states.erase(std::remove(states.begin(), states.end(), s.get()), states.end());
     s->kept.clear();
+    const std::function<void()> ended = std::move(s->ended);
+    s->ended = nullptr;
+    if (ended)
+        ended();
     if (s->window) {
         s->window->removeEventFilter(s->closeFilter.get());
         if (s->closeWaiting)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     bool isRunning() const;
     // Asks the run that is on to stop at its next check.
     void requestStop();
+
+    // What the program does around every run, beyond this class's reach (the keyboard's focus):
+    // `watch` is told of each start with the guard's window, and gives what to do once that run
+    // has ended. An empty function watches nothing.
+    using Watch = std::function<std::function<void()>(QObject* window)>;
+    static void setWatch(Watch watch);
 
     // Asks every run of the process to stop (the program is closing).
     static void stopAll();

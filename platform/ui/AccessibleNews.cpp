@@ -1,8 +1,11 @@
 #include "AccessibleNews.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 namespace ui {
 
@@ -68,8 +71,102 @@ void tellFocusChildSoon(QWidget* control)
 }
 
 namespace {
-// The notice a window holds for announce(): never shown on screen, read as a notification whose
-// name is the news.
+// The pace of the name news of one object, a child of it: kNamesToldPerSecond news in a second at
+// most; a change beyond them is told when the second is over, by `tell`, as the name then is.
+class NamePace : public QObject {
+public:
+    NamePace(QObject* object, std::function<void()> tell) : QObject(object), m_tell(std::move(tell))
+    {
+        m_second.setSingleShot(true);
+        m_second.setInterval(1000);
+        connect(&m_second, &QTimer::timeout, this, [this] {
+            m_told = 0;
+            if (!m_held)
+                return;
+            m_held = false;
+            mayTellNow();
+            m_tell();
+        });
+    }
+    // True when a change may be told now; otherwise it is held for the end of the second.
+    bool mayTellNow()
+    {
+        if (!m_second.isActive()) {
+            m_told = 0;
+            m_second.start();
+        }
+        if (m_told < kNamesToldPerSecond) {
+            ++m_told;
+            return true;
+        }
+        m_held = true;
+        return false;
+    }
+
+private:
+    std::function<void()> m_tell;
+    QTimer m_second;
+    int m_told = 0;
+    bool m_held = false;
+};
+
+// The child of `object` of class T named `name` (these classes have no meta-object of their own,
+// which findChild would need).
+template <class T>
+T* childOf(QObject* object, const QString& name)
+{
+    for (QObject* child : object->children())
+        if (auto* t = dynamic_cast<T*>(child); t && t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
+// The pace of `object`'s news of one kind (its name, its announcements), made when first needed.
+NamePace* paceOf(QObject* object, const QString& kind, std::function<void()> tell)
+{
+    if (auto* pace = childOf<NamePace>(object, kind))
+        return pace;
+    auto* pace = new NamePace(object, std::move(tell));
+    pace->setObjectName(kind);
+    return pace;
+}
+
+void tellNameNow(QObject* object)
+{
+    QAccessibleEvent event(object, QAccessible::NameChanged);
+    tellAccessibleNews(event);
+}
+} // namespace
+
+void tellNameChanged(QObject* object)
+{
+    if (!object || !accessibleNewsHeard())
+        return;
+    if (paceOf(object, QStringLiteral("namePace"), [object] { tellNameNow(object); })->mayTellNow())
+        tellNameNow(object);
+}
+
+void setLabelText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    if (!accessibleNewsHeard()) {
+        // Named by its text again, as Qt names a label.
+        if (!label->accessibleName().isEmpty())
+            label->setAccessibleName(QString());
+        label->setText(text);
+        return;
+    }
+    NamePace* pace = paceOf(label, QStringLiteral("namePace"), [label] { label->setAccessibleName(label->text()); });
+    // Qt tells the new name; the text set after it, under that name, tells nothing more.
+    if (pace->mayTellNow())
+        label->setAccessibleName(text);
+    label->setText(text);
+}
+
+namespace {
+// A notice of a window for announce(): never shown on screen, read as a notification whose name
+// is the news.
 class Notice : public QWidget {
 public:
     explicit Notice(QWidget* window) : QWidget(window)
@@ -79,24 +176,70 @@ public:
     }
 };
 
-Notice* noticeOf(QWidget* window)
+// A new notice of `window`, the oldest of those it holds gone when it would hold more than
+// kNoticesKept.
+Notice* newNotice(QWidget* window)
 {
+    QList<Notice*> held;
     for (QObject* child : window->children())
         if (auto* notice = dynamic_cast<Notice*>(child))
-            return notice;
+            held << notice;
+    for (qsizetype i = 0; i + kNoticesKept <= held.size(); ++i)
+        delete held[i];
     return new Notice(window);
 }
 } // namespace
+
+namespace {
+// The news a window holds (holdNews), a child of it.
+class HeldNews : public QObject {
+public:
+    explicit HeldNews(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("heldNews")); }
+    int holds = 0;
+    QStringList texts;
+};
+
+HeldNews* heldOf(QWidget* window) { return childOf<HeldNews>(window, QStringLiteral("heldNews")); }
+} // namespace
+
+void holdNews(QWidget* window)
+{
+    HeldNews* held = heldOf(window);
+    ++(held ? held : new HeldNews(window))->holds;
+}
+
+void releaseNews(QWidget* window)
+{
+    HeldNews* held = heldOf(window);
+    if (!held || --held->holds > 0)
+        return;
+    const QStringList texts = held->texts;
+    delete held;
+    for (const QString& text : texts)
+        announce(window, text);
+}
 
 void announce(QWidget* from, const QString& text)
 {
     if (!from || text.isEmpty() || !accessibleNewsHeard())
         return;
-    Notice* notice = noticeOf(from->window());
-    // Qt tells the new name: a screen reader that kept the last one reads this one.
+    if (HeldNews* held = heldOf(from->window())) {
+        held->texts << text;
+        return;
+    }
+    Notice* notice = newNotice(from->window());
+    // Qt tells the name: a screen reader that kept an earlier one reads this one.
     notice->setAccessibleName(text);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     tellAccessibleNews(shown);
+}
+
+void announceAtPace(QWidget* from, const std::function<QString()>& text)
+{
+    if (!from || !accessibleNewsHeard())
+        return;
+    if (paceOf(from, QStringLiteral("newsPace"), [from, text] { announce(from, text()); })->mayTellNow())
+        announce(from, text());
 }
 
 QAccessibleInterface* NoticeAccessibleFactory(const QString&, QObject* object)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QAccessible>
+#include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace ui {
@@ -33,13 +35,37 @@ void tellFocus(QObject* object, int child);
 // is handled, so that a screen reader speaks the part last.
 void tellFocusChild(QWidget* control);
 void tellFocusChildSoon(QWidget* control);
+// Tells that the name of `object` changed. A name changed in a loop (a run's counters, the status
+// line during a long write) is told at most kNamesToldPerSecond times a second, and its last value
+// always: a change within the pace is told once the pace allows, as the name then is. A screen
+// reader asks the program about every news it gets; news faster than it asks fill its queue, and
+// it then drops what a run tells (Orca drops notifications once its queue holds 50 events).
+inline constexpr int kNamesToldPerSecond = 3;
+void tellNameChanged(QObject* object);
+// Sets the text of `label`, its news paced as tellNameChanged's (Qt tells every new text of a
+// label at once, unless the label has an accessible name of its own: a paced label is named by
+// the text last told).
+void setLabelText(QLabel* label, const QString& text);
 
 // Tells `text` to a screen reader wherever the focus is: what a search found, how a run ended,
-// the status line as it changes. The window of `from` holds one notice for it, never on screen:
-// an object of role Notification that takes the text as its name and is told as shown, which is
-// what a screen reader speaks of an object without the focus (Orca: a notification that becomes
-// showing). Nothing is told of an empty text, nor while no assistive technology listens.
+// the status line as it changes. Each news has a notice of its own in the window of `from`, never
+// on screen: an object of role Notification that takes the text as its name and is told as shown,
+// which is what a screen reader speaks of an object without the focus (Orca: a notification that
+// becomes showing). A screen reader reads the notice's name when it comes to the news, which may
+// be after later news: a notice is never renamed, so that each news is read with its own text; a
+// window keeps its last kNoticesKept notices. Nothing is told of an empty text, nor while no
+// assistive technology listens.
+inline constexpr int kNoticesKept = 8;
 void announce(QWidget* from, const QString& text);
+// Announces the text that `from` shows, `text()`, at the pace of tellNameChanged: news written in
+// a loop (the status line during a run) are heard at most kNamesToldPerSecond times a second, and
+// the last always, as `text()` then gives it (nothing once it is empty).
+void announceAtPace(QWidget* from, const std::function<QString()>& text);
+// Holds what is announced from `window` until as many releaseNews as holdNews were made, then
+// tells it in order: a run tells its end once the keyboard is back where the run began, since a
+// screen reader that reads a new focus cuts short what it was saying.
+void holdNews(QWidget* window);
+void releaseNews(QWidget* window);
 // The notice's interface, for the program's one registration of interfaces.
 QAccessibleInterface* NoticeAccessibleFactory(const QString& classname, QObject* object);
 

@@ -1,4 +1,6 @@
 #include "Application.h"
+#include "RunFocus.h"
+#include "runtime/RunGuard.h"
 
 #include <cstdio>
 
@@ -13,7 +15,10 @@ EventErrorHandler& handler()
 
 void setEventErrorHandler(EventErrorHandler h) { handler() = std::move(h); }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    rt::RunGuard::setWatch(watchWindowRun);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

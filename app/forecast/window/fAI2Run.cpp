@@ -22,6 +22,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
+#include "ui/AccessibleNews.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -348,8 +349,11 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod)
             // first draw derived anew. A run that ends without one state shows what it showed
             // before.
             bool reported = false;
+            // The forecast of each wheel, as heard once the run ends.
+            QStringList heard;
             const Shown before = onScreen();
             const bool oneState = WindowKit::readOneState(run, [&](const auto& spoiled) {
+                heard.clear();
                 if (bStop)
                     return false;
                 if (derivePeriod && !setTraininingParam())
@@ -451,6 +455,7 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod)
                                                               u')'
                                                         : QString()));
                     msgDebug(QStringLiteral("=> CAPI-GIOCO VIZU: ") + QString(forecastText).replace(u'#', u','));
+                    heard << alias + QStringLiteral(": ") + QString(forecastText).replace(u'#', u',');
                     msgDebug(QStringLiteral("=> ALTERNATIVI VIZU: ") + QString(alternatives).replace(u'#', u','));
                     msgDebug(QStringLiteral("=> LUNGHETTA: ") + QString(combined).replace(u'#', u',') + kCrLf);
                     msgDebug(QStringLiteral("SISTEMI :") + kCrLf);
@@ -477,6 +482,8 @@ bool fAI2::PrevisioneTotale(rt::RunGuard::Run& run, bool derivePeriod)
             hourglass.reset();
             DisablePanel(false);
             done = oneState && reported;
+            if (done)
+                ui::announce(m_txtRes, heard.join(u'\n'));
         },
         [&] {
             hourglass.reset();

@@ -3,7 +3,9 @@
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
 #include "controls/ControlsAccessibility.h"
+#include "controls/ctlPlot.h"
 
+#include "runtime/Numbers.h"
 #include "ui/AccessibleNews.h"
 
 #include <QAbstractItemView>
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -283,9 +286,11 @@ TEST_F(ControlsAccessibility, EveryWindowIsAWindowNamedByItsTitleAndDialogsKeepT
     EXPECT_NE(read(&popup)->role(), QAccessible::Window);
 }
 
-// ui::announce tells a text from a window's notice: an object of role Notification, never on
-// screen, named by the text and told as shown (after its new name); one notice per window, made
-// when first needed. Nothing for an empty text, nothing while no assistive technology listens.
+// ui::announce tells a text from a notice of the window: an object of role Notification, never
+// on screen, named by the text and told as shown (after its new name); a notice of its own for
+// each news, so that a screen reader that comes to a news after later ones still reads its text;
+// the window keeps the last kNoticesKept. Nothing for an empty text, nothing while no assistive
+// technology listens.
 TEST_F(ControlsAccessibility, AnAnnouncementIsANotificationOfTheWindowThatBecomesShowing)
 {
     Host host;
@@ -294,6 +299,7 @@ TEST_F(ControlsAccessibility, AnAnnouncementIsANotificationOfTheWindowThatBecome
     EXPECT_EQ(host.window->findChild<QWidget*>(QStringLiteral("accessibleNotice")), nullptr) << "nobody listens";
 
     testsupport::AccessibleScope heard;
+    std::vector<testsupport::AccessibleScope::Event> told;
     for (const QString& text : {QStringLiteral("Trovate 3 estrazioni"), QStringLiteral("15 combinazioni.")}) {
         SCOPED_TRACE(text.toStdString());
         heard.events.clear();
@@ -310,11 +316,62 @@ TEST_F(ControlsAccessibility, AnAnnouncementIsANotificationOfTheWindowThatBecome
         EXPECT_EQ(notice->parentWidget(), host.window.get());
         EXPECT_FALSE(notice->isVisible());
         EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
+        told.push_back(shown[0]);
     }
-    EXPECT_EQ(host.window->findChildren<QWidget*>(QStringLiteral("accessibleNotice")).size(), 1);
+    // Each news is read with its own text, however late the screen reader comes to it.
+    for (const auto& e : told)
+        EXPECT_EQ(read(static_cast<QWidget*>(e.object))->text(QAccessible::Name), e.name);
+    for (int i = 0; i < 2 * ui::kNoticesKept; ++i)
+        ui::announce(from, QString::number(i));
+    EXPECT_EQ(host.window->findChildren<QWidget*>(QStringLiteral("accessibleNotice")).size(), size_t(ui::kNoticesKept));
     heard.events.clear();
     ui::announce(from, QString());
     EXPECT_TRUE(heard.events.empty());
+}
+
+// A name changed in a loop (the epoch and the error of a training, a caption) is told at most
+// kNamesToldPerSecond times a second, and its last value always, once the pace allows: a screen
+// reader's queue is not flooded, and what it reads last is what shows.
+TEST_F(ControlsAccessibility, ANameChangedInALoopIsToldAtAPaceAndItsLastValueAlways)
+{
+    Host host;
+    testsupport::AccessibleScope heard;
+    enum Kind { Epoch, Error, ACaption };
+    const struct {
+        const char* what;
+        Kind kind;
+        QString last;
+    } cases[] = {{"the epoch", Epoch, QStringLiteral("100")},
+                 {"the error", Error, rt::numberText(1) + QStringLiteral(" %")},
+                 {"a caption", ACaption, QStringLiteral("100")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* plot = new ctlPlot(host.window.get());
+        auto* caption = new Caption(host.window.get());
+        QWidget* named = c.kind == Epoch   ? static_cast<QWidget*>(plot->epochLabel())
+                         : c.kind == Error ? static_cast<QWidget*>(plot->findChild<QLabel*>(QStringLiteral("capErrNet")))
+                                           : caption;
+        heard.events.clear();
+        for (int i = 1; i <= 100; ++i) {
+            if (c.kind == ACaption)
+                caption->setCaption(QString::number(i));
+            else
+                plot->PlotTrainingSetErr(double(i) / 100, {}, i);
+        }
+        const auto toldOf = [&] {
+            std::vector<testsupport::AccessibleScope::Event> out;
+            for (const auto& e : heard.of(QAccessible::NameChanged))
+                if (e.object == named)
+                    out.push_back(e);
+            return out;
+        };
+        EXPECT_EQ(toldOf().size(), size_t(ui::kNamesToldPerSecond));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toldOf().empty() && toldOf().back().name == c.last; }));
+        EXPECT_EQ(toldOf().size(), size_t(ui::kNamesToldPerSecond) + 1);
+        EXPECT_EQ(read(named)->text(QAccessible::Name), c.last);
+        delete plot;
+        delete caption;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "analysis/fSistemi.h"
 #include "archive/fMaster.h"
 #include "archive/frmRicercaDettaglio.h"
+#include "runtime/RunGuard.h"
 #include "controls/Caption.h"
 #include "controls/Splitter.h"
 #include "controls/TextPane.h"
@@ -18,11 +19,15 @@
 #include "mainwindow/fConsense.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace windowtest;
@@ -45,6 +50,20 @@ protected:
             if (e.role == QAccessible::Notification)
                 out << e.name;
         return out;
+    }
+    // Each news as a screen reader reads it when it comes to it, after the later ones: the
+    // notification's name read now equals the text told (a notice gone by then reads nothing).
+    static void expectEachReadAsTold(const AccessibleScope& heard)
+    {
+        std::vector<std::pair<QObject*, QString>> shown;
+        for (const AccessibleScope::Event& e : heard.events) {
+            if (e.type == QAccessible::ObjectDestroyed)
+                std::erase_if(shown, [&](const auto& s) { return s.first == e.object; });
+            else if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
+                shown.emplace_back(e.object, e.name);
+        }
+        for (const auto& [object, name] : shown)
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name), name);
     }
     template <class W>
     W* open(const char* form, const char* tag)
@@ -114,6 +133,7 @@ TEST_F(ScreenReaderNews, ASearchInEstrazioniIsHeardWithItsCount)
     EXPECT_EQ(part<ctlList>(w, "listDate")->Rows(), count.split(u' ')[1].toInt());
     // The status line's "Elaborazione in corso..." first, then the count, from the search's window.
     EXPECT_EQ(told(heard), (QStringList{QStringLiteral("Elaborazione in corso...Attendere..."), count}));
+    expectEachReadAsTold(heard);
     const auto shown = heard.of(QAccessible::ObjectShow, count);
     const auto notice = std::find_if(shown.begin(), shown.end(), [](const AccessibleScope::Event& e) {
         return e.role == QAccessible::Notification;
@@ -124,7 +144,7 @@ TEST_F(ScreenReaderNews, ASearchInEstrazioniIsHeardWithItsCount)
 }
 
 // "Elabora" in "Frequenza" is heard with the top of its ranking, as its list shows it: each
-// column's title with its value.
+// column's title with its value. The board shows no ranking, and none is heard.
 TEST_F(ScreenReaderNews, ARunOfFrequenzaIsHeardWithTheTopOfItsRanking)
 {
     loadMain();
@@ -132,14 +152,22 @@ TEST_F(ScreenReaderNews, ARunOfFrequenzaIsHeardWithTheTopOfItsRanking)
     QPointer<fFrequenza> w = open<fFrequenza>("fFrequenza", "Frequenze");
     ASSERT_TRUE(w);
     ASSERT_TRUE(waitFor([&] { return !w->loadRunning(); }));
-    AccessibleScope heard;
-    emit part<isButton>(w, "cmdCercaNumeri")->Click();
-    ASSERT_TRUE(waitFor([&] { return !w->loadRunning(); }));
-    ctlList* top = part<ctlList>(w, "lstTopTen");
-    ASSERT_GE(top->Rows(), 1);
-    const QString first = QStringLiteral("RIT. %1, RUOTA %2, NUMERO %3")
-                              .arg(top->cell(1, 2).text(), top->cell(1, 3).text(), top->cell(1, 4).text());
-    EXPECT_EQ(told(heard), (QStringList{QStringLiteral("Elaborazione in corso...Attendere..."), first}));
+    for (const char* view : {"optFrqFilter2", "optFrqFilter3"}) {
+        SCOPED_TRACE(view);
+        part<QRadioButton>(w, view)->click();
+        AccessibleScope heard;
+        emit part<isButton>(w, "cmdCercaNumeri")->Click();
+        ASSERT_TRUE(waitFor([&] { return !w->loadRunning(); }));
+        ctlList* top = part<ctlList>(w, "lstTopTen");
+        QStringList news{QStringLiteral("Elaborazione in corso...Attendere...")};
+        if (!top->isHidden()) {
+            ASSERT_GE(top->Rows(), 1);
+            news << QStringLiteral("RIT. %1, RUOTA %2, NUMERO %3")
+                        .arg(top->cell(1, 2).text(), top->cell(1, 3).text(), top->cell(1, 4).text());
+        }
+        EXPECT_EQ(told(heard), news);
+    }
+    EXPECT_TRUE(part<ctlList>(w, "lstTopTen")->isHidden()) << "the board hides the ranking";
     EXPECT_EQ(boxes.lines(), QStringList{});
 }
 
@@ -251,6 +279,112 @@ TEST_F(ScreenReaderNews, OpeningAWindowTellsNothingBeforeItAppearsAndEachStateOn
             m->cmdReimposta_Click();
             expectNoSameNameTold(heard, names);
         }
+        w->close();
+        ASSERT_TRUE(waitFor([&] {
+            flushDeletes();
+            return w.isNull();
+        }));
+    }
+}
+
+// "Cerca" in "Sistemi" is heard with how many systems the filters leave in its list.
+TEST_F(ScreenReaderNews, ASearchOfSistemiIsHeardWithHowManySystemsItShows)
+{
+    QPointer<fSistemi> w = open<fSistemi>("fSistemi", "Sistemi");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([&] { return !w->running(); }));
+    ctlList* list = part<ctlList>(w, "lstSistemi");
+    const int all = list->Rows();
+    auto* quantity = part<QComboBox>(w, "cmbQtaNums");
+    quantity->setCurrentIndex(quantity->findText(QStringLiteral("6")));
+    ASSERT_GT(quantity->currentIndex(), 0);
+    AccessibleScope heard;
+    emit part<isButton>(w, "cmdCerca")->Click();
+    ASSERT_TRUE(waitFor([&] { return !w->running(); }));
+    ASSERT_LT(list->Rows(), all);
+    EXPECT_EQ(told(heard), QStringList{QStringLiteral("Trovati %1 sistemi").arg(list->Rows())});
+    EXPECT_EQ(boxes.lines(), QStringList{});
+}
+
+// The end of a run is heard in every window with one, with what the window then shows, after the
+// keyboard is back on the button the run was started from (the run disabled it meanwhile).
+TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
+{
+    loadMain();
+    main->show();
+    const auto pane = [](const char* name) {
+        return [name](QWidget* w) { return part<QPlainTextEdit>(w, name)->toPlainText(); };
+    };
+    const auto captions = [](std::vector<const char*> names) {
+        return [names](QWidget* w) {
+            QStringList out;
+            for (const char* name : names)
+                out << part<Caption>(w, name)->caption();
+            return out.join(u'\n');
+        };
+    };
+    // The period, and the first `wheels` wheels picked when `wheels` is given.
+    const auto period = [](const char* from, const char* to, int wheels = 0) {
+        return [from, to, wheels](QWidget* w) {
+            if (from) {
+                part<QLineEdit>(w, "dtpDa")->setText(QString::fromLatin1(from));
+                part<QLineEdit>(w, "dtpA")->setText(QString::fromLatin1(to));
+            }
+            if (wheels == 0)
+                return;
+            auto* list = part<QListWidget>(w, "lstRuote");
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setSelected(i < wheels);
+        };
+    };
+    const struct {
+        const char* form;
+        const char* tag;
+        const char* button;
+        std::function<void(QWidget*)> before;
+        std::function<QString(QWidget*)> result;
+    } cases[] = {
+        {"fDistanze", "Distanze", "cmdElaboraDati", period("01/01/2020", "31/12/2024"), pane("txtResStat")},
+        {"frmAmbiTerni", "AmbiTerni", "cmdElaboraDati", period("01/01/2024", "31/12/2024"), pane("txtResStat")},
+        {"fMarkov", "markovchain", "cmdElaboraDati", period(nullptr, nullptr, 1), captions({"lblInfo"})},
+        {"frmCirrato", "Cirrato numbers", "cmdCercaNumeri", period("01/10/2024", "31/12/2024", 5),
+         captions({"capDate", "capConvergenze"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        QPointer<QWidget> w = FormFactory::openForm(QString::fromLatin1(c.form), QString::fromLatin1(c.tag));
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitFor([&] { return rt::RunGuard::runningCount() == 0 && w->isActiveWindow(); }));
+        if (c.before)
+            c.before(w);
+        auto* button = part<isButton>(w, c.button);
+        button->setFocus(Qt::TabFocusReason);
+        AccessibleScope heard;
+        emit button->Click();
+        ASSERT_TRUE(waitFor([&] { return rt::RunGuard::runningCount() == 0; }));
+        const QString result = c.result(w);
+        ASSERT_FALSE(result.isEmpty());
+        EXPECT_TRUE(told(heard).contains(result)) << told(heard).join(u'|').toStdString();
+        expectEachReadAsTold(heard);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        // The result is told once the keyboard is back: a screen reader reading the focus would
+        // cut it short.
+        const auto at = [&](QAccessible::Event type, const QObject* object, const QString& name) {
+            for (size_t i = heard.events.size(); i-- > 0;)
+                if (heard.events[i].type == type && (!object || heard.events[i].object == object) &&
+                    (name.isNull() || heard.events[i].name == name))
+                    return int(i);
+            return -1;
+        };
+        EXPECT_LT(at(QAccessible::Focus, button, QString()), at(QAccessible::ObjectShow, nullptr, result));
+        // A report written by the run sends a few news, not a burst for each of its lines: a
+        // screen reader flooded with news drops the notification that follows them.
+        const QList<QPlainTextEdit*> panes = w->findChildren<QPlainTextEdit*>();
+        const auto paneNews = std::count_if(heard.events.begin(), heard.events.end(), [&](const AccessibleScope::Event& e) {
+            return std::find(panes.begin(), panes.end(), e.object) != panes.end();
+        });
+        EXPECT_LE(paneNews, 12);
+        EXPECT_EQ(boxes.lines(), QStringList{});
         w->close();
         ASSERT_TRUE(waitFor([&] {
             flushDeletes();

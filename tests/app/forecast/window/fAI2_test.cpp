@@ -3,11 +3,15 @@
 #include "fAI2TestSupport.h"
 #include "DrawDelete.h"
 #include "PasteIntoPanes.h"
+#include "AccessibleScope.h"
 #include "controls/ctlPlot.h"
+#include "ui/AccessibleNews.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
@@ -418,6 +422,55 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file));
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
+}
+
+// A run is heard without flooding a screen reader: its start and, at its end, each wheel's
+// forecast as the report gives it; the epoch and the error, renamed at every epoch, a few times a
+// second. The keyboard is back on "Elabora", which the run disabled.
+TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
+{
+    loadMain();
+    main->show();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
+    limitEpochs(300);
+    selectWheels({QStringLiteral("BA")});
+    int epochs = 0;
+    QObject ctx; // ends the connection with the locals it writes
+    QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { ++epochs; });
+    auto* elabora = at<isButton>("cmdElaboraDati");
+    elabora->setFocus(Qt::TabFocusReason);
+    testsupport::AccessibleScope heard;
+    QElapsedTimer clock;
+    clock.start();
+    emit elabora->Click();
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    ASSERT_FALSE(window->isRunning());
+    EXPECT_EQ(boxes.lines(), QStringList{});
+
+    QStringList told;
+    for (const auto& e : heard.of(QAccessible::ObjectShow))
+        if (e.role == QAccessible::Notification)
+            told << e.name;
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.front(), QStringLiteral("Addestramento delle reti neurali in corso, attendere..."));
+    QString forecast;
+    for (const QString& line : reportLines(window->reportText()))
+        if (line.startsWith(QStringLiteral("=> CAPI-GIOCO VIZU: ")))
+            forecast = line.mid(20);
+    ASSERT_FALSE(forecast.isEmpty());
+    EXPECT_EQ(told.back(), QStringLiteral("BA: ") + forecast);
+
+    auto* plot = at<ctlPlot>("ctlPlotVIZU");
+    const QObject* labels[] = {plot->epochLabel(), plot->findChild<QLabel*>(QStringLiteral("capErrNet"))};
+    for (const QObject* label : labels) {
+        int news = 0;
+        for (const auto& e : heard.of(QAccessible::NameChanged))
+            news += e.object == label;
+        EXPECT_LE(news, ui::kNamesToldPerSecond * seconds) << label->objectName().toStdString() << ", " << epochs
+                                                             << " epochs";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), elabora);
 }
 
 TEST_F(AIWindow, StopEndsTheRunWithoutTheWheelAndStartsDuringARunDoNothing)
