@@ -180,7 +180,8 @@ TEST_F(ArchiveAccessibility, ASearchTellsNothingOfTheListWhileTheFocusIsElsewher
     EXPECT_EQ(cellFocus()[0].name, list->cell(2, 2).text() + QStringLiteral(", ") + list->cell(2, 3).text());
 }
 
-// A draw's detail window reads its table as the draw, each cell by wheel, position and number.
+// A draw's detail window reads its table as the draw, each cell by wheel, position and number, and
+// opens with the keyboard on it.
 TEST_F(ArchiveAccessibility, TheDetailsTableIsNamed)
 {
     openActive();
@@ -202,5 +203,11 @@ TEST_F(ArchiveAccessibility, TheDetailsTableIsNamed)
     ASSERT_NE(table->tableInterface(), nullptr);
     EXPECT_EQ(table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
               QStringLiteral("Bari, 1°, ") + grid->GetCellText(1, 2));
+    // It opens with the keyboard on the table, told as the focus, not on its "On Top" box.
+    ASSERT_TRUE(windowtest::waitFor([&] { return detail->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), grid->grid());
+    const auto told = a11y->of(QAccessible::Focus);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().object, grid->grid());
     detail->close();
 }
