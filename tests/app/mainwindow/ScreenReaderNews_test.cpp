@@ -204,6 +204,44 @@ TEST_F(ScreenReaderNews, TheNoticeAndTheReportsHaveACaret)
     EXPECT_GE(reports, 3);
 }
 
+// Space on "Riduci a icona" collapses the main window and is heard: the keyboard goes to the one
+// control left on screen, "Ripristina", told once as the focus. Collapsed, Tab and Shift+Tab stop
+// only there (not on "Riduci a icona" and "Chiudi", outside the window); Space on "Ripristina"
+// brings the window back with the keyboard on "Riduci a icona" again.
+TEST_F(ScreenReaderNews, CollapsingTheMainWindowIsHeardAndLeavesOneStop)
+{
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    loadMain();
+    main->showFromStartup();
+    ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); }));
+    auto* minimize = part<QPushButton>(main, "cmdCapMinimize");
+    auto* menu = part<isButton>(main, "cmdMenu");
+    minimize->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    heard.events.clear();
+    QTest::keyClick(minimize, Qt::Key_Space);
+    ASSERT_TRUE(main->isCollapsed());
+    EXPECT_EQ(QApplication::focusWidget(), menu);
+    QStringList focus;
+    for (const AccessibleScope::Event& e : heard.of(QAccessible::Focus))
+        focus << e.name;
+    EXPECT_EQ(focus, QStringList{QStringLiteral("Ripristina")});
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), menu) << "Tab left the only control shown for "
+                                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    for (const char* name : {"cmdCapMinimize", "cmdCapExit"})
+        EXPECT_FALSE(part<QPushButton>(main, name)->isVisible()) << name << " is a stop outside the window";
+    QTest::keyClick(menu, Qt::Key_Space);
+    ASSERT_FALSE(main->isCollapsed());
+    EXPECT_EQ(QApplication::focusWidget(), minimize);
+    EXPECT_TRUE(minimize->isVisible());
+    EXPECT_TRUE(part<QPushButton>(main, "cmdCapExit")->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+}
+
 // The main window's "_" and "X" are read by what they do, and so is the menu button of the
 // collapsed window (a picture only).
 TEST_F(ScreenReaderNews, TheMainWindowsCaptionButtonsAreReadByWhatTheyDo)
