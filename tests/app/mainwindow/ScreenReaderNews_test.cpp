@@ -16,6 +16,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "mainwindow/fConsense.h"
+#include "ui/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -155,6 +156,39 @@ TEST_F(ScreenReaderNews, AnIntegralSystemIsHeardWithItsCount)
     EXPECT_EQ(part<Caption>(w, "capNCombiFound")->caption(), QStringLiteral("120 combinazioni."));
     EXPECT_EQ(told(heard), QStringList{QStringLiteral("120 combinazioni.")});
     EXPECT_EQ(boxes.lines(), QStringList{});
+}
+
+// The notice that has a text heard never shows, however its window is shown again, and never
+// takes a click: a click on the window's corner reaches the control there.
+TEST_F(ScreenReaderNews, TheNoticeNeverShowsNorTakesAClick)
+{
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    for (const bool toldFirst : {true, false}) {
+        SCOPED_TRACE(toldFirst ? "told before its window shows" : "told, its window shown again");
+        QWidget window;
+        window.resize(300, 200);
+        auto* corner = new QPushButton(QStringLiteral("Cerca"), &window);
+        corner->setGeometry(0, 0, 120, 40);
+        int clicks = 0;
+        QObject::connect(corner, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+        if (toldFirst)
+            ui::announce(corner, QStringLiteral("Trovate 7 estrazioni."));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (!toldFirst) {
+            ui::announce(corner, QStringLiteral("Trovate 7 estrazioni."));
+            window.hide();
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        auto* notice = window.findChild<QWidget*>(QStringLiteral("accessibleNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_EQ(window.childAt(10, 10), corner);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(clicks, 1) << "the click on the corner was taken";
+    }
 }
 
 // Nothing is told while no assistive technology listens: no notice is made.
