@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
-#include <QStyleHints>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QStyleHints>
 #include <cmath>
 
 namespace {
