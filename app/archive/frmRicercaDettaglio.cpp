@@ -6,6 +6,7 @@
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/mFunctionsWindows.h"
+#include "ui/GridView.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -37,6 +38,8 @@ void frmRicercaDettaglio::showEvent(QShowEvent* e)
         return;
     m_loaded = true;
     caricaEstr();
+    // The draw is what the window shows: the keyboard is there when it opens.
+    m_ctlGridNum->grid()->setFocus(Qt::ActiveWindowFocusReason);
     resizeControls();
     FormControl::CenterForm(this);
     m_chkOnTop->setChecked(true);

@@ -7,10 +7,13 @@
 #include "ui/KeyCodes.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QStyleHints>
 #include <cmath>
 
 namespace {
@@ -223,7 +226,11 @@ void ctlGridNum::setEditMode(bool bEditMode)
         m_grdLotto->setNoFocusHighlightBackColor(kEditBack);
         // Tab into the grid lands on BA's first number, where typing a draw begins.
         m_grdLotto->setTabEntryCell(1, 2);
+        // Tab pressed on the control before the grid (or Shift+Tab on the one after) is seen
+        // before the control moves the focus: the keyboard goes straight to the cell to type.
+        qApp->installEventFilter(this);
     } else {
+        qApp->removeEventFilter(this);
         m_grdLotto->setTabEntryCell(0, 0);
         m_grdLotto->setBackColor(kWhite);
         m_grdLotto->setNoFocusHighlightBackColor(kNoFocusSelection);
@@ -430,6 +437,10 @@ void ctlGridNum::tabToCell(bool forward)
         col = 6;
         row = row <= 1 ? 11 : row - 1;
     }
+    if (!m_grdLotto->isEditing()) {
+        openCell(row, col);
+        return;
+    }
     QLineEdit* typed = editor();
     {
         // Hidden while it has the focus, the editor of the cell typed would hand the focus to the
@@ -443,8 +454,74 @@ void ctlGridNum::tabToCell(bool forward)
         typed->hide();
 }
 
+void ctlGridNum::openCell(int row, int col)
+{
+    // The editor first takes the focus, then the cursor moves: a grid that still had the focus
+    // would tell a screen reader of the cell before the editor.
+    m_grdLotto->startEdit(row, col);
+    m_grdLotto->setCellSelected(row, col);
+}
+
+void ctlGridNum::enterByTab(bool forward)
+{
+    // As Qt marks a window that Tab moved the focus in.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    openCell(forward ? 1 : 11, forward ? 2 : 6);
+    // A window that scrolls its controls brings the control Tab reaches into view: so the cell.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(editor());
+            break;
+        }
+    }
+}
+
+bool ctlGridNum::tabLeadsToGrid(QWidget* from, bool forward) const
+{
+    // The stop Qt's focus chain gives Tab: the next control (with Shift the one before) that is
+    // shown, enabled and takes Tab, itself or through its focus proxy (the grid's viewport hands
+    // it to the grid), leaving out a compound control's part that would bring the focus back into it.
+    const QWidget* top = from->window();
+    const Qt::FocusPolicy tabbed = QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+                                       ? Qt::TabFocus
+                                       : Qt::StrongFocus;
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        QWidget* target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        const bool composite = target != w && (forward ? target->isAncestorOf(w) : w->isAncestorOf(target));
+        const Qt::FocusPolicy policy = target->isEnabled() ? target->focusPolicy() : Qt::NoFocus;
+        if ((policy & tabbed) == tabbed && !composite && w->isVisibleTo(top) && w->isEnabled() && target != from)
+            return target == m_grdLotto;
+    }
+    return false;
+}
+
 bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
 {
+    // In edit mode Tab belongs to the cells: from the control before the grid it opens the first
+    // number, on the grid (no cell open) it opens the next, as it does from a cell being typed.
+    if (m_editMode && e->type() == QEvent::KeyPress && o->isWidgetType() && o != m_editors[0] && o != m_editors[1]) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = static_cast<QWidget*>(o);
+        const std::optional<bool> ahead = ui::focusMoveOf(k);
+        if (ahead && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && w == QApplication::focusWidget()
+            && m_grdLotto->isEnabled() && m_grdLotto->isVisible() && w->window() == window()) {
+            if (w == m_grdLotto) {
+                if (m_grdLotto->selectedRow() >= 1 && m_grdLotto->selectedCol() >= 1)
+                    tabToCell(*ahead);
+                else
+                    enterByTab(*ahead);
+                return true;
+            }
+            if (tabLeadsToGrid(w, *ahead)) {
+                enterByTab(*ahead);
+                return true;
+            }
+        }
+        return false;
+    }
     if (o == editor() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Enter, Esc and the arrows end the cell's edit, Ctrl+Tab leaves the grid: the grid's

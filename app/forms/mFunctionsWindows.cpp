@@ -7,6 +7,7 @@
 #include "runtime/Numbers.h"
 #include "ui/Application.h"
 #include "ui/Colors.h"
+#include "ui/DesktopServices.h"
 #include "ui/WindowSystem.h"
 
 #include <QCheckBox>
@@ -127,26 +128,6 @@ bool frmPopup(const QString& name, const QString& tag)
     });
 }
 
-namespace {
-// Whether the keyboard can go to `w`, a control of `form`.
-bool takesFocus(const QWidget* w, const QWidget* form)
-{
-    return w != form && w->window() == form && w->isVisibleTo(form) && w->isEnabled() && !w->focusProxy();
-}
-
-// The control a window brought back gives the keyboard to: the one that had it last, while it can
-// still take it, else the first of the window's Tab order; none in a window without controls.
-QWidget* controlOnReturn(QWidget* form)
-{
-    if (QWidget* last = form->focusWidget(); last && takesFocus(last, form))
-        return last;
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && takesFocus(w, form))
-            return w;
-    return nullptr;
-}
-} // namespace
-
 void showInFront(QWidget* form)
 {
     // Back from the task bar in the state it was left in: a maximised window stays so.
@@ -155,7 +136,7 @@ void showInFront(QWidget* form)
     form->activateWindow();
     // The keyboard goes to a control, where the window's keys (Esc, Enter) work at once; the
     // window keeps it there for when the desktop activates it.
-    if (QWidget* control = controlOnReturn(form))
+    if (QWidget* control = ui::controlOnReturn(form))
         control->setFocus(Qt::ActiveWindowFocusReason);
     else
         form->setFocus(Qt::ActiveWindowFocusReason);

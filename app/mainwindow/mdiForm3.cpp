@@ -388,8 +388,17 @@ void mdiForm3::cmdCapMinimize_Click()
         setFixedSize(px(645), px(210 + 645)); // the menu button and the strip above it
     });
     m_cmdMenu->show();
+    // Collapsed, the window shows its menu button alone, and the keyboard goes there before what
+    // no longer shows is hidden: a screen reader tells the one control left ("Ripristina"), in
+    // one move. "Riduci a icona" and "Chiudi", outside the collapsed window, are no stops either.
+    // As for a window brought back, its mark shows when the collapse came from a key.
+    QWidget* had = QApplication::focusWidget();
+    m_keyboardBeforeCollapse = had && isAncestorOf(had) ? had : focusWidget();
+    m_cmdMenu->setFocus(Qt::ActiveWindowFocusReason);
     m_chkOnTop->hide();
     m_picPanel->hide();
+    m_cmdCapMinimize->hide();
+    m_cmdCapExit->hide();
     m_tmrLighter->start();
 }
 
@@ -397,13 +406,20 @@ void mdiForm3::cmdMenu_Click()
 {
     m_tmrLighter->stop();
     setBackground(kBlack);
-    m_cmdMenu->hide();
     m_chkOnTop->show();
+    m_cmdCapMinimize->show();
+    m_cmdCapExit->show();
     placeWithoutRemembering([this] {
         setFixedSize(px(kFullWidth), px(kFullHeight));
         m_picPanel->show();
         FormControl::CenterForm(this);
     });
+    // Brought back whole, the window gives the keyboard back to the control that had it.
+    QWidget* back = m_keyboardBeforeCollapse;
+    if (!back || back == this || !back->isVisibleTo(this) || !back->isEnabled())
+        back = m_cmdCapMinimize;
+    back->setFocus(Qt::ActiveWindowFocusReason);
+    m_cmdMenu->hide();
 }
 
 void mdiForm3::tmrLighter_Timer()

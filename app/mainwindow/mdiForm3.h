@@ -120,6 +120,7 @@ private:
 
     std::shared_ptr<cLotto> m_LottoTemp;
     QMetaObject::Connection m_LottoTempProgress;
+    QPointer<QWidget> m_keyboardBeforeCollapse; // the control the keyboard goes back to on restore
     QPoint m_remembered;          // pixels
     bool m_followDrag = false;    // moves now come from a drag: they are remembered
     bool m_dragArmed = false;     // a press on the surface that has not started its drag yet

@@ -266,13 +266,23 @@ std::function<void()> keyboardBackAfterTheBox()
 {
     const QPointer<QWidget> had = QApplication::focusWidget();
     return [had] {
-        if (!had || !had->isVisible() || !had->isEnabled())
+        if (!had || !had->window()->isVisible())
             return;
         QWidget* window = had->window();
         if (QApplication::activeWindow() != window)
             window->activateWindow();
-        had->setFocus(Qt::ActiveWindowFocusReason);
+        // A control the box's action hid or disabled can no longer take it (Qt would leave the
+        // keyboard on the window itself, where the window's keys do nothing).
+        QWidget* control = had->isVisible() && had->isEnabled() ? had.data() : controlOnReturn(window);
+        if (control)
+            control->setFocus(Qt::ActiveWindowFocusReason);
     };
+}
+
+// Whether the keyboard can go to `w`, a control of `window`.
+bool takesFocus(const QWidget* w, const QWidget* window)
+{
+    return w != window && w->window() == window && w->isVisibleTo(window) && w->isEnabled() && !w->focusProxy();
 }
 
 // Sets `filter` on every event of the program, once; it lives as long as the application object.
@@ -302,5 +312,15 @@ void installDesktopServices()
 }
 
 void setMainWindow(QWidget* window) { mainWindow = window; }
+
+QWidget* controlOnReturn(QWidget* window)
+{
+    if (QWidget* last = window->focusWidget(); last && takesFocus(last, window))
+        return last;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && takesFocus(w, window))
+            return w;
+    return nullptr;
+}
 
 } // namespace ui

@@ -113,6 +113,49 @@ TEST_F(ArchiveAccessibility, TabInTheDrawGridGoesFromCellToCellOnly)
     EXPECT_EQ(typed, (QStringList{"4", "1", "2", "3", "4", "5", "6"}));
 }
 
+// "Nuova", then Tab from "Numero concorso": the first cell, BA's first number, is open for typing
+// and told by its name; each Tab after, a digit typed or not, opens the next cell, never the saved
+// searches below the grid. Ctrl+Tab leaves the grid for them, what was typed kept.
+TEST_F(ArchiveAccessibility, TabFromTheContestNumberOpensTheFirstCell)
+{
+    openActive();
+    emit at<isButton>("cmdNew")->Click();
+    auto* grid = at<ctlGridNum>("ctlGridNum");
+    auto* contest = at<QLineEdit>("txtConcorsoNum");
+    contest->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    a11y->events.clear();
+    QStringList focusPath;
+    QObject ctx;
+    QObject::connect(qApp, &QApplication::focusChanged, &ctx, [&](QWidget*, QWidget* now) { focusPath << nameOf(now); });
+    QStringList expected;
+    for (int col = 2; col <= 4; ++col) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->grid()->isEditing()) << col;
+        EXPECT_EQ(grid->grid()->editRow(), 1);
+        EXPECT_EQ(grid->grid()->editCol(), col);
+        EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+        expected << ctlGridNum::cellPlace(1, col);
+        if (col == 3)
+            QTest::keyClick(grid->editor(), Qt::Key_7);
+    }
+    EXPECT_EQ(expected.front(), QStringLiteral("Bari, 1°"));
+    QStringList told;
+    for (const AccessibleScope::Event& e : a11y->of(QAccessible::Focus))
+        told << e.name;
+    EXPECT_EQ(told, expected);
+    for (const QString& w : focusPath)
+        EXPECT_TRUE(w.startsWith(QStringLiteral("txtEdit"))) << "the focus passed through " << w.toStdString();
+    // Ctrl+Tab: on to the saved searches, the 7 typed on BA's second number kept.
+    QTest::keyClick(grid->editor(), Qt::Key_Tab, Qt::ControlModifier);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(at<QWidget>("ctlRicerchePersonale")->isAncestorOf(now)) << nameOf(now).toStdString();
+    EXPECT_FALSE(grid->grid()->isEditing());
+    EXPECT_EQ(grid->GetCellText(1, 3), QStringLiteral("7"));
+}
+
 // The search fills the draw list while the focus is on its button: nothing is told of the list's
 // cursor until the list has the focus.
 TEST_F(ArchiveAccessibility, ASearchTellsNothingOfTheListWhileTheFocusIsElsewhere)
@@ -137,7 +180,8 @@ TEST_F(ArchiveAccessibility, ASearchTellsNothingOfTheListWhileTheFocusIsElsewher
     EXPECT_EQ(cellFocus()[0].name, list->cell(2, 2).text() + QStringLiteral(", ") + list->cell(2, 3).text());
 }
 
-// A draw's detail window reads its table as the draw, each cell by wheel, position and number.
+// A draw's detail window reads its table as the draw, each cell by wheel, position and number, and
+// opens with the keyboard on it.
 TEST_F(ArchiveAccessibility, TheDetailsTableIsNamed)
 {
     openActive();
@@ -159,5 +203,11 @@ TEST_F(ArchiveAccessibility, TheDetailsTableIsNamed)
     ASSERT_NE(table->tableInterface(), nullptr);
     EXPECT_EQ(table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
               QStringLiteral("Bari, 1°, ") + grid->GetCellText(1, 2));
+    // It opens with the keyboard on the table, told as the focus, not on its "On Top" box.
+    ASSERT_TRUE(windowtest::waitFor([&] { return detail->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), grid->grid());
+    const auto told = a11y->of(QAccessible::Focus);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().object, grid->grid());
     detail->close();
 }

@@ -97,15 +97,17 @@ TEST_F(DrawGrid, EveryCellIsNamedByItsWheelAndPosition)
     EXPECT_EQ(t->cellAt(1, 4)->text(QAccessible::Name), QStringLiteral("Cagliari, 4°"));
     EXPECT_EQ(ctlGridNum::cellPlace(11, 6), QStringLiteral("Nazionale, 5°"));
 
-    // By keyboard, in edit mode: Tab in lands on BA's first number, told by its name.
+    // By keyboard, in edit mode: Tab in opens BA's first number, its editor told by its name.
     grid->setEditMode(true);
     before->setFocus();
     clear();
     QTest::keyClick(before, Qt::Key_Tab);
     QApplication::processEvents();
+    ASSERT_TRUE(grid->grid()->isEditing());
+    EXPECT_EQ(focusNews(), QStringList{nameOf(grid->editor()) + QStringLiteral(": Bari, 1°")});
+    EXPECT_EQ(grid->editor()->text(), QStringLiteral("45"));
+    QTest::keyClick(grid->editor(), Qt::Key_Escape);
     ASSERT_TRUE(grid->grid()->hasFocus());
-    ASSERT_FALSE(focusNews().isEmpty());
-    EXPECT_EQ(focusNews().back(), QStringLiteral("cell: Bari, 1°, 45"));
     // A number typed on CA's fourth, a cell the screen reader was told of, renames it.
     grid->grid()->setCellSelected(2, 5);
     ASSERT_EQ(focusNews().back(), QStringLiteral("cell: Cagliari, 4°"));
@@ -128,15 +130,29 @@ TEST_F(DrawGrid, EveryCellIsNamedByItsWheelAndPosition)
 TEST_F(DrawGrid, TabGoesFromCellToCellNamingEach)
 {
     grid->setEditMode(true);
-    before->setFocus();
-    QTest::keyClick(before, Qt::Key_Tab);
-    ASSERT_TRUE(grid->grid()->hasFocus());
-    clear();
-    QTest::keyClick(grid->grid(), Qt::Key_4); // BA's first number opens
-    ASSERT_TRUE(grid->grid()->isEditing());
-    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
-    EXPECT_EQ(grid->editor()->accessibleName(), QStringLiteral("Bari, 1°"));
-    EXPECT_EQ(focusNews(), QStringList{nameOf(grid->editor()) + QStringLiteral(": Bari, 1°")});
+    // Tab from the field before the grid, Shift+Tab from the one after: straight to the editor of
+    // BA's first number and of RN's last, told once, through no other control.
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row, col;
+    } entries[] = {{after, Qt::Key_Backtab, Qt::ShiftModifier, 11, 6}, {before, Qt::Key_Tab, {}, 1, 2}};
+    for (const auto& in : entries) {
+        SCOPED_TRACE(place(in.row, in.col).toStdString());
+        in.from->setFocus();
+        clear();
+        QTest::keyClick(in.from, in.key, in.modifiers);
+        ASSERT_TRUE(grid->grid()->isEditing());
+        EXPECT_EQ(grid->grid()->editRow(), in.row);
+        EXPECT_EQ(grid->grid()->editCol(), in.col);
+        EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+        EXPECT_EQ(grid->editor()->accessibleName(), place(in.row, in.col));
+        QApplication::processEvents();
+        EXPECT_EQ(focusNews(), QStringList{nameOf(grid->editor()) + QStringLiteral(": ") + place(in.row, in.col)});
+        EXPECT_EQ(focusPath, QStringList{nameOf(grid->editor())});
+    }
+    QTest::keyClick(grid->editor(), Qt::Key_4); // BA's first number
 
     // Forward along BA and on to CA, then back: each Tab one focus, on the next cell's editor.
     const struct {
@@ -180,11 +196,19 @@ TEST_F(DrawGrid, TabGoesFromCellToCellNamingEach)
             QTest::keyClick(to, Qt::Key(Qt::Key_0 + typed));
         }
     }
-    // Enter hands the focus back to the grid, also through no other control.
+    // Enter hands the focus back to the grid, also through no other control; Tab there, no cell
+    // open, types the next number, told as the focus on its editor.
     clear();
     QTest::keyClick(grid->editor(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), grid->grid());
     EXPECT_EQ(focusPath, QStringList{QStringLiteral("grdLotto")});
+    clear();
+    QTest::keyClick(grid->grid(), Qt::Key_Tab);
+    ASSERT_TRUE(grid->grid()->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+    QApplication::processEvents();
+    EXPECT_EQ(focusNews(), QStringList{nameOf(grid->editor()) + QStringLiteral(": ") + place(1, 6)});
+    QTest::keyClick(grid->editor(), Qt::Key_Escape);
     const QStringList kept = {grid->GetCellText(1, 2), grid->GetCellText(1, 3), grid->GetCellText(1, 4),
                               grid->GetCellText(1, 5), grid->GetCellText(1, 6), grid->GetCellText(2, 2)};
     EXPECT_EQ(kept, (QStringList{"4", "5", "6", "7", "8", "9"}));

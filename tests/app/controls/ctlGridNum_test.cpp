@@ -405,10 +405,11 @@ TEST_F(Editing, AClickOnACellSelectsItsWholeText)
     EXPECT_EQ(g.editor()->selectedText(), QStringLiteral("64"));
 }
 
-// Tab from the field before the grid, with no cell picked: the digits typed go into BA's first
-// number at once. Out of edit mode, also once it is over, Tab leaves the grid without a cursor; a
-// focus that comes back other than by Tab (a box closed, another window) never puts one.
-TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
+// In edit mode Tab from the field before the grid opens BA's first number for typing, and
+// Shift+Tab from the field after it RN's last: the keyboard goes straight to the cell's editor.
+// Out of edit mode, also once it is over, Tab lands on the grid without a cursor; a focus that
+// comes back other than by Tab (a box closed, another window) never puts one.
+TEST_F(Editing, TabIntoTheGridOpensTheFirstNumberOfBA)
 {
     const struct {
         const char* what;
@@ -424,6 +425,8 @@ TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
         auto* before = new QLineEdit(&form);
         ctlGridNum* grid = new ctlGridNum(&form);
         grid->setGeometry(0, 30, 300, 330);
+        auto* after = new QLineEdit(&form);
+        after->setGeometry(0, 370, 100, 25);
         for (const bool mode : c.modes)
             grid->setEditMode(mode);
         form.show();
@@ -436,19 +439,60 @@ TEST_F(Editing, TabIntoTheGridStartsAtTheFirstNumberOfBA)
             ASSERT_TRUE(grid->grid()->hasFocus());
             EXPECT_FALSE(grid->grid()->currentIndex().isValid()) << "focus reason " << why;
         }
-        before->setFocus();
-        QTest::keyClick(before, Qt::Key_Tab);
-        ASSERT_TRUE(grid->grid()->hasFocus());
-        if (!grid->EditMode()) {
-            EXPECT_FALSE(grid->grid()->currentIndex().isValid());
-            continue;
+        const struct {
+            QLineEdit* from;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int row, col;
+            QString typed;
+        } ways[] = {{before, Qt::Key_Tab, {}, 1, 2, QStringLiteral("45")},
+                    {after, Qt::Key_Backtab, Qt::ShiftModifier, 11, 6, QStringLiteral("7")}};
+        for (const auto& way : ways) {
+            way.from->setFocus();
+            QTest::keyClick(way.from, way.key, way.modifiers);
+            if (!grid->EditMode()) {
+                ASSERT_TRUE(grid->grid()->hasFocus());
+                EXPECT_FALSE(grid->grid()->currentIndex().isValid());
+                break;
+            }
+            ASSERT_TRUE(grid->grid()->isEditing()) << way.row;
+            EXPECT_EQ(grid->grid()->editRow(), way.row);
+            EXPECT_EQ(grid->grid()->editCol(), way.col);
+            EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+            EXPECT_TRUE(grid->editor()->isVisible());
+            QTest::keyClicks(grid->editor(), way.typed);
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+            EXPECT_EQ(grid->GetCellText(way.row, way.col), way.typed);
+            ASSERT_NE(grid->Estrazione(), nullptr);
+            EXPECT_EQ(grid->Estrazione()->GetNumero(way.row, way.col - 1), way.typed);
         }
-        EXPECT_EQ(grid->grid()->selectedRow(), 1);
-        EXPECT_EQ(grid->grid()->selectedCol(), 2);
-        typeNumbers(*grid, {QStringLiteral("45")});
-        EXPECT_EQ(grid->GetCellText(1, 2), QStringLiteral("45"));
-        ASSERT_NE(grid->Estrazione(), nullptr);
-        EXPECT_EQ(grid->Estrazione()->GetNumero(1, 1), QStringLiteral("45"));
+    }
+}
+
+// In edit mode Tab on the grid, no cell open, opens the next number and Shift+Tab the one
+// before, as from a cell being typed: the grid is left only by Ctrl+Tab.
+TEST_F(Editing, TabOnTheGridWithNoCellOpenTypesTheNextNumber)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row, col; // the cell the grid's cursor is on
+        int nextRow, nextCol;
+    } cases[] = {{Qt::Key_Tab, {}, 1, 2, 1, 3},
+                 {Qt::Key_Tab, {}, 3, 6, 4, 2},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, 4, 2, 3, 6},
+                 {Qt::Key_Tab, {}, 11, 6, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << ',' << c.col);
+        g.grid()->setFocus();
+        g.grid()->setCellSelected(c.row, c.col);
+        ASSERT_FALSE(g.grid()->isEditing());
+        QTest::keyClick(g.grid(), c.key, c.modifiers);
+        ASSERT_TRUE(g.grid()->isEditing());
+        EXPECT_EQ(g.grid()->editRow(), c.nextRow);
+        EXPECT_EQ(g.grid()->editCol(), c.nextCol);
+        EXPECT_EQ(QApplication::focusWidget(), g.editor());
+        QTest::keyClick(g.editor(), Qt::Key_Escape);
     }
 }
 

@@ -4,6 +4,9 @@
 #include "analysis/fFrequenza.h"
 #include "controls/isButton.h"
 
+#include "core/mFunctions.h"
+#include "ui/FocusRules.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace windowtest;
@@ -99,6 +103,104 @@ TEST_F(KeyboardReturns, WithoutItsLastControlTheWindowGivesTheKeyboardToItsFirst
         period->show();
     }
     expectInFrontAndClosedByEsc(frequenza, QPointer<QWidget>(main.data()));
+}
+
+// The reason the keyboard is last given to each control with, while it lives.
+struct FocusReasons : QObject {
+    FocusReasons() { qApp->installEventFilter(this); }
+    std::map<QWidget*, Qt::FocusReason> given;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType())
+            given[static_cast<QWidget*>(o)] = static_cast<QFocusEvent*>(e)->reason();
+        return false;
+    }
+};
+
+// Brought back by a key on its launcher, the window gives the keyboard to its control as a window
+// brought back does, so that the control shows its focus mark: its last control, or its first
+// when the keyboard was left on the window itself; also when the window was in front already.
+TEST_F(KeyboardReturns, AWindowBroughtBackByAKeyShowsTheFocusMarkOnItsControl)
+{
+    ASSERT_NO_FATAL_FAILURE(openFrequenza());
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == frequenza);
+    auto* period = part<QComboBox>(frequenza, "cmbElapsedTime");
+    const struct {
+        const char* what;
+        bool onTheWindow, inFront;
+    } cases[] = {{"left on its control", false, false},
+                 {"left on the window", true, false},
+                 {"on the window, in front", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        period->setFocus(Qt::MouseFocusReason);
+        if (!c.inFront)
+            ASSERT_NO_FATAL_FAILURE(backToMain());
+        if (c.onTheWindow)
+            frequenza->setFocus();
+        FocusReasons reasons;
+        if (c.inFront) {
+            // Pressed from the keyboard while the window is in front: nothing else moves the focus.
+            ui::notePress(true);
+            emit launcher->Click();
+        } else {
+            launcher->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(launcher, Qt::Key_Space);
+        }
+        ASSERT_TRUE(waitFor([this] { return frequenza->isActiveWindow(); }));
+        QWidget* control = QApplication::focusWidget();
+        EXPECT_EQ(control, c.onTheWindow ? first : static_cast<QWidget*>(period));
+        ASSERT_TRUE(control && reasons.given.count(control));
+        EXPECT_EQ(reasons.given[control], Qt::ActiveWindowFocusReason);
+        EXPECT_TRUE(ui::focusFromKeyboard(reasons.given[control])) << "no focus mark after a key";
+    }
+    EXPECT_EQ(mFunctions::loadedForms().size(), 2) << "one Frequenza";
+}
+
+// After a box, the keyboard never goes to a control that was hidden or disabled while the box was
+// up, nor stays on the window itself: it goes to the control the window gives it to when it comes
+// back, its first that is shown and enabled.
+TEST_F(KeyboardReturns, AfterABoxTheKeyboardNeverGoesToAControlHiddenOrDisabledMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(openFrequenza());
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == frequenza);
+    auto* period = part<QComboBox>(frequenza, "cmbElapsedTime");
+    ASSERT_NE(first, period);
+    const struct {
+        const char* what;
+        bool hide, firstToo;
+    } cases[] = {{"hidden", true, false}, {"disabled", false, false}, {"disabled, the first control too", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        period->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), period);
+        boxes.whileUp = [&](const rt::BoxRequest&) {
+            // While the box is up the keyboard is the box's; the window manager gives it back to
+            // the window only.
+            frequenza->setFocus();
+            if (c.hide)
+                period->hide();
+            else
+                period->setEnabled(false);
+            if (c.firstToo)
+                first->setEnabled(false);
+        };
+        mFunctions::MsgWarning(QStringLiteral("x"));
+        boxes.whileUp = {};
+        QApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        EXPECT_NE(now, frequenza) << "the keyboard stayed on the window";
+        EXPECT_EQ(now->window(), frequenza);
+        EXPECT_TRUE(now->isVisible() && now->isEnabled()) << now->objectName().toStdString();
+        if (!c.firstToo)
+            EXPECT_EQ(now, first) << now->objectName().toStdString();
+        period->show();
+        period->setEnabled(true);
+        first->setEnabled(true);
+    }
 }
 
 // "No" to "Si desidera uscire da Ruvello?" leaves the keyboard on "Esci": Space asks again.

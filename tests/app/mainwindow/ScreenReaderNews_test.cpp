@@ -17,6 +17,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "mainwindow/fConsense.h"
+#include "ui/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -393,6 +394,39 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
     }
 }
 
+// The notice that has a text heard never shows, however its window is shown again, and never
+// takes a click: a click on the window's corner reaches the control there.
+TEST_F(ScreenReaderNews, TheNoticeNeverShowsNorTakesAClick)
+{
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    for (const bool toldFirst : {true, false}) {
+        SCOPED_TRACE(toldFirst ? "told before its window shows" : "told, its window shown again");
+        QWidget window;
+        window.resize(300, 200);
+        auto* corner = new QPushButton(QStringLiteral("Cerca"), &window);
+        corner->setGeometry(0, 0, 120, 40);
+        int clicks = 0;
+        QObject::connect(corner, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+        if (toldFirst)
+            ui::announce(corner, QStringLiteral("Trovate 7 estrazioni."));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (!toldFirst) {
+            ui::announce(corner, QStringLiteral("Trovate 7 estrazioni."));
+            window.hide();
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        auto* notice = window.findChild<QWidget*>(QStringLiteral("accessibleNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_EQ(window.childAt(10, 10), corner);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(clicks, 1) << "the click on the corner was taken";
+    }
+}
+
 // Nothing is told while no assistive technology listens: no notice is made.
 TEST_F(ScreenReaderNews, NothingIsToldWhileNoScreenReaderListens)
 {
@@ -438,6 +472,44 @@ TEST_F(ScreenReaderNews, TheNoticeAndTheReportsHaveACaret)
         }));
     }
     EXPECT_GE(reports, 3);
+}
+
+// Space on "Riduci a icona" collapses the main window and is heard: the keyboard goes to the one
+// control left on screen, "Ripristina", told once as the focus. Collapsed, Tab and Shift+Tab stop
+// only there (not on "Riduci a icona" and "Chiudi", outside the window); Space on "Ripristina"
+// brings the window back with the keyboard on "Riduci a icona" again.
+TEST_F(ScreenReaderNews, CollapsingTheMainWindowIsHeardAndLeavesOneStop)
+{
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    loadMain();
+    main->showFromStartup();
+    ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); }));
+    auto* minimize = part<QPushButton>(main, "cmdCapMinimize");
+    auto* menu = part<isButton>(main, "cmdMenu");
+    minimize->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    heard.events.clear();
+    QTest::keyClick(minimize, Qt::Key_Space);
+    ASSERT_TRUE(main->isCollapsed());
+    EXPECT_EQ(QApplication::focusWidget(), menu);
+    QStringList focus;
+    for (const AccessibleScope::Event& e : heard.of(QAccessible::Focus))
+        focus << e.name;
+    EXPECT_EQ(focus, QStringList{QStringLiteral("Ripristina")});
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), menu) << "Tab left the only control shown for "
+                                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    for (const char* name : {"cmdCapMinimize", "cmdCapExit"})
+        EXPECT_FALSE(part<QPushButton>(main, name)->isVisible()) << name << " is a stop outside the window";
+    QTest::keyClick(menu, Qt::Key_Space);
+    ASSERT_FALSE(main->isCollapsed());
+    EXPECT_EQ(QApplication::focusWidget(), minimize);
+    EXPECT_TRUE(minimize->isVisible());
+    EXPECT_TRUE(part<QPushButton>(main, "cmdCapExit")->isVisible());
+    EXPECT_FALSE(menu->isVisible());
 }
 
 // The main window's "_" and "X" are read by what they do, and so is the menu button of the

@@ -1,6 +1,6 @@
 // Every window is used by keyboard alone: Tab walks through all its enabled controls, one stop
 // each (a list or grid is one stop), and comes back round to the first; Shift+Tab walks the same
-// round backwards. Controls that use Tab themselves (the draw grid while a cell is typed, a text
+// round backwards. Controls that use Tab themselves (the draw grid while a draw is typed, a text
 // pane) are left with Ctrl+Tab and Ctrl+Shift+Tab.
 #include "WindowTestSupport.h"
 #include "ArchiveText.h"
@@ -209,7 +209,7 @@ TEST_F(TabWalk, TabGoesRoundEveryWindowThroughEachEnabledControlOnce)
     }
 }
 
-// The draw grid while a cell is typed and the text panes use Tab themselves: Ctrl+Tab and
+// The draw grid while a draw is typed and the text panes use Tab themselves: Ctrl+Tab and
 // Ctrl+Shift+Tab leave them for the control Tab and Shift+Tab reach from their stop. The grid
 // keeps the number typed, as when a click leaves it; a pane types no tab.
 TEST_F(TabWalk, CtrlTabLeavesTheControlsThatUseTab)
@@ -260,10 +260,12 @@ TEST_F(TabWalk, CtrlTabLeavesTheControlsThatUseTab)
             SCOPED_TRACE(ahead ? "Ctrl+Tab" : "Ctrl+Shift+Tab");
             const Qt::Key tab = ahead ? Qt::Key_Tab : Qt::Key_Backtab;
             const Qt::KeyboardModifiers shift = ahead ? Qt::NoModifier : Qt::ShiftModifier;
-            // Where plain Tab goes from the control's stop.
+            // Where plain Tab goes from the control's stop: the grid's out of edit mode, where
+            // Tab is not its own.
             QWidget* stop = c.enter(control);
             if (auto* grid = qobject_cast<ctlGridNum*>(control)) {
                 grid->grid()->setFocus();
+                grid->setEditMode(false);
                 stop = grid->grid();
             }
             QTest::keyClick(stop, tab, shift);
