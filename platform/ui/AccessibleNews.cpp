@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -102,6 +103,9 @@ public:
         m_held = true;
         return false;
     }
+
+    // True while a change waits for the end of the second.
+    bool holding() const { return m_held; }
 
 private:
     std::function<void()> m_tell;
@@ -263,6 +267,49 @@ bool onScreenOnce(QWidget* window)
     return true;
 }
 
+// A report pane's text as a screen reader was last told it.
+constexpr const char* kToldText = "textToldToScreenReader";
+bool g_tellingPaneText = false;
+
+bool changesText(QAccessible::Event type)
+{
+    return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
+}
+
+// Tells the text `pane` holds now as one change from the text last told.
+void tellPaneTextNow(QPlainTextEdit* pane)
+{
+    const QString told = pane->property(kToldText).toString();
+    const QString now = pane->toPlainText();
+    if (told == now)
+        return;
+    pane->setProperty(kToldText, now);
+    QAccessibleTextUpdateEvent update(pane, 0, told, now);
+    QAccessibleTextCursorEvent caret(pane, pane->textCursor().position());
+    g_tellingPaneText = true;
+    tellAccessibleNews(update);
+    tellAccessibleNews(caret);
+    g_tellingPaneText = false;
+}
+
+// A read-only pane rewritten in a loop (a run's report growing line by line) sends a text change
+// and a caret move per line: its text changes are paced as names are, and once the second is over
+// the text is told whole as it then is. The caret's moves while a change waits are not told.
+bool paneNewsPass(const QAccessibleEvent& event)
+{
+    auto* pane = qobject_cast<QPlainTextEdit*>(event.object());
+    if (!pane || !pane->isReadOnly() || g_tellingPaneText)
+        return true;
+    NamePace* pace = paceOf(pane, QStringLiteral("paneTextPace"), [pane] { tellPaneTextNow(pane); });
+    if (changesText(event.type())) {
+        if (!pace->mayTellNow())
+            return false;
+        pane->setProperty(kToldText, pane->toPlainText());
+        return true;
+    }
+    return event.type() != QAccessible::TextCaretMoved || !pace->holding();
+}
+
 void passSeenNews(QAccessibleEvent* event)
 {
     // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
@@ -286,7 +333,7 @@ bool newsReachesScreenReader(const QAccessibleEvent& event)
     QWidget* window = widget->window();
     while (window->windowType() == Qt::Popup && window->parentWidget())
         window = window->parentWidget()->window();
-    return onScreenOnce(window);
+    return onScreenOnce(window) && paneNewsPass(event);
 }
 
 void holdNewsOfUnseenWindows()

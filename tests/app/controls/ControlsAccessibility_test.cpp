@@ -3,6 +3,7 @@
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
 #include "controls/ControlsAccessibility.h"
+#include "controls/TextPane.h"
 #include "controls/ctlPlot.h"
 
 #include "runtime/Numbers.h"
@@ -371,6 +372,46 @@ TEST_F(ControlsAccessibility, ANameChangedInALoopIsToldAtAPaceAndItsLastValueAlw
         EXPECT_EQ(read(named)->text(QAccessible::Name), c.last);
         delete plot;
         delete caption;
+    }
+}
+
+// A read-only report rewritten line by line during a run is told at the same pace, and its whole
+// text as it then is once the second is over;
+// a pane the user types into is told every change.
+TEST_F(ControlsAccessibility, AReportRewrittenInALoopIsToldAtAPaceAndWholeAtTheEnd)
+{
+    Host host;
+    testsupport::AccessibleScope heard;
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "a report" : "a pane typed into");
+        auto* pane = new TextPane(host.window.get());
+        pane->setReadOnly(readOnly);
+        pane->show();
+        heard.events.clear();
+        QString report;
+        for (int i = 1; i <= 40; ++i) {
+            report += QStringLiteral("riga %1\r\n").arg(i);
+            pane->setPlainText(report);
+        }
+        const auto textNews = [&] {
+            std::vector<testsupport::AccessibleScope::Event> out;
+            for (const auto& e : heard.events)
+                if (e.object == pane && (e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved ||
+                                         e.type == QAccessible::TextUpdated))
+                    out.push_back(e);
+            return out;
+        };
+        if (!readOnly) {
+            EXPECT_GE(textNews().size(), size_t(40));
+            delete pane;
+            continue;
+        }
+        EXPECT_EQ(textNews().size(), size_t(ui::kNamesToldPerSecond));
+        EXPECT_LE(heard.of(QAccessible::TextCaretMoved).size(), size_t(ui::kNamesToldPerSecond));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return textNews().size() > size_t(ui::kNamesToldPerSecond); }));
+        EXPECT_EQ(textNews().size(), size_t(ui::kNamesToldPerSecond) + 1);
+        EXPECT_EQ(textNews().back().type, QAccessible::TextUpdated);
+        delete pane;
     }
 }
 
