@@ -110,9 +110,7 @@ public:
     // QAccessibleTextInterface. A password field gives none of its text.
     QString text(int start, int end) const override
     {
-        if (start > end || field()->echoMode() != QLineEdit::Normal)
-            return {};
-        return field()->text().mid(start, end - start);
+        return start > end ? QString() : shownText().mid(start, end - start);
     }
     int characterCount() const override { return int(field()->text().size()); }
     QString attributes(int, int* start, int* end) const override

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <functional>
 
 namespace ui {
 
@@ -192,9 +191,7 @@ Notice* newNotice(QWidget* window)
         delete held[i];
     return new Notice(window);
 }
-} // namespace
 
-namespace {
 // The news a window holds (holdNews), a child of it.
 class HeldNews : public QObject {
 public:

@@ -16,7 +16,6 @@ GridViewAccessible* tableOf(GridView* view)
 
 GridViewAccessible* listenedTableOf(GridView* view) { return accessibleNewsHeard() ? tableOf(view) : nullptr; }
 
-
 // The title of one column.
 class HeaderAccessible : public AccessiblePart<GridView> {
 public:
