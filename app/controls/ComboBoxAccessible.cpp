@@ -1,5 +1,6 @@
 #include "ComboBoxAccessible.h"
 #include "ui/AccessibleNews.h"
+#include "ui/TextBoundaries.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -8,9 +9,16 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 namespace {
+
+// The style option a drop-down list draws itself with (QComboBox keeps the call to itself).
+struct StyleOptionOf : QComboBox {
+    using QComboBox::initStyleOption;
+};
 
 // A new item in a closed list with the focus (by the arrows, a letter, or the program) is told as
 // the focus on that item of the list, as the list itself tells it while open: a screen reader
@@ -53,8 +61,9 @@ protected:
 // its current item as its value; its children are the field typed in, where it has one, and the
 // list it drops down. A list without a field shows its item as its text: that is where a screen
 // reader reads the value of a drop-down list whose list has no selection to offer.
-class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ComboBoxAccessible : public QAccessibleWidget, public ui::TextReadWhole {
 public:
+    using ui::TextReadWhole::text;
     explicit ComboBoxAccessible(QComboBox* c)
         : QAccessibleWidget(c, QAccessible::ComboBox),
           m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); })),
@@ -109,15 +118,7 @@ public:
             combo()->showPopup();
     }
 
-    // The text: the item shown, read only, with no caret of its own to move.
-    QString text(int start, int end) const override
-    {
-        const QString shown = combo()->currentText();
-        if (end < 0 || end > shown.size())
-            end = int(shown.size());
-        start = std::clamp(start, 0, end);
-        return shown.mid(start, end - start);
-    }
+    // The text: the item shown, read whole (ui::TextReadWhole), with no caret of its own to move.
     int characterCount() const override { return int(combo()->currentText().size()); }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
@@ -126,20 +127,46 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override
+    // Where the style writes the item: in the box's field, after its icon, centred in height.
+    QRect characterRect(int offset) const override
     {
-        *start = *end = offset;
-        return {};
+        const QString shown = combo()->currentText();
+        if (offset < 0 || offset >= shown.size() || !combo()->isVisible())
+            return {};
+        const QRect place = shownTextRect();
+        const QFontMetrics fm(combo()->font());
+        const int x = place.left() + fm.horizontalAdvance(shown.left(offset));
+        const int width = fm.horizontalAdvance(shown.mid(offset, 1));
+        return QRect(combo()->mapToGlobal(QPoint(x, place.top())), QSize(width, place.height()));
     }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        for (int i = 0; i < characterCount(); ++i)
+            if (characterRect(i).contains(point))
+                return i;
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
 
 private:
     QMetaObject::Connection m_itemNews;
     QPointer<QObject> m_focusGone;
 
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QString readableText() const override { return combo()->currentText(); }
+    // The rectangle, in the box's coordinates, that the item's text takes as the style draws it.
+    QRect shownTextRect() const
+    {
+        QStyleOptionComboBox option;
+        (combo()->*&StyleOptionOf::initStyleOption)(&option);
+        const QStyle* style = combo()->style();
+        QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo());
+        if (!option.currentIcon.isNull())
+            field.translate(option.direction == Qt::RightToLeft ? -4 - option.iconSize.width() : option.iconSize.width() + 4, 0);
+        return style->itemTextRect(combo()->fontMetrics(), field.adjusted(1, 0, -1, 0),
+                                   QStyle::visualAlignment(option.direction, option.textAlignment), combo()->isEnabled(),
+                                   option.currentText);
+    }
     // What it is read through: the list it drops down, after the field typed in where it has one.
     QList<QWidget*> parts() const
     {

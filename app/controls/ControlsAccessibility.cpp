@@ -5,6 +5,7 @@
 #include "ListWidgetAccessible.h"
 #include "ctlNumSelAccessible.h"
 #include "Splitter.h"
+#include "TextPaneAccessible.h"
 #include "isButtonAccessible.h"
 #include "ui/AccessibleNews.h"
 #include "ui/GridViewAccessible.h"
@@ -42,7 +43,7 @@ void installControlsAccessibility()
     for (QAccessible::InterfaceFactory f : {windowFactory, ComboBoxAccessibleFactory, isButtonAccessibleFactory,
                                             CaptionAccessibleFactory, ctlNumSelAccessibleFactory, ListWidgetAccessibleFactory,
                                             SplitterBarAccessibleFactory, ui::GridViewAccessibleFactory,
-                                            ui::NoticeAccessibleFactory, LineEditAccessibleFactory})
+                                            ui::NoticeAccessibleFactory, LineEditAccessibleFactory, TextPaneAccessibleFactory})
         QAccessible::installFactory(f);
     ui::holdNewsOfUnseenWindows();
 }

@@ -1,62 +1,24 @@
 #include "LineEditAccessible.h"
+#include "ui/TextBoundaries.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
 
 namespace {
 
-// Where the pieces of `text` at `boundary` start and end, in order: 0, every place in between
-// where a character, a word (or what stands between two words) or a sentence starts or ends, and
-// the length. A field is one line and one paragraph, read whole where no boundary is asked. An
-// empty text has no piece.
-QList<int> edgesOf(const QString& text, QAccessible::TextBoundaryType boundary)
+// Whether two texts are the same but for their spaces and line breaks.
+bool sameWords(QString a, QString b)
 {
-    QList<int> edges{0};
-    if (text.isEmpty())
-        return edges;
-    QTextBoundaryFinder::BoundaryType type = QTextBoundaryFinder::Grapheme;
-    switch (boundary) {
-    case QAccessible::CharBoundary: type = QTextBoundaryFinder::Grapheme; break;
-    case QAccessible::WordBoundary: type = QTextBoundaryFinder::Word; break;
-    case QAccessible::SentenceBoundary: type = QTextBoundaryFinder::Sentence; break;
-    default: edges << int(text.size()); return edges;
-    }
-    QTextBoundaryFinder finder(type, text);
-    // The finder answers -1 past the last boundary: the walk ends there or at the length.
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
-        if (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))
-            edges << int(at);
-    edges << int(text.size());
-    return edges;
+    const auto space = [](QChar c) { return c.isSpace(); };
+    return a.removeIf(space) == b.removeIf(space);
 }
 
-// What stands between two edges; none where there is no such piece.
-QString piece(const QString& text, const QList<int>& edges, qsizetype i, int* start, int* end)
-{
-    if (i < 0 || i + 1 >= edges.size()) {
-        *start = *end = -1;
-        return {};
-    }
-    *start = edges[i];
-    *end = edges[i + 1];
-    return text.mid(*start, *end - *start);
-}
-
-// The piece at `offset` (0 to the length), the one that starts at the last edge at or before it:
-// at the end of the text none of the characters, but the last word, sentence or line, which the
-// caret stands after.
-qsizetype pieceAt(const QList<int>& edges, int offset, QAccessible::TextBoundaryType boundary)
-{
-    const qsizetype i = std::upper_bound(edges.cbegin(), edges.cend(), offset) - edges.cbegin() - 1;
-    return boundary == QAccessible::CharBoundary ? i : std::min(i, edges.size() - 2);
-}
-
-class LineEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+class LineEditAccessible : public QAccessibleWidget, public ui::TextReadWhole, public QAccessibleEditableTextInterface {
 public:
+    using ui::TextReadWhole::text;
     explicit LineEditAccessible(QLineEdit* e) : QAccessibleWidget(e, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
@@ -81,6 +43,8 @@ public:
             s = QString(field()->text().size(), u'*');
         if (s.isEmpty())
             s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Description && sameWords(s, field()->text()))
+            s.clear();
         if (s.isEmpty() && t == QAccessible::Description)
             s = field()->placeholderText();
         return s;
@@ -108,29 +72,7 @@ public:
     }
 
     // QAccessibleTextInterface. A password field gives none of its text.
-    QString text(int start, int end) const override
-    {
-        return start > end ? QString() : shownText().mid(start, end - start);
-    }
     int characterCount() const override { return int(field()->text().size()); }
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        return pieceNear(offset, boundary, 0, start, end);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        return pieceNear(offset, boundary, -1, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        return pieceNear(offset, boundary, 1, start, end);
-    }
     int cursorPosition() const override { return field()->cursorPosition(); }
     void setCursorPosition(int position) override { field()->setCursorPosition(position); }
     int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
@@ -150,11 +92,14 @@ public:
     }
     void setSelection(int index, int start, int end) override
     {
+        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
         if (index == 0)
-            field()->setSelection(start, end - start);
+            field()->setSelection(from, to - from);
     }
     QRect characterRect(int offset) const override
     {
+        if (offset < 0 || offset >= characterCount())
+            return {};
         const QString ch = text(offset, offset + 1);
         const QFontMetrics fm(field()->font());
         const int width = ch.isEmpty() ? 0 : fm.horizontalAdvance(ch);
@@ -168,7 +113,16 @@ public:
                     - fm.horizontalAdvance(all.left(field()->cursorPosition()));
         return QRect(field()->mapToGlobal(QPoint(x, caret.y())), QSize(width, caret.height()));
     }
-    int offsetAtPoint(const QPoint& point) const override { return field()->cursorPositionAt(field()->mapFromGlobal(point)); }
+    // The character whose box holds `point`: the one after the caret place nearest it, or the one
+    // before; none beside the text.
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const int nearest = field()->cursorPositionAt(field()->mapFromGlobal(point));
+        for (const int offset : {nearest, nearest - 1})
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
     void scrollToSubstring(int start, int end) override
     {
         field()->setCursorPosition(end);
@@ -176,38 +130,24 @@ public:
     }
 
     // QAccessibleEditableTextInterface
-    void deleteText(int start, int end) override { field()->setText(field()->text().remove(start, end - start)); }
-    void insertText(int offset, const QString& text) override { field()->setText(field()->text().insert(offset, text)); }
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override
+    {
+        const int at = std::clamp(offset, 0, characterCount());
+        replaceText(at, at, text);
+    }
     void replaceText(int start, int end, const QString& text) override
     {
-        field()->setText(field()->text().replace(start, end - start, text));
+        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
+        field()->setText(field()->text().replace(from, to - from, text));
     }
 
 private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
     // The text a screen reader may read: none of a password field.
-    QString shownText() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : QString(); }
-    // The piece at `offset` (step 0), the one before it (-1) or the one after it (1).
-    QString pieceNear(int offset, QAccessible::TextBoundaryType boundary, int step, int* start, int* end) const
+    QString readableText() const override
     {
-        const QString all = shownText();
-        offset = placeOf(offset, all);
-        if (offset < 0)
-            return piece(all, {}, -1, start, end);
-        const QList<int> edges = edgesOf(all, boundary);
-        return piece(all, edges, pieceAt(edges, offset, boundary) + step, start, end);
-    }
-    // An offset within the text: -1 is its end, -2 the caret, as Qt numbers them; -1 where there
-    // is no such place (an offset past the end or before the start, any offset in a password field).
-    int placeOf(int offset, const QString& all) const
-    {
-        if (field()->echoMode() != QLineEdit::Normal)
-            return -1;
-        if (offset == -2)
-            offset = cursorPosition();
-        else if (offset == -1)
-            offset = int(all.size());
-        return offset >= 0 && offset <= all.size() ? offset : -1;
+        return field()->echoMode() == QLineEdit::Normal ? field()->text() : QString();
     }
 };
 

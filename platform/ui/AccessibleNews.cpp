@@ -2,7 +2,9 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -307,6 +309,54 @@ bool paneNewsPass(const QAccessibleEvent& event)
     return event.type() != QAccessible::TextCaretMoved || !pace->holding();
 }
 
+// The control the last focus news told of, and a field's selection news waiting for its own.
+QPointer<QObject> g_focusTold;
+constexpr const char* kHeld = "selectionNewsHeld";
+
+// The widget that takes the focus for `w`.
+const QWidget* focusTaker(const QWidget* w)
+{
+    while (w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// A field selects its text as the focus comes in by Tab, before Qt tells the focus (it does once
+// the focus event is handled), and unselects it as the focus leaves: its selection is told after
+// its focus news, once the events being handled are over, and not while it has no focus.
+bool fieldNewsPass(const QAccessibleEvent& event)
+{
+    if (event.type() == QAccessible::Focus) {
+        g_focusTold = event.object();
+        return true;
+    }
+    auto* field = qobject_cast<QLineEdit*>(event.object());
+    if (!field || event.type() != QAccessible::TextSelectionChanged)
+        return true;
+    if (!field->hasFocus())
+        return false;
+    if (g_focusTold == focusTaker(field))
+        return true;
+    if (field->property(kHeld).toBool())
+        return false;
+    field->setProperty(kHeld, true);
+    const QPointer<QLineEdit> held(field);
+    QMetaObject::invokeMethod(
+        field,
+        [held] {
+            if (!held)
+                return;
+            held->setProperty(kHeld, false);
+            if (!held->hasFocus() || !held->hasSelectedText() || g_focusTold != focusTaker(held))
+                return;
+            QAccessibleTextSelectionEvent selection(held, held->selectionStart(), held->selectionEnd());
+            selection.setCursorPosition(held->cursorPosition());
+            tellAccessibleNews(selection);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
 void passSeenNews(QAccessibleEvent* event)
 {
     // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
@@ -330,7 +380,7 @@ bool newsReachesScreenReader(const QAccessibleEvent& event)
     QWidget* window = widget->window();
     while (window->windowType() == Qt::Popup && window->parentWidget())
         window = window->parentWidget()->window();
-    return onScreenOnce(window) && paneNewsPass(event);
+    return onScreenOnce(window) && paneNewsPass(event) && fieldNewsPass(event);
 }
 
 void holdNewsOfUnseenWindows()

@@ -15,7 +15,8 @@ void tellAccessibleNews(QAccessibleEvent& event);
 // Whether `event` reaches the screen reader: not while it is about a window that has never been on
 // screen (one being made, whose controls are filled, styled, enabled and shown one by one), which
 // a screen reader reads whole once it appears. A notice's news always go. A read-only pane's text
-// changes are paced as names are (tellNameChanged), its text then told whole as it is.
+// changes are paced as names are (tellNameChanged), its text then told whole as it is. A field's
+// selection is told after the field's focus news, never while it has no focus.
 bool newsReachesScreenReader(const QAccessibleEvent& event);
 // Puts that rule before the bridge of assistive technologies: once, at start.
 void holdNewsOfUnseenWindows();

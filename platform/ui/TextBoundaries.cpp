@@ -80,4 +80,64 @@ QString textPiece(const QString& text, int offset, TextUnit unit, int step, int*
     return text.mid(*start, *end - *start);
 }
 
+TextUnit unitOf(QAccessible::TextBoundaryType boundary)
+{
+    switch (boundary) {
+    case QAccessible::CharBoundary: return TextUnit::Character;
+    case QAccessible::WordBoundary: return TextUnit::WordStart;
+    case QAccessible::SentenceBoundary: return TextUnit::SentenceStart;
+    case QAccessible::ParagraphBoundary: return TextUnit::Paragraph;
+    case QAccessible::LineBoundary: return TextUnit::LineStart;
+    case QAccessible::NoBoundary: return TextUnit::Whole;
+    }
+    return TextUnit::Whole;
+}
+
+QString accessibleTextPiece(const QString& text, int caret, int offset, QAccessible::TextBoundaryType boundary, int step,
+                            int* start, int* end)
+{
+    if (offset == -1)
+        offset = int(text.size());
+    else if (offset == -2)
+        offset = caret;
+    return textPiece(text, offset, unitOf(boundary), step, start, end);
+}
+
+std::pair<int, int> rangeWithin(int start, int end, int length)
+{
+    if (end < 0 || end > length)
+        end = length;
+    start = std::clamp(start, 0, end);
+    return {start, end};
+}
+
+QString TextReadWhole::text(int start, int end) const
+{
+    const QString all = readableText();
+    const auto [from, to] = rangeWithin(start, end, int(all.size()));
+    return all.mid(from, to - from);
+}
+
+QString TextReadWhole::attributes(int, int* start, int* end) const
+{
+    *start = 0;
+    *end = characterCount();
+    return {};
+}
+
+QString TextReadWhole::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
+{
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 0, start, end);
+}
+
+QString TextReadWhole::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
+{
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, -1, start, end);
+}
+
+QString TextReadWhole::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
+{
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 1, start, end);
+}
+
 } // namespace ui

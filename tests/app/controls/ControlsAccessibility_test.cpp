@@ -238,6 +238,51 @@ TEST_F(ControlsAccessibility, TheItemShownIsNotTheFocusOnceTheFocusLeft)
     list->hidePopup();
 }
 
+// Tab into a field selects its text: a reader is told the focus on the field, then its selection,
+// not the selection first; Tab out unselects it, which is told of no field.
+TEST_F(ControlsAccessibility, AFieldsSelectionIsToldAfterItsFocusAndNotOnceTheFocusLeft)
+{
+    Host host;
+    auto* before = new QPushButton(QStringLiteral("x"), host.window.get());
+    auto* field = new QLineEdit(QStringLiteral("30/12/2024"), host.window.get());
+    auto* after = new QPushButton(QStringLiteral("Elabora"), host.window.get());
+    field->setGeometry(0, 40, 120, 24);
+    after->setGeometry(0, 80, 80, 24);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(field), static_cast<QWidget*>(after)})
+        w->show();
+    host.window->activateWindow();
+    QApplication::setActiveWindow(host.window.get());
+    before->setFocus();
+    testsupport::AccessibleScope heard;
+    const auto newsOfField = [&heard, field] {
+        QList<QAccessible::Event> told;
+        for (const auto& e : heard.events)
+            if (e.object == field && (e.type == QAccessible::Focus || e.type == QAccessible::TextSelectionChanged))
+                told << e.type;
+        return told;
+    };
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_EQ(field->selectedText(), QStringLiteral("30/12/2024"));
+    QApplication::processEvents();
+    EXPECT_EQ(newsOfField(), (QList<QAccessible::Event>{QAccessible::Focus, QAccessible::TextSelectionChanged}));
+
+    heard.events.clear();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(after->hasFocus());
+    ASSERT_FALSE(field->hasSelectedText());
+    QApplication::processEvents();
+    EXPECT_EQ(newsOfField(), QList<QAccessible::Event>{});
+
+    // A selection made in the field that has the focus is told at once.
+    field->setFocus();
+    QApplication::processEvents();
+    heard.events.clear();
+    field->setSelection(0, 2);
+    EXPECT_EQ(newsOfField(), QList<QAccessible::Event>{QAccessible::TextSelectionChanged});
+}
+
 // Classes of windows of the program's own, each a kind a window may be.
 class ToolWindow : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "AccessibleScope.h"
 #include "PasteIntoPanes.h"
+#include "controls/ControlsAccessibility.h"
 #include "controls/TextPane.h"
 
 #include <QAccessible>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <climits>
 #include <gtest/gtest.h>
 
 using pastetest::ClipboardHolds;
@@ -167,6 +169,76 @@ TEST(TextPane, AnEditablePaneStaysEditable)
     pane.setReadOnly(true);
     pane.setReadOnly(false);
     EXPECT_EQ(pane.textInteractionFlags(), Qt::TextEditorInteraction);
+}
+
+// A report as a reader reads it: each character's box where it shows, on its own line, and the
+// character under a point; the text line by line, each line with its line break; nothing written
+// into it.
+TEST(TextPane, AReportIsReadLineByLineWhereItShows)
+{
+    installControlsAccessibility();
+    QWidget window;
+    auto* report = new TextPane(&window);
+    report->setReadOnly(true);
+    report->setLineWrapMode(QPlainTextEdit::NoWrap);
+    report->setGeometry(0, 0, 300, 200);
+    const QStringList lines{QStringLiteral("Previsioni"), QStringLiteral("BA: 12 34 56"), QStringLiteral("NA: 5 67"),
+                            QStringLiteral("RM: 8 90 1 2")};
+    report->setPlainText(lines.join(u'\n'));
+    window.resize(320, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(report);
+    QAccessibleTextInterface* t = a->textInterface();
+    ASSERT_TRUE(t);
+    const QString all = report->toPlainText();
+    ASSERT_EQ(t->characterCount(), all.size());
+    const QRect view(report->viewport()->mapToGlobal(QPoint(0, 0)), report->viewport()->size());
+
+    int lineStart = 0, previousTop = INT_MIN;
+    for (int line = 0; line < lines.size(); ++line) {
+        SCOPED_TRACE(line);
+        for (const int offset : {lineStart, lineStart + 4}) {
+            SCOPED_TRACE(offset);
+            const QRect box = t->characterRect(offset);
+            QTextCursor at(report->document());
+            at.setPosition(offset);
+            // Where the pane draws its caret before the character.
+            EXPECT_EQ(box.topLeft(), report->viewport()->mapToGlobal(report->cursorRect(at).topLeft()));
+            EXPECT_FALSE(box.isEmpty());
+            EXPECT_TRUE(view.contains(box));
+            EXPECT_EQ(t->offsetAtPoint(box.center()), offset);
+        }
+        const int top = t->characterRect(lineStart).top();
+        EXPECT_GT(top, previousTop) << "a line's characters lie on an earlier line";
+        previousTop = top;
+
+        const int end = lineStart + int(lines[line].size()) + (line + 1 < lines.size() ? 1 : 0);
+        const QString text = all.mid(lineStart, end - lineStart);
+        int start = -1, stop = -1;
+        EXPECT_EQ(t->textAtOffset(lineStart + 1, QAccessible::LineBoundary, &start, &stop), text);
+        EXPECT_EQ(std::pair(start, stop), std::pair(lineStart, end));
+        if (line > 0) {
+            EXPECT_EQ(t->textAfterOffset(lineStart - 1, QAccessible::LineBoundary, &start, &stop), text);
+            EXPECT_EQ(std::pair(start, stop), std::pair(lineStart, end));
+        }
+        lineStart = end;
+    }
+    // The end of the text stands on the last line; beside the text and past it, nothing.
+    int start = -1, stop = -1;
+    EXPECT_EQ(t->textAtOffset(all.size(), QAccessible::LineBoundary, &start, &stop), lines.last());
+    EXPECT_TRUE(t->characterRect(all.size()).isEmpty());
+    EXPECT_TRUE(t->characterRect(INT_MAX).isEmpty());
+    EXPECT_EQ(t->offsetAtPoint(view.bottomRight() - QPoint(20, 20)), -1);
+
+    QAccessibleEditableTextInterface* edit = a->editableTextInterface();
+    ASSERT_TRUE(edit);
+    edit->insertText(0, QStringLiteral("zzz"));
+    edit->deleteText(0, 4);
+    EXPECT_EQ(report->toPlainText(), all) << "a report was written into";
+    report->setReadOnly(false);
+    edit->replaceText(0, 4, QStringLiteral("P"));
+    EXPECT_EQ(report->toPlainText(), all.mid(4).prepend(u'P'));
 }
 
 } // namespace
