@@ -67,6 +67,10 @@ fRuoteSelection::fRuoteSelection(QWidget* parent)
     connect(m_chkTutte, &QCheckBox::clicked, this, &fRuoteSelection::chkTutte_Click);
     connect(m_lstRuote, &QListWidget::itemSelectionChanged, this, &fRuoteSelection::lstRuote_ItemCheck);
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
+    FormLook::nameFields(this, {{"cmbElapsedTime", {"lblPeriodo"}},
+                                {"dtpDa", {"lblDal"}},
+                                {"dtpA", {"lblAl"}},
+                                {"lstRuote", {}, "Ruote"}});
     QWidget* order[] = {m_cmbElapsedTime, m_dtpDa, m_dtpA, m_chkTutte, m_lstRuote, m_cmdOK, m_cmdCancel};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

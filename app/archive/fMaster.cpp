@@ -218,7 +218,8 @@ void fMaster::buildControls()
                                 {"ctlGridNum", {"capEstrData"}},
                                 {"dtEstrazione", {"capEstrData"}},
                                 {"txtConcorsoNum", {}, "Numero concorso"},
-                                {"txtStatistiche", {}, "Statistiche"}});
+                                {"txtStatistiche", {}, "Statistiche"},
+                                {"cmdDetailOpen", {}, "Dettaglio Estrazione"}});
 
     connect(m_cmbElapsedTime, qOverload<int>(&QComboBox::activated), this, [this] { cmbElapsedTime_Click(); });
     connect(m_chkFilter, &QCheckBox::clicked, this, &fMaster::chkFilter_Click);
@@ -849,6 +850,10 @@ void fMaster::cmdNew_Click()
     m_txtConcorsoNum->setText(QStringLiteral("0"));
     setEditMode();
     holdDraw();
+    // The keyboard goes on to the new draw's date, selected as Tab selects it, rather than to the
+    // button after "Nuovo", which is disabled now.
+    m_dtEstrazione->setFocus(Qt::ActiveWindowFocusReason);
+    m_dtEstrazione->selectAll();
 }
 
 void fMaster::cmdModEstr_Click()

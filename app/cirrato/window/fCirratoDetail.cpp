@@ -66,8 +66,8 @@ fCirratoDetail::fCirratoDetail(QWidget* parent)
     m_ctlGridNum = new ctlGridNum(m_left);
     m_ctlGridNum->setObjectName(QStringLiteral("ctlGridNum"));
     m_ctlGridNum->setGeometry(twipRect(60, 420, 5880, 4200));
-    whiteLabel(m_left, QStringLiteral("DIFF. EUCLIDEA"), twipRect(60, 4740, 5880, 285));
-    whiteLabel(m_left, QStringLiteral("D.M.P. FUORI 90"), twipRect(60, 5520, 5880, 285));
+    const QLabel* diffEuclidea = whiteLabel(m_left, QStringLiteral("DIFF. EUCLIDEA"), twipRect(60, 4740, 5880, 285));
+    const QLabel* dmpFuori90 = whiteLabel(m_left, QStringLiteral("D.M.P. FUORI 90"), twipRect(60, 5520, 5880, 285));
     for (int i = 0; i < 5; ++i) {
         m_txtDiffEuclidea[size_t(i)] =
             valueBox(m_left, QStringLiteral("txtDiffEuclidea%1").arg(i), twipRect(60 + i * 1176, 5040, 1116, 375));
@@ -80,6 +80,17 @@ fCirratoDetail::fCirratoDetail(QWidget* parent)
     m_lstCirrato = new ctlList(this);
     m_lstCirrato->setObjectName(QStringLiteral("lstCirrato"));
     m_lstCirrato->setGeometry(m_left->width(), 0, width() - m_left->width(), height());
+
+    // The draw, the pairs of the wheels, and each position's two values by the label of their row
+    // and the position ("DIFF. EUCLIDEA E1").
+    QList<FormLook::FieldLabels> names{{QStringLiteral("ctlGridNum"), {}, QStringLiteral("Estrazione")},
+                                       {QStringLiteral("lstCirrato"), {}, QStringLiteral("Cirrato")}};
+    for (int i = 0; i < 5; ++i) {
+        const QString position = QStringLiteral(" E%1").arg(i + 1);
+        names.append({m_txtDiffEuclidea[size_t(i)]->objectName(), {}, diffEuclidea->text() + position});
+        names.append({m_txtDmpFuori90[size_t(i)]->objectName(), {}, dmpFuori90->text() + position});
+    }
+    FormLook::nameFields(this, names);
 
     QWidget::setTabOrder(m_chkOnTop, m_ctlGridNum);
     QWidget::setTabOrder(m_ctlGridNum, m_lstCirrato);

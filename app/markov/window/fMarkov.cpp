@@ -103,6 +103,7 @@ void fMarkov::buildControls()
     m_picRes = pane(m_Splitter2, "picRes");
     m_txtRes = new TextPane(m_picRes);
     m_txtRes->setObjectName(QStringLiteral("txtRes"));
+    m_txtRes->setReadOnly(true);
     m_txtRes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

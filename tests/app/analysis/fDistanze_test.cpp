@@ -7,6 +7,7 @@
 #include "runtime/Numbers.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -255,6 +256,8 @@ TEST_F(ArchiveDistances, LegendBoxesStayInsideTheLegend)
         ASSERT_FALSE(box->isHidden()) << c.inBand;
         EXPECT_LE(box->geometry().right(), legend->width() - 1) << c.inBand;
         EXPECT_EQ(QString(box->toolTip()).remove(u'\n'), box->text()) << c.inBand;
+        // The numbers are the box's value; a screen reader does not read them again as its description.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description), QString()) << c.inBand;
         QAction* more = box->findChild<QAction*>(QStringLiteral("moreBA"));
         ASSERT_TRUE(more);
         EXPECT_EQ(more->isVisible(), !c.fits) << c.inBand;

@@ -2,6 +2,9 @@
 // checks, and the three ways to cancel.
 #include "fSistemiTestSupport.h"
 #include "ArchiveText.h"
+#include "controls/ControlsAccessibility.h"
+
+#include <QAccessible>
 
 #include <QDir>
 
@@ -166,4 +169,18 @@ TEST_F(Picker, AnnullaEscAndTheCloseBoxCancel)
         EXPECT_EQ(picker->SDTDA_SEL, QString()) << way.how;
         EXPECT_EQ(picker->SDTA_SEL, QString()) << way.how;
     }
+}
+
+// Each control a screen reader reaches by Tab is read by the label beside it.
+TEST_F(Picker, ItsPeriodDatesAndWheelsAreNamedByTheirLabels)
+{
+    installControlsAccessibility();
+    const struct {
+        const char* control;
+        const char* name;
+    } names[] = {{"cmbElapsedTime", "Periodo"}, {"dtpDa", "Dal"}, {"dtpA", "al"}, {"lstRuote", "Ruote"}};
+    for (const auto& n : names)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(in<QWidget>(n.control))->text(QAccessible::Name),
+                  QString::fromUtf8(n.name))
+            << n.control;
 }

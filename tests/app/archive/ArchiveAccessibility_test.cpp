@@ -66,6 +66,24 @@ TEST_F(ArchiveAccessibility, TheNewDrawsDateAndContestAreReadByTheirLabels)
     EXPECT_EQ(contest->text(), QStringLiteral("0"));
 }
 
+// "Nuovo" pressed from the keyboard leaves the keyboard on the new draw's date (not on the button
+// after it, "Nuovo" being disabled then); the button that opens a draw's detail is read by what it
+// opens, not as the search button "Cerca".
+TEST_F(ArchiveAccessibility, NuovoLeadsTheKeyboardToTheNewDrawsDate)
+{
+    openActive();
+    auto* nuovo = at<isButton>("cmdNew");
+    nuovo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(nuovo->hasFocus());
+    QTest::keyClick(nuovo, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_FALSE(nuovo->enabled()) << "Nuovo was not pressed";
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("dtEstrazione"));
+    EXPECT_EQ(at<QLineEdit>("dtEstrazione")->selectedText(), rt::dateText(rt::today()));
+    EXPECT_EQ(accessibleName(at<isButton>("cmdDetailOpen")), QStringLiteral("Dettaglio Estrazione"));
+    EXPECT_EQ(accessibleName(at<isButton>("cmdCercaNumeri")), QStringLiteral("Cerca"));
+}
+
 // A draw typed with Tab from cell to cell: each Tab moves the focus from the cell typed to the
 // next cell's field, named by its wheel and position, and nowhere else (not to the saved searches
 // below the grid).

@@ -18,6 +18,7 @@
 #include "ui/Chart.h"
 #include "ui/GridView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -469,6 +470,23 @@ TEST_F(CirratoWindow, OneDetailWindowPerDateWithItsMatrixAndGreenConvergences)
     EXPECT_EQ(part<Caption>(detail, "capConvergenze")->caption(),
               QStringLiteral("%1 convergenze trovate").arg(want.size()));
     EXPECT_FALSE(windowtest::saveToGallery(detail, QStringLiteral("fCirratoDetail")).isEmpty());
+    // Its two tables and ten fields are read by their labels.
+    const struct {
+        const char* control;
+        const char* name;
+    } names[] = {{"ctlGridNum", "Estrazione"},           {"lstCirrato", "Cirrato"},
+                 {"txtDiffEuclidea0", "DIFF. EUCLIDEA E1"}, {"txtDiffEuclidea4", "DIFF. EUCLIDEA E5"},
+                 {"txtDmpFuori900", "D.M.P. FUORI 90 E1"}, {"txtDmpFuori904", "D.M.P. FUORI 90 E5"}};
+    for (const auto& n : names)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QWidget>(detail, n.control))->text(QAccessible::Name),
+                  QString::fromUtf8(n.name))
+            << n.control;
+    for (QWidget* w : detail->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(detail) && (w->focusPolicy() & Qt::TabFocus)) {
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+                << w->objectName().toStdString() << " has no name";
+        }
+    }
 
     // Another date from the convergence list opens its own window; Esc closes only that one;
     // the close button closes every detail window.

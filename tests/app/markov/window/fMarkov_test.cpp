@@ -476,3 +476,16 @@ TEST_F(MarkovWindow, AnEmptyClipboardPastesNothing)
         pastetest::expectPanesIgnoreAnEmptyClipboard(w);
     }
 }
+
+// The forecasts' report "Previsioni" is read-only: a click and keys type nothing into it.
+TEST_F(MarkovWindow, TheReportPrevisioniTakesNoTyping)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    auto* report = at<QPlainTextEdit>("txtRes");
+    report->setPlainText(QStringLiteral("as it was"));
+    EXPECT_TRUE(report->isReadOnly());
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::keyClicks(report, QStringLiteral("zzz"));
+    EXPECT_EQ(report->toPlainText(), QStringLiteral("as it was"));
+}
