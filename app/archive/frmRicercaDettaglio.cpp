@@ -41,6 +41,12 @@ void frmRicercaDettaglio::showEvent(QShowEvent* e)
     // The draw is what the window shows: the keyboard is there when it opens.
     m_ctlGridNum->grid()->setFocus(Qt::ActiveWindowFocusReason);
     resizeControls();
+    // The grid lays its rows and columns out at the whole sizes nearest its share of the window,
+    // which may need a few pixels more than the window gives: the window takes them, and RN's row
+    // and the last column show whole.
+    const QSize over = (m_ctlGridNum->grid()->size() - m_ctlGridNum->size()).expandedTo(QSize(0, 0));
+    if (!over.isNull())
+        resize(size() + over);
     FormControl::CenterForm(this);
     m_chkOnTop->setChecked(true);
     chkOnTop_Click();

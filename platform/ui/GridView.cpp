@@ -83,7 +83,12 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
     applyPalette();
 
     // A ring around a whole row moves with the cursor: both rows are drawn again, not the cells.
+    // The ring around the whole view, while there is no cursor, goes when one comes, and back.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current, const QModelIndex& previous) {
+        if (!current.isValid() || !previous.isValid()) {
+            viewport()->update();
+            return;
+        }
         if (!m_rowMode)
             return;
         viewport()->update(ringRect(previous));
@@ -416,21 +421,39 @@ QRect GridView::ringRect(const QModelIndex& i) const
 void GridView::paintEvent(QPaintEvent* e)
 {
     QTableView::paintEvent(e);
-    const QModelIndex current = currentIndex();
-    const QRect ring = ringRect(current);
-    if (!hasFocus() || ring.isEmpty())
+    if (!hasFocus())
         return;
-    // The ring of the item under the cursor, as the style draws it for a list's current row.
+    const QModelIndex current = currentIndex();
+    // A row wider than the view, or partly scrolled out of it, has its ring closed at the view's
+    // edges.
+    const QRect ring = ringRect(current) & viewport()->rect();
     QStyleOptionFocusRect o;
     o.initFrom(this);
-    o.rect = ring;
-    o.state |= QStyle::State_Item | QStyle::State_KeyboardFocusChange;
-    const bool picked = selectionModel()->isSelected(current);
-    if (picked)
-        o.state |= QStyle::State_Selected;
-    o.backgroundColor = o.palette.color(picked ? QPalette::Highlight : QPalette::Base);
+    o.state |= QStyle::State_KeyboardFocusChange;
+    if (ring.isEmpty()) {
+        // No cursor in view: the ring goes around the whole view, which shows where the focus is
+        // without picking a row the user did not pick.
+        o.rect = viewport()->rect();
+        o.backgroundColor = o.palette.color(QPalette::Base);
+    } else {
+        // The ring of the item under the cursor, as the style draws it for a list's current row.
+        o.rect = ring;
+        o.state |= QStyle::State_Item;
+        const bool picked = selectionModel()->isSelected(current);
+        if (picked)
+            o.state |= QStyle::State_Selected;
+        o.backgroundColor = o.palette.color(picked ? QPalette::Highlight : QPalette::Base);
+    }
     QPainter p(viewport());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // A ring's side along the view's edge would move in with the pixels scrolled.
+    if (hasFocus())
+        viewport()->update();
 }
 
 GridView::Place GridView::place() const

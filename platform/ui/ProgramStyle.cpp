@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "ProgramPalette.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,8 +76,9 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p, bool marked)
 
 // A closed ring along the inside of `r`, laid on whole device pixels: those a fill of `r` covers
 // (the ones a row's own background takes, so the rows beside it never paint over a side), a
-// device pixel wide, or as many as the whole ratio of the screen.
-void drawRing(QPainter* p, const QRect& r, const QColor& colour)
+// device pixel wide, or as many as the whole ratio of the screen. The `nth` ring from the edge
+// lies that many rings' widths inside it.
+void drawRing(QPainter* p, const QRect& r, const QColor& colour, int nth = 0)
 {
     const QTransform toDevice = p->deviceTransform();
     if (toDevice.type() > QTransform::TxScale) {
@@ -84,15 +86,16 @@ void drawRing(QPainter* p, const QRect& r, const QColor& colour)
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setPen(QPen(colour, 0));
         p->setBrush(Qt::NoBrush);
-        p->drawRect(r.adjusted(0, 0, -1, -1));
+        p->drawRect(r.adjusted(nth, nth, -1 - nth, -1 - nth));
         p->restore();
         return;
     }
     const QRectF d = toDevice.mapRect(QRectF(r));
-    const QRect device(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+    const int side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
+    const int in = nth * side;
+    const QRect device(QPoint(qRound(d.left()) + in, qRound(d.top()) + in), QPoint(qRound(d.right()) - 1 - in, qRound(d.bottom()) - 1 - in));
     if (device.isEmpty())
         return;
-    const int side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
     const QTransform back = toDevice.inverted();
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -108,6 +111,15 @@ void drawRing(QPainter* p, const QRect& r, const QColor& colour)
 // out more from the background it is drawn on (Fusion's is a faint tint of the highlight).
 void drawFocusRing(const QStyleOption& opt, QPainter* p, const QWidget* w)
 {
+    if (!(opt.state & QStyle::State_Item) && qobject_cast<const QAbstractItemView*>(w)) {
+        // Around a whole list or grid: the ring lies on whatever the cells along its edges show,
+        // so it is a black and a white ring side by side, the one standing out more from the
+        // list's background outside. One of the two stands out from any colour by 4.5:1.
+        const QColor outer = blackOrWhiteOn({opt.palette.color(QPalette::Base)});
+        drawRing(p, opt.rect, outer);
+        drawRing(p, opt.rect, outer == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white), 1);
+        return;
+    }
     QColor back;
     if (opt.state & QStyle::State_Item) {
         // The current row of a list: the ring lies on the row's fill, the highlight once picked.
@@ -134,10 +146,29 @@ bool keyboardFocus(const QStyleOption& opt, const QWidget* w)
     return !(opt.state & QStyle::State_Item) && (opt.state & QStyle::State_KeyboardFocusChange);
 }
 
+// A drop-down list's ring: along the inside of its frame, on its face (Fusion's own mark is a
+// tint of its frame, hardly seen on the windows' coloured panels).
+void drawComboRing(const QStyleOptionComboBox& opt, QPainter* p)
+{
+    const QColor face = opt.palette.color(QPalette::Button);
+    QList<QColor> covered{face.lighter(124), face.darker(110)};
+    if (opt.editable)
+        covered << opt.palette.color(QPalette::Base);
+    drawRing(p, opt.rect.adjusted(1, 1, -1, -1), blackOrWhiteOn(covered));
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
     // Fusion whatever the desktop's style: the windows are drawn for it.
     ProgramStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const override
+    {
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt);
+        if (cc == CC_ComboBox && combo && (opt->state & State_HasFocus) && keyboardFocus(*opt, w))
+            drawComboRing(*combo, p);
+    }
 
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {

@@ -1,10 +1,16 @@
 // The mark of a focus given from the keyboard: a button reached by Tab shows it, a clicked one
-// looks as it always has.
+// looks as it always has; a list shows it around its current row, or around itself.
 #include "ControlsTestKit.h"
+#include "DevicePixels.h"
+#include "controls/ctlList.h"
 #include "forms/mFuncApp.h"
 #include "mainwindow/fConsense.h"
+#include "ui/FocusRules.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <functional>
@@ -251,5 +257,123 @@ TEST(FocusMark, QtsControlsAndTheProgramsShowItAlike)
         step.act(buttons.from, buttons.to);
         ASSERT_TRUE(buttons.to->hasFocus());
         EXPECT_EQ(buttons.to->showsFocusMark(), step.shows);
+    }
+}
+
+namespace {
+
+// A list of draws beside a button, in a shown window: Tab goes from the button to the list.
+struct ListAfterAButton : ::testing::Test {
+    ListAfterAButton()
+    {
+        testpal::install();
+        window.resize(500, 400);
+        button->setGeometry(0, 0, 100, 30);
+        list->setGeometry(0, 40, 400, 300);
+        list->setCheckList(true);
+        list->setHeader(QStringLiteral("N.,ESTRAZIONE,dtFormat"), QStringLiteral("35,100,0"));
+        for (int r = 1; r <= 3; ++r) {
+            list->AddRow();
+            list->cell(r, 2).setText(QString::number(r));
+            list->cell(r, 3).setText(QStringLiteral("0%1/01/2025").arg(r));
+        }
+        activate(&window);
+        button->setFocus(Qt::OtherFocusReason);
+    }
+    ui::GridView* grid() const { return list->grid(); }
+    // The list's viewport, where its rows are drawn, in the grid's own pixels.
+    QRect rows() const { return grid()->viewport()->geometry(); }
+    // The grid as the screen shows it now (not drawn anew): what its last repaints left.
+    QImage onScreen() const
+    {
+        QApplication::processEvents();
+        const QPoint at = grid()->mapTo(&window, QPoint());
+        return window.screen()->grabWindow(window.winId(), at.x(), at.y(), grid()->width(), grid()->height()).toImage();
+    }
+
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Elabora"), &window);
+    ctlList* list = new ctlList(&window);
+};
+
+QString sides(const QImage& img, const QRect& r, qreal ratio, QColor colour)
+{
+    return testsupport::brokenSides(img, testsupport::devicePixelsOf(r, ratio), colour.rgb()).join(u' ');
+}
+
+// The rings around the whole list: black along its edges (the one that stands out from its white),
+// white just inside, the device pixels wide that a row's ring is.
+QString listRingsBroken(const QImage& img, const QRect& r, qreal ratio)
+{
+    const QRect outer = testsupport::devicePixelsOf(r, ratio);
+    const int side = std::max(1, int(ratio));
+    const QRect inner = outer.adjusted(side, side, -side, -side);
+    QStringList broken;
+    for (const QString& s : testsupport::brokenSides(img, outer, QColor(Qt::black).rgb()))
+        broken << QStringLiteral("outer ") + s;
+    for (const QString& s : testsupport::brokenSides(img, inner, QColor(Qt::white).rgb()))
+        broken << QStringLiteral("inner ") + s;
+    return broken.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// Tab onto a list with no current row: the ring goes around the whole list, at the ratios a
+// desktop's scale gives; no row is made current or picked. It goes when a row becomes current
+// (the ring is then the row's) and when the focus leaves.
+TEST_F(ListAfterAButton, WithNoCurrentRowTheRingGoesAroundTheWholeList)
+{
+    const QImage plain = onScreen();
+    QTest::keyClick(button, Qt::Key_Tab);
+    ASSERT_TRUE(grid()->hasFocus());
+    ASSERT_TRUE(ui::focusMarkShows(grid()));
+    EXPECT_FALSE(grid()->currentIndex().isValid());
+    EXPECT_EQ(list->SelectedRow(), 0);
+    EXPECT_EQ(listRingsBroken(onScreen(), rows(), 1).toStdString(), "");
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+        EXPECT_EQ(listRingsBroken(testsupport::drawnAt(grid(), ratio), rows(), ratio).toStdString(), "") << "at ratio " << ratio;
+
+    QTest::keyClick(grid(), Qt::Key_Down);
+    ASSERT_EQ(list->SelectedRow(), 1);
+    const QImage row = onScreen();
+    const QRect ring = grid()->cellRect(1, 1) | grid()->cellRect(1, 3);
+    EXPECT_EQ(sides(row, ring, 1, ui::blackOrWhiteOn({grid()->palette().color(QPalette::Active, QPalette::Highlight)})).toStdString(), "");
+    // Outside the row's ring, the list is as it was without the focus.
+    const QRegion rest = QRegion(rows()) - QRegion(ring);
+    int changed = 0;
+    for (const QRect& r : rest)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                changed += row.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+
+    grid()->clearSelection();
+    ASSERT_FALSE(grid()->currentIndex().isValid());
+    EXPECT_EQ(listRingsBroken(onScreen(), rows(), 1).toStdString(), "");
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(testsupport::differing(onScreen(), plain), 0);
+}
+
+// A row wider than the list: its ring closes at the list's edge, the right one, and the left one
+// once the list is scrolled to the row's end, at the ratios a desktop's scale gives.
+TEST_F(ListAfterAButton, ARowWiderThanTheListHasItsRingClosedAtTheListsEdge)
+{
+    list->setGeometry(0, 40, 110, 300);
+    grid()->setSelectedRow(2);
+    QTest::keyClick(button, Qt::Key_Tab);
+    ASSERT_TRUE(grid()->hasFocus());
+    const QColor colour = ui::blackOrWhiteOn({grid()->palette().color(QPalette::Active, QPalette::Highlight)});
+    const auto ring = [&] { return (grid()->cellRect(2, 1) | grid()->cellRect(2, 3)) & rows(); };
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled to the row's end" : "at the row's start");
+        if (scrolled) {
+            QScrollBar* bar = grid()->horizontalScrollBar();
+            ASSERT_GT(bar->maximum(), 0) << "the row fits the list";
+            bar->setValue(bar->maximum());
+        }
+        ASSERT_GT((grid()->cellRect(2, 1) | grid()->cellRect(2, 3)).width(), ring().width());
+        EXPECT_EQ(sides(onScreen(), ring(), 1, colour).toStdString(), "");
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+            EXPECT_EQ(sides(testsupport::drawnAt(grid(), ratio), ring(), ratio, colour).toStdString(), "") << "at ratio " << ratio;
     }
 }

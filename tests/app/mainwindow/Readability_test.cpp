@@ -3,6 +3,7 @@
 // and every label, check box, option button, drawn label, column title, list value after a run,
 // the status line and a detail window's title whole in the font it is drawn in.
 #include "ArchiveText.h"
+#include "DetailWindows.h"
 #include "WindowTestSupport.h"
 #include "archive/fMaster.h"
 #include "archive/frmRicercaDettaglio.h"
@@ -10,6 +11,7 @@
 #include "cirrato/window/frmCirrato.h"
 #include "controls/Caption.h"
 #include "controls/TextPane.h"
+#include "controls/ctlGridNum.h"
 #include "controls/ctlList.h"
 #include "controls/isButton.h"
 #include "forms/FormFactory.h"
@@ -687,29 +689,6 @@ TEST_F(Readability, EveryListValueFitsItsColumnAfterARun)
 // A detail window is a tool window without minimise and maximise buttons (the window system is
 // told to show only the buttons asked for), and its title bar shows its caption ("Concorso N° …
 // del: …") whole, even under a window manager that draws every button.
-// The two detail windows, each made for the archive's newest draw, as their lists open them.
-std::vector<std::pair<const char*, std::function<QWidget*()>>> detailWindows()
-{
-    const auto& rows = testsupport::archiveRows();
-    const QString newest = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date < b.date; })
-                               ->date.toString(QStringLiteral("dd/MM/yyyy"));
-    return {
-        {"frmRicercaDettaglio",
-         [newest] {
-             auto* d = new frmRicercaDettaglio;
-             d->dtRicerca = newest;
-             return d;
-         }},
-        {"fCirratoDetail",
-         [newest] {
-             auto* d = new fCirratoDetail;
-             d->dtRicerca = newest;
-             d->s_ruote = QStringLiteral("BA,CA,FI");
-             return d;
-         }},
-    };
-}
-
 TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
 {
     ProgramWindows::install();
@@ -727,6 +706,33 @@ TEST_F(Readability, ADetailWindowIsAToolWindowShowingItsTitleWhole)
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         const QString title = w->windowTitle();
         EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), titleRoom(w)) << title.toStdString();
+        close(w);
+    }
+}
+
+// A detail window shows each wheel's row of its draw whole, RN's the last, at the scale the desktop
+// gives (run at several).
+TEST_F(Readability, ADetailWindowShowsEveryRowOfItsDrawWhole)
+{
+    for (const auto& [name, make] : detailWindows()) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> w = make();
+        w->show();
+        QApplication::processEvents();
+        const ui::GridView* grid = part<ctlGridNum>(w, "ctlGridNum")->grid();
+        ASSERT_EQ(grid->model()->rowCount(), 11);
+        for (int r = 1; r <= 11; ++r) {
+            // The row's cells as far as the grid and each control around it show them.
+            const QRect row = grid->cellRect(r, 1) | grid->cellRect(r, 6);
+            QRect seen = row;
+            for (const QWidget* c = grid; c != w; c = c->parentWidget()) {
+                seen &= c->rect();
+                seen.translate(c->pos());
+            }
+            seen &= w->rect();
+            EXPECT_EQ(seen.size(), row.size()) << grid->model()->index(r - 1, 0).data().toString().toStdString() << " shows "
+                                               << seen.width() << "x" << seen.height() << " of " << row.width() << "x" << row.height();
+        }
         close(w);
     }
 }
