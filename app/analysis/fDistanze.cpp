@@ -648,7 +648,9 @@ void fDistanze::cmdRefreshDistance_Click()
     rt::RunGuard::Run run = m_guard.start();
     if (!run || !WindowKit::datesTyped({m_dtpDa, m_dtpA}))
         return;
-    loadLists(run);
+    // The distances read are heard as the list's first row shows them.
+    if (loadLists(run) && run.mayGoOn())
+        ui::announce(m_lstRes, WindowKit::firstRowShown(m_lstRes));
 }
 
 void fDistanze::lstRes_ColumnClick(int lCol)
@@ -988,6 +990,8 @@ void fDistanze::cmdElaboraPrevIA_Click()
             return;
         }
         AbilitaComandi(true);
+        // Each wheel's forecast, as the report gives it.
+        ui::announce(m_txtResIA, m_txtResIA->toPlainText().trimmed());
     }, [&] { AbilitaComandi(true); });
 }
 

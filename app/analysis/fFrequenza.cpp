@@ -47,18 +47,6 @@ constexpr int kStripHeight = 660;            // twips
 // A single-precision value as the system writes it: up to 7 significant digits, decimal comma.
 QString singleText(float v) { return QString::number(double(v), 'g', 7).replace(u'.', u','); }
 
-// The top of a ranking as its list shows it, each column's title with its value ("RIT. 120,
-// RUOTA NA, NUMERO 45"); nothing when the list is hidden (the board) or empty.
-QString firstRowShown(ctlList* list)
-{
-    if (list->isHidden() || list->Rows() < 1)
-        return {};
-    QStringList cells;
-    for (int c = 2; c <= list->Columns(); ++c)
-        cells << list->ColumnHeader(c) + u' ' + list->cell(1, c).text();
-    return cells.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 fFrequenza::fFrequenza(QWidget* parent) : QWidget(parent, Qt::Window), m_guard(this)
@@ -274,7 +262,7 @@ void fFrequenza::caricaDati()
             return;
         m_lstTopTen->Clear(true);
         caricaTopTen();
-        ui::announce(m_lstTopTen, firstRowShown(m_lstTopTen));
+        ui::announce(m_lstTopTen, WindowKit::firstRowShown(m_lstTopTen));
     });
 }
 

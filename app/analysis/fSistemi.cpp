@@ -872,6 +872,8 @@ void fSistemi::fromRanking(bool frequent)
         m_sistemi->GetSisNumsConvert(combiText(), m_ctlNumbers->NumbersToString(), result);
         if (!result.isEmpty())
             setCombiText(result);
+        // The numbers the ranking gave are heard, as the board's count and the field show them.
+        ui::announce(m_txtNumeri, m_lblNumSel->caption() + u'\n' + m_txtNumeri->text());
     });
 }
 

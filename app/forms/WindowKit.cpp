@@ -228,6 +228,16 @@ void sortByColumnTag(ctlList* list, int col)
     list->setCellSelected(1, 1);
 }
 
+QString firstRowShown(ctlList* list)
+{
+    if (list->isHidden() || list->Rows() < 1)
+        return {};
+    QStringList cells;
+    for (int c = 2; c <= list->Columns(); ++c)
+        cells << list->ColumnHeader(c) + u' ' + list->cell(1, c).text();
+    return cells.join(QStringLiteral(", "));
+}
+
 bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each)
 {
     const int colNum = rs.columnIndex(QStringLiteral("concorsoNumero"));

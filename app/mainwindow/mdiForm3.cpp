@@ -102,6 +102,8 @@ void mdiForm3::buildDesign()
     m_cmdCapMinimize->setFont(capFont);
     m_cmdCapMinimize->setGeometry(twipRect(6615, 0, 330, 330));
     m_cmdCapMinimize->setAccessibleName(QStringLiteral("Riduci a icona")); // read by what it does, not as "_"
+    // A click collapses the window and leaves the keyboard where it was, to come back there.
+    m_cmdCapMinimize->setFocusPolicy(Qt::TabFocus);
     connect(m_cmdCapMinimize, &QPushButton::clicked, this, &mdiForm3::cmdCapMinimize_Click);
     m_cmdCapExit = new QPushButton(QStringLiteral("X"), this);
     m_cmdCapExit->setObjectName(QStringLiteral("cmdCapExit"));

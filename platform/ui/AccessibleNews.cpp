@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -200,6 +202,16 @@ public:
     explicit HeldNews(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("heldNews")); }
     int holds = 0;
     QStringList texts;
+    // The controls enabled or disabled meanwhile, with the state they had before.
+    std::vector<std::pair<QPointer<QWidget>, bool>> enabledBefore;
+
+    void noteEnabledChange(QWidget* control)
+    {
+        for (const auto& [noted, before] : enabledBefore)
+            if (noted == control)
+                return;
+        enabledBefore.emplace_back(control, !control->isEnabled());
+    }
 };
 
 HeldNews* heldOf(QWidget* window) { return childOf<HeldNews>(window, QStringLiteral("heldNews")); }
@@ -217,7 +229,16 @@ void releaseNews(QWidget* window)
     if (!held || --held->holds > 0)
         return;
     const QStringList texts = held->texts;
+    const auto enabledBefore = std::move(held->enabledBefore);
     delete held;
+    // A control disabled for the run and enabled again at its end tells nothing.
+    for (const auto& [control, before] : enabledBefore)
+        if (control && control->isEnabled() != before) {
+            QAccessible::State disabled;
+            disabled.disabled = true;
+            QAccessibleStateChangeEvent changed(control, disabled);
+            tellAccessibleNews(changed);
+        }
     for (const QString& text : texts)
         announce(window, text);
 }
@@ -266,47 +287,151 @@ bool onScreenOnce(QWidget* window)
     return true;
 }
 
-// A report pane's text as a screen reader was last told it.
+// The text of a control as a screen reader was last told it.
 constexpr const char* kToldText = "textToldToScreenReader";
-bool g_tellingPaneText = false;
+// True while the news held by a pace are told: they go as they are.
+bool g_tellingHeld = false;
 
 bool changesText(QAccessible::Event type)
 {
     return type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
 }
 
-// Tells the text `pane` holds now as one change from the text last told.
-void tellPaneTextNow(QPlainTextEdit* pane)
+bool changesSelection(QAccessible::Event type)
 {
-    const QString told = pane->property(kToldText).toString();
-    const QString now = pane->toPlainText();
-    if (told == now)
-        return;
-    pane->setProperty(kToldText, now);
-    QAccessibleTextUpdateEvent update(pane, 0, told, now);
-    QAccessibleTextCursorEvent caret(pane, pane->textCursor().position());
-    g_tellingPaneText = true;
-    tellAccessibleNews(update);
-    tellAccessibleNews(caret);
-    g_tellingPaneText = false;
+    return type == QAccessible::Selection || type == QAccessible::SelectionAdd || type == QAccessible::SelectionRemove;
 }
 
-// A read-only pane rewritten in a loop (a run's report growing line by line) sends a text change
-// and a caret move per line: its text changes are paced as names are, and once the second is over
-// the text is told whole as it then is. The caret's moves while a change waits are not told.
-bool paneNewsPass(const QAccessibleEvent& event)
+QString textOf(QObject* object)
 {
-    auto* pane = qobject_cast<QPlainTextEdit*>(event.object());
-    if (!pane || !pane->isReadOnly() || g_tellingPaneText)
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(object))
+        return pane->toPlainText();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(object);
+    QAccessibleTextInterface* text = read ? read->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+// The news of a control rewritten in a loop held by its pace: whether its text and its value
+// changed, and the states of its parts (a board's numbers, a list's items) in the order they changed.
+class RewritePace : public NamePace {
+public:
+    explicit RewritePace(QObject* object) : NamePace(object, [this] { tellHeld(); }), m_object(object)
+    {
+        setObjectName(QStringLiteral("rewritePace"));
+    }
+    struct State {
+        QAccessible::Event type;
+        int child;
+        QAccessible::State changed;
+    };
+    bool textHeld = false;
+    bool valueHeld = false;
+    std::vector<State> states;
+
+    void holdState(const QAccessibleEvent& event)
+    {
+        QAccessible::State changed;
+        if (event.type() == QAccessible::StateChanged)
+            changed = static_cast<const QAccessibleStateChangeEvent&>(event).changedStates();
+        // A part held already is told once, as it then is.
+        for (const State& held : states)
+            if (held.type == event.type() && held.child == event.child())
+                return;
+        states.push_back({event.type(), event.child(), changed});
+    }
+
+private:
+    QObject* m_object;
+
+    // Tells what was held, as it is now: the text whole as one change from the text last told, the
+    // value, and the parts' states, as many as the pace allows (the end of the second told the
+    // first); those beyond it wait for the next second.
+    void tellHeld()
+    {
+        g_tellingHeld = true;
+        bool first = true;
+        const auto mayTell = [&] { return std::exchange(first, false) || mayTellNow(); };
+        if (textHeld && mayTell()) {
+            textHeld = false;
+            const QString told = m_object->property(kToldText).toString();
+            const QString now = textOf(m_object);
+            m_object->setProperty(kToldText, now);
+            QAccessibleTextUpdateEvent update(m_object, 0, told, now);
+            tellAccessibleNews(update);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(m_object);
+            if (QAccessibleTextInterface* text = read ? read->textInterface() : nullptr) {
+                QAccessibleTextCursorEvent caret(m_object, text->cursorPosition());
+                tellAccessibleNews(caret);
+            }
+        }
+        if (valueHeld && mayTell()) {
+            valueHeld = false;
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(m_object);
+            if (QAccessibleValueInterface* value = read ? read->valueInterface() : nullptr) {
+                QAccessibleValueChangeEvent changed(m_object, value->currentValue());
+                tellAccessibleNews(changed);
+            }
+        }
+        while (!states.empty() && mayTell()) {
+            const State held = states.front();
+            states.erase(states.begin());
+            if (held.type == QAccessible::StateChanged) {
+                QAccessibleStateChangeEvent changed(m_object, held.changed);
+                changed.setChild(held.child);
+                tellAccessibleNews(changed);
+            } else {
+                QAccessibleEvent changed(m_object, held.type);
+                changed.setChild(held.child);
+                tellAccessibleNews(changed);
+            }
+        }
+        g_tellingHeld = false;
+    }
+};
+
+RewritePace* rewritePaceOf(QObject* object)
+{
+    if (auto* pace = childOf<RewritePace>(object, QStringLiteral("rewritePace")))
+        return pace;
+    return new RewritePace(object);
+}
+
+// A control rewritten in a loop (a run's report growing line by line and its scroll bar, a field
+// or a board the run fills) sends news per change: they are paced as names are, and once the
+// second is over what was held is told as it then is (a text whole, from the text last told). A
+// control the user works in tells its changes at once (the keyboard's focus is in it), but for a
+// read-only pane, which only the program writes. The caret's moves while a text waits are not told.
+bool rewriteNewsPass(const QAccessibleEvent& event, QWidget* control)
+{
+    if (g_tellingHeld)
         return true;
-    NamePace* pace = paceOf(pane, QStringLiteral("paneTextPace"), [pane] { tellPaneTextNow(pane); });
-    if (changesText(event.type())) {
-        if (!pace->mayTellNow())
-            return false;
-        pane->setProperty(kToldText, pane->toPlainText());
+    const QAccessible::Event type = event.type();
+    auto* pane = qobject_cast<QPlainTextEdit*>(control);
+    const bool readOnlyPane = pane && pane->isReadOnly();
+    if (type == QAccessible::TextCaretMoved) {
+        const RewritePace* pace = childOf<RewritePace>(control, QStringLiteral("rewritePace"));
+        return !pace || !pace->textHeld;
+    }
+    const bool text = changesText(type);
+    const bool value = type == QAccessible::ValueChanged;
+    const bool state = changesSelection(type) ||
+                       (type == QAccessible::StateChanged &&
+                        static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().checked);
+    if ((!text && !value && !state) || (control->hasFocus() && !(readOnlyPane && text)))
+        return true;
+    RewritePace* pace = rewritePaceOf(control);
+    if (pace->mayTellNow()) {
+        if (text)
+            control->setProperty(kToldText, textOf(control));
         return true;
     }
-    return event.type() != QAccessible::TextCaretMoved || !pace->holding();
+    if (text)
+        pace->textHeld = true;
+    else if (value)
+        pace->valueHeld = true;
+    else
+        pace->holdState(event);
+    return false;
 }
 
 // The control the last focus news told of, and a field's selection news waiting for its own.
@@ -357,19 +482,8 @@ bool fieldNewsPass(const QAccessibleEvent& event)
     return false;
 }
 
-void passSeenNews(QAccessibleEvent* event)
-{
-    // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
-    if (event->type() == QAccessible::TableModelChanged || !newsReachesScreenReader(*event))
-        return;
-    // On to the bridge, as Qt sends news without a handler.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&passSeenNews);
-}
-} // namespace
-
-bool newsReachesScreenReader(const QAccessibleEvent& event)
+// The rule of holdNewsOfUnseenWindows.
+bool reachesScreenReader(const QAccessibleEvent& event)
 {
     if (event.type() == QAccessible::ObjectDestroyed)
         return true;
@@ -380,8 +494,50 @@ bool newsReachesScreenReader(const QAccessibleEvent& event)
     QWidget* window = widget->window();
     while (window->windowType() == Qt::Popup && window->parentWidget())
         window = window->parentWidget()->window();
-    return onScreenOnce(window) && paneNewsPass(event) && fieldNewsPass(event);
+    if (!onScreenOnce(window))
+        return false;
+    // A window closed tells nothing more: not its deactivation, which the window system reports
+    // once it is gone, nor the focus and the states of its controls as they go.
+    if (!window->isVisible())
+        return false;
+    if (HeldNews* held = heldOf(window)) {
+        // A run disables its window's controls as it starts and enables them again as it ends:
+        // a control's state is told once the run has ended, when it then differs. A screen reader
+        // asks the program about each news, which a run answers only between its steps: the
+        // run's start would come after a news per control, and be dropped with the flood.
+        if (event.type() == QAccessible::StateChanged &&
+            static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().disabled) {
+            held->noteEnabledChange(widget);
+            return false;
+        }
+    }
+    // A report a run selects whole is read after the run, with the run's result: its selection
+    // is not read meanwhile (where Qt moved the focus, it may have the focus).
+    if (event.type() == QAccessible::TextSelectionChanged && heldOf(window) && qobject_cast<QPlainTextEdit*>(widget))
+        return false;
+    return fieldNewsPass(event) && rewriteNewsPass(event, widget);
 }
+
+// Where the news that pass go instead of the bridge, when given.
+NewsReceiver g_receiver = nullptr;
+
+void passSeenNews(QAccessibleEvent* event)
+{
+    // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
+    if (!QAccessible::isActive() || event->type() == QAccessible::TableModelChanged || !reachesScreenReader(*event))
+        return;
+    if (g_receiver) {
+        g_receiver(event);
+        return;
+    }
+    // On to the bridge, as Qt sends news without a handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&passSeenNews);
+}
+} // namespace
+
+NewsReceiver receiveNewsPassed(NewsReceiver receiver) { return std::exchange(g_receiver, receiver); }
 
 void holdNewsOfUnseenWindows()
 {

@@ -12,14 +12,25 @@ namespace ui {
 bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 
-// Whether `event` reaches the screen reader: not while it is about a window that has never been on
-// screen (one being made, whose controls are filled, styled, enabled and shown one by one), which
-// a screen reader reads whole once it appears. A notice's news always go. A read-only pane's text
-// changes are paced as names are (tellNameChanged), its text then told whole as it is. A field's
-// selection is told after the field's focus news, never while it has no focus.
-bool newsReachesScreenReader(const QAccessibleEvent& event);
-// Puts that rule before the bridge of assistive technologies: once, at start.
+// The rule of the news that reach the screen reader, put before the bridge of assistive
+// technologies once, at start:
+// - nothing of a window that has never been on screen (one being made, whose controls are filled,
+//   styled, enabled and shown one by one), which a screen reader reads whole once it appears; nor
+//   of one closed since (its deactivation, the focus and states of its controls as they go);
+// - a notice's news always go;
+// - what is rewritten in a loop is paced as names are (tellNameChanged), and what was held is
+//   told as it then is once the second is over: a read-only pane's text (its text whole), and the
+//   text, value and parts' checked or selected states of a control without the keyboard's focus
+//   (a report's scroll bar, a field or a board a run fills);
+// - while a window holds its news (a run is on, holdNews), a pane selected does not tell its
+//   selection (the run's result is told once it ends), and a control enabled or disabled tells
+//   its state once the hold ends, when it then differs.
+// - a field's selection is told after the field's focus news, never while it has no focus.
 void holdNewsOfUnseenWindows();
+// Where the news that pass the rule go: the bridge, or `receiver` in its place (a recorder of
+// what a screen reader would receive; none gives the bridge back). Gives the one it replaces.
+using NewsReceiver = void (*)(QAccessibleEvent* event);
+NewsReceiver receiveNewsPassed(NewsReceiver receiver);
 
 // Tells that a checked state changed: of `object`, or of its child `child` (counted from 0); or
 // of the interface `cell`, for parts that have no object of their own.

@@ -11,10 +11,10 @@
 
 namespace testsupport {
 
-// The program's accessible interfaces, as registered at start, and Qt's accessibility switched on
-// as a screen reader switches it on: every news sent through QAccessible::updateAccessibility while
-// the scope lives is recorded as the screen reader's bridge receives it (none of a window never on
-// screen). The program's own handler is back once the scope ends.
+// The program's accessible interfaces and its rule of news, as installed at start, and Qt's
+// accessibility switched on as a screen reader switches it on: every news that passes the
+// program's rule while the scope lives is recorded in the bridge's place, as the screen reader's
+// bridge would receive it. The bridge is back once the scope ends.
 class AccessibleScope {
 public:
     struct Event {
@@ -32,7 +32,7 @@ public:
     {
         installControlsAccessibility();
         current() = this;
-        m_programHandler = QAccessible::installUpdateHandler(&AccessibleScope::handle);
+        m_bridge = ui::receiveNewsPassed(&AccessibleScope::handle);
         if (QPlatformAccessibility* a = platform())
             a->setActive(true);
     }
@@ -40,7 +40,7 @@ public:
     {
         if (QPlatformAccessibility* a = platform())
             a->setActive(false);
-        QAccessible::installUpdateHandler(m_programHandler);
+        ui::receiveNewsPassed(m_bridge);
         current() = nullptr;
     }
     AccessibleScope(const AccessibleScope&) = delete;
@@ -81,7 +81,7 @@ public:
     std::vector<Event> events;
 
 private:
-    QAccessible::UpdateHandler m_programHandler = nullptr;
+    ui::NewsReceiver m_bridge = nullptr;
 
     static AccessibleScope*& current()
     {
@@ -95,7 +95,7 @@ private:
     }
     static void handle(QAccessibleEvent* e)
     {
-        if (current() && ui::newsReachesScreenReader(*e))
+        if (current())
             current()->record(*e);
     }
     void record(QAccessibleEvent& e)

@@ -658,8 +658,10 @@ void fMarkov::cmdPrevisioni_Click()
         showOutput();
         ui::setTextPlace(m_txtRes, reportPlace);
     });
-    if (read && forecast)
+    if (read && forecast) {
         showOutput();
+        ui::announce(m_txtRes, m_txtRes->toPlainText());
+    }
 }
 
 // ---- Successors, search, sort ----

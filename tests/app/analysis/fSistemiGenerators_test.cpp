@@ -1,6 +1,7 @@
 // The generators of the number systems window: integral systems, number replacement, systems
 // from the most frequent and the most late numbers (through the picker), the probability text.
 #include "fSistemiTestSupport.h"
+#include "AccessibleScope.h"
 #include "ArchiveText.h"
 #include "HookScopes.h"
 #include "components/cSistemi.h"
@@ -231,9 +232,18 @@ TEST_F(Rankings, MostLateNumbersOnOneWheelAndTheirShortage)
         chooseWheels(picker, {QStringLiteral("BA")});
         emit part<isButton>(picker, "cmdOK")->Click();
     });
-    emit at<isButton>("cmdSisRitardatari")->Click();
-    EXPECT_EQ(board(), QStringLiteral("1,20,21"));
-    EXPECT_EQ(window->combiText(), QStringLiteral("1,20\r\n20,21"));
+    {
+        testsupport::AccessibleScope heard;
+        emit at<isButton>("cmdSisRitardatari")->Click();
+        EXPECT_EQ(board(), QStringLiteral("1,20,21"));
+        EXPECT_EQ(window->combiText(), QStringLiteral("1,20\r\n20,21"));
+        // The numbers the ranking gave are heard, as the board's count and the field show them.
+        QStringList told;
+        for (const auto& e : heard.of(QAccessible::ObjectShow))
+            if (e.role == QAccessible::Notification)
+                told << e.name;
+        EXPECT_EQ(told, QStringList{QStringLiteral("Numeri Selezionati: 3\n1,20,21")});
+    }
 
     setCombi(QStringLiteral("1,2\n3,4"));
     onPicker([&](fRuoteSelection* picker) {

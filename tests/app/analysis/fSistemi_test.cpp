@@ -1,5 +1,6 @@
 // The number systems window: list and filters, loading, the editor's checks, saving and deleting.
 #include "fSistemiTestSupport.h"
+#include "AccessibleScope.h"
 #include "HookScopes.h"
 #include "archive/ctlSistemiDef.h"
 #include "components/cSistemi.h"
@@ -117,8 +118,16 @@ TEST_F(SystemsWindow, FiltersCombineOnlyOnCerca)
         pick("cmbColonne", QString::fromLatin1(c.colonne));
         pick("cmbGaranzia", QString::fromLatin1(c.garanzia));
         EXPECT_EQ(listedIds(), before) << "choosing a filter does not reload";
+        testsupport::AccessibleScope heard;
         emit at<isButton>("cmdCerca")->Click();
         EXPECT_EQ(listedIds(), c.ids) << c.qta << c.giocate << c.colonne << c.garanzia;
+        // How many the list shows is heard, one system as one.
+        QStringList told;
+        for (const auto& e : heard.of(QAccessible::ObjectShow))
+            if (e.role == QAccessible::Notification)
+                told << e.name;
+        EXPECT_EQ(told, QStringList{c.ids.size() == 1 ? QStringLiteral("Trovato 1 sistema")
+                                                      : QStringLiteral("Trovati %1 sistemi").arg(c.ids.size())});
     }
 }
 

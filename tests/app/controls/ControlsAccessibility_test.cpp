@@ -422,7 +422,7 @@ TEST_F(ControlsAccessibility, ANameChangedInALoopIsToldAtAPaceAndItsLastValueAlw
 
 // A read-only report rewritten line by line during a run is told at the same pace, and its whole
 // text as it then is once the second is over;
-// a pane the user types into is told every change.
+// a pane the user types into (it has the keyboard's focus) is told every change.
 TEST_F(ControlsAccessibility, AReportRewrittenInALoopIsToldAtAPaceAndWholeAtTheEnd)
 {
     Host host;
@@ -432,6 +432,11 @@ TEST_F(ControlsAccessibility, AReportRewrittenInALoopIsToldAtAPaceAndWholeAtTheE
         auto* pane = new TextPane(host.window.get());
         pane->setReadOnly(readOnly);
         pane->show();
+        if (!readOnly) {
+            host.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.window.get()));
+            pane->setFocus();
+        }
         heard.events.clear();
         QString report;
         for (int i = 1; i <= 40; ++i) {

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -114,6 +115,102 @@ TEST_F(ScreenReaderNews, TheStatusLineIsHeardAsItChanges)
     mFuncApp::StBarMessage(QString());
     EXPECT_EQ(told(heard), QStringList{});
     EXPECT_EQ(status->caption(), QString());
+}
+
+// The status line written in a loop (a long write's steps) is heard at the pace of the labels:
+// its first texts at once, as they are written, and the last once the second is over.
+TEST_F(ScreenReaderNews, TheStatusLineWrittenInALoopIsHeardAtThePaceOfTheLabels)
+{
+    loadMain();
+    main->show();
+    AccessibleScope heard;
+    QStringList written;
+    for (int i = 1; i <= 12; ++i)
+        written << QStringLiteral("ATTENDERE: Aggiornamento archivio %1/12").arg(i);
+    // No event is handled in the loop: the second's end comes after it.
+    for (const QString& text : written) {
+        mFuncApp::StBarMessage(text, QStringLiteral("redsignal"));
+        if (text == written.front())
+            EXPECT_EQ(told(heard), written.mid(0, 1)) << "the first text at once";
+    }
+    const QStringList first = written.mid(0, ui::kNamesToldPerSecond);
+    EXPECT_EQ(told(heard), first);
+    ASSERT_TRUE(waitFor([&] { return told(heard).size() > first.size(); }));
+    ASSERT_EQ(told(heard), first + QStringList{written.back()});
+    expectEachReadAsTold(heard);
+}
+
+// What a loop rewrites without the user (a run's report and its scroll bar, a field and a board
+// it fills) is heard at the pace of the labels: a few news of each a second, the first at once,
+// and what was held told as it then is once the second is over. What the user types in the field
+// with the keyboard's focus is told at once, each key.
+TEST_F(ScreenReaderNews, WhatALoopRewritesIsHeardAtThePaceOfTheLabels)
+{
+    QWidget window;
+    window.resize(400, 400);
+    auto* report = new QPlainTextEdit(&window);
+    report->setReadOnly(true);
+    report->setGeometry(0, 0, 300, 100);
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(0, 110, 300, 24);
+    auto* board = new ctlNumSel(&window);
+    board->move(0, 140);
+    auto* typed = new QLineEdit(&window);
+    typed->setGeometry(310, 110, 80, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typed->setFocus(Qt::TabFocusReason);
+    QScrollBar* bar = report->verticalScrollBar();
+
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    // No event is handled in the loop: its news fall within one second.
+    QString numbers;
+    for (int i = 1; i <= 90; ++i) {
+        report->appendPlainText(QStringLiteral("=> RUOTA: BA %1").arg(i));
+        field->setText(QString::number(i));
+        numbers += QString::number(i) + u',';
+        board->SetNumbersFromStr(numbers);
+    }
+    const size_t duringLoop = heard.events.size();
+    ASSERT_GT(bar->value(), 0) << "the report scrolled";
+    // The news of what was rewritten: a text, a value, a checked state.
+    const auto newsOf = [&](const QObject* object, size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from; i < to; ++i) {
+            const AccessibleScope::Event& e = heard.events[i];
+            n += e.object == object && (e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved ||
+                                        e.type == QAccessible::TextUpdated || e.type == QAccessible::ValueChanged ||
+                                        (e.type == QAccessible::StateChanged && e.changed.checked));
+        }
+        return n;
+    };
+    for (const QObject* object : std::initializer_list<const QObject*>{report, bar, field, board}) {
+        SCOPED_TRACE(object->metaObject()->className());
+        EXPECT_EQ(newsOf(object, 0, duringLoop), ui::kNamesToldPerSecond) << "the first changes at once";
+    }
+    // Once the second is over: the field's text and the scroll bar's value as they are, and the
+    // report's text whole.
+    const auto lastOf = [&](const QObject* object, QAccessible::Event type) -> const AccessibleScope::Event* {
+        for (size_t i = heard.events.size(); i-- > duringLoop;)
+            if (heard.events[i].object == object && heard.events[i].type == type)
+                return &heard.events[i];
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return lastOf(field, QAccessible::TextUpdated) && lastOf(bar, QAccessible::ValueChanged) &&
+               lastOf(report, QAccessible::TextUpdated);
+    }));
+    EXPECT_EQ(lastOf(field, QAccessible::TextUpdated)->value, QStringLiteral("90"));
+    EXPECT_EQ(lastOf(bar, QAccessible::ValueChanged)->value, QString::number(bar->value()));
+    // The board's numbers held are told at the same pace, a few a second.
+    ASSERT_TRUE(waitFor([&] { return newsOf(board, duringLoop, heard.events.size()) > 0; }));
+    EXPECT_LE(newsOf(board, duringLoop, heard.events.size()), ui::kNamesToldPerSecond);
+
+    heard.events.clear();
+    QTest::keyClicks(typed, QStringLiteral("12345678"));
+    EXPECT_EQ(heard.of(QAccessible::TextInserted).size(), 8u) << "each key typed, at once";
 }
 
 // "Cerca" in "Estrazioni" is heard with the count its list's caption shows.
@@ -338,6 +435,22 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
                 list->item(i)->setSelected(i < wheels);
         };
     };
+    // The first row of a list, each column's title with its value.
+    const auto firstRow = [](const char* name) {
+        return [name](QWidget* w) {
+            auto* list = part<ctlList>(w, name);
+            QStringList cells;
+            for (int c = 2; c <= list->Columns(); ++c)
+                cells << list->ColumnHeader(c) + u' ' + list->cell(1, c).text();
+            return cells.join(QStringLiteral(", "));
+        };
+    };
+    // A run of Markov's "Elabora" first, which "Previsione" needs.
+    const auto markovRun = [period](QWidget* w) {
+        period(nullptr, nullptr, 1)(w);
+        emit part<isButton>(w, "cmdElaboraDati")->Click();
+        ASSERT_TRUE(waitFor([] { return rt::RunGuard::runningCount() == 0; }));
+    };
     const struct {
         const char* form;
         const char* tag;
@@ -346,13 +459,15 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
         std::function<QString(QWidget*)> result;
     } cases[] = {
         {"fDistanze", "Distanze", "cmdElaboraDati", period("01/01/2020", "31/12/2024"), pane("txtResStat")},
+        {"fDistanze", "Distanze", "cmdRefreshDistance", period("01/01/2020", "31/12/2024"), firstRow("lstRes")},
         {"frmAmbiTerni", "AmbiTerni", "cmdElaboraDati", period("01/01/2024", "31/12/2024"), pane("txtResStat")},
         {"fMarkov", "markovchain", "cmdElaboraDati", period(nullptr, nullptr, 1), captions({"lblInfo"})},
+        {"fMarkov", "markovchain", "cmdPrevisioni", markovRun, pane("txtRes")},
         {"frmCirrato", "Cirrato numbers", "cmdCercaNumeri", period("01/10/2024", "31/12/2024", 5),
          captions({"capDate", "capConvergenze"})},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
+        SCOPED_TRACE(std::string(c.form) + ' ' + c.button);
         QPointer<QWidget> w = FormFactory::openForm(QString::fromLatin1(c.form), QString::fromLatin1(c.tag));
         ASSERT_TRUE(w);
         ASSERT_TRUE(waitFor([&] { return rt::RunGuard::runningCount() == 0 && w->isActiveWindow(); }));
@@ -365,8 +480,19 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
         ASSERT_TRUE(waitFor([&] { return rt::RunGuard::runningCount() == 0; }));
         const QString result = c.result(w);
         ASSERT_FALSE(result.isEmpty());
-        EXPECT_TRUE(told(heard).contains(result)) << told(heard).join(u'|').toStdString();
+        EXPECT_EQ(told(heard).count(result), 1) << told(heard).join(u'|').toStdString();
         expectEachReadAsTold(heard);
+        // A report the run selects whole is not read as selected meanwhile: its text is heard
+        // once, as the run's result.
+        for (const AccessibleScope::Event& e : heard.of(QAccessible::TextSelectionChanged))
+            EXPECT_FALSE(qobject_cast<QPlainTextEdit*>(e.object)) << "the selection of " << e.object->objectName().toStdString();
+        // The controls the run disabled and enabled again tell nothing: a news per control
+        // before the run's start would drown it.
+        const QList<QWidget*> controls = w->findChildren<QWidget*>();
+        for (const AccessibleScope::Event& e : heard.of(QAccessible::StateChanged))
+            if (e.changed.disabled && controls.contains(e.object))
+                EXPECT_FALSE(static_cast<QWidget*>(e.object)->isEnabled())
+                    << "told enabled again: " << e.object->objectName().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), button);
         // The result is told once the keyboard is back: a screen reader reading the focus would
         // cut it short.
@@ -391,6 +517,35 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
             flushDeletes();
             return w.isNull();
         }));
+    }
+}
+
+// A window closed tells nothing more: not its deactivation, which the window system reports once
+// it is gone, nor the focus or the states of its controls as they go. Shown, it tells them.
+TEST_F(ScreenReaderNews, AClosedWindowTellsNothingMore)
+{
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Esci"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "shown");
+        if (closed)
+            window.close();
+        heard.events.clear();
+        QAccessible::State active;
+        active.active = true;
+        QAccessibleStateChangeEvent deactivated(&window, active);
+        QAccessible::updateAccessibility(&deactivated);
+        QAccessibleEvent focus(button, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent gone(button, disabled);
+        QAccessible::updateAccessibility(&gone);
+        EXPECT_EQ(heard.events.size(), closed ? 0u : 3u);
     }
 }
 
@@ -510,6 +665,23 @@ TEST_F(ScreenReaderNews, CollapsingTheMainWindowIsHeardAndLeavesOneStop)
     EXPECT_TRUE(minimize->isVisible());
     EXPECT_TRUE(part<QPushButton>(main, "cmdCapExit")->isVisible());
     EXPECT_FALSE(menu->isVisible());
+}
+
+// Collapsed by a click on "Riduci a icona" and brought back by a click on "Ripristina", the
+// window gives the keyboard back to the control that had it before the click.
+TEST_F(ScreenReaderNews, RestoredAfterAClickTheKeyboardIsBackWhereItWas)
+{
+    loadMain();
+    main->showFromStartup();
+    ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); }));
+    auto* launcher = part<isButton>(main, "cmdAI");
+    launcher->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(part<QPushButton>(main, "cmdCapMinimize"), Qt::LeftButton);
+    ASSERT_TRUE(main->isCollapsed());
+    auto* menu = part<isButton>(main, "cmdMenu");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rect().center());
+    ASSERT_FALSE(main->isCollapsed());
+    EXPECT_EQ(QApplication::focusWidget(), launcher);
 }
 
 // The main window's "_" and "X" are read by what they do, and so is the menu button of the

@@ -2,6 +2,7 @@
 // and Qt moved the focus on), unless that control is hidden or disabled by then, the user went to
 // another window meanwhile, or the focus was moved on purpose (to a field the run warned about).
 #include "runtime/RunGuard.h"
+#include "ui/FocusRules.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -11,7 +12,7 @@
 
 namespace {
 
-enum class During { Nothing, HiddenThen, LeftDisabled, AnotherWindow, FieldChosen };
+enum class During { Nothing, HiddenThen, LeftDisabled, AnotherWindow, FieldChosen, MovedOnFirst };
 
 TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
 {
@@ -23,7 +24,8 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
                  {"the control is hidden", During::HiddenThen, false},
                  {"the control stays disabled", During::LeftDisabled, false},
                  {"the user went to another window", During::AnotherWindow, false},
-                 {"the focus was given to a field", During::FieldChosen, false}};
+                 {"the focus was given to a field", During::FieldChosen, false},
+                 {"the user moved on before the run disabled the control", During::MovedOnFirst, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
@@ -42,6 +44,8 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
         {
             rt::RunGuard::Run run = guard.start();
             ASSERT_TRUE(run);
+            if (c.during == During::MovedOnFirst)
+                next->setFocus(Qt::TabFocusReason);
             start->setEnabled(false);
             ASSERT_EQ(QApplication::focusWidget(), next) << "Qt moves the focus on";
             if (c.during == During::AnotherWindow) {
@@ -61,6 +65,38 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
                             : c.during == During::FieldChosen   ? field
                                                                 : next;
         EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
+}
+
+// The keyboard given back shows its mark as the keyboard left it: after a run started by a key,
+// the mark shows on the control; after one started by a click, it does not.
+TEST(RunFocus, TheControlGivenBackShowsItsMarkAfterARunStartedByAKey)
+{
+    ui::watchFocusMarks();
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "started by a key" : "started by a click");
+        QWidget window;
+        auto* start = new QPushButton(QStringLiteral("Elabora"), &window);
+        auto* next = new QPushButton(QStringLiteral("Successiva"), &window);
+        next->move(0, 40);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        start->setFocus(byKey ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        rt::RunGuard guard(&window);
+        const auto runFrom = [&] {
+            rt::RunGuard::Run run = guard.start();
+            start->setEnabled(false);
+            ASSERT_TRUE(run.yield());
+            start->setEnabled(true);
+        };
+        QObject::connect(start, &QPushButton::clicked, &window, runFrom);
+        if (byKey)
+            QTest::keyClick(start, Qt::Key_Space);
+        else
+            QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        EXPECT_EQ(ui::focusMarkShows(start), byKey);
     }
 }
 

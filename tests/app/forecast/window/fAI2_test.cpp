@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 using namespace aitest;
 using windowtest::click;
@@ -424,8 +426,9 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
     EXPECT_EQ(QImage(file).size(), QSize(1400, 860));
 }
 
-// A run is heard without flooding a screen reader: its start and, at its end, each wheel's
-// forecast as the report gives it; the epoch and the error, renamed at every epoch, a few times a
+// A run on every wheel ("Tutte le ruote") is heard without flooding a screen reader: its start
+// and, at its end, each wheel's forecast as the report gives it. What the run rewrites (the report
+// and its scroll bar, line by line; the epoch and the error, at every epoch) is told a few times a
 // second. The keyboard is back on "Elabora", which the run disabled.
 TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
 {
@@ -433,8 +436,9 @@ TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
     main->show();
     ASSERT_TRUE(open());
     ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
-    limitEpochs(300);
-    selectWheels({QStringLiteral("BA")});
+    limitEpochs(20);
+    click(at<QCheckBox>("chkTutte"));
+    ASSERT_EQ(selectedWheels().size(), 11);
     int epochs = 0;
     QObject ctx; // ends the connection with the locals it writes
     QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { ++epochs; });
@@ -454,22 +458,32 @@ TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
             told << e.name;
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.front(), QStringLiteral("Addestramento delle reti neurali in corso, attendere..."));
-    QString forecast;
-    for (const QString& line : reportLines(window->reportText()))
+    QStringList forecasts;
+    QString wheel;
+    for (const QString& line : reportLines(window->reportText())) {
+        if (line.startsWith(QStringLiteral("=> RUOTA: ")))
+            wheel = line.mid(10);
         if (line.startsWith(QStringLiteral("=> CAPI-GIOCO VIZU: ")))
-            forecast = line.mid(20);
-    ASSERT_FALSE(forecast.isEmpty());
-    EXPECT_EQ(told.back(), QStringLiteral("BA: ") + forecast);
-
-    auto* plot = at<ctlPlot>("ctlPlotVIZU");
-    const QObject* labels[] = {plot->epochLabel(), plot->findChild<QLabel*>(QStringLiteral("capErrNet"))};
-    for (const QObject* label : labels) {
-        int news = 0;
-        for (const auto& e : heard.of(QAccessible::NameChanged))
-            news += e.object == label;
-        EXPECT_LE(news, ui::kNamesToldPerSecond * seconds) << label->objectName().toStdString() << ", " << epochs
-                                                             << " epochs";
+            forecasts << wheel + QStringLiteral(": ") + line.mid(20);
     }
+    ASSERT_EQ(forecasts.size(), 11);
+    EXPECT_EQ(told.back(), forecasts.join(u'\n'));
+    ASSERT_GT(reportLines(window->reportText()).size(), 200) << "a report of many lines";
+
+    // No part of the window, nor the status line, tells more than the pace allows.
+    QList<QObject*> parts = window->findChildren<QObject*>();
+    parts << main->findChild<QObject*>(QStringLiteral("capStatBar"));
+    std::map<QObject*, int> news;
+    for (const auto& e : heard.events)
+        if (parts.contains(e.object) && e.type != QAccessible::TextCaretMoved)
+            ++news[e.object];
+    ASSERT_FALSE(news.empty());
+    for (const auto& [object, count] : news)
+        EXPECT_LE(count, ui::kNamesToldPerSecond * seconds) << object->metaObject()->className() << ' '
+                                                             << object->objectName().toStdString() << ", " << epochs
+                                                             << " epochs";
+    const auto* bar = at<QPlainTextEdit>("txtRes")->verticalScrollBar();
+    EXPECT_GE(news[const_cast<QScrollBar*>(bar)], 1) << "the report's scroll bar is told";
     EXPECT_EQ(QApplication::focusWidget(), elabora);
 }
 
