@@ -17,8 +17,8 @@ void installDesktopServices();
 // The program's main window, owner of the boxes when no other window is known (null: none).
 void setMainWindow(QWidget* window);
 // The control a window that comes back (brought forward, or after a box) gives the keyboard to:
-// the one that had it last, while it can still take it (shown and enabled), else the first of the
-// window's Tab order that can; none in a window without such a control.
+// the one that had it last, while it can still take it (shown and enabled), else the first that Tab
+// reaches in the window (tabStop); none in a window without such a control.
 QWidget* controlOnReturn(QWidget* window);
 
 } // namespace ui
