@@ -298,7 +298,7 @@ void installDesktopServices()
     installOnce(modals);
     installOnce(pointer);
     installOnce(lastInput);
-    keepFixedSizeWindowsNormal();
+    watchWindowSizes();
     watchPopupEscapes();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
