@@ -4,6 +4,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "ui/Colors.h"
+#include "ui/FocusRules.h"
 #include "ui/KeyCodes.h"
 #include "ui/Twips.h"
 
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
-#include <QStyleHints>
 #include <cmath>
 
 namespace {
@@ -476,28 +476,6 @@ void ctlGridNum::enterByTab(bool forward)
     }
 }
 
-bool ctlGridNum::tabLeadsToGrid(QWidget* from, bool forward) const
-{
-    // The stop Qt's focus chain gives Tab: the next control (with Shift the one before) that is
-    // shown, enabled and takes Tab, itself or through its focus proxy (the grid's viewport hands
-    // it to the grid), leaving out a compound control's part that would bring the focus back into it.
-    const QWidget* top = from->window();
-    const Qt::FocusPolicy tabbed = QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
-                                       ? Qt::TabFocus
-                                       : Qt::StrongFocus;
-    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        QWidget* target = w;
-        while (target->focusProxy())
-            target = target->focusProxy();
-        const bool composite = target != w && (forward ? target->isAncestorOf(w) : w->isAncestorOf(target));
-        const Qt::FocusPolicy policy = target->isEnabled() ? target->focusPolicy() : Qt::NoFocus;
-        if ((policy & tabbed) == tabbed && !composite && w->isVisibleTo(top) && w->isEnabled() && target != from)
-            return target == m_grdLotto;
-    }
-    return false;
-}
-
 bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
 {
     // In edit mode Tab belongs to the cells: from the control before the grid it opens the first
@@ -515,7 +493,7 @@ bool ctlGridNum::eventFilter(QObject* o, QEvent* e)
                     enterByTab(*ahead);
                 return true;
             }
-            if (tabLeadsToGrid(w, *ahead)) {
+            if (ui::tabStop(w, *ahead) == m_grdLotto) {
                 enterByTab(*ahead);
                 return true;
             }

@@ -59,8 +59,6 @@ private:
     void openCell(int row, int col);
     // Types the number Tab brings the keyboard in on: the first of BA, or with Shift+Tab the last of RN.
     void enterByTab(bool forward);
-    // Whether Tab (or Shift+Tab, not `forward`) pressed on `from` would give the keyboard to the grid.
-    bool tabLeadsToGrid(QWidget* from, bool forward) const;
     // How a screen reader names a cell: the wheel, and for a number its position and the number.
     QString cellName(int row, int col) const;
     ui::GridModel* model() const { return m_grdLotto->grid(); }

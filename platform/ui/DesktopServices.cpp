@@ -3,6 +3,7 @@
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
 #include "ui/EscapeKey.h"
+#include "ui/FocusRules.h"
 #include "ui/TitleBar.h"
 #include "ui/WindowSystem.h"
 
@@ -279,12 +280,6 @@ std::function<void()> keyboardBackAfterTheBox()
     };
 }
 
-// Whether the keyboard can go to `w`, a control of `window`.
-bool takesFocus(const QWidget* w, const QWidget* window)
-{
-    return w != window && w->window() == window && w->isVisibleTo(window) && w->isEnabled() && !w->focusProxy();
-}
-
 // Sets `filter` on every event of the program, once; it lives as long as the application object.
 template <class Filter> void installOnce(QPointer<Filter>& filter)
 {
@@ -303,7 +298,7 @@ void installDesktopServices()
     installOnce(modals);
     installOnce(pointer);
     installOnce(lastInput);
-    keepFixedSizeWindowsNormal();
+    watchWindowSizes();
     watchPopupEscapes();
     rt::setDefaultBoxHandler(showQtBox);
     rt::setDefaultInputHandler(askQtText);
@@ -315,12 +310,9 @@ void setMainWindow(QWidget* window) { mainWindow = window; }
 
 QWidget* controlOnReturn(QWidget* window)
 {
-    if (QWidget* last = window->focusWidget(); last && takesFocus(last, window))
+    if (QWidget* last = window->focusWidget(); last && last != window && last->isVisibleTo(window) && last->isEnabled())
         return last;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && takesFocus(w, window))
-            return w;
-    return nullptr;
+    return tabStop(window, true);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
 
@@ -102,6 +103,25 @@ private:
 
 QPointer<FocusMarkWatch> g_watch;
 } // namespace
+
+QWidget* tabStop(QWidget* from, bool forward)
+{
+    const QWidget* top = from->window();
+    const Qt::FocusPolicy tabbed = QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+                                       ? Qt::TabFocus
+                                       : Qt::StrongFocus;
+    const auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        QWidget* target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        const bool composite = target != w && (forward ? target->isAncestorOf(w) : w->isAncestorOf(target));
+        const Qt::FocusPolicy policy = target->isEnabled() ? target->focusPolicy() : Qt::NoFocus;
+        if ((policy & tabbed) == tabbed && !composite && w->isVisibleTo(top) && w->isEnabled() && target != from)
+            return target;
+    }
+    return nullptr;
+}
 
 QColor blackOrWhiteOn(const QList<QColor>& covered)
 {

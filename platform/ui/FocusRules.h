@@ -5,9 +5,19 @@
 
 class QWidget;
 
-// The two rules of the mark that shows where the keyboard's focus is, one for every control that
-// draws one (the program's, Qt's own and the rows of lists): when it shows, and in which colour.
+// Where the keyboard's focus goes by Tab, and the two rules of the mark that shows where it is,
+// one for every control that draws one (the program's, Qt's own and the rows of lists): when it
+// shows, and in which colour.
 namespace ui {
+
+// The control Tab (with Shift, not `forward`) pressed on `from` gives the keyboard to, as Qt's
+// focus chain moves it: the next control of the window (the one before) that is shown, enabled
+// and takes Tab, itself or through its focus proxy, which is then the one that takes the keyboard.
+// Which controls take Tab is the desktop's tab-focus behaviour: every control that takes the focus
+// by Tab, or, where only text fields and lists do, those that take it by a click too. A compound
+// control's part whose proxy would bring the focus back into it is passed over. None: no control
+// but `from` takes it.
+QWidget* tabStop(QWidget* from, bool forward);
 
 // Black or white, whichever stands out more from the colours the mark covers: the one whose
 // least contrast with any of them is the greater (white when they are even).

@@ -36,8 +36,14 @@ constexpr const char* maximisedWhenMinimised = "ruvelloMaximisedWhenMinimised";
 constexpr const char* lastState = "ruvelloLastState";
 // The states the window system last reported: the window's own states are the last asked for.
 constexpr const char* reportedStates = "ruvelloReportedStates";
+// The size of a resizable window's frame when the window system last reported it maximised, and
+// whether the window was reported normal since and has not yet been given its normal size.
+constexpr const char* workAreaSize = "ruvelloWorkArea";
+constexpr const char* backFromMaximised = "ruvelloBackFromMaximised";
 
 constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+Qt::WindowStates reportedStatesOf(const QWindow* native) { return Qt::WindowStates(native->property(reportedStates).toInt()); }
 
 // A compositor configures a window maximised or full screen whenever it likes (weston's own keys
 // do it, whatever the window's size hints), and the window must then take the size configured or
@@ -70,7 +76,7 @@ void backToItsSize(QWindow* native)
     QWidget* w = widgetOf(native);
     if (!w || !fixedSize(w))
         return;
-    const auto reported = Qt::WindowStates(native->property(reportedStates).toInt());
+    const Qt::WindowStates reported = reportedStatesOf(native);
     if (reported & notNormal)
         native->setWindowStates(reported & ~notNormal);
     if (appliesStatesAtOnce())
@@ -82,26 +88,76 @@ void backToItsSize(QWindow* native)
         native->resize(w->maximumSize());
 }
 
+// Cuts a resizable window put back from maximised to the work area, once the compositor has put it
+// back (Qt reports a maximised window minimised as normal at once, while the compositor still holds
+// it maximised: a size given before would end the connection) and while it is normal still: asked
+// for no other state meanwhile (brought back maximised from its launcher), nor configured at
+// another size, which its native window takes before Qt reports it; the report's resizing calls
+// this again. Done once the window is within the work area.
+void cutToWorkArea(QWidget* w)
+{
+    QWindow* native = w->windowHandle();
+    if (!native || ((reportedStatesOf(native) | native->windowStates()) & notNormal) || native->size() != w->size())
+        return;
+    const QSize area = native->property(workAreaSize).toSize();
+    const QSize size = area.isValid() ? normalSizeWithin(w->size(), native->frameMargins(), area) : w->size();
+    if (size == w->size())
+        native->setProperty(backFromMaximised, QVariant());
+    else
+        w->resize(size);
+}
+
+// Notes the size of a maximised window's frame: the work area.
+void noteWorkArea(QWindow* native, QSize frame)
+{
+    native->setProperty(workAreaSize, frame);
+    native->setProperty(backFromMaximised, QVariant());
+}
+
+// Called on each resizing of a resizable window on Wayland: maximised, the window takes the work
+// area's size (again, when the compositor configures it at another); put back, it is cut to it once
+// the resizing is dealt with.
+void keepWithinWorkArea(QWidget* w)
+{
+    QWindow* native = w->windowHandle();
+    if ((reportedStatesOf(native) & notNormal) == Qt::WindowMaximized)
+        noteWorkArea(native, w->size().grownBy(native->frameMargins()));
+    else if (native->property(backFromMaximised).toBool())
+        QMetaObject::invokeMethod(w, [w] { cutToWorkArea(w); }, Qt::QueuedConnection);
+}
+
 // Every report of the window system on a window's state (on Wayland, every configure) is followed
 // by the window's return to its size, if it has a fixed one; on Wayland so is every showing and
-// resizing of such a window, which may have given its native window its bounds again.
-class FixedSizeNormal : public QObject {
+// resizing of such a window, which may have given its native window its bounds again. On Wayland
+// the reports and resizings of a resizable window note the work area, and keep the window within
+// it once put back from maximised.
+class WindowSizes : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         QWindow* native = nullptr;
         if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && o->isWidgetType() &&
             static_cast<QWidget*>(o)->isWindow()) {
-            const auto* w = static_cast<QWidget*>(o);
+            auto* w = static_cast<QWidget*>(o);
             native = w->windowHandle();
             if (native && e->type() == QEvent::Show)
-                connect(native, &QWindow::windowStateChanged, this, &FixedSizeNormal::stateAsked, Qt::UniqueConnection);
+                connect(native, &QWindow::windowStateChanged, this, &WindowSizes::stateAsked, Qt::UniqueConnection);
+            if (native && e->type() == QEvent::Resize && !appliesStatesAtOnce() && !fixedSize(w))
+                keepWithinWorkArea(w);
             // A window may fix its size as it is shown (a box does).
             if (appliesStatesAtOnce() || (e->type() == QEvent::Resize && !fixedSize(w)))
                 native = nullptr;
         } else if (e->type() == QEvent::WindowStateChange && e->spontaneous() && o->isWindowType()) {
             native = static_cast<QWindow*>(o);
-            native->setProperty(reportedStates, int(native->windowStates()));
+            const Qt::WindowStates before = reportedStatesOf(native);
+            const Qt::WindowStates now = native->windowStates();
+            native->setProperty(reportedStates, int(now));
+            // The window is resized before Qt reports the state (as it is shown, also after): its
+            // native window has the size configured already.
+            if (!appliesStatesAtOnce() && (now & notNormal) == Qt::WindowMaximized)
+                noteWorkArea(native, native->frameGeometry().size());
+            else if ((before & Qt::WindowMaximized) && !(now & notNormal))
+                native->setProperty(backFromMaximised, true);
         }
         if (native)
             QMetaObject::invokeMethod(native, [native] { backToItsSize(native); }, Qt::QueuedConnection);
@@ -129,14 +185,19 @@ private:
 bool keepsWindowsAbove() { return !wayland(); }
 bool appliesStatesAtOnce() { return !wayland(); }
 
-void keepFixedSizeWindowsNormal()
+void watchWindowSizes()
 {
-    static QPointer<FixedSizeNormal> rule;
+    static QPointer<WindowSizes> rule;
     if (rule)
         return;
-    rule = new FixedSizeNormal;
+    rule = new WindowSizes;
     rule->setParent(qApp);
     qApp->installEventFilter(rule);
+}
+
+QSize normalSizeWithin(QSize normal, QMargins frame, QSize workArea)
+{
+    return normal.boundedTo(workArea.shrunkBy(frame));
 }
 
 void showUnminimised(QWidget* w)

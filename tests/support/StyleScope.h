@@ -1,6 +1,7 @@
 #pragma once
 // Windows made under another style than the program's: one whose standard pictures are all a
-// magenta square, as a desktop's icon theme puts its own in their place.
+// magenta square, as a desktop's icon theme puts its own in their place. The desktop's tab-focus
+// behaviour.
 #include "ui/ProgramStyle.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleHints>
 
 namespace testsupport {
 
@@ -37,6 +39,22 @@ public:
     }
     StyleScope(const StyleScope&) = delete;
     StyleScope& operator=(const StyleScope&) = delete;
+};
+
+// The desktop's tab-focus behaviour (every control takes Tab, or only text fields and lists), for
+// this scope.
+class TabFocusScope {
+public:
+    explicit TabFocusScope(Qt::TabFocusBehavior behaviour) : m_was(QGuiApplication::styleHints()->tabFocusBehavior())
+    {
+        QGuiApplication::styleHints()->setTabFocusBehavior(behaviour);
+    }
+    ~TabFocusScope() { QGuiApplication::styleHints()->setTabFocusBehavior(m_was); }
+    TabFocusScope(const TabFocusScope&) = delete;
+    TabFocusScope& operator=(const TabFocusScope&) = delete;
+
+private:
+    Qt::TabFocusBehavior m_was;
 };
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "StyleScope.h"
 #include "controls/ctlGridNum.h"
 #include "ui/Colors.h"
 
@@ -6,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -466,6 +468,46 @@ TEST_F(Editing, TabIntoTheGridOpensTheFirstNumberOfBA)
             ASSERT_NE(grid->Estrazione(), nullptr);
             EXPECT_EQ(grid->Estrazione()->GetNumero(way.row, way.col - 1), way.typed);
         }
+    }
+}
+
+// In edit mode Tab opens BA's first number wherever Qt's focus chain leads it to the grid: through
+// a panel that hands its focus to the grid, and past a button that takes Tab but not a click where
+// only text fields and lists take Tab (every other control would stop it).
+TEST(GridNumTab, TabOpensTheFirstNumberWhereverQtsFocusChainReachesTheGrid)
+{
+    const struct {
+        const char* what;
+        Qt::TabFocusBehavior behaviour;
+        bool panel;
+        Qt::FocusPolicy button;
+    } cases[] = {
+        {"a panel handing its focus to the grid, before a button", Qt::TabFocusAllControls, true, Qt::StrongFocus},
+        {"a button that takes Tab alone, only text fields and lists taking Tab", Qt::TabFocusTextControls, false, Qt::TabFocus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::TabFocusScope behaviour(c.behaviour);
+        QWidget form;
+        auto* before = new QLineEdit(&form);
+        auto* panel = c.panel ? new QWidget(&form) : nullptr;
+        auto* button = new QPushButton(QStringLiteral("Cerca"), &form);
+        button->setFocusPolicy(c.button);
+        button->setGeometry(0, 30, 100, 25);
+        auto* grid = new ctlGridNum(&form);
+        grid->setGeometry(0, 60, 300, 330);
+        if (panel)
+            panel->setFocusProxy(grid->grid());
+        grid->setEditMode(true);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_TRUE(grid->grid()->isEditing());
+        EXPECT_EQ(grid->grid()->editRow(), 1);
+        EXPECT_EQ(grid->grid()->editCol(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), grid->editor());
     }
 }
 

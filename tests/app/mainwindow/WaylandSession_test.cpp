@@ -2,7 +2,8 @@
 // starts weston and runs its own test program again on Qt's Wayland platform. There the windows
 // that open maximised are minimised as their title bar's button does it and brought back, and the
 // main window's "On Top" is switched: a size set against the state the compositor configured
-// would end the connection, and the program with it. The windows of fixed size are maximised from
+// would end the connection, and the program with it. A window that opens maximised, put back, keeps
+// within the work area weston gave it maximised. The windows of fixed size are maximised from
 // Qt's own title bar, which shows the button on every window, and by weston's own keys: there
 // weston runs in a virtual X server (Xvfb) whose keyboard xdotool types on.
 #include "WindowTestSupport.h"
@@ -247,6 +248,47 @@ TEST_F(WaylandSession, MaximisedWindowsOutliveAMinimiseAndOnTopLeavesTheMainWind
         }));
     }
     EXPECT_EQ(main->windowHandle(), native);
+}
+
+// A window that opens maximised is put back to its normal size by its title bar's button on a
+// short output (1366x600, 568 high under weston's panel): it keeps within the work area weston
+// gave it maximised, its bottom and the buttons there on the screen. Maximised again and put back,
+// it comes back at that size.
+TEST_F(WaylandSession, AWindowPutBackFromMaximisedKeepsWithinTheWorkArea)
+{
+    if (!onWestonWithTheMainWindow(Keyboard::None, Output{1366, 600, 1}))
+        return;
+    emit part<isButton>(main, "cmdSistemi")->Click();
+    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fSistemi"));
+    ASSERT_TRUE(w);
+    QWindow* native = w->windowHandle();
+    ASSERT_TRUE(waitFor([&] { return w->isMaximized() && native->isExposed(); }));
+    const QSize workArea = native->frameGeometry().size();
+    EXPECT_EQ(workArea.height(), 600 - 32) << "weston's panel";
+    QSize normal;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "put back" : "maximised and put back again");
+        // The title bar's button.
+        native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
+        EXPECT_TRUE(waitFor([&] { return !w->isMaximized() && native->frameGeometry().size() != workArea; }))
+            << "the compositor never put the window back";
+        EXPECT_TRUE(waitFor([&] {
+            const QSize frame = native->frameGeometry().size();
+            return frame.width() <= workArea.width() && frame.height() <= workArea.height() && w->size() == native->size();
+        })) << native->frameGeometry().width() << 'x' << native->frameGeometry().height();
+        if (i == 0) {
+            normal = w->size();
+            native->setWindowStates(native->windowStates() | Qt::WindowMaximized);
+            ASSERT_TRUE(waitFor([&] {
+                return w->isMaximized() && native->frameGeometry().size() == workArea && w->size() == native->size();
+            }));
+        } else {
+            EXPECT_EQ(w->size(), normal);
+        }
+    }
+    w->close();
+    flushDeletes();
+    EXPECT_TRUE(main->windowHandle()->isExposed());
 }
 
 // A box and the windows of fixed size, maximised as Qt's title bar asks it: weston configures
