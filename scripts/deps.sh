@@ -4,7 +4,8 @@ set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
           qt6-translations-l10n
-          # the tests: Qt's accessibility switched on as a screen reader does
+          # Qt's AT-SPI bridge, which the program checks questions before; the tests switch Qt's
+          # accessibility on as a screen reader does
           qt6-base-private-dev
           # the install and its checks: the Debian package's dependencies, the desktop entry and
           # the metainfo validated, the entry started as a desktop starts it

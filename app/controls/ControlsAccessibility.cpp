@@ -7,6 +7,7 @@
 #include "Splitter.h"
 #include "isButtonAccessible.h"
 #include "ui/AccessibleNews.h"
+#include "ui/AssistiveQuestions.h"
 #include "ui/GridViewAccessible.h"
 
 #include <QAccessibleWidget>
@@ -45,4 +46,5 @@ void installControlsAccessibility()
                                             ui::NoticeAccessibleFactory, LineEditAccessibleFactory})
         QAccessible::installFactory(f);
     ui::holdNewsOfUnseenWindows();
+    ui::guardAssistiveQuestions();
 }
