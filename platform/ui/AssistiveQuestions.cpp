@@ -156,14 +156,16 @@ QRect inCoordinates(QAccessibleInterface* object, QRect r, int coordinates)
 }
 
 // AT-SPI's boundary kinds, of which the bridge hands words, sentences and lines to the text
-// interface alike whether from their start or from their end.
+// interface alike whether from their start or from their end (and Qt's text boxes answer a
+// character outside the text with the first).
 bool pieceUnit(int boundary, TextUnit* unit)
 {
-    static const TextUnit units[] = {TextUnit::WordStart,     TextUnit::WordEnd,   TextUnit::SentenceStart,
-                                     TextUnit::SentenceEnd,   TextUnit::LineStart, TextUnit::LineEnd};
-    if (boundary < 1 || boundary > 6)
+    static const TextUnit units[] = {TextUnit::Character,   TextUnit::WordStart, TextUnit::WordEnd,
+                                     TextUnit::SentenceStart, TextUnit::SentenceEnd, TextUnit::LineStart,
+                                     TextUnit::LineEnd};
+    if (boundary < 0 || boundary > 6)
         return false;
-    *unit = units[boundary - 1];
+    *unit = units[boundary];
     return true;
 }
 
@@ -183,6 +185,19 @@ AssistiveAnswer textAnswer(QAccessibleInterface* object, const QString& method, 
             r |= x->characterRect(i);
         r = inCoordinates(object, r, intArgument(arguments, 2));
         return values({r.x(), r.y(), r.width(), r.height()});
+    }
+    // The text between two offsets, the end -1 for the text's end: none of it past the end.
+    if (method == QLatin1String("GetText")) {
+        const int count = x->characterCount();
+        const int start = std::clamp(intArgument(arguments, 0), 0, count);
+        const int asked = intArgument(arguments, 1);
+        const int end = asked == -1 ? count : std::clamp(asked, 0, count);
+        return values({end > start ? x->text(start, end) : QString()});
+    }
+    // The box of a character: none where no character stands and no caret can.
+    if (method == QLatin1String("GetCharacterExtents")) {
+        const int offset = intArgument(arguments, 0);
+        return within(offset, x->characterCount() + 1) ? passToQt() : values({-1, -1, 0, 0});
     }
     const int step = method == QLatin1String("GetTextBeforeOffset") ? -1 : method == QLatin1String("GetTextAfterOffset") ? 1 : 0;
     TextUnit unit;

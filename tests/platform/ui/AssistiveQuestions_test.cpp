@@ -161,12 +161,29 @@ TEST(AssistiveQuestions, APieceOfTextIsCutFromTheStartOrTheEndAsAsked)
         {"GetTextBeforeOffset", 12, 1, "due ", 5, 9}, {"GetTextAtOffset", 12, 2, " tre", 8, 12},
         {"GetTextAtOffset", 12, 3, "uno  due tre", 0, 12}, {"GetTextAtOffset", 0, 6, "uno  due tre", 0, 12},
         {"GetTextAtOffset", 13, 1, "", -1, -1},       {"GetTextAfterOffset", INT_MAX, 2, "", -1, -1},
+        {"GetTextAtOffset", 4, 0, " ", 4, 5},         {"GetTextAtOffset", 12, 0, "", -1, -1},
+        {"GetTextAtOffset", -1, 0, "", -1, -1},       {"GetTextBeforeOffset", 12, 0, "e", 11, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.offset) + " " + std::to_string(c.boundary));
         expectValues(ask(&field, kText, c.method, {c.offset, c.boundary}), {QString::fromLatin1(c.piece), c.start, c.end});
     }
-    EXPECT_EQ(ask(&field, kText, "GetTextAtOffset", {0, 0}).kind, AssistiveAnswer::PassToQt);
+    EXPECT_EQ(ask(&field, kText, "GetTextAtOffset", {0, 7}).kind, AssistiveAnswer::PassToQt) << "no such boundary kind";
+}
+
+// The text between two offsets ends with the text; a character's box is asked only where a
+// character or the caret stands.
+TEST(AssistiveQuestions, TextAndBoxesEndWithTheText)
+{
+    QLineEdit field(QStringLiteral("uno  due tre"));
+    for (const auto& [start, end, text] : {std::tuple{0, -1, "uno  due tre"}, std::tuple{0, INT_MAX, "uno  due tre"},
+                                           std::tuple{9, INT_MAX, "tre"}, std::tuple{-5, 3, "uno"},
+                                           std::tuple{INT_MAX, INT_MAX, ""}, std::tuple{5, 2, ""}})
+        expectValues(ask(&field, kText, "GetText", {start, end}), {QString::fromLatin1(text)});
+    for (int offset : {-1, 13, INT_MAX})
+        expectValues(ask(&field, kText, "GetCharacterExtents", {offset, 0}), {-1, -1, 0, 0});
+    for (int offset : {0, 12})
+        EXPECT_EQ(ask(&field, kText, "GetCharacterExtents", {offset, 0}).kind, AssistiveAnswer::PassToQt) << offset;
 }
 
 // While a modal box shows, what a click or a key would change in a window it blocks is refused
