@@ -245,11 +245,11 @@ public:
             return false;
         QString in = message.interface(), method = message.member();
         QVariantList arguments = message.arguments();
-        // A property is asked with its interface and its name; "GetAll" has no name, which the
-        // bridge reads all the same.
+        // A property is asked with its interface and its name (all of them, without a name, are
+        // the bridge's to answer).
         if (in == QLatin1String("org.freedesktop.DBus.Properties")) {
             if (arguments.size() < 2)
-                return false;
+                return m_bridge->handleMessage(message, connection);
             in = arguments.takeFirst().toString();
             method += arguments.takeFirst().toString();
         }
