@@ -15,6 +15,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
 #include <algorithm>
+#include <utility>
 #include <qpa/qplatformintegration.h>
 
 namespace ui {
@@ -169,15 +170,20 @@ bool pieceUnit(int boundary, TextUnit* unit)
     return true;
 }
 
+// The start and the end a client names (an end of -1 is the text's end), within the text.
+std::pair<int, int> rangeInText(QAccessibleTextInterface* x, const QVariantList& arguments)
+{
+    const int count = x->characterCount();
+    const int end = intArgument(arguments, 1);
+    return {std::clamp(intArgument(arguments, 0), 0, count), end == -1 ? count : std::clamp(end, 0, count)};
+}
+
 AssistiveAnswer textAnswer(QAccessibleInterface* object, const QString& method, const QVariantList& arguments)
 {
     QAccessibleTextInterface* x = object->textInterface();
     if (method == QLatin1String("GetRangeExtents")) {
         // The bridge asks the box of every offset up to the end named, past the text's end too.
-        const int count = x->characterCount();
-        const int start = std::clamp(intArgument(arguments, 0), 0, count);
-        const int asked = intArgument(arguments, 1);
-        const int end = asked == -1 ? count : std::clamp(asked, 0, count);
+        const auto [start, end] = rangeInText(x, arguments);
         if (end <= start)
             return values({-1, -1, 0, 0});
         QRect r;
@@ -188,10 +194,7 @@ AssistiveAnswer textAnswer(QAccessibleInterface* object, const QString& method, 
     }
     // The text between two offsets, the end -1 for the text's end: none of it past the end.
     if (method == QLatin1String("GetText")) {
-        const int count = x->characterCount();
-        const int start = std::clamp(intArgument(arguments, 0), 0, count);
-        const int asked = intArgument(arguments, 1);
-        const int end = asked == -1 ? count : std::clamp(asked, 0, count);
+        const auto [start, end] = rangeInText(x, arguments);
         return values({end > start ? x->text(start, end) : QString()});
     }
     // The box of a character: none where no character stands and no caret can.
