@@ -3,7 +3,9 @@
 # asks, the questions that reach past an end: children, cells and rows outside the table, text
 # offsets outside the text, every boundary kind at either end. Each must be answered at once and
 # right, and the program must live through them all. Opens every window of the main window's
-# launchers first. Prints each wrong answer and ends with status 1 when there is any.
+# launchers first; last, asks for a press and a focus in the main window while a box blocks it.
+# Prints each wrong answer and ends with status 1 when there is any.
+import subprocess
 import sys
 import time
 
@@ -191,6 +193,36 @@ def sweep(o, where, seen):
             sweep(c, label, seen)
 
 
+PRESS = '''
+import sys, pyatspi
+d = pyatspi.Registry.getDesktop(0)
+app = [d.getChildAtIndex(i) for i in range(d.childCount)]
+app = [a for a in app if a is not None and a.name == 'ruvello'][0]
+pyatspi.findDescendant(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[1]).queryAction().doAction(0)
+'''
+
+
+def blocked_while_a_box_shows(app, main_window, seen):
+    """While "Esci"'s question shows, its own buttons are served and a press of a window it blocks
+    is refused, as a click there is; the windows stay."""
+    # The press answers once the box is gone: it is made by a client of its own.
+    presser = subprocess.Popen(['/usr/bin/python3', '-c', PRESS, 'Esci'])
+    box = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT)
+    sweep(box, 'box', seen)
+    windows = app.childCount
+    closer = button(main_window, 'Chiudi finestre')
+    check(ask('"Chiudi finestre" pressed under the box', lambda: closer.queryAction().doAction(0)) is False,
+          '"Chiudi finestre" was pressed while a box blocks its window')
+    check(ask('"Chiudi finestre" given the focus under the box', lambda: closer.queryComponent().grabFocus()) is False,
+          '"Chiudi finestre" took the focus while a box blocks its window')
+    time.sleep(1)
+    check(app.childCount == windows, 'windows closed while a box blocks them')
+    check(ask('the box\'s "No"', lambda: button(box, 'No').queryAction().doAction(0)) is True, 'the box\'s "No" refused')
+    presser.wait(timeout=30)
+    check(ask('"Chiudi finestre" given the focus', lambda: closer.queryComponent().grabFocus()) is True,
+          '"Chiudi finestre" took no focus once the box was gone')
+
+
 def main():
     Atspi.set_timeout(10000, 120000)
     app = program()
@@ -211,6 +243,7 @@ def main():
     for w in windows:
         if w is not None:
             sweep(w, 'window', seen)
+    blocked_while_a_box_shows(app, main_window, seen)
     check(ask('the program', lambda: app.childCount) is not None, 'the program no longer answers')
     say('%d objects, %d questions, %d wrong' % (len(seen), asked, len(wrong)))
     return 1 if wrong else 0
