@@ -8,7 +8,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -170,6 +172,15 @@ bool pieceUnit(int boundary, TextUnit* unit)
     return true;
 }
 
+bool wrapsLines(QAccessibleInterface* object)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(object->object()))
+        return box->lineWrapMode() != QPlainTextEdit::NoWrap;
+    if (const auto* box = qobject_cast<const QTextEdit*>(object->object()))
+        return box->lineWrapMode() != QTextEdit::NoWrap;
+    return false;
+}
+
 // The start and the end a client names (an end of -1 is the text's end), within the text.
 std::pair<int, int> rangeInText(QAccessibleTextInterface* x, const QVariantList& arguments)
 {
@@ -203,13 +214,17 @@ AssistiveAnswer textAnswer(QAccessibleInterface* object, const QString& method, 
         return within(offset, x->characterCount() + 1) ? passToQt() : values({-1, -1, 0, 0});
     }
     const int step = method == QLatin1String("GetTextBeforeOffset") ? -1 : method == QLatin1String("GetTextAfterOffset") ? 1 : 0;
+    const int offset = intArgument(arguments, 0), boundary = intArgument(arguments, 1);
     TextUnit unit;
-    if ((step != 0 || method == QLatin1String("GetTextAtOffset")) && pieceUnit(intArgument(arguments, 1), &unit)) {
-        int start = -1, end = -1;
-        const QString piece = textPiece(x->text(0, x->characterCount()), intArgument(arguments, 0), unit, step, &start, &end);
-        return values({piece, start, end});
-    }
-    return passToQt();
+    if ((step == 0 && method != QLatin1String("GetTextAtOffset")) || !pieceUnit(boundary, &unit))
+        return passToQt();
+    // A box that wraps its lines knows where it wrapped them: its lines are its own to cut, but
+    // for an offset outside the text, where it answers a piece all the same.
+    if (boundary >= 5 && wrapsLines(object))
+        return within(offset, x->characterCount() + 1) ? passToQt() : values({QString(), -1, -1});
+    int start = -1, end = -1;
+    const QString piece = textPiece(x->text(0, x->characterCount()), offset, unit, step, &start, &end);
+    return values({piece, start, end});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -169,6 +170,23 @@ TEST(AssistiveQuestions, APieceOfTextIsCutFromTheStartOrTheEndAsAsked)
         expectValues(ask(&field, kText, c.method, {c.offset, c.boundary}), {QString::fromLatin1(c.piece), c.start, c.end});
     }
     EXPECT_EQ(ask(&field, kText, "GetTextAtOffset", {0, 7}).kind, AssistiveAnswer::PassToQt) << "no such boundary kind";
+}
+
+// Lines are cut at line breaks, but in a box that wraps them, where the box wraps them (which the
+// box alone knows).
+TEST(AssistiveQuestions, ABoxThatWrapsItsLinesCutsThemItself)
+{
+    QPlainTextEdit report(QStringLiteral("uno\ndue"));
+    report.setLineWrapMode(QPlainTextEdit::NoWrap);
+    expectValues(ask(&report, kText, "GetTextAtOffset", {1, 5}), {QStringLiteral("uno\n"), 0, 4});
+    expectValues(ask(&report, kText, "GetTextAtOffset", {5, 6}), {QStringLiteral("\ndue"), 3, 7});
+    report.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    for (int boundary : {5, 6}) {
+        EXPECT_EQ(ask(&report, kText, "GetTextAtOffset", {1, boundary}).kind, AssistiveAnswer::PassToQt) << boundary;
+        for (int offset : {-1, 8, INT_MAX})
+            expectValues(ask(&report, kText, "GetTextAfterOffset", {offset, boundary}), {QString(), -1, -1});
+    }
+    expectValues(ask(&report, kText, "GetTextAtOffset", {1, 1}), {QStringLiteral("uno\n"), 0, 4});
 }
 
 // The text between two offsets ends with the text; a character's box is asked only where a
