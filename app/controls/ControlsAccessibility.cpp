@@ -8,6 +8,7 @@
 #include "TextPaneAccessible.h"
 #include "isButtonAccessible.h"
 #include "ui/AccessibleNews.h"
+#include "ui/AssistiveQuestions.h"
 #include "ui/GridViewAccessible.h"
 
 #include <QAccessibleWidget>
@@ -46,4 +47,5 @@ void installControlsAccessibility()
                                             ui::NoticeAccessibleFactory, LineEditAccessibleFactory, TextPaneAccessibleFactory})
         QAccessible::installFactory(f);
     ui::holdNewsOfUnseenWindows();
+    ui::guardAssistiveQuestions();
 }

@@ -49,14 +49,13 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override
-    {
-        return {button()->ButtonType() == 1 ? toggleAction() : pressAction()};
-    }
+    // The press (or toggle) first, then the focus while the button takes it: AT-SPI gives the
+    // focus through that action.
+    QStringList actionNames() const override { return QStringList{ownAction()} + QAccessibleWidget::actionNames(); }
 
     void doAction(const QString& name) override
     {
-        if (actionNames().contains(name))
+        if (name == ownAction())
             button()->press();
         else
             QAccessibleWidget::doAction(name);
@@ -64,6 +63,7 @@ public:
 
 private:
     isButton* button() const { return static_cast<isButton*>(widget()); }
+    QString ownAction() const { return button()->ButtonType() == 1 ? toggleAction() : pressAction(); }
 };
 
 } // namespace

@@ -6,5 +6,6 @@ class QObject;
 
 // How assistive technologies see the program's button: a push button, or a check box with its
 // checked state for a check button; named by its caption, or by its tooltip where it shows only
-// a picture. Its press (or toggle) action does what Space does, and nothing while disabled.
+// a picture. Its press (or toggle) action does what Space does, and nothing while disabled; its
+// focus action gives it the keyboard focus.
 QAccessibleInterface* isButtonAccessibleFactory(const QString& classname, QObject* object);

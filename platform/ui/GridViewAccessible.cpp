@@ -306,6 +306,8 @@ QString GridViewAccessible::columnDescription(int column) const
 
 QString GridViewAccessible::rowDescription(int row) const
 {
+    if (row < 0 || row >= rowCount())
+        return {};
     return view()->grid()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
 }
 

@@ -29,12 +29,13 @@ namespace {
 
 QAccessibleInterface* read(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
-// A button's one action (press, or toggle for a check button), made as a screen reader makes it.
+// A button's own action (press, or toggle for a check button, before the focus), made as a
+// screen reader makes it.
 void act(QWidget* w)
 {
     QAccessibleActionInterface* actions = read(w)->actionInterface();
     ASSERT_TRUE(actions);
-    ASSERT_EQ(actions->actionNames().size(), 1);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
     actions->doAction(actions->actionNames().front());
 }
 
@@ -78,6 +79,29 @@ TEST_F(ControlsAccessibility, ThePressClicksOnceAndNothingWhileDisabled)
     b->setenabled(false);
     act(b);
     EXPECT_EQ(click.count(), 1) << "a disabled button was pressed";
+}
+
+// AT-SPI gives a control the focus through its focus action: a button has it while it can take
+// the focus, and it gives the focus without a press.
+TEST_F(ControlsAccessibility, TheFocusActionGivesTheButtonTheFocusWithoutAPress)
+{
+    Host host;
+    host.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.window.get()));
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        isButton* b = host.button({.Caption = QStringLiteral("Elabora"), .ButtonType = type}, 80, 25);
+        QSignalSpy click(b, &isButton::Click);
+        QAccessibleActionInterface* actions = read(b)->actionInterface();
+        EXPECT_EQ(actions->actionNames(), (QStringList{type == 1 ? QAccessibleActionInterface::toggleAction()
+                                                                 : QAccessibleActionInterface::pressAction(),
+                                                       QAccessibleActionInterface::setFocusAction()}));
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        EXPECT_TRUE(b->hasFocus());
+        EXPECT_EQ(click.count(), 0);
+        b->setenabled(false);
+        EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    }
 }
 
 // The toggle toggles, then clicks once; each change of the tick, by a screen reader's toggle or

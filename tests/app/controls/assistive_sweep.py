@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+# Asks every accessible object of the running program's windows, over AT-SPI as any assistive tool
+# asks, the questions that reach past an end: children, cells and rows outside the table, text
+# offsets outside the text, every boundary kind at either end. Each must be answered at once and
+# right, and the program must live through them all. Opens every window of the main window's
+# launchers first; last, asks for a press and a focus in the main window while a box blocks it.
+# Prints each wrong answer and ends with status 1 when there is any.
+import subprocess
+import sys
+import time
+
+import gi
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi
+import pyatspi
+
+BIG = 2**31 - 1
+LAUNCHERS = ['Estrazioni', 'Frequenza', 'Sistemi', 'Distanze Ambi', 'Distanze I.A.', 'I.A.',
+             'Cirrato I.A.', 'Markov Chain', 'Esporta estraz.']
+BOUNDARIES = range(7)  # CHAR, WORD_START, WORD_END, SENTENCE_START, SENTENCE_END, LINE_START, LINE_END
+
+wrong = []
+asked = 0
+seen = set()
+
+
+def say(*a):
+    print(*a, flush=True)
+
+
+def check(ok, what):
+    if not ok:
+        wrong.append(what)
+        say('WRONG', what)
+
+
+def ask(what, question):
+    """The answer to one question; None, recorded as wrong, when it raised or got no answer."""
+    global asked
+    asked += 1
+    try:
+        return question()
+    except Exception as e:
+        check(False, '%s raised %s' % (what, str(e).splitlines()[0][:100]))
+        # A program that ended or spins answers nothing more.
+        if any(s in str(e) for s in ('no longer exists', 'disconnected', 'Did not receive a reply', 'Timeout')):
+            say('%d objects, %d questions, %d wrong: the program no longer answers' % (len(seen), asked, len(wrong)))
+            sys.exit(1)
+        return None
+
+
+def find(node, pred, depth=0):
+    try:
+        if pred(node):
+            return node
+        if depth > 0 and node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_TREE_TABLE):
+            return None
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        return None
+    for c in children:
+        if c is not None:
+            r = find(c, pred, depth + 1)
+            if r is not None:
+                return r
+    return None
+
+
+def wait_for(root, pred, timeout=60):
+    end = time.time() + timeout
+    while time.time() < end:
+        r = find(root, pred)
+        if r is not None:
+            return r
+        time.sleep(0.3)
+    raise SystemExit('not found on the bus')
+
+
+def program():
+    end = time.time() + 120
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            a = desktop.getChildAtIndex(i)
+            if a is not None and a.name == 'ruvello':
+                return a
+        time.sleep(0.5)
+    raise SystemExit('the program is not on the accessibility bus')
+
+
+def button(root, name):
+    return wait_for(root, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name)
+
+
+def interfaces(o):
+    try:
+        return set(o.get_interfaces())
+    except Exception:
+        return set()
+
+
+def sweep_children(o, where):
+    n = o.childCount
+    for i in (-1, n, n + 1, BIG):
+        child = ask('%s getChildAtIndex(%d)' % (where, i), lambda: o.getChildAtIndex(i))
+        check(child is None, '%s getChildAtIndex(%d) of %d gave a child' % (where, i, n))
+
+
+def sweep_table(o, where):
+    t = o.queryTable()
+    rows, columns, n = t.nRows, t.nColumns, o.childCount
+    for r, c in ((-1, 0), (0, -1), (rows, 0), (0, columns), (BIG, BIG)):
+        at = '%s (%d, %d)' % (where, r, c)
+        check(ask(at + ' isSelected', lambda: t.isSelected(r, c)) is False, at + ' isSelected is not False')
+        check(ask(at + ' getIndexAt', lambda: t.getIndexAt(r, c)) == -1, at + ' getIndexAt is not -1')
+        check(ask(at + ' getAccessibleAt', lambda: t.getAccessibleAt(r, c)) is None, at + ' getAccessibleAt gave a cell')
+        check(ask(at + ' getRowExtentAt', lambda: t.getRowExtentAt(r, c)) == 0, at + ' getRowExtentAt is not 0')
+        check(ask(at + ' getColumnExtentAt', lambda: t.getColumnExtentAt(r, c)) == 0, at + ' getColumnExtentAt is not 0')
+        check(ask(at + ' getRowHeader', lambda: t.getRowHeader(r)) is None or 0 <= r < rows, at + ' getRowHeader gave one')
+    for r in (-5, -1, rows, BIG):
+        check(ask('%s getRowDescription(%d)' % (where, r), lambda: t.getRowDescription(r)) == '',
+              '%s getRowDescription(%d) of %d rows is not empty' % (where, r, rows))
+    for c in (-1, columns, BIG):
+        check(ask('%s getColumnDescription(%d)' % (where, c), lambda: t.getColumnDescription(c)) == '',
+              '%s getColumnDescription(%d) of %d columns is not empty' % (where, c, columns))
+    for i in (-1, n, BIG):
+        e = ask('%s getRowColumnExtentsAtIndex(%d)' % (where, i), lambda: t.getRowColumnExtentsAtIndex(i))
+        check(e is not None and e[0] is False, '%s getRowColumnExtentsAtIndex(%d) of %d children found a cell' % (where, i, n))
+    # The cells of the first and the last row, found by their place and back.
+    for r in sorted({0, rows - 1}) if rows > 0 else ():
+        for c in range(columns):
+            at = '%s cell (%d, %d)' % (where, r, c)
+            i = ask(at + ' getIndexAt', lambda: t.getIndexAt(r, c))
+            if i is None:
+                continue
+            e = ask(at + ' getRowColumnExtentsAtIndex', lambda: t.getRowColumnExtentsAtIndex(i))
+            check(e is not None and tuple(e)[:3] == (True, r, c), '%s at index %d answers %s' % (at, i, e))
+            check(ask(at + ' getRowAtIndex', lambda: t.getRowAtIndex(i)) == r, at + ' getRowAtIndex is another row')
+            check(ask(at + ' getColumnAtIndex', lambda: t.getColumnAtIndex(i)) == c, at + ' getColumnAtIndex is another column')
+            check(ask(at + ' isSelected', lambda: t.isSelected(r, c)) in (True, False), at + ' isSelected')
+
+
+def sweep_text(o, where):
+    x = o.queryText()
+    n = x.characterCount
+    whole = ask(where + ' getText(0, -1)', lambda: x.getText(0, -1))
+    if whole is None:
+        return
+    check(len(whole) == n, '%s getText(0, -1) has %d characters of %d' % (where, len(whole), n))
+    check(ask(where + ' getText(0, 2**31-1)', lambda: x.getText(0, BIG)) == whole, where + ' getText(0, 2**31-1) is not the text')
+    ask(where + ' getRangeExtents(0, 2**31-1)', lambda: x.getRangeExtents(0, BIG, 0))
+    for offset in (-1, n, BIG):
+        ask('%s getCharacterExtents(%d)' % (where, offset), lambda: x.getCharacterExtents(offset, 0))
+    for kind in BOUNDARIES:
+        for offset in (0, n, n + 1, -1, BIG):
+            for name in ('getTextAtOffset', 'getTextBeforeOffset', 'getTextAfterOffset'):
+                at = '%s %s(%d, %d)' % (where, name, offset, kind)
+                piece = ask(at, lambda: getattr(x, name)(offset, kind))
+                if piece is None:
+                    continue
+                text, start, end = piece
+                if start < 0:
+                    check(text == '' and end < 0, '%s answers %r' % (at, tuple(piece)))
+                    continue
+                check(0 <= start <= end <= n and whole[start:end] == text, '%s answers %r' % (at, tuple(piece)))
+                if name == 'getTextAtOffset':
+                    check(0 <= offset <= n, '%s answers %r for an offset outside the text' % (at, tuple(piece)))
+                    check(start <= offset <= end, '%s answers %r, not at the offset' % (at, tuple(piece)))
+
+
+def sweep(o, where, seen):
+    try:
+        role = o.getRoleName()
+        label = '%s/%s %r' % (where, role, o.name)
+        key = o.path if hasattr(o, 'path') else label
+    except Exception as e:
+        check(False, '%s unreadable: %s' % (where, e))
+        return
+    if key in seen:
+        return
+    seen.add(key)
+    sweep_children(o, label)
+    kinds = interfaces(o)
+    if 'Table' in kinds:
+        sweep_table(o, label)
+    if 'Text' in kinds:
+        sweep_text(o, label)
+    if 'Table' in kinds or o.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TREE_TABLE):
+        return  # their items are many: the table's questions stand for them
+    for i in range(o.childCount):
+        c = ask('%s child %d' % (label, i), lambda: o.getChildAtIndex(i))
+        if c is not None:
+            sweep(c, label, seen)
+
+
+PRESS = '''
+import sys, pyatspi
+d = pyatspi.Registry.getDesktop(0)
+app = [d.getChildAtIndex(i) for i in range(d.childCount)]
+app = [a for a in app if a is not None and a.name == 'ruvello'][0]
+pyatspi.findDescendant(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[1]).queryAction().doAction(0)
+'''
+
+
+def blocked_while_a_box_shows(app, main_window, seen):
+    """While "Esci"'s question shows, its own buttons are served and a press of a window it blocks
+    is refused, as a click there is; the windows stay."""
+    # The press answers once the box is gone: it is made by a client of its own.
+    presser = subprocess.Popen(['/usr/bin/python3', '-c', PRESS, 'Esci'])
+    box = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT)
+    sweep(box, 'box', seen)
+    windows = app.childCount
+    closer = button(main_window, 'Chiudi finestre')
+    check(ask('"Chiudi finestre" pressed under the box', lambda: closer.queryAction().doAction(0)) is False,
+          '"Chiudi finestre" was pressed while a box blocks its window')
+    check(ask('"Chiudi finestre" given the focus under the box', lambda: closer.queryComponent().grabFocus()) is False,
+          '"Chiudi finestre" took the focus while a box blocks its window')
+    time.sleep(1)
+    check(app.childCount == windows, 'windows closed while a box blocks them')
+    check(ask('the box\'s "No"', lambda: button(box, 'No').queryAction().doAction(0)) is True, 'the box\'s "No" refused')
+    presser.wait(timeout=30)
+    check(ask('"Chiudi finestre" given the focus', lambda: closer.queryComponent().grabFocus()) is True,
+          '"Chiudi finestre" took no focus once the box was gone')
+
+
+def main():
+    Atspi.set_timeout(10000, 120000)
+    app = program()
+    notice = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Avviso all'utente")
+    sweep(notice, 'start notice', seen)
+    button(notice, "Sono d'accordo").queryAction().doAction(0)
+    main_window = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith('Ruvello VIZU'))
+    for name in LAUNCHERS:
+        before = app.childCount
+        button(main_window, name).queryAction().doAction(0)
+        end = time.time() + 60
+        while app.childCount <= before and time.time() < end:
+            time.sleep(0.3)
+        check(app.childCount > before, 'no window opened for ' + name)
+    time.sleep(2)
+    windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+    say('windows:', [w.name for w in windows if w is not None])
+    for w in windows:
+        if w is not None:
+            sweep(w, 'window', seen)
+    blocked_while_a_box_shows(app, main_window, seen)
+    check(ask('the program', lambda: app.childCount) is not None, 'the program no longer answers')
+    say('%d objects, %d questions, %d wrong' % (len(seen), asked, len(wrong)))
+    return 1 if wrong else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
