@@ -344,12 +344,13 @@ void StBarMessage(const QString& text, const std::optional<QString>& iconKey)
         if (!bar)
             return; // no main window (yet): there is no status line to write
         const bool news = bar->caption() != text;
+        const bool starts = bar->caption().isEmpty();
         // Fitted once the picture, which takes room, is in place; a new text is then heard, at
-        // the pace of a label renamed in a loop.
+        // the pace of a label renamed in a loop; the first once the line was empty starts a task.
         auto fit = qScopeGuard([&] {
             FormLook::setFittedCaption(bar, text);
             if (news && !text.isEmpty())
-                ui::announceAtPace(bar, [bar] { return bar->caption(); });
+                ui::announceAtPace(bar, [bar] { return bar->caption(); }, starts);
         });
         bar->setCaption(text);
         if (!iconKey) {

@@ -75,11 +75,17 @@ void tellFocusChildSoon(QWidget* control)
 }
 
 namespace {
+// The runs on (windows that hold their news, holdNews).
+int g_runsOn = 0;
+
 // The pace of the name news of one object, a child of it: kNamesToldPerSecond news in a second at
-// most; a change beyond them is told when the second is over, by `tell`, as the name then is.
+// most; a change beyond them is told when the second is over, by `tell`, as the name then is. A
+// pace that waits for the runs tells nothing while a run is on: what it held is told once the
+// last run has ended.
 class NamePace : public QObject {
 public:
-    NamePace(QObject* object, std::function<void()> tell) : QObject(object), m_tell(std::move(tell))
+    NamePace(QObject* object, std::function<void()> tell, bool waitsForRuns = false)
+        : QObject(object), m_tell(std::move(tell)), m_waitsForRuns(waitsForRuns)
     {
         m_second.setSingleShot(true);
         m_second.setInterval(1000);
@@ -87,24 +93,46 @@ public:
             m_told = 0;
             if (!m_held)
                 return;
-            m_held = false;
-            mayTellNow();
-            m_tell();
+            if (waitingForRuns()) {
+                m_second.start(); // a run that ends with its window closed releases nothing
+                return;
+            }
+            tellHeldNow();
         });
     }
     // True when a change may be told now; otherwise it is held for the end of the second.
     bool mayTellNow()
     {
-        if (!m_second.isActive()) {
-            m_told = 0;
-            m_second.start();
+        if (waitingForRuns()) {
+            hold();
+            return false;
         }
-        if (m_told < kNamesToldPerSecond) {
-            ++m_told;
+        if (!m_second.isActive() || m_told < kNamesToldPerSecond) {
+            countTold();
             return true;
         }
         m_held = true;
         return false;
+    }
+
+    // Tells what the paces that wait for the runs held, once no run is on.
+    static void tellHeldOnceRunsEnd()
+    {
+        for (const QPointer<NamePace>& pace : std::exchange(waiting(), {}))
+            if (pace && pace->m_held)
+                pace->tellHeldNow();
+    }
+
+    // Counts a change told whatever the pace, as the object now is: the changes after it wait
+    // sooner, and one held is told by it.
+    void countTold()
+    {
+        if (!m_second.isActive()) {
+            m_told = 0;
+            m_second.start();
+        }
+        ++m_told;
+        m_held = false;
     }
 
     // True while a change waits for the end of the second.
@@ -112,9 +140,31 @@ public:
 
 private:
     std::function<void()> m_tell;
+    bool m_waitsForRuns;
     QTimer m_second;
     int m_told = 0;
     bool m_held = false;
+
+    static std::vector<QPointer<NamePace>>& waiting()
+    {
+        static std::vector<QPointer<NamePace>> paces;
+        return paces;
+    }
+    bool waitingForRuns() const { return m_waitsForRuns && g_runsOn > 0; }
+    void hold()
+    {
+        if (!m_held)
+            waiting().emplace_back(this);
+        m_held = true;
+        if (!m_second.isActive())
+            m_second.start();
+    }
+    void tellHeldNow()
+    {
+        m_held = false;
+        mayTellNow();
+        m_tell();
+    }
 };
 
 // The child of `object` of class T named `name` (these classes have no meta-object of their own,
@@ -129,11 +179,11 @@ T* childOf(QObject* object, const QString& name)
 }
 
 // The pace of `object`'s news of one kind (its name, its announcements), made when first needed.
-NamePace* paceOf(QObject* object, const QString& kind, std::function<void()> tell)
+NamePace* paceOf(QObject* object, const QString& kind, std::function<void()> tell, bool waitsForRuns = false)
 {
     if (auto* pace = childOf<NamePace>(object, kind))
         return pace;
-    auto* pace = new NamePace(object, std::move(tell));
+    auto* pace = new NamePace(object, std::move(tell), waitsForRuns);
     pace->setObjectName(kind);
     return pace;
 }
@@ -183,23 +233,37 @@ public:
     }
 };
 
+// The notice of a window's last start (announceStart) is marked so.
+constexpr const char* kStart = "noticeOfAStart";
+
 // A new notice of `window`, the oldest of those it holds gone when it would hold more than
-// kNoticesKept.
-Notice* newNotice(QWidget* window)
+// kNoticesKept; the notice of its last start stays, but for a new start.
+Notice* newNotice(QWidget* window, bool start)
 {
     QList<Notice*> held;
     for (QObject* child : window->children())
-        if (auto* notice = dynamic_cast<Notice*>(child))
-            held << notice;
+        if (auto* notice = dynamic_cast<Notice*>(child)) {
+            if (!notice->property(kStart).toBool())
+                held << notice;
+            else if (start)
+                delete notice;
+        }
     for (qsizetype i = 0; i + kNoticesKept <= held.size(); ++i)
         delete held[i];
-    return new Notice(window);
+    auto* notice = new Notice(window);
+    notice->setProperty(kStart, start);
+    return notice;
 }
 
 // The news a window holds (holdNews), a child of it.
 class HeldNews : public QObject {
 public:
-    explicit HeldNews(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("heldNews")); }
+    explicit HeldNews(QWidget* window) : QObject(window)
+    {
+        setObjectName(QStringLiteral("heldNews"));
+        ++g_runsOn;
+    }
+    ~HeldNews() override { --g_runsOn; }
     int holds = 0;
     QStringList texts;
     // The controls enabled or disabled meanwhile, with the state they had before.
@@ -231,6 +295,8 @@ void releaseNews(QWidget* window)
     const QStringList texts = held->texts;
     const auto enabledBefore = std::move(held->enabledBefore);
     delete held;
+    if (g_runsOn == 0)
+        NamePace::tellHeldOnceRunsEnd();
     // A control disabled for the run and enabled again at its end tells nothing.
     for (const auto& [control, before] : enabledBefore)
         if (control && control->isEnabled() != before) {
@@ -243,7 +309,8 @@ void releaseNews(QWidget* window)
         announce(window, text);
 }
 
-void announce(QWidget* from, const QString& text)
+namespace {
+void tellNotice(QWidget* from, const QString& text, bool start)
 {
     if (!from || text.isEmpty() || !accessibleNewsHeard())
         return;
@@ -251,19 +318,27 @@ void announce(QWidget* from, const QString& text)
         held->texts << text;
         return;
     }
-    Notice* notice = newNotice(from->window());
+    Notice* notice = newNotice(from->window(), start);
     // Qt tells the name: a screen reader that kept an earlier one reads this one.
     notice->setAccessibleName(text);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     tellAccessibleNews(shown);
 }
+} // namespace
 
-void announceAtPace(QWidget* from, const std::function<QString()>& text)
+void announce(QWidget* from, const QString& text) { tellNotice(from, text, false); }
+
+void announceAtPace(QWidget* from, const std::function<QString()>& text, bool start)
 {
     if (!from || !accessibleNewsHeard())
         return;
-    if (paceOf(from, QStringLiteral("newsPace"), [from, text] { announce(from, text()); })->mayTellNow())
+    NamePace* pace = paceOf(from, QStringLiteral("newsPace"), [from, text] { announce(from, text()); }, true);
+    if (start) {
+        pace->countTold();
+        tellNotice(from, text(), true);
+    } else if (pace->mayTellNow()) {
         announce(from, text());
+    }
 }
 
 QAccessibleInterface* NoticeAccessibleFactory(const QString&, QObject* object)
@@ -315,7 +390,7 @@ QString textOf(QObject* object)
 // changed, and the states of its parts (a board's numbers, a list's items) in the order they changed.
 class RewritePace : public NamePace {
 public:
-    explicit RewritePace(QObject* object) : NamePace(object, [this] { tellHeld(); }), m_object(object)
+    explicit RewritePace(QObject* object) : NamePace(object, [this] { tellHeld(); }, true), m_object(object)
     {
         setObjectName(QStringLiteral("rewritePace"));
     }

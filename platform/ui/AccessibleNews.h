@@ -24,7 +24,11 @@ void tellAccessibleNews(QAccessibleEvent& event);
 //   (a report's scroll bar, a field or a board a run fills);
 // - while a window holds its news (a run is on, holdNews), a pane selected does not tell its
 //   selection (the run's result is told once it ends), and a control enabled or disabled tells
-//   its state once the hold ends, when it then differs.
+//   its state once the hold ends, when it then differs; what is rewritten in a loop, and the
+//   status line's texts after the run's start, wait for the last run to end and are then told
+//   as they are. A screen reader asks the program about each news it gets, which a run answers
+//   only between its steps: news told during a run reach it seconds late, and enough of them
+//   make it drop the run's start.
 // - a field's selection is told after the field's focus news, never while it has no focus.
 void holdNewsOfUnseenWindows();
 // Where the news that pass the rule go: the bridge, or `receiver` in its place (a recorder of
@@ -66,14 +70,19 @@ void setLabelText(QLabel* label, const QString& text);
 // which is what a screen reader speaks of an object without the focus (Orca: a notification that
 // becomes showing). A screen reader reads the notice's name when it comes to the news, which may
 // be after later news: a notice is never renamed, so that each news is read with its own text; a
-// window keeps its last kNoticesKept notices. Nothing is told of an empty text, nor while no
-// assistive technology listens.
+// window keeps its last kNoticesKept notices, and the notice of its last start (announceAtPace).
+// Nothing is told of an empty text, nor while no assistive technology listens.
 inline constexpr int kNoticesKept = 8;
 void announce(QWidget* from, const QString& text);
 // Announces the text that `from` shows, `text()`, at the pace of tellNameChanged: news written in
 // a loop (the status line during a run) are heard at most kNamesToldPerSecond times a second, and
-// the last always, as `text()` then gives it (nothing once it is empty).
-void announceAtPace(QWidget* from, const std::function<QString()>& text);
+// the last always, as `text()` then gives it (nothing once it is empty); while a run is on, none
+// but a start, the last told once the runs are over (holdNewsOfUnseenWindows). A task's `start` (the
+// status line's first text once it was empty) is told at once, counted in the pace, and its notice
+// is kept until the window's next start, however many news come between: a screen reader asks
+// about each news it gets, which a run answers only between its steps; it comes to a run's start
+// seconds later, once the run has told many more, and reads nothing of a notice gone by then.
+void announceAtPace(QWidget* from, const std::function<QString()>& text, bool start = false);
 // Holds what is announced from `window` until as many releaseNews as holdNews were made, then
 // tells it in order: a run tells its end once the keyboard is back where the run began, since a
 // screen reader that reads a new focus cuts short what it was saying.

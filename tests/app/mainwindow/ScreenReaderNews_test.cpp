@@ -140,6 +140,43 @@ TEST_F(ScreenReaderNews, TheStatusLineWrittenInALoopIsHeardAtThePaceOfTheLabels)
     expectEachReadAsTold(heard);
 }
 
+// A task's start, the status line's first text once it was empty, is heard at once and is still
+// read with its text however many news of the window follow it (a screen reader comes to a run's
+// start late, once the run has told many more), until the next start; the news between are kept
+// as many as before.
+TEST_F(ScreenReaderNews, ATasksStartIsReadAsToldHoweverManyNewsFollowIt)
+{
+    loadMain();
+    main->show();
+    AccessibleScope heard;
+    ASSERT_TRUE(AccessibleScope::active());
+    const auto notices = [&] { return main->findChildren<QWidget*>(QStringLiteral("accessibleNotice")); };
+    const auto noticeOf = [&](const QString& text) -> QWidget* {
+        for (QWidget* notice : notices())
+            if (QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name) == text)
+                return notice;
+        return nullptr;
+    };
+    mFuncApp::StBarMessage(QString());
+    for (const QString& start : {QStringLiteral("Addestramento delle reti neurali in corso, attendere..."),
+                                 QStringLiteral("Caricamento dati in corso...Attendere...")}) {
+        SCOPED_TRACE(start.toStdString());
+        heard.events.clear();
+        mFuncApp::StBarMessage(start, QStringLiteral("ricerca"));
+        EXPECT_EQ(told(heard), QStringList{start}) << "told at once";
+        // The run's other news: the status line's and its window's.
+        mFuncApp::StBarMessage(QStringLiteral("ATTENDERE: Ricerca delle ruote convergenti..."), QStringLiteral("ricerca"));
+        for (int i = 0; i < 2 * ui::kNoticesKept; ++i)
+            ui::announce(main, QStringLiteral("BA: %1").arg(i));
+        EXPECT_NE(noticeOf(start), nullptr) << "the start is read with its text";
+        EXPECT_EQ(noticeOf(QStringLiteral("BA: 0")), nullptr);
+        EXPECT_EQ(notices().size(), ui::kNoticesKept + 1) << "the last news and the start";
+        mFuncApp::StBarMessage(QString());
+    }
+    EXPECT_EQ(noticeOf(QStringLiteral("Addestramento delle reti neurali in corso, attendere...")), nullptr)
+        << "a start is kept until the next";
+}
+
 // What a loop rewrites without the user (a run's report and its scroll bar, a field and a board
 // it fills) is heard at the pace of the labels: a few news of each a second, the first at once,
 // and what was held told as it then is once the second is over. What the user types in the field

@@ -427,9 +427,10 @@ TEST_F(AIWindow, ARunOnTwoWheelsWritesItsReport)
 }
 
 // A run on every wheel ("Tutte le ruote") is heard without flooding a screen reader: its start
-// and, at its end, each wheel's forecast as the report gives it. What the run rewrites (the report
-// and its scroll bar, line by line; the epoch and the error, at every epoch) is told a few times a
-// second. The keyboard is back on "Elabora", which the run disabled.
+// and, at its end, each wheel's forecast as the report gives it, and nothing between. What the
+// run rewrites (the report and its scroll bar, line by line) is told once the run has ended, as it
+// then is; the epoch and the error, at every epoch, a few times a second. The keyboard is back on
+// "Elabora", which the run disabled.
 TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
 {
     loadMain();
@@ -467,7 +468,8 @@ TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
             forecasts << wheel + QStringLiteral(": ") + line.mid(20);
     }
     ASSERT_EQ(forecasts.size(), 11);
-    EXPECT_EQ(told.back(), forecasts.join(u'\n'));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Addestramento delle reti neurali in corso, attendere..."),
+                                 forecasts.join(u'\n')}));
     ASSERT_GT(reportLines(window->reportText()).size(), 200) << "a report of many lines";
 
     // No part of the window, nor the status line, tells more than the pace allows.
@@ -482,9 +484,21 @@ TEST_F(AIWindow, ARunIsHeardWithoutAFloodAndTheKeyboardStaysOnElabora)
         EXPECT_LE(count, ui::kNamesToldPerSecond * seconds) << object->metaObject()->className() << ' '
                                                              << object->objectName().toStdString() << ", " << epochs
                                                              << " epochs";
-    const auto* bar = at<QPlainTextEdit>("txtRes")->verticalScrollBar();
-    EXPECT_GE(news[const_cast<QScrollBar*>(bar)], 1) << "the report's scroll bar is told";
+    auto* report = at<QPlainTextEdit>("txtRes");
+    QScrollBar* bar = report->verticalScrollBar();
+    EXPECT_GE(news[bar], 1) << "the report's scroll bar is told";
     EXPECT_EQ(QApplication::focusWidget(), elabora);
+    // The report and its scroll bar are told once the keyboard is back on "Elabora", the run over.
+    const auto back = std::find_if(heard.events.rbegin(), heard.events.rend(), [&](const auto& e) {
+        return e.type == QAccessible::Focus && e.object == elabora;
+    });
+    ASSERT_NE(back, heard.events.rend());
+    EXPECT_TRUE(std::none_of(back.base(), heard.events.end(), [&](const auto& e) {
+        return e.type == QAccessible::Focus;
+    })) << "the last focus news";
+    EXPECT_TRUE(std::none_of(heard.events.begin(), back.base(), [&](const auto& e) {
+        return (e.object == report || e.object == bar) && e.type != QAccessible::TextCaretMoved;
+    })) << "nothing of the report while the run is on";
 }
 
 TEST_F(AIWindow, StopEndsTheRunWithoutTheWheelAndStartsDuringARunDoNothing)
