@@ -233,7 +233,7 @@ public:
     }
 };
 
-// The notice of a window's last start (announceStart) is marked so.
+// The notice of a window's last start (announceAtPace's start) is marked so.
 constexpr const char* kStart = "noticeOfAStart";
 
 // A new notice of `window`, the oldest of those it holds gone when it would hold more than
