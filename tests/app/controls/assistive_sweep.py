@@ -311,6 +311,8 @@ def main():
         sweep(w, 'window', seen)
     ask_windows_within(app)
     blocked_while_a_box_shows(app, main_window, seen)
+    # The main window's About box closes by Esc alone: asked last, and left open.
+    ask_what_opens(app, main_window.name, '', 'the About box')
     check(ask('the program', lambda: app.childCount) is not None, 'the program no longer answers')
     say('%d objects, %d questions, %d wrong' % (len(seen), asked, len(wrong)))
     return 1 if wrong else 0
