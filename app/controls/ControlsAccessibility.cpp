@@ -42,8 +42,9 @@ void installControlsAccessibility()
         return;
     installed = true;
     for (QAccessible::InterfaceFactory f : {windowFactory, ComboBoxAccessibleFactory, isButtonAccessibleFactory,
-                                            CaptionAccessibleFactory, ctlNumSelAccessibleFactory, ListWidgetAccessibleFactory,
-                                            SplitterBarAccessibleFactory, ui::GridViewAccessibleFactory,
+                                            TickAccessibleFactory, CaptionAccessibleFactory, ctlNumSelAccessibleFactory,
+                                            ListWidgetAccessibleFactory, SplitterBarAccessibleFactory,
+                                            ui::GridViewAccessibleFactory,
                                             ui::NoticeAccessibleFactory, LineEditAccessibleFactory, TextPaneAccessibleFactory})
         QAccessible::installFactory(f);
     ui::holdNewsOfUnseenWindows();

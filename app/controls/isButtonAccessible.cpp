@@ -2,6 +2,8 @@
 #include "isButton.h"
 
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QRadioButton>
 
 namespace {
 
@@ -66,7 +68,57 @@ private:
     QString ownAction() const { return button()->ButtonType() == 1 ? toggleAction() : pressAction(); }
 };
 
+// A tick or an option as Qt reads it (named by its text, checkable, checked or mixed), whose
+// toggle action clicks it: the windows act on a click, so a tick changed by an assistive tool
+// does what a click does, and a change made by the program itself stays a plain change.
+class TickAccessible : public QAccessibleWidget {
+public:
+    TickAccessible(QAbstractButton* b, QAccessible::Role role) : QAccessibleWidget(b, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        return withoutAccessKey(button()->text());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        auto* tick = qobject_cast<QCheckBox*>(button());
+        s.checkStateMixed = tick && tick->checkState() == Qt::PartiallyChecked;
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList{toggleAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction())
+            QAccessibleWidget::doAction(name);
+        else if (widget()->isEnabled())
+            button()->click();
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 } // namespace
+
+QAccessibleInterface* TickAccessibleFactory(const QString& classname, QObject* object)
+{
+    if (classname == QLatin1String(QCheckBox::staticMetaObject.className()))
+        if (auto* tick = qobject_cast<QCheckBox*>(object))
+            return new TickAccessible(tick, QAccessible::CheckBox);
+    if (classname == QLatin1String(QRadioButton::staticMetaObject.className()))
+        if (auto* option = qobject_cast<QRadioButton*>(object))
+            return new TickAccessible(option, QAccessible::RadioButton);
+    return nullptr;
+}
 
 QAccessibleInterface* isButtonAccessibleFactory(const QString& classname, QObject* object)
 {

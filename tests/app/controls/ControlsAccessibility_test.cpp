@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -125,6 +127,35 @@ TEST_F(ControlsAccessibility, TheToggleOfACheckButtonTogglesThenClicksOnce)
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_TRUE(told[i].changed.checked);
         EXPECT_EQ(told[i].state.checked, i != 1) << i;
+    }
+}
+
+// A plain tick or option is read as Qt reads it, and its toggle is a click: the windows act on
+// clicks. Nothing while disabled.
+TEST_F(ControlsAccessibility, TheToggleOfATickOrAnOptionIsAClick)
+{
+    Host host;
+    auto* tick = new QCheckBox(QStringLiteral("&ultima estrazione"), host.window.get());
+    auto* option = new QRadioButton(QStringLiteral("Next number"), host.window.get());
+    const struct {
+        QAbstractButton* control;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {{tick, QAccessible::CheckBox, "ultima estrazione"}, {option, QAccessible::RadioButton, "Next number"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy clicked(c.control, &QAbstractButton::clicked);
+        QAccessibleInterface* a = read(c.control);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(a->actionInterface()->actionNames().front(), QAccessibleActionInterface::toggleAction());
+        act(c.control);
+        EXPECT_TRUE(a->state().checkable);
+        EXPECT_TRUE(a->state().checked);
+        EXPECT_EQ(clicked.count(), 1);
+        c.control->setEnabled(false);
+        act(c.control);
+        EXPECT_EQ(clicked.count(), 1);
     }
 }
 

@@ -3,7 +3,8 @@
 # asks, the questions that reach past an end: children, cells and rows outside the table, text
 # offsets outside the text, every boundary kind at either end. Each must be answered at once and
 # right, and the program must live through them all. Opens every window of the main window's
-# launchers first; last, asks for a press and a focus in the main window while a box blocks it.
+# launchers first, then the boxes and windows their buttons open (pressed as voice control presses
+# them); last, asks for a press and a focus in the main window while a box blocks it.
 # Prints each wrong answer and ends with status 1 when there is any.
 import subprocess
 import sys
@@ -195,11 +196,53 @@ def sweep(o, where, seen):
 
 PRESS = '''
 import sys, pyatspi
+from gi.repository import Atspi
+Atspi.set_timeout(120000, 120000)
 d = pyatspi.Registry.getDesktop(0)
 app = [d.getChildAtIndex(i) for i in range(d.childCount)]
 app = [a for a in app if a is not None and a.name == 'ruvello'][0]
-pyatspi.findDescendant(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[1]).queryAction().doAction(0)
+windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+root = [w for w in windows if w is not None and w.name == sys.argv[2]][0] if len(sys.argv) > 2 else app
+pressed = pyatspi.findDescendant(root, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[1])
+pressed.queryAction().doAction(0)
 '''
+
+
+def press_apart(name, window=None):
+    """Presses the button `name` (of the window named `window`) from a client of its own: a press
+    that opens a window modally is answered only once that window closed."""
+    return subprocess.Popen(['/usr/bin/python3', '-c', PRESS, name] + ([window] if window else []))
+
+
+def top_windows(app):
+    return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w is not None]
+
+
+def ask_what_opens(app, window, press, what, closer=None):
+    """Presses `press` in the window named `window`, as voice control does, asks the window or box
+    it opens every question, and closes it with its button `closer` (a window left open else).
+    The window that opened, or None."""
+    before = {w.path for w in top_windows(app)}
+    presser = press_apart(press, window)
+    end = time.time() + 60
+    opened = []
+    while not opened and time.time() < end:
+        time.sleep(0.3)
+        opened = [w for w in top_windows(app) if w.path not in before]
+    check(bool(opened), 'nothing opened for "%s" of %s' % (press, window))
+    if not opened:
+        presser.kill()
+        return None
+    say('opened from %s: %s %r' % (window, opened[0].getRoleName(), opened[0].name))
+    sweep(opened[0], what, seen)
+    if closer is not None:
+        check(ask('%s "%s"' % (what, closer), lambda: button(opened[0], closer).queryAction().doAction(0)) is True,
+              '%s "%s" refused' % (what, closer))
+    try:
+        presser.wait(timeout=30 if closer is not None else 2)
+    except subprocess.TimeoutExpired:
+        presser.kill()  # a window left open still holds its press
+    return opened[0]
 
 
 def blocked_while_a_box_shows(app, main_window, seen):
@@ -223,6 +266,30 @@ def blocked_while_a_box_shows(app, main_window, seen):
           '"Chiudi finestre" took no focus once the box was gone')
 
 
+def window_named(app, name):
+    return [w for w in top_windows(app) if w.name == name][0]
+
+
+# The windows and boxes the windows open: (the window, its button, what opens, the button that
+# closes it). A box says what a press lacks first; with it given, the press opens its window.
+WITHIN = [
+    ('Cerca estrazioni', 'Dettaglio Estrazione', 'the box of Estrazioni', 'OK'),
+    ('Ruvello v4.0.0', 'Informazioni', 'the About box of Markov', 'Chiudi'),
+    ('Ruvello v4.0.0', 'Elabora', 'the box of Markov', 'OK'),
+    ('Ruvello v4.0.0', 'ZOZUZ', 'the ZOZUZ picker', 'Annulla'),
+    ('Sistemi', 'Sistema da frequenti', 'the box of Sistemi', 'OK'),
+    ('Sistemi', 'Sistema da frequenti', '"Seleziona le ruote"', 'Annulla'),
+    ('Metoto Cirrato', 'Informazioni', 'the information of Cirrato', 'OK'),
+    ('Metoto Cirrato', 'Cerca', 'the box of Cirrato', 'OK'),
+    ('Esporta estrazoni', 'Esporta', 'the file dialog', 'Annulla'),
+]
+
+
+def ask_windows_within(app):
+    for window, press, what, closer in WITHIN:
+        ask_what_opens(app, window, press, what, closer)
+
+
 def main():
     Atspi.set_timeout(10000, 120000)
     app = program()
@@ -238,12 +305,14 @@ def main():
             time.sleep(0.3)
         check(app.childCount > before, 'no window opened for ' + name)
     time.sleep(2)
-    windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
-    say('windows:', [w.name for w in windows if w is not None])
+    windows = top_windows(app)
+    say('windows:', [w.name for w in windows])
     for w in windows:
-        if w is not None:
-            sweep(w, 'window', seen)
+        sweep(w, 'window', seen)
+    ask_windows_within(app)
     blocked_while_a_box_shows(app, main_window, seen)
+    # The main window's About box closes by Esc alone: asked last, and left open.
+    ask_what_opens(app, main_window.name, '', 'the About box')
     check(ask('the program', lambda: app.childCount) is not None, 'the program no longer answers')
     say('%d objects, %d questions, %d wrong' % (len(seen), asked, len(wrong)))
     return 1 if wrong else 0

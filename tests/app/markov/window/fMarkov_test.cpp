@@ -7,7 +7,10 @@
 #include "runtime/Numbers.h"
 #include "runtime/Yield.h"
 
+#include <QAccessible>
+#include <QAbstractButton>
 #include <QRadioButton>
+#include <functional>
 #include <QDir>
 #include <QTimer>
 
@@ -488,4 +491,47 @@ TEST_F(MarkovWindow, TheReportPrevisioniTakesNoTyping)
     QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     QTest::keyClicks(report, QStringLiteral("zzz"));
     EXPECT_EQ(report->toPlainText(), QStringLiteral("as it was"));
+}
+
+// A tick or an option changed by an assistive tool (its accessible toggle action, as voice
+// control or a screen reader changes it) does what a click does: "ultima estrazione" unticked
+// frees "dal" ("al"'s field), "Escludi" frees its count, "tutte" selects every wheel, the second
+// method shows its precision for the step.
+TEST_F(MarkovWindow, ATickToggledByAnAssistiveToolDoesWhatAClickDoes)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    const struct {
+        const char* control;
+        std::function<bool()> done;
+    } cases[] = {
+        {"chkEstrazioneLast", [&] { return at<QLineEdit>("dtpA")->isEnabled(); }},
+        {"chkEscludiSortiti", [&] { return at<QLineEdit>("txtSortiti")->isEnabled(); }},
+        {"chkTutte",
+         [&] {
+             auto* wheels = at<QListWidget>("lstRuote");
+             return wheels->selectedItems().size() == wheels->count();
+         }},
+        {"optMetodo1", [&] { return at<QComboBox>("cmbStep")->isHidden(); }},
+    };
+    const auto toggle = [](QAbstractButton* control) {
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(control)->actionInterface();
+        ASSERT_TRUE(actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = at<QAbstractButton>(c.control);
+        const bool checked = control->isChecked();
+        toggle(control);
+        EXPECT_NE(control->isChecked(), checked);
+        EXPECT_TRUE(c.done());
+    }
+    // Ticked again, "ultima estrazione" holds "al" at the newest draw as a click does.
+    auto* last = at<QCheckBox>("chkEstrazioneLast");
+    at<QLineEdit>("dtpA")->setText(QStringLiteral("01/01/2020"));
+    toggle(last);
+    EXPECT_TRUE(last->isChecked());
+    EXPECT_FALSE(at<QLineEdit>("dtpA")->isEnabled());
+    EXPECT_NE(at<QLineEdit>("dtpA")->text(), QStringLiteral("01/01/2020"));
 }
