@@ -56,9 +56,11 @@ fInfo::fInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint |
     m_cmdSito->setGeometry(8, height() - 44, 120, 32);
     m_cmdLicenza = button(this, QStringLiteral("cmdLicenza"), QStringLiteral("Licenza d'uso"));
     m_cmdLicenza->setGeometry(width() - 128, height() - 44, 120, 32);
-    // Placed outside the visible area.
+    // Placed outside the visible area, and hidden: neither Tab nor an assistive tool reaches a
+    // button nobody can see.
     m_cmdDona = button(this, QStringLiteral("cmdDona"), QString());
     m_cmdDona->setGeometry(width() + 20, height() + 20, 32, 32);
+    m_cmdDona->hide();
     mFuncApp::StyleButtons(this);
 
     connect(m_cmdSito, &isButton::Click, this, &fInfo::cmdSito_Click);

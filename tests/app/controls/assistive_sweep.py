@@ -169,6 +169,24 @@ def sweep_text(o, where):
                     check(start <= offset <= end, '%s answers %r, not at the offset' % (at, tuple(piece)))
 
 
+# The controls a user works with, which a screen reader reads by their names.
+OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON,
+            pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+            pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE)
+
+
+def needs_name(o):
+    """Whether `o` is a control on screen that a user works with; a list's own items are not, nor
+    a text only shown, which is read by what it holds."""
+    state = o.getState()
+    if o.getRole() not in OPERATED or not state.contains(pyatspi.STATE_SHOWING):
+        return False
+    if o.getRole() == pyatspi.ROLE_TEXT and not state.contains(pyatspi.STATE_EDITABLE):
+        return False
+    parent = o.parent
+    return parent is None or parent.getRole() != pyatspi.ROLE_COMBO_BOX
+
+
 def sweep(o, where, seen):
     try:
         role = o.getRoleName()
@@ -180,6 +198,7 @@ def sweep(o, where, seen):
     if key in seen:
         return
     seen.add(key)
+    check(not needs_name(o) or o.name.strip(), label + ' shown without a name')
     sweep_children(o, label)
     kinds = interfaces(o)
     if 'Table' in kinds:

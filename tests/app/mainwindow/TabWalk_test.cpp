@@ -73,7 +73,8 @@ std::vector<QWidget*> tabStops(QWidget* window)
 }
 
 // Where the focus is after each of `steps` presses of Tab (or Shift+Tab, as the desktop sends it),
-// typed as the user types them, to the control that has the focus.
+// typed as the user types them, to the control that has the focus. Each control Tab reaches is on
+// screen within its window, where its focus mark can be seen.
 std::vector<QWidget*> walk(int steps, bool forward)
 {
     std::vector<QWidget*> seen;
@@ -82,7 +83,12 @@ std::vector<QWidget*> walk(int steps, bool forward)
         if (!at)
             break;
         QTest::keyClick(at, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-        seen.push_back(QApplication::focusWidget());
+        QWidget* reached = QApplication::focusWidget();
+        seen.push_back(reached);
+        if (reached) {
+            const QRect place(reached->mapTo(reached->window(), QPoint()), reached->size());
+            EXPECT_TRUE(reached->window()->rect().intersects(place)) << nameOf(reached) << " has the focus out of sight";
+        }
     }
     return seen;
 }
