@@ -181,12 +181,10 @@ bool wrapsLines(QAccessibleInterface* object)
     return false;
 }
 
-// The start and the end a client names (an end of -1 is the text's end), within the text.
+// The start and the end a client names, within the text as the program's text interfaces keep them.
 std::pair<int, int> rangeInText(QAccessibleTextInterface* x, const QVariantList& arguments)
 {
-    const int count = x->characterCount();
-    const int end = intArgument(arguments, 1);
-    return {std::clamp(intArgument(arguments, 0), 0, count), end == -1 ? count : std::clamp(end, 0, count)};
+    return rangeWithin(intArgument(arguments, 0), intArgument(arguments, 1), x->characterCount());
 }
 
 AssistiveAnswer textAnswer(QAccessibleInterface* object, const QString& method, const QVariantList& arguments)
