@@ -1,7 +1,7 @@
 #include "mainwindow/ProgramWindows.h"
 #include "core/mMain.h"
 #include "runtime/Memory.h"
-#include "ui/Application.h"
+#include "ui/desktop/Application.h"
 
 #include <cstdio>
 

@@ -15,7 +15,7 @@
 #include "core/mPrecarica.h"
 #include "runtime/Clock.h"
 #include "runtime/Numbers.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "core/mMain.h"
 #include "core/mPrecarica.h"
 #include "runtime/Numbers.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QCheckBox>

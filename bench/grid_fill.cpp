@@ -2,7 +2,7 @@
 // as the export preview does (110,000 rows x 9 columns), then sorts; prints the median of 7 runs.
 // Run by hand from a Release tree: build/rel/bin/bench_grid_fill
 #include "controls/ctlList.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 #include "BenchSupport.h"
 
 #include <QApplication>

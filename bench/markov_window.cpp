@@ -9,7 +9,7 @@
 #include "core/mPrecarica.h"
 #include "markov/window/fMarkov.h"
 #include "runtime/MessageService.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QCheckBox>

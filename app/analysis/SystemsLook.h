@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the number systems window and of its picker.
 #include "controls/isButton.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 namespace SystemsLook {
 

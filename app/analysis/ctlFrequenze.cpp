@@ -10,10 +10,10 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/Variant.h"
-#include "ui/Fonts.h"
-#include "ui/GridView.h"
-#include "ui/ImageList.h"
-#include "ui/Twips.h"
+#include "ui/look/Fonts.h"
+#include "ui/widgets/GridView.h"
+#include "ui/look/ImageList.h"
+#include "ui/look/Twips.h"
 
 #include <QApplication>
 #include <QPointer>

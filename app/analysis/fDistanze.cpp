@@ -26,10 +26,10 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Fonts.h"
-#include "ui/TextPlace.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Fonts.h"
+#include "ui/access/TextPlace.h"
+#include "ui/look/Twips.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,11 +18,11 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Fonts.h"
-#include "ui/Picture.h"
-#include "ui/Twips.h"
-#include "ui/EscapeKey.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Picture.h"
+#include "ui/look/Twips.h"
+#include "ui/desktop/EscapeKey.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -12,9 +12,9 @@
 
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/EscapeKey.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/desktop/EscapeKey.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -19,11 +19,11 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Fonts.h"
-#include "ui/GridView.h"
-#include "ui/KeyCodes.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Fonts.h"
+#include "ui/widgets/GridView.h"
+#include "ui/desktop/KeyCodes.h"
+#include "ui/look/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

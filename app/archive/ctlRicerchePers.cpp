@@ -15,9 +15,9 @@
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
 
 #include <QLineEdit>
 #include <QScopedValueRollback>

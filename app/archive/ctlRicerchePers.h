@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/GridModel.h"
+#include "ui/widgets/GridModel.h"
 
 #include <QWidget>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "controls/isButton.h"
 #include "core/mFunctions.h"
 #include "forms/FormLook.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
 
 namespace {
 constexpr int kButtonWidth = 1485;

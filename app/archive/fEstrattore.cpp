@@ -17,8 +17,8 @@
 
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/mFunctionsWindows.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "ButtonAboutPanel.h"
 
-#include "ui/Fonts.h"
-#include "ui/Raster.h"
-#include "ui/RasterText.h"
+#include "ui/look/Fonts.h"
+#include "ui/style/Raster.h"
+#include "ui/style/RasterText.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/Colors.h"
-#include "ui/Raster.h"
+#include "ui/look/Colors.h"
+#include "ui/style/Raster.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 #include "ButtonCanvas.h"
-#include "ui/FocusRules.h"
+#include "ui/access/FocusRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ButtonPictures.h"
 
-#include "ui/Raster.h"
+#include "ui/style/Raster.h"
 
 #include <QPainter>
 #include <algorithm>

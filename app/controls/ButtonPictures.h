@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/Colors.h"
-#include "ui/Picture.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Picture.h"
 
 #include <QImage>
 

@@ -1,11 +1,11 @@
 #include "Caption.h"
 
-#include "ui/AccessibleNews.h"
-#include "ui/Fonts.h"
-#include "ui/MouseCodes.h"
-#include "ui/Raster.h"
-#include "ui/RasterText.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Fonts.h"
+#include "ui/desktop/MouseCodes.h"
+#include "ui/style/Raster.h"
+#include "ui/style/RasterText.h"
+#include "ui/look/Twips.h"
 
 #include <QApplication>
 #include <QMouseEvent>

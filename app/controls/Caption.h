@@ -1,7 +1,7 @@
 #pragma once
-#include "ui/Colors.h"
-#include "ui/Picture.h"
-#include "ui/PropertyBag.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Picture.h"
+#include "ui/widgets/PropertyBag.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "ComboBoxAccessible.h"
-#include "ui/AccessibleNews.h"
-#include "ui/TextBoundaries.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/access/TextBoundaries.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

@@ -7,9 +7,9 @@
 #include "Splitter.h"
 #include "TextPaneAccessible.h"
 #include "isButtonAccessible.h"
-#include "ui/AccessibleNews.h"
-#include "ui/AssistiveQuestions.h"
-#include "ui/GridViewAccessible.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/access/AssistiveQuestions.h"
+#include "ui/widgets/GridViewAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QDialog>

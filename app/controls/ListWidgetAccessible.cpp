@@ -1,5 +1,5 @@
 #include "ListWidgetAccessible.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QEvent>
 #include <QListWidget>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/AccessiblePart.h"
+#include "ui/access/AccessiblePart.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "Splitter.h"
 
 #include "runtime/Numbers.h"
-#include "ui/Colors.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Twips.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

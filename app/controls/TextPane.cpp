@@ -1,6 +1,6 @@
 #include "TextPane.h"
-#include "ui/FocusRules.h"
-#include "ui/KeyCodes.h"
+#include "ui/access/FocusRules.h"
+#include "ui/desktop/KeyCodes.h"
 
 #include <QMimeData>
 

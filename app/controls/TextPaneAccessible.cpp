@@ -1,5 +1,5 @@
 #include "TextPaneAccessible.h"
-#include "ui/TextBoundaries.h"
+#include "ui/access/TextBoundaries.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

@@ -3,10 +3,10 @@
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/Colors.h"
-#include "ui/FocusRules.h"
-#include "ui/KeyCodes.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/access/FocusRules.h"
+#include "ui/desktop/KeyCodes.h"
+#include "ui/look/Twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>

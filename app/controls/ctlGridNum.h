@@ -1,6 +1,6 @@
 #pragma once
 #include "components/cEstrazione.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QLineEdit>
 #include <QWidget>

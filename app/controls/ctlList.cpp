@@ -4,8 +4,8 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
-#include "ui/Drawing.h"
-#include "ui/Twips.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/Twips.h"
 
 #include <QKeyEvent>
 #include <QPainter>

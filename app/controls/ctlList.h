@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/GridView.h"
-#include "ui/ImageList.h"
+#include "ui/widgets/GridView.h"
+#include "ui/look/ImageList.h"
 
 #include <QVariant>
 #include <QWidget>

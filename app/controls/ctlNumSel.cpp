@@ -2,10 +2,10 @@
 
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Colors.h"
-#include "ui/FocusRules.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Colors.h"
+#include "ui/access/FocusRules.h"
+#include "ui/look/Twips.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ctlNumSelAccessible.h"
 #include "ctlNumSel.h"
-#include "ui/AccessiblePart.h"
+#include "ui/access/AccessiblePart.h"
 
 #include <QLabel>
 

@@ -3,10 +3,10 @@
 #include "core/mFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Chart.h"
+#include "ui/widgets/Chart.h"
 
 #include <QLabel>
 #include <QWidget>

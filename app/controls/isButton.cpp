@@ -3,13 +3,13 @@
 #include "ButtonAboutPanel.h"
 #include "ButtonCanvas.h"
 #include "ButtonPictures.h"
-#include "ui/AccessibleNews.h"
-#include "ui/FocusRules.h"
-#include "ui/Fonts.h"
-#include "ui/MouseCodes.h"
-#include "ui/RasterText.h"
-#include "ui/Theme.h"
-#include "ui/Tooltip.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/access/FocusRules.h"
+#include "ui/look/Fonts.h"
+#include "ui/desktop/MouseCodes.h"
+#include "ui/style/RasterText.h"
+#include "ui/style/Theme.h"
+#include "ui/widgets/Tooltip.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #pragma once
-#include "ui/Colors.h"
-#include "ui/Picture.h"
-#include "ui/PropertyBag.h"
-#include "ui/Raster.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Picture.h"
+#include "ui/widgets/PropertyBag.h"
+#include "ui/style/Raster.h"
 
 #include <QFont>
 #include <QImage>

@@ -2,8 +2,8 @@
 #include "dialogs/CommonDialog.h"
 
 #include "runtime/RtError.h"
-#include "ui/ItemDialog.h"
-#include "ui/KnownFolders.h"
+#include "ui/widgets/ItemDialog.h"
+#include "ui/desktop/KnownFolders.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

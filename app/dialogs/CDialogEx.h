@@ -1,6 +1,6 @@
 #pragma once
 #include "runtime/Variant.h"
-#include "ui/ShellItem.h"
+#include "ui/desktop/ShellItem.h"
 
 #include <QHash>
 #include <QPair>

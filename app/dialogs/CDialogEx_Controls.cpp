@@ -1,7 +1,7 @@
 // The custom controls of the file dialog: the table of declarations and its live widgets.
 #include "dialogs/CDialogEx.h"
 
-#include "ui/ItemDialog.h"
+#include "ui/widgets/ItemDialog.h"
 
 namespace {
 

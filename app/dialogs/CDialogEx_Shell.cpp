@@ -1,8 +1,8 @@
 // Shell items, the view of the live dialog, the root folder and the navigation places.
 #include "dialogs/CDialogEx.h"
 
-#include "ui/ItemDialog.h"
-#include "ui/KnownFolders.h"
+#include "ui/widgets/ItemDialog.h"
+#include "ui/desktop/KnownFolders.h"
 
 #include <QAbstractItemView>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "DesignArea.h"
 #include "FormLook.h"
-#include "ui/Twips.h"
+#include "ui/look/Twips.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

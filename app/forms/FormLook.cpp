@@ -1,15 +1,15 @@
 #include "FormLook.h"
-#include "ui/Picture.h"
+#include "ui/look/Picture.h"
 #include "ProgramPictures.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "mFunctionsWindows.h"
 
-#include "ui/Fonts.h"
-#include "ui/RasterText.h"
-#include "ui/TitleBar.h"
-#include "ui/Twips.h"
-#include "ui/WindowSystem.h"
+#include "ui/look/Fonts.h"
+#include "ui/style/RasterText.h"
+#include "ui/desktop/TitleBar.h"
+#include "ui/look/Twips.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QAbstractButton>
 #include <QApplication>

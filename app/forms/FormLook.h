@@ -1,6 +1,6 @@
 #pragma once
 #include "ProgramPictures.h"
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <QColor>
 #include <QMargins>

@@ -1,6 +1,6 @@
 #include "ProgramPictures.h"
-#include "ui/Drawing.h"
-#include "ui/Signs.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/Signs.h"
 
 #include <QLinearGradient>
 #include <QPainter>

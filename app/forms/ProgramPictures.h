@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Picture.h"
+#include "ui/look/Picture.h"
 
 #include <QIcon>
 #include <QImage>

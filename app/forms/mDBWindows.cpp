@@ -2,7 +2,7 @@
 
 #include "connector/cConnectionDB.h"
 #include "core/mMain.h"
-#include "ui/WindowDrag.h"
+#include "ui/desktop/WindowDrag.h"
 
 #include <QListWidget>
 

@@ -16,10 +16,10 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/ImageList.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/ImageList.h"
 
 #include <QApplication>
 #include <QDialog>

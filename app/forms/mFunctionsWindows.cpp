@@ -5,10 +5,10 @@
 
 #include "connector/cConnectionDB.h"
 #include "runtime/Numbers.h"
-#include "ui/Application.h"
-#include "ui/Colors.h"
-#include "ui/DesktopServices.h"
-#include "ui/WindowSystem.h"
+#include "ui/desktop/Application.h"
+#include "ui/look/Colors.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,9 +15,9 @@
 #include "forms/mFunctionsWindows.h"
 
 #include "BuildSettings.h"
-#include "ui/DesktopServices.h"
-#include "ui/ProgramStyle.h"
-#include "ui/QtTexts.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/style/ProgramStyle.h"
+#include "ui/desktop/QtTexts.h"
 
 #include <QApplication>
 #include <memory>

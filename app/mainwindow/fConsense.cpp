@@ -7,7 +7,7 @@
 #include "controls/Caption.h"
 #include "controls/TextPane.h"
 #include "controls/isButton.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QPlainTextEdit>
 #include <QTextLayout>

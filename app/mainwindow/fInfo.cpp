@@ -9,8 +9,8 @@
 
 #include "controls/Caption.h"
 #include "controls/isButton.h"
-#include "ui/Fonts.h"
-#include "ui/EscapeKey.h"
+#include "ui/look/Fonts.h"
+#include "ui/desktop/EscapeKey.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "mdiForm3.h"
 
 #include "controls/isButton.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
 
 #include <QRadioButton>
 

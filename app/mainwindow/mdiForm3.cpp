@@ -18,10 +18,10 @@
 #include "controls/isButton.h"
 #include "runtime/RunGuard.h"
 #include "runtime/Yield.h"
-#include "ui/Colors.h"
-#include "ui/DesktopServices.h"
-#include "ui/Fonts.h"
-#include "ui/ImageList.h"
+#include "ui/look/Colors.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/ImageList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 #include "controls/ControlsAccessibility.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "runtime/FileWrites.h"
 #include "runtime/Shell.h"
 #include "runtime/Yield.h"
-#include "ui/WindowSystem.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // Windows made under another style than the program's: one whose standard pictures are all a
 // magenta square, as a desktop's icon theme puts its own in their place. The desktop's tab-focus
 // behaviour.
-#include "ui/ProgramStyle.h"
+#include "ui/style/ProgramStyle.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -13,7 +13,7 @@
 #include "mainwindow/mdiForm3.h"
 #include "runtime/BusyWait.h"
 #include "runtime/Yield.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ui/Application.h"
-#include "ui/DesktopServices.h"
-#include "ui/ProgramStyle.h"
+#include "ui/desktop/Application.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/style/ProgramStyle.h"
 
 #include <QFile>
 #include <QString>

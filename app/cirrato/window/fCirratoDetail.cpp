@@ -12,9 +12,9 @@
 #include "forms/mFunctionsWindows.h"
 
 #include "runtime/Numbers.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

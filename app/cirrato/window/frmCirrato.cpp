@@ -28,11 +28,11 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
-#include "ui/EscapeKey.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
+#include "ui/desktop/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -23,10 +23,10 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
-#include "ui/Fonts.h"
-#include "ui/Picture.h"
-#include "ui/Twips.h"
-#include "ui/EscapeKey.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Picture.h"
+#include "ui/look/Twips.h"
+#include "ui/desktop/EscapeKey.h"
 
 #include <QApplication>
 #include <QCheckBox>

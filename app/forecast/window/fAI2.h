@@ -5,7 +5,7 @@
 #include "numeric/cAIFunctions.h"
 #include "runtime/Numbers.h"
 #include "runtime/RunGuard.h"
-#include "ui/TextPlace.h"
+#include "ui/access/TextPlace.h"
 
 #include <QList>
 #include <QWidget>

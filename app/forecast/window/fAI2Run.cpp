@@ -22,7 +22,7 @@
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "core/mFSO.h"
 #include "forms/FormLook.h"
 #include "forms/ProgramPictures.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -20,13 +20,13 @@
 #include "runtime/Dates.h"
 #include "runtime/Numbers.h"
 #include "runtime/RtError.h"
-#include "ui/AccessibleNews.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/GridView.h"
-#include "ui/KeyCodes.h"
-#include "ui/Picture.h"
-#include "ui/Twips.h"
+#include "ui/access/AccessibleNews.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/widgets/GridView.h"
+#include "ui/desktop/KeyCodes.h"
+#include "ui/look/Picture.h"
+#include "ui/look/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

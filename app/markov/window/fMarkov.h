@@ -3,8 +3,8 @@
 #include "markov/cMarkov.h"
 #include "numeric/cAIFunctions.h"
 #include "runtime/RunGuard.h"
-#include "ui/GridView.h"
-#include "ui/TextPlace.h"
+#include "ui/widgets/GridView.h"
+#include "ui/access/TextPlace.h"
 
 #include <QSet>
 #include <QStringList>

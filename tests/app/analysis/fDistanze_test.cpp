@@ -5,7 +5,7 @@
 #include "controls/Caption.h"
 #include "runtime/Clock.h"
 #include "runtime/Numbers.h"
-#include "ui/Twips.h"
+#include "ui/look/Twips.h"
 
 #include <QAccessible>
 #include <QAction>

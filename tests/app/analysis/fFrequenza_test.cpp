@@ -3,7 +3,7 @@
 #include "fFrequenzaTestSupport.h"
 #include "HookScopes.h"
 #include "runtime/Clock.h"
-#include "ui/Twips.h"
+#include "ui/look/Twips.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "WindowTestSupport.h"
 #include "analysis/frmAmbiTerni.h"
 #include "controls/isButton.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QDate>
 #include <algorithm>

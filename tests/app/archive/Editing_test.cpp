@@ -4,7 +4,7 @@
 #include "forms/DesignArea.h"
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
-#include "ui/ImageList.h"
+#include "ui/look/ImageList.h"
 
 #include "forms/mFuncApp.h"
 #include "forms/mFunctionsWindows.h"

@@ -4,7 +4,7 @@
 #include "PasteIntoPanes.h"
 #include "controls/ctlGridNum.h"
 #include "controls/ctlNumSel.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QComboBox>
 #include <QDir>

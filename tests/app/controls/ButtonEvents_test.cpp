@@ -1,6 +1,6 @@
 // The button's behaviour under the mouse and the keyboard, with the events it raises.
 #include "ControlsTestKit.h"
-#include "ui/Tooltip.h"
+#include "ui/widgets/Tooltip.h"
 
 #include <QDialog>
 #include <QLineEdit>

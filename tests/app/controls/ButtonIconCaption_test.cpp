@@ -1,7 +1,7 @@
 // Icon placement and drawing, caption layout and caption colours of the button.
 #include "ControlsTestKit.h"
 #include "controls/ButtonPictures.h"
-#include "ui/RasterText.h"
+#include "ui/style/RasterText.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

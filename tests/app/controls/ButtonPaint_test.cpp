@@ -2,7 +2,7 @@
 // tables of the styles, for an odd and an even size, every state, with and without focus.
 #include "ControlsTestKit.h"
 #include "controls/ButtonCanvas.h"
-#include "ui/Theme.h"
+#include "ui/style/Theme.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
 // The button's stored properties, change notices and the About box.
 #include "ControlsTestKit.h"
 #include "controls/ButtonAboutPanel.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QFontInfo>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The drawn label: sizes, display modes, frames, gradients, text effects, transparency.
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
-#include "ui/Fonts.h"
-#include "ui/Raster.h"
-#include "ui/RasterText.h"
+#include "ui/look/Fonts.h"
+#include "ui/style/Raster.h"
+#include "ui/style/RasterText.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "controls/ctlPlot.h"
 
 #include "runtime/Numbers.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

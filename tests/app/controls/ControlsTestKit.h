@@ -1,10 +1,10 @@
 #pragma once
-#include "../../platform/ui/TestPalette.h"
+#include "TestPalette.h"
 #include "controls/isButton.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/PropertyBag.h"
-#include "ui/Theme.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/widgets/PropertyBag.h"
+#include "ui/style/Theme.h"
 
 #include <QApplication>
 #include <QCursor>

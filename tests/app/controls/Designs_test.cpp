@@ -2,7 +2,7 @@
 // stored name the control never reads.
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "DevicePixels.h"
 #include "controls/Caption.h"
 #include "controls/ctlList.h"
-#include "ui/ImageList.h"
-#include "ui/Fonts.h"
-#include "ui/RasterText.h"
+#include "ui/look/ImageList.h"
+#include "ui/look/Fonts.h"
+#include "ui/style/RasterText.h"
 
 #include <QFontMetricsF>
 #include <QPixmap>

@@ -5,7 +5,7 @@
 #include "controls/ctlList.h"
 #include "forms/mFuncApp.h"
 #include "mainwindow/fConsense.h"
-#include "ui/FocusRules.h"
+#include "ui/access/FocusRules.h"
 
 #include <QCheckBox>
 #include <QPushButton>

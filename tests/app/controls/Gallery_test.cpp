@@ -2,7 +2,7 @@
 // under the build folder, for a person to look at side by side.
 #include "ControlsTestKit.h"
 #include "controls/Caption.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QDir>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "AccessibleScope.h"
 #include "ControlsTestKit.h"
 #include "DevicePixels.h"
-#include "ui/FocusRules.h"
+#include "ui/access/FocusRules.h"
 #include "forms/FormLook.h"
 
 #include <QAccessible>

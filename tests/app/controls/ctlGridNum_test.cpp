@@ -1,7 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "StyleScope.h"
 #include "controls/ctlGridNum.h"
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 #include "ControlsTestSupport.h"
 #include "DevicePixels.h"
 #include "controls/ctlList.h"
-#include "ui/FocusRules.h"
-#include "ui/GridViewAccessible.h"
+#include "ui/access/FocusRules.h"
+#include "ui/widgets/GridViewAccessible.h"
 #include "runtime/RtError.h"
 #include "runtime/Yield.h"
 

@@ -2,7 +2,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/ctlNumSelAccessible.h"
 #include "runtime/RtError.h"
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <QApplication>
 #include <QKeyEvent>

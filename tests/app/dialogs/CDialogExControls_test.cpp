@@ -1,7 +1,7 @@
 #include "dialogs/CDialogEx.h"
 #include "CDialogExTestSupport.h"
 
-#include "ui/ItemDialog.h"
+#include "ui/widgets/ItemDialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

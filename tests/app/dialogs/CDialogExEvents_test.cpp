@@ -3,7 +3,7 @@
 #include "CDialogExTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "ui/ItemDialog.h"
+#include "ui/widgets/ItemDialog.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

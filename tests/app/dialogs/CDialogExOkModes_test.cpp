@@ -2,7 +2,7 @@
 // selection without a valid item becomes.
 #include "dialogs/CDialogEx.h"
 #include "CDialogExTestSupport.h"
-#include "ui/ItemDialog.h"
+#include "ui/widgets/ItemDialog.h"
 
 #include <QDir>
 #include <QPushButton>

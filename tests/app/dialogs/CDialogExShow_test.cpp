@@ -2,7 +2,7 @@
 #include "CDialogExTestSupport.h"
 
 #include "runtime/RtError.h"
-#include "ui/ItemDialog.h"
+#include "ui/widgets/ItemDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

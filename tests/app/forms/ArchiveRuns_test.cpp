@@ -18,7 +18,7 @@
 #include "forms/FormFactory.h"
 #include "forms/WindowKit.h"
 #include "runtime/RunGuard.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // program goes on.
 #include "ErrLogCapture.h"
 #include "forms/mFunctionsWindows.h"
-#include "ui/Application.h"
+#include "ui/desktop/Application.h"
 
 #include <QPointer>
 #include <QPushButton>

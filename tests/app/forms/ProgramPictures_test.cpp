@@ -5,9 +5,9 @@
 #include "controls/isButton.h"
 #include "forms/ProgramPictures.h"
 #include "markov/window/fAboutMarkov.h"
-#include "ui/Drawing.h"
-#include "ui/ImageList.h"
-#include "ui/Signs.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/ImageList.h"
+#include "ui/look/Signs.h"
 
 #include <QLabel>
 #include <QStyleFactory>

@@ -5,7 +5,7 @@
 #include "controls/isButton.h"
 #include "forms/mFuncApp.h"
 #include "runtime/Yield.h"
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <optional>
 #include <QCheckBox>

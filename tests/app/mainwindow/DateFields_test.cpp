@@ -7,7 +7,7 @@
 #include "archive/fEstrattore.h"
 #include "controls/Caption.h"
 #include "controls/isButton.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QLineEdit>
 #include <QListWidget>

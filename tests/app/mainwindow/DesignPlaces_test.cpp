@@ -4,7 +4,7 @@
 #include "mainwindow/fInfo.h"
 #include "mainwindow/fSplash.h"
 #include "mainwindow/frmZozuz.h"
-#include "ui/Twips.h"
+#include "ui/look/Twips.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include "DetailWindows.h"
 #include "DevicePixels.h"
 #include "analysis/fRuoteSelection.h"
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "controls/isButton.h"
 
 #include "core/mFunctions.h"
-#include "ui/FocusRules.h"
+#include "ui/access/FocusRules.h"
 
 #include <QComboBox>
 #include <QLineEdit>

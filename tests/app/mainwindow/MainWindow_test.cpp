@@ -8,7 +8,7 @@
 #include "forms/FormLook.h"
 #include "mainwindow/fInfo.h"
 #include "components/cLotto.h"
-#include "ui/ImageList.h"
+#include "ui/look/ImageList.h"
 
 #include <optional>
 #include <QCheckBox>

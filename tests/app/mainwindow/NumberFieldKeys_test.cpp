@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 #include "controls/ctlGridNum.h"
 #include "forms/FormFactory.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -17,10 +17,10 @@
 #include "forms/FormFactory.h"
 #include "forms/mFuncApp.h"
 #include "markov/window/fMarkov.h"
-#include "ui/Colors.h"
-#include "ui/GridView.h"
-#include "ui/ProgramStyle.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/widgets/GridView.h"
+#include "ui/style/ProgramStyle.h"
+#include "ui/look/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "controls/ctlNumSel.h"
 #include "controls/isButton.h"
 #include "mainwindow/fConsense.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QAccessible>
 #include <QComboBox>

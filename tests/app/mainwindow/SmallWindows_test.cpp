@@ -7,7 +7,7 @@
 #include "mainwindow/fInfo.h"
 #include "mainwindow/frmZozuz.h"
 #include "runtime/Shell.h"
-#include "ui/Fonts.h"
+#include "ui/look/Fonts.h"
 
 #include <optional>
 #include <QCheckBox>

@@ -15,8 +15,8 @@
 #include "controls/ctlPlot.h"
 #include "forecast/cVIZU_B.h"
 #include "forms/DesignArea.h"
-#include "ui/Chart.h"
-#include "ui/GridView.h"
+#include "ui/widgets/Chart.h"
+#include "ui/widgets/GridView.h"
 
 #include <QAccessible>
 #include <QCheckBox>

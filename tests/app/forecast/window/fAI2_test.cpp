@@ -5,7 +5,7 @@
 #include "PasteIntoPanes.h"
 #include "AccessibleScope.h"
 #include "controls/ctlPlot.h"
-#include "ui/AccessibleNews.h"
+#include "ui/access/AccessibleNews.h"
 
 #include <QDialog>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "controls/Caption.h"
 #include "controls/isButton.h"
 #include "markov/window/fMarkov.h"
-#include "ui/GridView.h"
+#include "ui/widgets/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

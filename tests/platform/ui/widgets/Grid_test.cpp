@@ -1,9 +1,9 @@
 #include "DevicePixels.h"
 #include "TestPalette.h"
 #include "runtime/RtError.h"
-#include "ui/Colors.h"
-#include "ui/FocusRules.h"
-#include "ui/GridView.h"
+#include "ui/look/Colors.h"
+#include "ui/access/FocusRules.h"
+#include "ui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QHeaderView>

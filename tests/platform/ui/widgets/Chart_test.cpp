@@ -1,7 +1,7 @@
 #include "runtime/RtError.h"
-#include "ui/Chart.h"
-#include "ui/Drawing.h"
-#include "ui/ImageList.h"
+#include "ui/widgets/Chart.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/ImageList.h"
 
 #include <QImage>
 #include <QPainter>

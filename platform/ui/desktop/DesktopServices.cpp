@@ -2,10 +2,10 @@
 
 #include "runtime/MessageService.h"
 #include "runtime/Shell.h"
-#include "ui/EscapeKey.h"
-#include "ui/FocusRules.h"
-#include "ui/TitleBar.h"
-#include "ui/WindowSystem.h"
+#include "ui/desktop/EscapeKey.h"
+#include "ui/access/FocusRules.h"
+#include "ui/desktop/TitleBar.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 // and Qt moved the focus on), unless that control is hidden or disabled by then, the user went to
 // another window meanwhile, or the focus was moved on purpose (to a field the run warned about).
 #include "runtime/RunGuard.h"
-#include "ui/FocusRules.h"
+#include "ui/access/FocusRules.h"
 
 #include <QApplication>
 #include <QPushButton>

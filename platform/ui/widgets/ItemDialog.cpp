@@ -1,5 +1,5 @@
-#include "ui/ItemDialog.h"
-#include "ui/QtTexts.h"
+#include "ui/widgets/ItemDialog.h"
+#include "ui/desktop/QtTexts.h"
 #include "runtime/MessageService.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The start-up look: the windows' style and palette are the program's, whatever the desktop's.
-#include "ui/Colors.h"
-#include "ui/ProgramPalette.h"
-#include "ui/ProgramStyle.h"
+#include "ui/look/Colors.h"
+#include "ui/style/ProgramPalette.h"
+#include "ui/style/ProgramStyle.h"
 
 #include <QApplication>
 #include <QProxyStyle>

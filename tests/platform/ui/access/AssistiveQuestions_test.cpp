@@ -1,8 +1,8 @@
 // What the program answers an assistive technology's questions before Qt's AT-SPI bridge does.
-#include "ui/AssistiveQuestions.h"
-#include "ui/GridView.h"
-#include "ui/GridViewAccessible.h"
-#include "ui/TextBoundaries.h"
+#include "ui/access/AssistiveQuestions.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/GridViewAccessible.h"
+#include "ui/access/TextBoundaries.h"
 
 #include <QAccessible>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "FileDialogDriver.h"
 #include "HookScopes.h"
-#include "ui/ItemDialog.h"
-#include "ui/KnownFolders.h"
+#include "ui/widgets/ItemDialog.h"
+#include "ui/desktop/KnownFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Where Tab takes the keyboard, and the two rules of the focus mark: its colour, black or white
 // against what it covers, and when it shows, for a focus from the keyboard.
 #include "StyleScope.h"
-#include "ui/Colors.h"
-#include "ui/DesktopServices.h"
-#include "ui/FocusRules.h"
+#include "ui/look/Colors.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/access/FocusRules.h"
 
 #include <QApplication>
 #include <QLineEdit>

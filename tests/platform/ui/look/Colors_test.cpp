@@ -1,7 +1,7 @@
 #include "TestPalette.h"
-#include "ui/Colors.h"
-#include "ui/Fonts.h"
-#include "ui/Twips.h"
+#include "ui/look/Colors.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Twips.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

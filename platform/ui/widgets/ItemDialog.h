@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/ShellItem.h"
+#include "ui/desktop/ShellItem.h"
 
 #include <QList>
 #include <QPair>

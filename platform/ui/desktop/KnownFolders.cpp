@@ -1,4 +1,4 @@
-#include "ui/KnownFolders.h"
+#include "ui/desktop/KnownFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "ui/Picture.h"
-#include "ui/PropertyBag.h"
+#include "ui/look/Picture.h"
+#include "ui/widgets/PropertyBag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "StyleScope.h"
-#include "ui/Tooltip.h"
+#include "ui/widgets/Tooltip.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,7 +1,7 @@
 // The work area of a window on Wayland: the size a compositor configures it maximised. A resizable
 // window put back from maximised keeps its normal size within it.
 #include "HookScopes.h"
-#include "ui/WindowSystem.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/ShellItem.h"
+#include "ui/desktop/ShellItem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "TestPalette.h"
-#include "ui/Raster.h"
-#include "ui/RasterText.h"
+#include "ui/style/Raster.h"
+#include "ui/style/RasterText.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "HookScopes.h"
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
-#include "ui/DesktopServices.h"
-#include "ui/ItemDialog.h"
+#include "ui/desktop/DesktopServices.h"
+#include "ui/widgets/ItemDialog.h"
 
 #include <optional>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Colors.h"
+#include "ui/look/Colors.h"
 
 #include <QApplication>
 #include <QPalette>
