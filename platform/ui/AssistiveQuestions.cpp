@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/private/dbusconnection_p.h>
 #include <QtGui/private/qaccessiblebridgeutils_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qhighdpiscaling_p.h>
@@ -369,7 +370,7 @@ namespace {
 
 AssistiveAnswer boundedRanges(QAccessibleInterface* object, const QVariantList& arguments)
 {
-    static const QMetaType registered = qDBusRegisterMetaType<QList<TextRange>>();
+    static const QMetaType registered = (qDBusRegisterMetaType<TextRange>(), qDBusRegisterMetaType<QList<TextRange>>());
     Q_UNUSED(registered);
     const QRect box(intArgument(arguments, 0), intArgument(arguments, 1), intArgument(arguments, 2), intArgument(arguments, 3));
     QList<TextRange> ranges;
@@ -794,6 +795,19 @@ void standInFront(QSpiAccessibleBridge* spi)
     }
 }
 
+// Qt 6.4's bridge keeps its watch of the desktop's accessibility status to itself, with no
+// accessor: it is reached as a member named in an explicit instantiation, where access is not
+// checked.
+struct BridgeConnection {
+    using Member = DBusConnection* QSpiAccessibleBridge::*;
+    friend Member bridgeConnection(BridgeConnection);
+};
+template <typename Tag, typename Tag::Member member>
+struct MemberOf {
+    friend typename Tag::Member bridgeConnection(Tag) { return member; }
+};
+template struct MemberOf<BridgeConnection, &QSpiAccessibleBridge::dbusConnection>;
+
 // Watches the bridge for its adaptor, made once the accessibility bus is connected and enabled,
 // and the desktop's accessibility status for an assistive technology turned on after the program
 // started: Qt 6.4 reads that status once, at the start.
@@ -824,13 +838,12 @@ private slots:
                      || changed.value(QStringLiteral("ScreenReaderEnabled")).toBool();
         if (in != QLatin1String("org.a11y.Status") || !on || adaptorOf(m_spi))
             return;
-        // The bridge comes up on the accessibility bus it found at the start; where it found none
-        // (no address on the X display), Qt 6.4 cannot be brought to it later.
-        if (m_spi->dBusConnection().isConnected())
-            QMetaObject::invokeMethod(m_spi, "enabledChanged", Q_ARG(bool, true));
-        else
-            qWarning("An assistive technology was turned on, but Qt's bridge found no accessibility bus at the "
-                     "start: start it before Ruvello");
+        // The bridge's watch of the status reads it again, finds the accessibility bus and comes
+        // up on it, as it does at the start.
+        QObject* watch = m_spi->*bridgeConnection(BridgeConnection{});
+        if (!watch || !QMetaObject::invokeMethod(watch, "serviceRegistered"))
+            qWarning("An assistive technology was turned on, but Qt's bridge could not be brought up: start it "
+                     "before Ruvello");
     }
 
 private:

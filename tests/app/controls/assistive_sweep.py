@@ -199,12 +199,15 @@ class Bus:
         body = GLib.Variant(signature, tuple(values)) if signature is not None else None
         return self.bus.call_sync(name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()
 
-    def ask(self, path, interface, member, signature=None, values=()):
-        """The reply's values, or the error's D-Bus name; None when no reply came."""
+    def ask(self, path, interface, member, signature=None, values=(), whole=False):
+        """The reply's values (its variant, `whole`), or the error's D-Bus name; None when no reply
+        came."""
         global asked
         asked += 1
         try:
-            return self.call(self.name, path, interface, member, signature, values)
+            body = GLib.Variant(signature, tuple(values)) if signature is not None else None
+            reply = self.bus.call_sync(self.name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, 5000, None)
+            return reply if whole else reply.unpack()
         except GLib.Error as e:
             if 'Timeout' in e.message or 'No reply' in e.message or 'disconnected' in e.message.lower():
                 return None
@@ -223,13 +226,15 @@ CHANGES = {'DoAction', 'GrabFocus', 'SetExtents', 'SetPosition', 'SetSize', 'Set
 
 
 def declared(bus, path):
-    """{interface: ({method: in signature}, {property: (type, access)})} as the object declares them."""
+    """{interface: ({method: (in signature, out signature)}, {property: (type, access)})} as the object
+    declares them."""
     text = bus.ask(path, 'org.freedesktop.DBus.Introspectable', 'Introspect')
     if not isinstance(text, tuple):
         return None
     interfaces = {}
     for i in ElementTree.fromstring(text[0]).findall('interface'):
-        methods = {m.get('name'): ''.join(a.get('type') for a in m.findall('arg') if a.get('direction', 'in') == 'in')
+        methods = {m.get('name'): tuple(''.join(a.get('type') for a in m.findall('arg') if a.get('direction', 'in') == way)
+                                        for way in ('in', 'out'))
                    for m in i.findall('method')}
         props = {p.get('name'): (p.get('type'), p.get('access')) for p in i.findall('property')}
         interfaces[i.get('name')] = (methods, props)
@@ -255,7 +260,7 @@ def messages(bus, o, where):
         if not interface.startswith('org.a11y.atspi.'):
             continue
         at = '%s %s' % (where, interface.rsplit('.', 1)[1])
-        for method, signature in sorted(methods.items()):
+        for method, (signature, out) in sorted(methods.items()):
             if signature:
                 answered('%s.%s without arguments' % (at, method), bus.ask(path, interface, method), INVALID)
                 answered('%s.%s with the last argument missing' % (at, method),
@@ -264,8 +269,12 @@ def messages(bus, o, where):
             other = 'b' if signature != 'b' else 's'
             answered('%s.%s with a %s' % (at, method, other), bus.ask(path, interface, method, '(%s)' % other, [PLAIN[other]]), INVALID)
             if method not in CHANGES:
-                answered('%s.%s%s' % (at, method, tuple(PLAIN[c] for c in signature)),
-                         bus.ask(path, interface, method, '(%s)' % signature if signature else None, [PLAIN[c] for c in signature]))
+                what = '%s.%s%s' % (at, method, tuple(PLAIN[c] for c in signature))
+                reply = bus.ask(path, interface, method, '(%s)' % signature if signature else None,
+                                [PLAIN[c] for c in signature], whole=True)
+                answered(what, reply)
+                check(not isinstance(reply, GLib.Variant) or reply.get_type_string() == '(%s)' % out,
+                      '%s answered %s, not (%s)' % (what, reply.get_type_string() if isinstance(reply, GLib.Variant) else reply, out))
         answered(at + '.NoSuchMethod', bus.ask(path, interface, 'NoSuchMethod'), 'org.freedesktop.DBus.Error.UnknownMethod')
         every = bus.ask(path, PROPERTIES, 'GetAll', '(s)', [interface])
         answered('%s GetAll' % at, every)

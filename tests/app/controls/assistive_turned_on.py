@@ -2,6 +2,7 @@
 # Started with no assistive technology on, the program stays off the accessibility bus; once one is
 # turned on (as a screen reader turns the desktop's accessibility status on when it starts), the
 # program comes onto the bus and answers. Ends with status 1 when it never does.
+import os
 import subprocess
 import sys
 import time
@@ -52,7 +53,9 @@ def main():
             print('on the bus once turned on')
             return 0
         time.sleep(0.3)
-    print('turned on, the program never came onto the accessibility bus')
+    print('turned on, the program never came onto the accessibility bus; it said:')
+    with open(os.path.join(os.environ['HOME'], 'program.log'), errors='replace') as log:
+        print(log.read()[-3000:])
     return 1
 
 

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDialog>
@@ -529,8 +530,10 @@ TEST(AssistiveQuestions, TheTextWithinABoxIsTheTextShownThere)
     EXPECT_EQ(ui::textRunsWithin(read(field), x->characterRect(0) | due, 0), (Runs{{0, 7}}));
     EXPECT_EQ(ui::textRunsWithin(read(field), due.translated(-window.mapToGlobal(QPoint(0, 0))), 2), (Runs{{4, 7}}));
     EXPECT_EQ(ui::textRunsWithin(read(field), QRect(-500, -500, 10, 10), 0), Runs{});
-    // Answered at all: Qt's bridge gives no reply.
-    EXPECT_EQ(ask(field, kText, "GetBoundedRanges", {0, 0, 9999, 9999, 0u, 0u, 0u}).kind, AssistiveAnswer::Values);
+    // Answered as declared (Qt's bridge gives no reply).
+    const AssistiveAnswer all = ask(field, kText, "GetBoundedRanges", {0, 0, 9999, 9999, 0u, 0u, 0u});
+    ASSERT_EQ(all.kind, AssistiveAnswer::Values);
+    EXPECT_STREQ(QDBusMetaType::typeToSignature(all.values.value(0).metaType()), "a(iisv)");
 }
 
 // While a modal box shows, the items of a drop-down's list in a window it blocks take no action:
