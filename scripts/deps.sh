@@ -10,6 +10,8 @@ PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev 
           # the sweep of every window's accessible objects over AT-SPI: a virtual display, an
           # accessibility bus and a client of it
           xvfb dbus-daemon at-spi2-core python3-pyatspi
+          # a window of the program shown on the virtual display, before a screen reader is turned on
+          x11-utils
           # the install and its checks: the Debian package's dependencies, the desktop entry and
           # the metainfo validated, the entry started as a desktop starts it
           dpkg-dev desktop-file-utils appstream libglib2.0-bin)

@@ -1,9 +1,8 @@
 #include "ComboBoxAccessible.h"
+#include "TextControlAccessible.h"
 #include "ui/access/AccessibleNews.h"
-#include "ui/access/TextBoundaries.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
@@ -11,14 +10,8 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <algorithm>
 
 namespace {
-
-// The style option a drop-down list draws itself with (QComboBox keeps the call to itself).
-struct StyleOptionOf : QComboBox {
-    using QComboBox::initStyleOption;
-};
 
 // A new item in a closed list with the focus (by the arrows, a letter, or the program) is told as
 // the focus on that item of the list, as the list itself tells it while open: a screen reader
@@ -61,11 +54,11 @@ protected:
 // its current item as its value; its children are the field typed in, where it has one, and the
 // list it drops down. A list without a field shows its item as its text: that is where a screen
 // reader reads the value of a drop-down list whose list has no selection to offer.
-class ComboBoxAccessible : public QAccessibleWidget, public ui::TextReadWhole {
+class ComboBoxAccessible : public TextControlAccessible {
 public:
     using ui::TextReadWhole::text;
     explicit ComboBoxAccessible(QComboBox* c)
-        : QAccessibleWidget(c, QAccessible::ComboBox),
+        : TextControlAccessible(c, QAccessible::ComboBox, false),
           m_itemNews(QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int row) { tellShownItem(c, row); })),
           m_focusGone(new ItemFocusGone(c))
     {
@@ -78,9 +71,9 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        if (t == QAccessible::TextInterface && !combo()->isEditable())
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
+        if (t == QAccessible::TextInterface && combo()->isEditable())
+            return QAccessibleWidget::interface_cast(t);
+        return TextControlAccessible::interface_cast(t);
     }
 
     QString text(QAccessible::Text t) const override
@@ -124,28 +117,7 @@ public:
     void setCursorPosition(int) override {}
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
     void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    // Where the style writes the item: in the box's field, after its icon, centred in height.
-    QRect characterRect(int offset) const override
-    {
-        const QString shown = combo()->currentText();
-        if (offset < 0 || offset >= shown.size() || !combo()->isVisible())
-            return {};
-        const QRect place = shownTextRect();
-        const QFontMetrics fm(combo()->font());
-        const int x = place.left() + fm.horizontalAdvance(shown.left(offset));
-        const int width = fm.horizontalAdvance(shown.mid(offset, 1));
-        return QRect(combo()->mapToGlobal(QPoint(x, place.top())), QSize(width, place.height()));
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        for (int i = 0; i < characterCount(); ++i)
-            if (characterRect(i).contains(point))
-                return i;
-        return -1;
-    }
     void scrollToSubstring(int, int) override {}
 
 private:
@@ -154,11 +126,28 @@ private:
 
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
     QString readableText() const override { return combo()->currentText(); }
+    // Where the style writes the item: in the box's field, after its icon, centred in height.
+    QRect characterBox(int offset) const override
+    {
+        if (!combo()->isVisible())
+            return {};
+        const QString shown = combo()->currentText();
+        const QRect place = shownTextRect();
+        const QFontMetrics fm(combo()->font());
+        const int x = place.left() + fm.horizontalAdvance(shown.left(offset));
+        const int width = fm.horizontalAdvance(shown.mid(offset, 1));
+        return QRect(combo()->mapToGlobal(QPoint(x, place.top())), QSize(width, place.height()));
+    }
     // The rectangle, in the box's coordinates, that the item's text takes as the style draws it.
     QRect shownTextRect() const
     {
         QStyleOptionComboBox option;
-        (combo()->*&StyleOptionOf::initStyleOption)(&option);
+        option.initFrom(combo());
+        option.editable = combo()->isEditable();
+        option.frame = combo()->hasFrame();
+        option.currentText = combo()->currentText();
+        option.currentIcon = combo()->itemIcon(combo()->currentIndex());
+        option.iconSize = combo()->iconSize();
         const QStyle* style = combo()->style();
         QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo());
         if (!option.currentIcon.isNull())
@@ -182,7 +171,5 @@ private:
 
 QAccessibleInterface* ComboBoxAccessibleFactory(const QString& classname, QObject* object)
 {
-    if (classname != QLatin1String("QComboBox") || !object || !object->isWidgetType())
-        return nullptr;
-    return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    return textControlOf<ComboBoxAccessible, QComboBox>(classname, object);
 }

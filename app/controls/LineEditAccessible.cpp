@@ -1,11 +1,9 @@
 #include "LineEditAccessible.h"
-#include "ui/access/TextBoundaries.h"
+#include "TextControlAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
-#include <algorithm>
 
 namespace {
 
@@ -16,22 +14,13 @@ bool sameWords(QString a, QString b)
     return a.removeIf(space) == b.removeIf(space);
 }
 
-class LineEditAccessible : public QAccessibleWidget, public ui::TextReadWhole, public QAccessibleEditableTextInterface {
+class LineEditAccessible : public TextControlAccessible {
 public:
     using ui::TextReadWhole::text;
-    explicit LineEditAccessible(QLineEdit* e) : QAccessibleWidget(e, QAccessible::EditableText)
+    explicit LineEditAccessible(QLineEdit* e) : TextControlAccessible(e, QAccessible::EditableText, true)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
     }
 
     QString text(QAccessible::Text t) const override
@@ -55,7 +44,7 @@ public:
             return QAccessibleWidget::setText(t, text);
         QString typed = text;
         int at = 0;
-        if (field()->validator() && field()->validator()->validate(typed, at) != QValidator::Acceptable)
+        if (!writesEdits() || (field()->validator() && field()->validator()->validate(typed, at) != QValidator::Acceptable))
             return;
         field()->setText(typed);
     }
@@ -84,22 +73,20 @@ public:
         *start = field()->selectionStart();
         *end = *start + int(field()->selectedText().size());
     }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int index) override
     {
         if (index == 0)
             field()->deselect();
     }
-    void setSelection(int index, int start, int end) override
+    void scrollToSubstring(int start, int end) override
     {
-        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
-        if (index == 0)
-            field()->setSelection(from, to - from);
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
     }
-    QRect characterRect(int offset) const override
+
+protected:
+    QRect characterBox(int offset) const override
     {
-        if (offset < 0 || offset >= characterCount())
-            return {};
         const QString ch = text(offset, offset + 1);
         const QFontMetrics fm(field()->font());
         const int width = ch.isEmpty() ? 0 : fm.horizontalAdvance(ch);
@@ -113,34 +100,11 @@ public:
                     - fm.horizontalAdvance(all.left(field()->cursorPosition()));
         return QRect(field()->mapToGlobal(QPoint(x, caret.y())), QSize(width, caret.height()));
     }
-    // The character whose box holds `point`: the one after the caret place nearest it, or the one
-    // before; none beside the text.
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const int nearest = field()->cursorPositionAt(field()->mapFromGlobal(point));
-        for (const int offset : {nearest, nearest - 1})
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
-    }
-    void scrollToSubstring(int start, int end) override
-    {
-        field()->setCursorPosition(end);
-        field()->setCursorPosition(start);
-    }
-
-    // QAccessibleEditableTextInterface
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override
-    {
-        const int at = std::clamp(offset, 0, characterCount());
-        replaceText(at, at, text);
-    }
-    void replaceText(int start, int end, const QString& text) override
-    {
-        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
-        field()->setText(field()->text().replace(from, to - from, text));
-    }
+    int caretNear(const QPoint& point) const override { return field()->cursorPositionAt(field()->mapFromGlobal(point)); }
+    void select(int from, int to) override { field()->setSelection(from, to - from); }
+    // setText writes a read-only field too.
+    bool takesEdits() const override { return !field()->isReadOnly(); }
+    void write(int from, int to, const QString& text) override { field()->setText(field()->text().replace(from, to - from, text)); }
 
 private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
@@ -156,8 +120,7 @@ private:
 QAccessibleInterface* LineEditAccessibleFactory(const QString& classname, QObject* object)
 {
     // A spin box's field is read through its spin box, as Qt does.
-    if (classname != QLatin1String("QLineEdit") || !object || !object->isWidgetType()
-        || object->objectName() == QLatin1String("qt_spinbox_lineedit"))
+    if (object && object->objectName() == QLatin1String("qt_spinbox_lineedit"))
         return nullptr;
-    return new LineEditAccessible(static_cast<QLineEdit*>(object));
+    return textControlOf<LineEditAccessible, QLineEdit>(classname, object);
 }

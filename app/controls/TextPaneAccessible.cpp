@@ -1,7 +1,7 @@
 #include "TextPaneAccessible.h"
-#include "ui/access/TextBoundaries.h"
+#include "TextControlAccessible.h"
 
-#include <QAccessibleWidget>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,19 +11,10 @@
 
 namespace {
 
-class TextPaneAccessible : public QAccessibleWidget, public ui::TextReadWhole, public QAccessibleEditableTextInterface {
+class TextPaneAccessible : public TextControlAccessible {
 public:
     using ui::TextReadWhole::text;
-    explicit TextPaneAccessible(QPlainTextEdit* pane) : QAccessibleWidget(pane, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+    explicit TextPaneAccessible(QPlainTextEdit* pane) : TextControlAccessible(pane, QAccessible::EditableText, true) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -33,7 +24,7 @@ public:
     {
         if (t != QAccessible::Value)
             return QAccessibleWidget::setText(t, text);
-        if (!pane()->isReadOnly())
+        if (writesEdits())
             pane()->setPlainText(text);
     }
     QAccessible::State state() const override
@@ -46,7 +37,8 @@ public:
         return s;
     }
 
-    // QAccessibleTextInterface. Lines end at the line breaks of the text.
+    // QAccessibleTextInterface. Lines are those shown: a pane that wraps its lines shows a line of
+    // the text on as many lines as it takes.
     int characterCount() const override { return std::max(0, pane()->document()->characterCount() - 1); }
     int cursorPosition() const override { return pane()->textCursor().position(); }
     void setCursorPosition(int position) override
@@ -65,7 +57,6 @@ public:
         *start = c.selectionStart();
         *end = c.selectionEnd();
     }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int index) override
     {
         if (index != 0)
@@ -73,47 +64,6 @@ public:
         QTextCursor c = pane()->textCursor();
         c.clearSelection();
         pane()->setTextCursor(c);
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index != 0)
-            return;
-        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
-        QTextCursor c = pane()->textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        pane()->setTextCursor(c);
-    }
-    // The box of the character at `offset` on screen: from where the caret stands before it to
-    // where it stands after it, on the line it is written on. A line break takes no room.
-    QRect characterRect(int offset) const override
-    {
-        if (offset < 0 || offset >= characterCount())
-            return {};
-        const QRect before = pane()->cursorRect(cursorAt(offset));
-        const QRect after = pane()->cursorRect(cursorAt(offset + 1));
-        const QChar c = pane()->document()->characterAt(offset);
-        int width = 0;
-        if (c == QChar::ParagraphSeparator || c == u'\n' || c == QChar::LineSeparator)
-            width = 0;
-        else if (after.top() == before.top() && after.left() > before.left())
-            width = after.left() - before.left();
-        else // the last character of a line that goes on on the next
-            width = QFontMetrics(pane()->font()).horizontalAdvance(c);
-        return QRect(pane()->viewport()->mapToGlobal(before.topLeft()), QSize(width, before.height()));
-    }
-    // The character whose box holds `point`; none beside the text, past a line's end or below it.
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const QPoint at = pane()->viewport()->mapFromGlobal(point);
-        if (!pane()->viewport()->rect().contains(at))
-            return -1;
-        // The caret place nearest the point: the character is the one after it or the one before.
-        const int nearest = pane()->cursorForPosition(at).position();
-        for (const int offset : {nearest, nearest - 1})
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
     }
     void scrollToSubstring(int start, int end) override
     {
@@ -126,21 +76,57 @@ public:
         pane()->verticalScrollBar()->setValue(block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
     }
 
-    // QAccessibleEditableTextInterface: nothing is written into a read-only pane.
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override
+protected:
+    // The box of the character at `offset` on screen: from where the caret stands before it to
+    // where it stands after it, on the line it is written on. A line break takes no room.
+    QRect characterBox(int offset) const override
     {
-        const int at = std::clamp(offset, 0, characterCount());
-        replaceText(at, at, text);
+        const QRect before = pane()->cursorRect(cursorAt(offset));
+        const QRect after = pane()->cursorRect(cursorAt(offset + 1));
+        const QChar c = pane()->document()->characterAt(offset);
+        int width = 0;
+        if (c == QChar::ParagraphSeparator || c == u'\n' || c == QChar::LineSeparator)
+            width = 0;
+        else if (after.top() == before.top() && after.left() > before.left())
+            width = after.left() - before.left();
+        else // the last character of a line that goes on on the next
+            width = QFontMetrics(pane()->font()).horizontalAdvance(c);
+        return QRect(pane()->viewport()->mapToGlobal(before.topLeft()), QSize(width, before.height()));
     }
-    void replaceText(int start, int end, const QString& text) override
+    // None beside the text, past a line's end or below it.
+    int caretNear(const QPoint& point) const override
     {
-        if (pane()->isReadOnly())
-            return;
-        const auto [from, to] = ui::rangeWithin(start, end, characterCount());
+        const QPoint at = pane()->viewport()->mapFromGlobal(point);
+        return pane()->viewport()->rect().contains(at) ? pane()->cursorForPosition(at).position() : -1;
+    }
+    void select(int from, int to) override
+    {
+        QTextCursor c = pane()->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        pane()->setTextCursor(c);
+    }
+    bool takesEdits() const override { return !pane()->isReadOnly(); }
+    void write(int from, int to, const QString& text) override
+    {
         QTextCursor c = cursorAt(from);
         c.setPosition(to, QTextCursor::KeepAnchor);
         c.insertText(text);
+    }
+    QList<int> lineStarts() const override
+    {
+        if (pane()->lineWrapMode() == QPlainTextEdit::NoWrap)
+            return {};
+        QList<int> starts;
+        QAbstractTextDocumentLayout* layout = pane()->document()->documentLayout();
+        for (QTextBlock b = pane()->document()->begin(); b.isValid(); b = b.next()) {
+            layout->blockBoundingRect(b); // lays the block out where it was not yet
+            const QTextLayout* lines = b.layout();
+            starts << b.position();
+            for (int i = 1; lines && i < lines->lineCount(); ++i)
+                starts << b.position() + lines->lineAt(i).textStart();
+        }
+        return starts;
     }
 
 private:
@@ -158,7 +144,5 @@ private:
 
 QAccessibleInterface* TextPaneAccessibleFactory(const QString& classname, QObject* object)
 {
-    if (classname != QLatin1String("QPlainTextEdit") || !object || !object->isWidgetType())
-        return nullptr;
-    return new TextPaneAccessible(static_cast<QPlainTextEdit*>(object));
+    return textControlOf<TextPaneAccessible, QPlainTextEdit>(classname, object);
 }

@@ -11,7 +11,7 @@ namespace {
 bool isLineBreak(QChar c) { return c == u'\n' || c == QChar::ParagraphSeparator; }
 
 // Where the pieces of `text` in `unit` start, in order, with 0 first and the length last.
-QList<int> edgesOf(const QString& text, TextUnit unit)
+QList<int> edgesOf(const QString& text, TextUnit unit, const QList<int>& lineStarts)
 {
     QList<int> edges{0};
     if (text.isEmpty())
@@ -43,13 +43,23 @@ QList<int> edgesOf(const QString& text, TextUnit unit)
         break;
     }
     case TextUnit::LineStart:
+        if (!lineStarts.isEmpty()) {
+            for (const int at : lineStarts)
+                add(at);
+            break;
+        }
+        [[fallthrough]];
     case TextUnit::Paragraph:
         for (int i = 0; i < length; ++i)
             if (isLineBreak(text[i]))
                 add(i + 1);
         break;
     case TextUnit::LineEnd:
-        for (int i = 0; i < length; ++i)
+        // A shown line ends before the line break that ends it, or where the next one starts.
+        for (const int at : lineStarts)
+            if (at > 0 && at <= length)
+                add(isLineBreak(text[at - 1]) ? at - 1 : at);
+        for (int i = 0; lineStarts.isEmpty() && i < length; ++i)
             if (isLineBreak(text[i]))
                 add(i);
         break;
@@ -61,12 +71,12 @@ QList<int> edgesOf(const QString& text, TextUnit unit)
 
 } // namespace
 
-QString textPiece(const QString& text, int offset, TextUnit unit, int step, int* start, int* end)
+QString textPiece(const QString& text, int offset, TextUnit unit, int step, int* start, int* end, const QList<int>& lineStarts)
 {
     *start = *end = -1;
     if (offset < 0 || offset > text.size() || text.isEmpty())
         return {};
-    const QList<int> edges = edgesOf(text, unit);
+    const QList<int> edges = edgesOf(text, unit, lineStarts);
     // The piece that starts at the last edge at or before the offset; at the end of the text no
     // character, but the last piece of any other unit, which the caret stands after.
     qsizetype i = std::upper_bound(edges.cbegin(), edges.cend(), offset) - edges.cbegin() - 1;
@@ -94,13 +104,13 @@ TextUnit unitOf(QAccessible::TextBoundaryType boundary)
 }
 
 QString accessibleTextPiece(const QString& text, int caret, int offset, QAccessible::TextBoundaryType boundary, int step,
-                            int* start, int* end)
+                            int* start, int* end, const QList<int>& lineStarts)
 {
     if (offset == -1)
         offset = int(text.size());
     else if (offset == -2)
         offset = caret;
-    return textPiece(text, offset, unitOf(boundary), step, start, end);
+    return textPiece(text, offset, unitOf(boundary), step, start, end, lineStarts);
 }
 
 std::pair<int, int> rangeWithin(int start, int end, int length)
@@ -127,17 +137,17 @@ QString TextReadWhole::attributes(int, int* start, int* end) const
 
 QString TextReadWhole::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
 {
-    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 0, start, end);
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 0, start, end, lineStarts());
 }
 
 QString TextReadWhole::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
 {
-    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, -1, start, end);
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, -1, start, end, lineStarts());
 }
 
 QString TextReadWhole::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const
 {
-    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 1, start, end);
+    return accessibleTextPiece(readableText(), cursorPosition(), offset, boundary, 1, start, end, lineStarts());
 }
 
 } // namespace ui

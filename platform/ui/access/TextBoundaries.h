@@ -1,5 +1,6 @@
 #pragma once
 #include <QAccessible>
+#include <QList>
 #include <QString>
 #include <utility>
 
@@ -15,8 +16,10 @@ enum class TextUnit { Character, WordStart, WordEnd, SentenceStart, SentenceEnd,
 // (1), with where it starts and ends. `offset` runs from 0 to the length: at the length (the caret
 // after the last character) no character stands, but the last word, sentence or line does. Where
 // there is no such piece (an offset outside the text, a step past either end, an empty text) the
-// answer is empty, its start and end -1. Lines are cut at line breaks ('\n' and U+2029).
-QString textPiece(const QString& text, int offset, TextUnit unit, int step, int* start, int* end);
+// answer is empty, its start and end -1. Lines are cut at line breaks ('\n' and U+2029), or where
+// `lineStarts` says they start when it is given (the lines a box that wraps them shows).
+QString textPiece(const QString& text, int offset, TextUnit unit, int step, int* start, int* end,
+                  const QList<int>& lineStarts = {});
 
 // The unit Qt's text interface means by `boundary`, as its AT-SPI bridge asks for it: a word,
 // sentence or line from its start (AT-SPI's WORD_START: a word and the spaces after it, so that
@@ -26,7 +29,7 @@ TextUnit unitOf(QAccessible::TextBoundaryType boundary);
 // textPiece for a question of Qt's text interface: `offset` as Qt numbers it, -1 for the end of
 // the text and -2 for the caret, which stands at `caret`.
 QString accessibleTextPiece(const QString& text, int caret, int offset, QAccessible::TextBoundaryType boundary, int step,
-                            int* start, int* end);
+                            int* start, int* end, const QList<int>& lineStarts = {});
 
 // A range of a text `length` long asked for by an assistive technology, kept within the text and
 // in order: an end before 0 (-1, "to the end") or past the text is the text's end, a start past
@@ -48,6 +51,9 @@ public:
 protected:
     // The text a reader may read (none of a password field).
     virtual QString readableText() const = 0;
+    // Where the lines start as the control shows them; none where they are the text's own,
+    // between line breaks.
+    virtual QList<int> lineStarts() const { return {}; }
 };
 
 } // namespace ui

@@ -399,4 +399,26 @@ TEST_F(LineFields, APasswordIsNotRead)
                 EXPECT_EQ(ask(t, side, offset, boundary), kNone) << int(boundary) << " at " << offset;
 }
 
+// A field the keyboard cannot edit (read-only, disabled) takes no edit of any kind: setText writes
+// a read-only field, which its interface must not call then.
+TEST_F(LineFields, AFieldTheKeyboardCannotEditTakesNoEdit)
+{
+    QLineEdit legend(QStringLiteral("6,12,25"));
+    QAccessibleInterface* a = read(&legend);
+    QAccessibleEditableTextInterface* edit = a->editableTextInterface();
+    ASSERT_TRUE(edit);
+    for (const bool disabled : {false, true}) {
+        legend.setReadOnly(!disabled);
+        legend.setEnabled(!disabled);
+        edit->insertText(-1, QStringLiteral("X"));
+        edit->deleteText(0, 2);
+        edit->replaceText(0, -1, QStringLiteral("X"));
+        a->setText(QAccessible::Value, QStringLiteral("X"));
+        EXPECT_EQ(legend.text(), QStringLiteral("6,12,25")) << (disabled ? "a disabled field" : "a read-only field");
+    }
+    legend.setEnabled(true);
+    edit->insertText(-1, QStringLiteral("X"));
+    EXPECT_EQ(legend.text(), QStringLiteral("X6,12,25"));
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -239,6 +241,49 @@ TEST(TextPane, AReportIsReadLineByLineWhereItShows)
     report->setReadOnly(false);
     edit->replaceText(0, 4, QStringLiteral("P"));
     EXPECT_EQ(report->toPlainText(), all.mid(4).prepend(u'P'));
+}
+
+// A pane that wraps its lines is read by the lines it shows: a line of the text that takes two
+// lines on screen is two lines, each from where it shows to where the next starts, and its
+// characters' boxes stand on them. Neither a pane the keyboard cannot edit nor a disabled one is
+// written into by any edit.
+TEST(TextPane, APaneThatWrapsIsReadByTheLinesItShows)
+{
+    installControlsAccessibility();
+    QWidget window;
+    auto* notice = new TextPane(&window);
+    notice->setReadOnly(true);
+    notice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const QString first = QStringLiteral("Ruvello non garantisce vincite al gioco del Lotto: ogni previsione e' solo una stima");
+    notice->setPlainText(first + QStringLiteral("\nfine"));
+    notice->setGeometry(0, 0, 200, 200);
+    window.resize(220, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(notice);
+    QAccessibleTextInterface* t = a->textInterface();
+    const QTextLayout* layout = notice->document()->firstBlock().layout();
+    ASSERT_GE(layout->lineCount(), 2) << "the first line is not wrapped";
+    const int second = layout->lineAt(1).textStart();
+    int start = -1, end = -1;
+    EXPECT_EQ(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), first.left(second));
+    EXPECT_EQ(std::pair(start, end), std::pair(0, second));
+    t->textAfterOffset(0, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(start, second);
+    EXPECT_GT(t->characterRect(second).top(), t->characterRect(0).top());
+    EXPECT_EQ(t->textAtOffset(int(first.size()) + 2, QAccessible::LineBoundary, &start, &end), QStringLiteral("fine"));
+
+    const QString all = notice->toPlainText();
+    QAccessibleEditableTextInterface* edit = a->editableTextInterface();
+    for (const bool disabled : {false, true}) {
+        notice->setReadOnly(!disabled);
+        notice->setEnabled(!disabled);
+        edit->insertText(0, QStringLiteral("X"));
+        edit->deleteText(0, 3);
+        edit->replaceText(0, -1, QStringLiteral("X"));
+        a->setText(QAccessible::Value, QStringLiteral("X"));
+        EXPECT_EQ(notice->toPlainText(), all) << (disabled ? "a disabled pane" : "a read-only pane") << " was written into";
+    }
 }
 
 } // namespace

@@ -5,14 +5,20 @@
 # right, and the program must live through them all. Opens every window of the main window's
 # launchers first, then the boxes and windows their buttons open (pressed as voice control presses
 # them); last, asks for a press and a focus in the main window while a box blocks it.
+# Each kind of object is also sent raw D-Bus messages as a D-Bus browser sends them: every method
+# each interface declares, without its arguments, with arguments of other types, with arguments
+# of its types; every property, one by one and all at once, read and written; members nobody
+# declares; edits of texts the keyboard cannot edit, and inserted texts of any length. Each must be
+# answered (a reply or an error), at once.
 # Prints each wrong answer and ends with status 1 when there is any.
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 import gi
 gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi
+from gi.repository import Atspi, Gio, GLib
 import pyatspi
 
 BIG = 2**31 - 1
@@ -169,6 +175,176 @@ def sweep_text(o, where):
                     check(start <= offset <= end, '%s answers %r, not at the offset' % (at, tuple(piece)))
 
 
+class Bus:
+    """The accessibility bus, spoken to in raw D-Bus messages."""
+
+    def __init__(self):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress', None,
+                                    GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        self.name = None
+        for name, path in self.call('org.a11y.atspi.Registry', '/org/a11y/atspi/accessible/root',
+                                    'org.a11y.atspi.Accessible', 'GetChildren')[0]:
+            try:
+                if self.call(name, path, PROPERTIES, 'Get', '(ss)', ('org.a11y.atspi.Accessible', 'Name'))[0] == 'ruvello':
+                    self.name = name
+            except GLib.Error:
+                pass
+        if self.name is None:
+            raise SystemExit('the program is not on the accessibility bus')
+
+    def call(self, name, path, interface, member, signature=None, values=()):
+        body = GLib.Variant(signature, tuple(values)) if signature is not None else None
+        return self.bus.call_sync(name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    def ask(self, path, interface, member, signature=None, values=(), whole=False):
+        """The reply's values (its variant, `whole`), or the error's D-Bus name; None when no reply
+        came."""
+        global asked
+        asked += 1
+        try:
+            body = GLib.Variant(signature, tuple(values)) if signature is not None else None
+            reply = self.bus.call_sync(self.name, path, interface, member, body, None, Gio.DBusCallFlags.NONE, 5000, None)
+            return reply if whole else reply.unpack()
+        except GLib.Error as e:
+            if 'Timeout' in e.message or 'No reply' in e.message or 'disconnected' in e.message.lower():
+                return None
+            return Gio.DBusError.get_remote_error(e) or e.message
+
+
+PROPERTIES = 'org.freedesktop.DBus.Properties'
+INVALID = 'org.freedesktop.DBus.Error.InvalidArgs'
+# A value of every type the interfaces take.
+PLAIN = {'i': 0, 'u': 0, 's': '', 'b': False, 'd': 0.0}
+# The questions that change what a user sees or works on: asked of their objects elsewhere.
+CHANGES = {'DoAction', 'GrabFocus', 'SetExtents', 'SetPosition', 'SetSize', 'SetCaretOffset', 'SetSelection',
+           'AddSelection', 'RemoveSelection', 'SetCurrentValue', 'AddRowSelection', 'AddColumnSelection',
+           'RemoveRowSelection', 'RemoveColumnSelection', 'SetTextContents', 'InsertText', 'CopyText', 'CutText',
+           'DeleteText', 'PasteText'}
+
+
+def declared(bus, path):
+    """{interface: ({method: (in signature, out signature)}, {property: (type, access)})} as the object
+    declares them."""
+    text = bus.ask(path, 'org.freedesktop.DBus.Introspectable', 'Introspect')
+    if not isinstance(text, tuple):
+        return None
+    interfaces = {}
+    for i in ElementTree.fromstring(text[0]).findall('interface'):
+        methods = {m.get('name'): tuple(''.join(a.get('type') for a in m.findall('arg') if a.get('direction', 'in') == way)
+                                        for way in ('in', 'out'))
+                   for m in i.findall('method')}
+        props = {p.get('name'): (p.get('type'), p.get('access')) for p in i.findall('property')}
+        interfaces[i.get('name')] = (methods, props)
+    return interfaces
+
+
+def answered(what, answer, expected=None):
+    """Checks that `answer` came, and is the error or the value `expected` when it is named."""
+    check(answer is not None, what + ' got no reply')
+    if answer is None:
+        say('%d objects, %d questions, %d wrong: the program no longer answers' % (len(seen), asked, len(wrong)))
+        sys.exit(1)
+    if expected is not None:
+        check(answer == expected, '%s answered %r, not %r' % (what, answer, expected))
+
+
+def messages(bus, o, where):
+    """Sends `o` every declared method and property malformed and well formed."""
+    path = o.path
+    interfaces = declared(bus, path)
+    answered(where + ' Introspect', interfaces)
+    for interface, (methods, props) in sorted(interfaces.items()):
+        if not interface.startswith('org.a11y.atspi.'):
+            continue
+        at = '%s %s' % (where, interface.rsplit('.', 1)[1])
+        for method, (signature, out) in sorted(methods.items()):
+            if signature:
+                answered('%s.%s without arguments' % (at, method), bus.ask(path, interface, method), INVALID)
+                answered('%s.%s with the last argument missing' % (at, method),
+                         bus.ask(path, interface, method, '(%s)' % signature[:-1], [PLAIN[c] for c in signature[:-1]])
+                         if len(signature) > 1 else bus.ask(path, interface, method), INVALID)
+            other = 'b' if signature != 'b' else 's'
+            answered('%s.%s with a %s' % (at, method, other), bus.ask(path, interface, method, '(%s)' % other, [PLAIN[other]]), INVALID)
+            if method not in CHANGES:
+                what = '%s.%s%s' % (at, method, tuple(PLAIN[c] for c in signature))
+                reply = bus.ask(path, interface, method, '(%s)' % signature if signature else None,
+                                [PLAIN[c] for c in signature], whole=True)
+                answered(what, reply)
+                check(not isinstance(reply, GLib.Variant) or reply.get_type_string() == '(%s)' % out,
+                      '%s answered %s, not (%s)' % (what, reply.get_type_string() if isinstance(reply, GLib.Variant) else reply, out))
+        answered(at + '.NoSuchMethod', bus.ask(path, interface, 'NoSuchMethod'), 'org.freedesktop.DBus.Error.UnknownMethod')
+        every = bus.ask(path, PROPERTIES, 'GetAll', '(s)', [interface])
+        answered('%s GetAll' % at, every)
+        check(isinstance(every, tuple) and set(every[0]) == set(props),
+              '%s GetAll gave %r for %s' % (at, every, sorted(props)))
+        for name, (kind, access) in sorted(props.items()):
+            value = bus.ask(path, PROPERTIES, 'Get', '(ss)', [interface, name])
+            answered('%s Get %s' % (at, name), value)
+            if isinstance(value, tuple) and isinstance(every, tuple):
+                check(every[0].get(name) == value[0], '%s GetAll gave %s=%r, Get %r' % (at, name, every[0].get(name), value[0]))
+            if access == 'read':
+                answered('%s Set %s' % (at, name), bus.ask(path, PROPERTIES, 'Set', '(ssv)', [interface, name, GLib.Variant(kind, PLAIN.get(kind, 0))])
+                         if kind in PLAIN else bus.ask(path, PROPERTIES, 'Set', '(ssv)', [interface, name, GLib.Variant('i', 0)]),
+                         'org.freedesktop.DBus.Error.PropertyReadOnly')
+            elif isinstance(value, tuple):
+                # Written back as it stands, and once with a value of another type.
+                answered('%s Set %s' % (at, name), bus.ask(path, PROPERTIES, 'Set', '(ssv)', [interface, name, GLib.Variant(kind, value[0])]), ())
+                answered('%s Set %s to a text' % (at, name), bus.ask(path, PROPERTIES, 'Set', '(ssv)', [interface, name, GLib.Variant('s', 'x')]), INVALID)
+        answered('%s Get NoSuchProperty' % at, bus.ask(path, PROPERTIES, 'Get', '(ss)', [interface, 'NoSuchProperty']),
+                 'org.freedesktop.DBus.Error.UnknownProperty')
+        for member, signature in (('Get', '(s)'), ('GetAll', '()'), ('Set', '(ss)')):
+            values = [interface, 'Name'][:len(signature) - 2]
+            answered('%s Properties.%s%s' % (at, member, signature), bus.ask(path, PROPERTIES, member, signature, values), INVALID)
+    if 'org.a11y.atspi.EditableText' in interfaces:
+        edits(bus, o, where)
+
+
+def edits(bus, o, where):
+    """A text the keyboard cannot edit takes no edit and says so; another takes an inserted text as
+    long as it is at most, at once, and is put back."""
+    path, text = o.path, 'org.a11y.atspi.Text'
+    whole = lambda: bus.ask(path, text, 'GetText', '(ii)', [0, -1])
+    before = whole()
+    state = o.getState()
+    editable = state.contains(pyatspi.STATE_EDITABLE) and state.contains(pyatspi.STATE_ENABLED) \
+        and not state.contains(pyatspi.STATE_READ_ONLY)
+    e = 'org.a11y.atspi.EditableText'
+    if not editable:
+        for member, signature, values in (('InsertText', '(isi)', [-1, 'X', 1]), ('InsertText', '(isi)', [0, 'X', 2**31 - 1]),
+                                          ('DeleteText', '(ii)', [0, -1]), ('CutText', '(ii)', [0, -1]),
+                                          ('PasteText', '(i)', [0]), ('SetTextContents', '(s)', ['X'])):
+            answered('%s %s%r of a text the keyboard cannot edit' % (where, member, tuple(values)),
+                     bus.ask(path, e, member, signature, values), (False,))
+        check(whole() == before, '%s: a text the keyboard cannot edit became %r' % (where, whole()))
+        return
+    for length in (2**31 - 1, 100000):
+        changed = bus.ask(path, e, 'InsertText', '(isi)', [0, 'X', length])
+        answered('%s InsertText(0, "X", %d)' % (where, length), changed)
+        after = whole()
+        check(after in (before, ('X' + before[0],)) and changed == (after != before,),
+              '%s InsertText(0, "X", %d) answered %r and made %r of %r' % (where, length, changed, after, before))
+        if after != before:
+            bus.ask(path, e, 'DeleteText', '(ii)', [0, 1])
+    check(whole() == before, '%s was not put back: %r' % (where, whole()))
+
+
+kinds_asked = set()
+
+
+def raw_messages(o, where):
+    """Raw messages to the first object of each kind (role, interfaces, editable or not)."""
+    state = o.getState()
+    kind = (o.getRole(), tuple(sorted(interfaces(o))), state.contains(pyatspi.STATE_EDITABLE),
+            state.contains(pyatspi.STATE_READ_ONLY))
+    if kind in kinds_asked:
+        return
+    kinds_asked.add(kind)
+    messages(BUS, o, where)
+
+
 # The controls a user works with, which a screen reader reads by their names.
 OPERATED = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON,
             pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
@@ -200,6 +376,7 @@ def sweep(o, where, seen):
     seen.add(key)
     check(not needs_name(o) or o.name.strip(), label + ' shown without a name')
     sweep_children(o, label)
+    raw_messages(o, label)
     kinds = interfaces(o)
     if 'Table' in kinds:
         sweep_table(o, label)
@@ -310,8 +487,12 @@ def ask_windows_within(app):
 
 
 def main():
+    global BUS
     Atspi.set_timeout(10000, 120000)
     app = program()
+    BUS = Bus()
+    # The application itself, as a D-Bus browser opens it first.
+    messages(BUS, app, 'the application')
     notice = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Avviso all'utente")
     sweep(notice, 'start notice', seen)
     button(notice, "Sono d'accordo").queryAction().doAction(0)

@@ -13,7 +13,10 @@ XVFB=$!
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$WORK/display")
 export HOME=$WORK RUVELLO_DATA_HOME=$WORK/data XDG_DATA_HOME=$WORK/data XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QT_QPA_PLATFORM=xcb
+# Qt serves the bus at once, as for a screen reader already running; but for a sweep that turns one
+# on later.
+[ -z "${SWEEP_TURNS_ON_LATER:-}" ] && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset AT_SPI_BUS_ADDRESS
 
 exec dbus-run-session -- bash -c '
