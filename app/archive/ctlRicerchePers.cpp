@@ -15,6 +15,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Dates.h"
 #include "runtime/RtError.h"
+#include "ui/access/AccessibleNews.h"
 #include "ui/look/Colors.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Twips.h"
@@ -78,6 +79,15 @@ ctlRicerchePers::ctlRicerchePers(QWidget* parent) : QWidget(parent)
     m_cmdClearRicerchePers = iconButton(m_Picture4, "cmdClearRicerchePers", Kind::Clear, twipRect(1870, 1300, 390, 390));
     m_cmdSaveNewRicercaPers = iconButton(m_Picture4, "cmdSaveNewRicercaPers", Kind::New, twipRect(2290, 1300, 390, 390));
     m_cmdSaveRicercaPers = iconButton(m_Picture4, "cmdSaveRicercaPers", Kind::Save, twipRect(2710, 1300, 390, 390));
+    // Named apart from the same pictures' buttons of the draws in the window that holds the panel.
+    const std::pair<isButton*, const char*> names[] = {{m_cmdCheckRicerchePers, "Seleziona tutte le ricerche"},
+                                                       {m_cmdUncheckRicerchePers, "Deseleziona tutte le ricerche"},
+                                                       {m_cmdDeleteRicercaPers, "Elimina le ricerche selezionate"},
+                                                       {m_cmdClearRicerchePers, "Cancella i campi della ricerca"},
+                                                       {m_cmdSaveNewRicercaPers, "Salva come nuova ricerca"},
+                                                       {m_cmdSaveRicercaPers, "Salva ricerca"}};
+    for (const auto& [button, name] : names)
+        button->setAccessibleName(QString::fromUtf8(name));
 
     FormLook::nameFields(this, {{"listRicerchePers", {"lblRicerchePers"}},
                                 {"dtpModifica", {"lblDataModifica"}},
@@ -317,6 +327,8 @@ bool ctlRicerchePers::SaveRicercaPers()
     if (ClickReads::readOneState(window(), [&] { found = readSearches(); }))
         showSearches(found);
     showPicked();
+    // What was stored, as its row shows it (none when the list could not be read again).
+    ui::announce(m_listRicerchePers, WindowKit::rowShown(m_listRicerchePers, m_listRicerchePers->SelectedRow()));
     return true;
 }
 

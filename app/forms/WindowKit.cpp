@@ -228,15 +228,17 @@ void sortByColumnTag(ctlList* list, int col)
     list->setCellSelected(1, 1);
 }
 
-QString firstRowShown(ctlList* list)
+QString rowShown(ctlList* list, int row)
 {
-    if (list->isHidden() || list->Rows() < 1)
+    if (list->isHidden() || row < 1 || row > list->Rows())
         return {};
     QStringList cells;
     for (int c = 2; c <= list->Columns(); ++c)
-        cells << list->ColumnHeader(c) + u' ' + list->cell(1, c).text();
+        cells << list->ColumnHeader(c) + u' ' + list->cell(row, c).text();
     return cells.join(QStringLiteral(", "));
 }
+
+QString firstRowShown(ctlList* list) { return rowShown(list, 1); }
 
 bool readDrawDates(ado::Recordset& rs, rt::RunGuard::Run& run, const std::function<void(const DrawDate&)>& each)
 {

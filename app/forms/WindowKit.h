@@ -162,8 +162,10 @@ bool readOrSayWhy(const std::function<void()>& read);
 // descending otherwise (the tag is emptied); then the first cell is selected.
 void sortByColumnTag(ctlList* list, int col);
 
-// The first row of a list as it shows it, each column's title with its value from the second
-// column on ("RIT. 120, RUOTA NA, NUMERO 45"); nothing when the list is hidden or empty.
+// A row of a list (counted from 1) as it shows it, each column's title with its value from the
+// second column on ("RIT. 120, RUOTA NA, NUMERO 45"); nothing when the list is hidden or has no
+// such row. The first row is the one a run's result is heard by.
+QString rowShown(ctlList* list, int row);
 QString firstRowShown(ctlList* list);
 
 // A row of a draw search (concorsoNumero, dtEstr): its contest number and its date (Null when the

@@ -1019,8 +1019,11 @@ void frmCirrato::cmdElaboraDati_Click()
         net->TrainStart();
         if (!run.mayGoOn())
             return;
-        msgDebug(GetForecastText(), false);
+        const QString forecast = GetForecastText();
+        msgDebug(forecast, false);
         mFuncApp::StBarMessage(QString());
+        // The forecast, as the pane gives it under its stars.
+        ui::announce(m_txtInfoNNT, forecast.section(kCrLf, 1));
     }, [&] { mFuncApp::StBarMessage(QString()); });
 }
 

@@ -36,6 +36,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -374,6 +376,22 @@ void fMarkov::setDtStartDtEnd()
             mFunctions::MsgWarning(QStringLiteral("Selezionare almeno un'estrazione!"));
             m_txtNumTrainingSet->setFocus();
         }
+    });
+}
+
+// The end is checked once the focus is where the user sent it and a screen reader was told so:
+// the warning's OK then gives the keyboard back to the field, and what is said agrees. A box,
+// another window or the window's close taking the focus checks nothing, nor does the focus moving
+// while a check waits or its box is up.
+void fMarkov::checkEndOnLeaving(Qt::FocusReason why)
+{
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || m_endCheckOn || !isVisible())
+        return;
+    m_endCheckOn = true;
+    QTimer::singleShot(0, this, [this] {
+        const auto over = qScopeGuard([this] { m_endCheckOn = false; });
+        if (isVisible() && m_dtpA->isEnabled())
+            setDtStartDtEnd();
     });
 }
 
@@ -848,7 +866,7 @@ bool fMarkov::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     } else if (e->type() == QEvent::FocusOut && o == m_dtpA && m_dtpA->isEnabled()) {
-        setDtStartDtEnd();
+        checkEndOnLeaving(static_cast<QFocusEvent*>(e)->reason());
     } else if (e->type() == QEvent::MouseButtonRelease && o == m_txtNum) {
         m_txtNum->selectAll();
     } else if (e->type() == QEvent::Resize && (o == m_picSettings || o == m_picForecast || o == m_picRes)) {

@@ -50,6 +50,8 @@ public:
     void grdRes_SelectionChange(int lRow);
     void grdForecast_ColumnClick(int lCol);
     void setDtStartDtEnd();
+    // Checks the end of the period as the focus leaves its field for `why`.
+    void checkEndOnLeaving(Qt::FocusReason why);
 
     // The statement that reads the series of the checked wheels between the two period dates.
     QString seriesSql() const;
@@ -125,6 +127,8 @@ private:
     std::shared_ptr<cAIFunctions> m_ai;
     bool m_syncingWheels = false;
     bool m_arranging = false;
+    // A check of the end of the period waits for the focus move, or its box is up.
+    bool m_endCheckOn = false;
     QString m_res;
 
     // The numbers drawn in the last N draws, read once per forecast.

@@ -1,6 +1,7 @@
 #include "AccessibleNews.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -557,6 +559,58 @@ bool fieldNewsPass(const QAccessibleEvent& event)
     return false;
 }
 
+// The news of being enabled or disabled told while the events being handled are not over, and
+// those that wait for them to be over; true while the waiting ones are told.
+std::vector<QPointer<QWidget>> g_enabledTold;
+std::vector<QPointer<QWidget>> g_enabledWaiting;
+bool g_tellingEnabledWaiting = false;
+
+void tellEnabledWaiting()
+{
+    g_enabledTold.clear();
+    g_tellingEnabledWaiting = true;
+    for (const QPointer<QWidget>& control : std::exchange(g_enabledWaiting, {}))
+        if (control) {
+            QAccessible::State disabled;
+            disabled.disabled = true;
+            QAccessibleStateChangeEvent changed(control, disabled);
+            tellAccessibleNews(changed);
+        }
+    g_tellingEnabledWaiting = false;
+}
+
+// Controls enabled or disabled together (a panel with its controls, a board with its 90 numbers,
+// a list with its scroll bars) are told as one, by the news of the outermost: a screen reader
+// asks the program about each news, and a flood of them delays what the user's key did (the tick
+// itself) and makes it drop news. The news of a control whose parent is in its state waits until
+// the events being handled are over; the news of a control within one told or waiting, in the
+// same state, is dropped, before or after it.
+bool enabledNewsPass(const QAccessibleEvent& event, QWidget* control)
+{
+    if (g_tellingEnabledWaiting || event.type() != QAccessible::StateChanged ||
+        !static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().disabled)
+        return true;
+    const bool enabled = control->isEnabled();
+    const auto within = [&](const QWidget* outer, const QWidget* inner) {
+        return outer && inner && outer->isAncestorOf(inner) && outer->isEnabled() == inner->isEnabled();
+    };
+    const auto covers = [&](const QPointer<QWidget>& outer) { return within(outer, control); };
+    if (std::any_of(g_enabledTold.begin(), g_enabledTold.end(), covers) ||
+        std::any_of(g_enabledWaiting.begin(), g_enabledWaiting.end(), covers))
+        return false;
+    std::erase_if(g_enabledWaiting, [&](const QPointer<QWidget>& waiting) { return !waiting || within(control, waiting); });
+    if (g_enabledTold.empty() && g_enabledWaiting.empty())
+        QMetaObject::invokeMethod(qApp, &tellEnabledWaiting, Qt::QueuedConnection);
+    const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
+    if (!parent || parent->isEnabled() != enabled) {
+        g_enabledTold.emplace_back(control);
+        return true;
+    }
+    if (std::find(g_enabledWaiting.begin(), g_enabledWaiting.end(), control) == g_enabledWaiting.end())
+        g_enabledWaiting.emplace_back(control);
+    return false;
+}
+
 // The rule of holdNewsOfUnseenWindows.
 bool reachesScreenReader(const QAccessibleEvent& event)
 {
@@ -571,9 +625,18 @@ bool reachesScreenReader(const QAccessibleEvent& event)
         window = window->parentWidget()->window();
     if (!onScreenOnce(window))
         return false;
-    // A window closed tells nothing more: not its deactivation, which the window system reports
-    // once it is gone, nor the focus and the states of its controls as they go.
-    if (!window->isVisible())
+    // A window closed, or closing, tells nothing more: not its deactivation, which the window
+    // system reports as it goes (Qt marks it hidden first, and shown until it is off the screen),
+    // nor the focus, texts and states of its controls as they go: a screen reader would read them
+    // as news of a window without a name.
+    if (!window->isVisible() || window->testAttribute(Qt::WA_WState_Hidden))
+        return false;
+    // The control that takes the keyboard once its window is back (a box was just answered, and
+    // the window manager has not given the window back yet) tells its text, caret and selection
+    // with its focus: told before, a screen reader reads them as news of no window, then again.
+    const QAccessible::Event type = event.type();
+    if ((changesText(type) || type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) &&
+        !window->isActiveWindow() && window->focusWidget() == widget)
         return false;
     if (HeldNews* held = heldOf(window)) {
         // A run disables its window's controls as it starts and enables them again as it ends:
@@ -586,6 +649,8 @@ bool reachesScreenReader(const QAccessibleEvent& event)
             return false;
         }
     }
+    if (!enabledNewsPass(event, widget))
+        return false;
     // A report a run selects whole is read after the run, with the run's result: its selection
     // is not read meanwhile (where Qt moved the focus, it may have the focus).
     if (event.type() == QAccessible::TextSelectionChanged && heldOf(window) && qobject_cast<QPlainTextEdit*>(widget))

@@ -1,5 +1,6 @@
 #include "RunFocus.h"
 #include "AccessibleNews.h"
+#include "FocusRules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,14 +18,17 @@ public:
     explicit FocusLoss(QWidget* had) : m_had(had) { had->installEventFilter(this); }
     // Gives the focus back when Qt moved it off the disabled control and nothing moved it since
     // (the user, or the program to a field it warned about, did not), the control being shown
-    // and enabled again and its window still the one with the keyboard.
+    // and enabled again. In a window without the keyboard the control is made the one the window
+    // gives the keyboard to when it comes back: the keyboard is never taken from another window.
     void giveBack() const
     {
         QWidget* had = m_had;
         if (!had || !m_lost || !had->isVisible() || !had->isEnabled())
             return;
-        QWidget* now = QApplication::focusWidget();
-        if (now != m_movedTo.data() || (!now && QApplication::activeWindow() != had->window()))
+        QWidget* window = had->window();
+        const bool active = QApplication::activeWindow() == window;
+        QWidget* now = active ? QApplication::focusWidget() : window->focusWidget();
+        if (now != m_movedTo.data() || (!now && !active))
             return;
         had->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -32,10 +36,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (watched != m_had || m_lost || m_had->isEnabled())
+            return false;
         // Qt marks the control disabled before it moves the focus on.
-        if (watched == m_had && e->type() == QEvent::FocusOut && !m_had->isEnabled()) {
+        if (e->type() == QEvent::FocusOut) {
             m_lost = true;
             m_movedTo = QApplication::focusWidget();
+        }
+        // In a window that has not the keyboard (a box was just answered, and the window manager
+        // has not given the window back yet) Qt moves the window's focus on to the next Tab stop
+        // without a focus event: the window would give the keyboard there when it comes back.
+        QWidget* window = m_had->window();
+        if (e->type() == QEvent::EnabledChange && QApplication::activeWindow() != window &&
+            window->focusWidget() != m_had && window->focusWidget() == tabStop(m_had, true)) {
+            m_lost = true;
+            m_movedTo = window->focusWidget();
         }
         return false;
     }

@@ -1,6 +1,7 @@
 // The network forecast of the distances window: a scripted network for the run's rules (wheels,
 // a too-short period, the pick, Stop, Successiva, closing), and one real training.
 #include "fDistanzeTestSupport.h"
+#include "AccessibleScope.h"
 #include "DrawDelete.h"
 #include "controls/ctlPlot.h"
 #include "runtime/Numbers.h"
@@ -85,6 +86,35 @@ TEST_F(NetworkForecast, TwoWheelsTheSecondTooShort)
     run();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(lines("txtResIA"), QStringList{QStringLiteral("BA: 7,40")});
+}
+
+// The run is heard at its end with each wheel's forecast as the pane gives it, for one wheel as
+// for several.
+TEST_F(NetworkForecast, EachRunIsHeardWithItsForecasts)
+{
+    ScriptedNetwork* net = openScripted();
+    ASSERT_TRUE(net);
+    const QDate to(2010, 12, 31);
+    at<QLineEdit>("dtpA")->setText(dateText(to));
+    net->answer = [&](int) { return predictions(QStringLiteral("BA"), to, {{7, 0.4}}, -300); };
+    const struct {
+        QStringList wheels;
+        const char* heard;
+    } cases[] = {{{QStringLiteral("BA")}, "BA: 7"},
+                 {{QStringLiteral("BA"), QStringLiteral("RN")}, "BA: 7\nRN: PERIODO TROPPO BREVE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heard);
+        selectWheels(c.wheels);
+        testsupport::AccessibleScope heard;
+        ASSERT_TRUE(testsupport::AccessibleScope::active());
+        run();
+        ASSERT_TRUE(waitIdle());
+        QStringList told;
+        for (const testsupport::AccessibleScope::Event& e : heard.of(QAccessible::ObjectShow))
+            if (e.role == QAccessible::Notification)
+                told << e.name;
+        EXPECT_EQ(told.count(QString::fromLatin1(c.heard)), 1) << told.join(u'|').toStdString();
+    }
 }
 
 TEST_F(NetworkForecast, ThePickBoundEndsTheWholeRun)

@@ -1,11 +1,13 @@
 // The saved searches of the archive search window: storing the filter, applying a search,
 // the outcome counts and deleting.
+#include "AccessibleScope.h"
 #include "ArchiveTestSupport.h"
 #include "archive/ctlRicerchePers.h"
 #include "components/cLotto.h"
 #include "controls/ctlNumSel.h"
 
 #include <QScopeGuard>
+#include <map>
 
 using namespace archivetest;
 using windowtest::click;
@@ -182,6 +184,44 @@ TEST_F(SavedSearches, StoredAsNewCountedAndApplied)
     EXPECT_EQ(after[0], QStringLiteral("1|ambo d'oro|10,20|2|1,6|01/01/2020|31/12/2024"));
     EXPECT_EQ(saved()->cell(rowOf(1), 5).text(),
               expectedCount({10, 20}, 2, {QStringLiteral("BA"), QStringLiteral("NA")}, QDate(2020, 1, 1)));
+}
+
+// The panel's buttons are read apart from the draws' buttons of the same pictures (two "Salva"
+// in one window told the user nothing of which is which), their pictures as they were; Space on
+// the search's "Salva" is heard with the search it stored, as its row shows it.
+TEST_F(SavedSearches, ItsButtonsAreNamedApartAndAStoreIsHeard)
+{
+    testsupport::AccessibleScope heard;
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::map<QString, QString> named;
+    for (isButton* b : window->findChildren<isButton*>()) {
+        if (!b->isVisibleTo(window))
+            continue;
+        const QString name = QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << b->objectName().toStdString();
+        const auto [at, first] = named.emplace(name, b->objectName());
+        EXPECT_TRUE(first) << name.toStdString() << ": " << at->second.toStdString() << " and " << b->objectName().toStdString();
+    }
+    EXPECT_EQ(named.count(QStringLiteral("Salva")), 1u);
+    EXPECT_EQ(named.count(QStringLiteral("Salva ricerca")), 1u);
+    EXPECT_EQ(windowtest::part<isButton>(saved(), "cmdSaveRicercaPers")->Caption(), QString()) << "a picture only";
+
+    setFilter(QStringLiteral("7,8"), 2, {QStringLiteral("FI")}, QStringLiteral("01/01/2024"));
+    describe(QStringLiteral("prima"));
+    auto* store = windowtest::part<isButton>(saved(), "cmdSaveRicercaPers");
+    store->setFocus(Qt::TabFocusReason);
+    heard.events.clear();
+    QTest::keyClick(store, Qt::Key_Space);
+    ASSERT_EQ(stored().size(), 1);
+    ASSERT_EQ(savedList()->Rows(), 1);
+    QStringList told;
+    for (const testsupport::AccessibleScope::Event& e : heard.of(QAccessible::ObjectShow))
+        if (e.role == QAccessible::Notification)
+            told << e.name;
+    EXPECT_EQ(told, QStringList{QStringLiteral("DATA INS. %1, DESCRIZIONE prima, NUMERI 7,8, SORTITE %2")
+                                    .arg(savedList()->cell(1, 2).text(), savedList()->cell(1, 5).text())});
 }
 
 TEST_F(SavedSearches, TheWindowRefusesAFilterItCannotStore)

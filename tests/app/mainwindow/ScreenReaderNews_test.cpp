@@ -20,6 +20,7 @@
 #include "ui/access/AccessibleNews.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -557,8 +558,81 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
     }
 }
 
-// A window closed tells nothing more: not its deactivation, which the window system reports once
-// it is gone, nor the focus or the states of its controls as they go. Shown, it tells them.
+// Controls enabled or disabled together are told as one, by the outermost of them: "Ricerca
+// avanz." in "Estrazioni" enables or disables the board of 90 numbers, the wheels' list and the
+// options at once, and a screen reader hears one news per control it reads, not one per number
+// and scroll bar, after the tick's own. A control enabled or disabled alone is told.
+TEST_F(ScreenReaderNews, ControlsEnabledTogetherAreToldAsOne)
+{
+    const auto enabledNews = [](const AccessibleScope& heard) {
+        std::vector<QObject*> told;
+        for (const AccessibleScope::Event& e : heard.of(QAccessible::StateChanged))
+            if (e.changed.disabled)
+                told.push_back(e.object);
+        return told;
+    };
+    const auto expectToldOnce = [](const std::vector<QObject*>& told) {
+        for (QObject* o : told) {
+            EXPECT_EQ(std::count(told.begin(), told.end(), o), 1) << o->objectName().toStdString();
+            for (QObject* outer : told)
+                EXPECT_FALSE(outer != o && static_cast<QWidget*>(outer)->isAncestorOf(static_cast<QWidget*>(o)))
+                    << o->metaObject()->className() << " told with " << outer->objectName().toStdString();
+        }
+    };
+    {
+        SCOPED_TRACE("Ricerca avanz.");
+        QPointer<fMaster> w = open<fMaster>("fMaster", "Storico");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitFor([&] { return !w->searchRunning() && w->isActiveWindow(); }));
+        auto* tick = part<QCheckBox>(w, "chkFilter");
+        auto* board = part<ctlNumSel>(w, "ctlNumbers");
+        tick->setFocus(Qt::TabFocusReason);
+        AccessibleScope heard;
+        for (const bool on : {true, false}) {
+            heard.events.clear();
+            QTest::keyClick(tick, Qt::Key_Space);
+            ASSERT_EQ(board->isEnabled(), on);
+            QApplication::processEvents();
+            const std::vector<QObject*> told = enabledNews(heard);
+            expectToldOnce(told);
+            EXPECT_EQ(std::count(told.begin(), told.end(), board), 1);
+            EXPECT_LE(told.size(), 20u);
+            const auto tickTold = std::find_if(heard.events.begin(), heard.events.end(), [&](const AccessibleScope::Event& e) {
+                return e.object == tick && e.type == QAccessible::StateChanged && e.changed.checked;
+            });
+            const auto firstEnabled = std::find_if(heard.events.begin(), heard.events.end(), [&](const AccessibleScope::Event& e) {
+                return e.type == QAccessible::StateChanged && e.changed.disabled;
+            });
+            EXPECT_LT(tickTold, firstEnabled) << "the tick is told first";
+        }
+    }
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* first = new QPushButton(QStringLiteral("Primo"), panel);
+    new QPushButton(QStringLiteral("Secondo"), panel);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AccessibleScope heard;
+    const struct {
+        const char* what;
+        QWidget* control;
+        bool enabled;
+    } cases[] = {{"a panel disabled", panel, false},
+                 {"a panel enabled", panel, true},
+                 {"a button disabled alone", first, false},
+                 {"a button enabled alone", first, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.events.clear();
+        c.control->setEnabled(c.enabled);
+        QApplication::processEvents();
+        EXPECT_EQ(enabledNews(heard), std::vector<QObject*>{c.control});
+    }
+}
+
+// A window closed, or closing, tells nothing more: not its deactivation, which the window system
+// reports as it goes (here as its screen window is hidden, the window still shown to Qt), nor the
+// focus or the states of its controls as they go. Shown, it tells them.
 TEST_F(ScreenReaderNews, AClosedWindowTellsNothingMore)
 {
     AccessibleScope heard;
@@ -567,11 +641,7 @@ TEST_F(ScreenReaderNews, AClosedWindowTellsNothingMore)
     auto* button = new QPushButton(QStringLiteral("Esci"), &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "closed" : "shown");
-        if (closed)
-            window.close();
-        heard.events.clear();
+    const auto tellGoing = [&] {
         QAccessible::State active;
         active.active = true;
         QAccessibleStateChangeEvent deactivated(&window, active);
@@ -582,8 +652,82 @@ TEST_F(ScreenReaderNews, AClosedWindowTellsNothingMore)
         disabled.disabled = true;
         QAccessibleStateChangeEvent gone(button, disabled);
         QAccessible::updateAccessibility(&gone);
-        EXPECT_EQ(heard.events.size(), closed ? 0u : 3u);
+    };
+    // What the window system reports while the window closes.
+    class AsItCloses : public QObject {
+    public:
+        explicit AsItCloses(std::function<void()> tell) : m_tell(std::move(tell)) {}
+        size_t told = 0;
+        const AccessibleScope* heard = nullptr;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) {
+                const size_t before = heard->events.size();
+                m_tell();
+                told = heard->events.size() - before;
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_tell;
+    } asItCloses(tellGoing);
+    asItCloses.heard = &heard;
+    for (const char* when : {"shown", "closing", "closed"}) {
+        SCOPED_TRACE(when);
+        heard.events.clear();
+        if (when == std::string("closing")) {
+            window.windowHandle()->installEventFilter(&asItCloses);
+            window.close();
+            window.windowHandle()->removeEventFilter(&asItCloses);
+            QApplication::processEvents();
+            EXPECT_EQ(asItCloses.told, 0u);
+            EXPECT_EQ(heard.events.size(), 0u);
+            continue;
+        }
+        tellGoing();
+        QApplication::processEvents();
+        EXPECT_EQ(heard.events.size(), when == std::string("closed") ? 0u : 3u);
     }
+}
+
+// "Sistema da ritardatari" with no system: once the box is answered, the keyboard is in the
+// combinations' pane with the example typed and selected for the user; the window manager gives
+// the window back only after the box is gone, and the pane's text, caret and selection are not
+// told before its focus (a screen reader read the example, then again with the focus).
+TEST_F(ScreenReaderNews, AControlGivenTheKeyboardBehindABoxIsToldWithItsFocus)
+{
+    QPointer<fSistemi> w = open<fSistemi>("fSistemi", "Sistemi");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitFor([&] { return !w->running() && w->isActiveWindow(); }));
+    auto* start = part<isButton>(w, "cmdSisRitardatari");
+    auto* pane = part<QPlainTextEdit>(w, "txtCombiRes");
+    start->setFocus(Qt::TabFocusReason);
+    QWidget box;
+    boxes.whileUp = [&](const rt::BoxRequest&) {
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+    };
+    AccessibleScope heard;
+    QTest::keyClick(start, Qt::Key_Space);
+    ASSERT_EQ(boxes.count(), 1u);
+    ASSERT_TRUE(waitFor([&] { return !w->running() && w->isActiveWindow(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+    EXPECT_TRUE(pane->toPlainText().startsWith(QStringLiteral("1,2,3")));
+    const auto focus = std::find_if(heard.events.begin(), heard.events.end(), [&](const AccessibleScope::Event& e) {
+        return e.type == QAccessible::Focus && e.object == pane;
+    });
+    ASSERT_NE(focus, heard.events.end()) << "the pane's focus is told";
+    for (auto e = heard.events.begin(); e != focus; ++e)
+        EXPECT_NE(e->object, pane) << "told before the pane's focus: " << int(e->type);
+    EXPECT_EQ(std::count_if(heard.events.begin(), heard.events.end(),
+                            [&](const AccessibleScope::Event& e) { return e.type == QAccessible::Focus && e.object == pane; }),
+              1);
 }
 
 // The notice that has a text heard never shows, however its window is shown again, and never
@@ -705,20 +849,27 @@ TEST_F(ScreenReaderNews, CollapsingTheMainWindowIsHeardAndLeavesOneStop)
 }
 
 // Collapsed by a click on "Riduci a icona" and brought back by a click on "Ripristina", the
-// window gives the keyboard back to the control that had it before the click.
+// window gives the keyboard back to the control that had it before the click; to no control
+// disabled meanwhile (the keyboard would stay on nothing): "Riduci a icona" takes it then.
 TEST_F(ScreenReaderNews, RestoredAfterAClickTheKeyboardIsBackWhereItWas)
 {
     loadMain();
     main->showFromStartup();
     ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); }));
     auto* launcher = part<isButton>(main, "cmdAI");
-    launcher->setFocus(Qt::TabFocusReason);
-    QTest::mouseClick(part<QPushButton>(main, "cmdCapMinimize"), Qt::LeftButton);
-    ASSERT_TRUE(main->isCollapsed());
-    auto* menu = part<isButton>(main, "cmdMenu");
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rect().center());
-    ASSERT_FALSE(main->isCollapsed());
-    EXPECT_EQ(QApplication::focusWidget(), launcher);
+    for (const bool disabledMeanwhile : {false, true}) {
+        SCOPED_TRACE(disabledMeanwhile ? "the control disabled meanwhile" : "the control as it was");
+        launcher->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(part<QPushButton>(main, "cmdCapMinimize"), Qt::LeftButton);
+        ASSERT_TRUE(main->isCollapsed());
+        launcher->setEnabled(!disabledMeanwhile);
+        auto* menu = part<isButton>(main, "cmdMenu");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rect().center());
+        ASSERT_FALSE(main->isCollapsed());
+        EXPECT_EQ(QApplication::focusWidget(),
+                  disabledMeanwhile ? static_cast<QWidget*>(part<QPushButton>(main, "cmdCapMinimize")) : launcher);
+        launcher->setEnabled(true);
+    }
 }
 
 // The main window's "_" and "X" are read by what they do, and so is the menu button of the

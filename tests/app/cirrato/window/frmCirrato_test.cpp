@@ -1,6 +1,7 @@
 // The Cirrato windows on the whole shipped archive: the search of convergences checked against
 // plain loops over the archive text, the detail window, the training examples and a training
 // run with its forecast, and closing at any moment.
+#include "AccessibleScope.h"
 #include "ArchiveText.h"
 #include "DrawDelete.h"
 #include "HookScopes.h"
@@ -882,6 +883,75 @@ TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
     window->resize(1640, 900);
     QTest::qWait(50);
     EXPECT_FALSE(windowtest::saveToGallery(window, QStringLiteral("frmCirrato")).isEmpty());
+}
+
+// Step 3 is heard ending with the forecast its pane shows, whatever the count of wheels searched,
+// once the keyboard is back on its button. The answer to step 2's box gives the keyboard back to
+// step 2's button, not to the examples' pane the run's disabled button passed it to, though the
+// window manager gives the window back only once the box is gone.
+TEST_F(CirratoWindow, TheTrainingIsHeardEndingWithItsForecast)
+{
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
+    at<QCheckBox>("chkMaxEpoch")->setChecked(true);
+    window->chkMaxEpoch_Click();
+    at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("40"));
+    QStringList every;
+    auto* wheels = at<QListWidget>("lstRuote");
+    for (int i = 0; i < wheels->count(); ++i)
+        every << wheels->item(i)->data(Qt::UserRole).toString();
+    // The box of step 2 as a real one is: a window of its own that takes the keyboard and is gone
+    // once answered, the window given back later.
+    QWidget box;
+    rt::setInputHandler([&](const rt::InputRequest&) {
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        return QStringLiteral("30");
+    });
+    for (const QStringList& searched : {kWheels.mid(0, 3), every}) {
+        SCOPED_TRACE(searched.size());
+        selectWheels(searched);
+        setPeriod(QDate(2024, 10, 1), QDate(2024, 12, 31));
+        search();
+        ASSERT_GT(at<ctlList>("lstTrainingSet")->Rows(), 0);
+        selectConvergence(1);
+        auto* extract = at<isButton>("cmdGetTrainingset");
+        extract->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(extract, Qt::Key_Space);
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running() && window->isActiveWindow(); }));
+        ASSERT_FALSE(at<QPlainTextEdit>("txtTrainingset")->toPlainText().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), extract);
+
+        auto* train = at<isButton>("cmdElaboraDati");
+        train->setFocus(Qt::TabFocusReason);
+        testsupport::AccessibleScope heard;
+        emit train->Click();
+        ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
+        const QStringList lines = at<QPlainTextEdit>("txtInfoNNT")->toPlainText().remove(u'\r').split(u'\n');
+        const auto forecast = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("PREVISIONE VIZU => "));
+        });
+        ASSERT_NE(forecast, lines.end());
+        QStringList told;
+        int focusBack = -1, toldAt = -1;
+        for (size_t i = 0; i < heard.events.size(); ++i) {
+            const testsupport::AccessibleScope::Event& e = heard.events[i];
+            if (e.type == QAccessible::Focus && e.object == train)
+                focusBack = int(i);
+            if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) {
+                told << e.name;
+                if (e.name == *forecast)
+                    toldAt = int(i);
+            }
+        }
+        EXPECT_EQ(told.count(*forecast), 1) << told.join(u'|').toStdString();
+        EXPECT_LT(focusBack, toldAt);
+        EXPECT_EQ(QApplication::focusWidget(), train);
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
 }
 
 // On a 1024x768 screen the design scrolls sideways. Each of the three steps, clicked as the user

@@ -1,6 +1,7 @@
 // The Markov chain window: opening, the series of the archive, the matrix and successor grids,
 // the number search, sorting, an empty period and one run at a time.
 #include "fMarkovTestSupport.h"
+#include "AccessibleScope.h"
 #include "PasteIntoPanes.h"
 #include "TestSupport.h"
 #include "markov/window/fAboutMarkov.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <QDir>
 #include <QTimer>
+#include <QTest>
 
 using namespace markovtest;
 using windowtest::click;
@@ -317,6 +319,51 @@ TEST_F(MarkovWindow, InputChecksWarn)
     boxes.shown.clear();
     window->setDtStartDtEnd();
     EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|La data inserita non ha un formato coerente!")});
+}
+
+// A date that is no date in "dal" is warned about once the user has left the field by Tab: after
+// OK the keyboard is back in the field, and that is the last focus a screen reader was told. The
+// focus leaving the field again while the box is up warns no more, nor does the window closing
+// with the field holding the keyboard.
+TEST_F(MarkovWindow, ABadEndDateWarnsOnceAndTheKeyboardAndTheNewsAgree)
+{
+    useArchive();
+    ASSERT_TRUE(open());
+    window->activateWindow();
+    ASSERT_TRUE(windowtest::waitFor([this] { return window->isActiveWindow(); }));
+    click(at<QCheckBox>("chkEstrazioneLast"));
+    auto* end = at<QLineEdit>("dtpA");
+    ASSERT_TRUE(end->isEnabled());
+    end->setText(QStringLiteral("31/02/2020"));
+    end->setFocus(Qt::TabFocusReason);
+    testsupport::AccessibleScope heard;
+    ASSERT_TRUE(testsupport::AccessibleScope::active());
+    boxes.shown.clear();
+    int up = 0;
+    boxes.whileUp = [&](const rt::BoxRequest&) {
+        if (up++ == 0) {
+            end->setFocus(Qt::TabFocusReason);
+            at<QCheckBox>("chkEstrazioneLast")->setFocus(Qt::TabFocusReason);
+        }
+    };
+    QTest::keyClick(end, Qt::Key_Tab);
+    ASSERT_TRUE(windowtest::waitFor([&] { return !boxes.shown.empty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|La data inserita non ha un formato coerente!")});
+    EXPECT_EQ(QApplication::focusWidget(), end);
+    const auto focus = heard.of(QAccessible::Focus);
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.back().object, end) << "told last: " << focus.back().name.toStdString();
+
+    boxes.whileUp = nullptr;
+    boxes.shown.clear();
+    ASSERT_EQ(QApplication::focusWidget(), end);
+    window->close();
+    ASSERT_TRUE(windowtest::waitFor([this] {
+        windowtest::flushDeletes();
+        return window.isNull();
+    }));
+    EXPECT_EQ(boxes.lines(), QStringList{});
 }
 
 TEST_F(MarkovWindow, AnEmptyPeriodClearsEverythingAndWarns)

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class During { Nothing, HiddenThen, LeftDisabled, AnotherWindow, FieldChosen, MovedOnFirst };
+enum class During { Nothing, HiddenThen, LeftDisabled, AnotherWindow, FieldChosen, MovedOnFirst, BoxAnswered };
 
 TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
 {
@@ -25,7 +25,8 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
                  {"the control stays disabled", During::LeftDisabled, false},
                  {"the user went to another window", During::AnotherWindow, false},
                  {"the focus was given to a field", During::FieldChosen, false},
-                 {"the user moved on before the run disabled the control", During::MovedOnFirst, false}};
+                 {"the user moved on before the run disabled the control", During::MovedOnFirst, false},
+                 {"a box was answered, the window not yet given back", During::BoxAnswered, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
@@ -46,8 +47,22 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
             ASSERT_TRUE(run);
             if (c.during == During::MovedOnFirst)
                 next->setFocus(Qt::TabFocusReason);
+            if (c.during == During::BoxAnswered) {
+                // The box took the keyboard and is gone; the window manager gives the window back
+                // once the program waits for events again.
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+                other.hide();
+                window.activateWindow();
+                start->setFocus(Qt::ActiveWindowFocusReason);
+                ASSERT_NE(QApplication::activeWindow(), &window);
+            }
             start->setEnabled(false);
-            ASSERT_EQ(QApplication::focusWidget(), next) << "Qt moves the focus on";
+            if (c.during == During::BoxAnswered)
+                ASSERT_EQ(window.focusWidget(), next) << "Qt moves the window's focus on";
+            else
+                ASSERT_EQ(QApplication::focusWidget(), next) << "Qt moves the focus on";
             if (c.during == During::AnotherWindow) {
                 other.show();
                 other.activateWindow();
@@ -60,6 +75,8 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
             start->setEnabled(c.during != During::LeftDisabled);
             start->setVisible(c.during != During::HiddenThen);
         }
+        if (c.during == During::BoxAnswered)
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QWidget* expected = c.back                                  ? start
                             : c.during == During::AnotherWindow ? there
                             : c.during == During::FieldChosen   ? field
