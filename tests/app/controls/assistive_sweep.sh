@@ -16,7 +16,9 @@ export HOME=$WORK RUVELLO_DATA_HOME=$WORK/data XDG_DATA_HOME=$WORK/data XDG_CONF
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset AT_SPI_BUS_ADDRESS
 
-exec dbus-run-session -- bash -c '
+# Not exec'd: this shell stays to end the display once the session ends, or once the test itself
+# is ended.
+dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   "$0" >"$HOME/program.log" 2>&1 &
   APP=$!
@@ -27,4 +29,7 @@ exec dbus-run-session -- bash -c '
   fi
   kill $APP 2>/dev/null; wait $APP 2>/dev/null
   exit $STATUS
-' "$PROGRAM" "$SCRIPT"
+' "$PROGRAM" "$SCRIPT" &
+SESSION=$!
+trap 'kill $SESSION 2>/dev/null; exit 143' TERM INT HUP
+wait $SESSION
