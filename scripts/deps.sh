@@ -4,6 +4,9 @@ set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
           qt6-translations-l10n
+          # the desktop's opener, to which the Help buttons, the export and the long reports hand
+          # their files
+          xdg-utils
           # Qt's AT-SPI bridge, which the program checks questions before; the tests switch Qt's
           # accessibility on as a screen reader does
           qt6-base-private-dev
@@ -12,6 +15,9 @@ PACKAGES=(cmake g++ qt6-base-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev 
           xvfb dbus-daemon at-spi2-core python3-pyatspi
           # a window of the program shown on the virtual display, before a screen reader is turned on
           x11-utils
+          # the Wayland session's tests: a compositor, Qt's Wayland platform, and weston's own keys
+          # typed in the virtual X server it runs in
+          weston qt6-wayland xdotool
           # the install and its checks: the Debian package's dependencies, the desktop entry and
           # the metainfo validated, the entry started as a desktop starts it
           dpkg-dev desktop-file-utils appstream libglib2.0-bin)

@@ -461,10 +461,13 @@ void fEstrattore::cmdExport_Click()
     rt::RunGuard::Run run = m_guard.start();
     if (!run)
         return;
+    // An empty preview would write nothing: said at once, before a file name is asked for.
+    if (m_lstRes->Rows() == 0) {
+        mFunctions::MsgWarning(QStringLiteral("Non ci sono estrazioni da esportare: premere \"Cerca\" per cercarle."));
+        return;
+    }
     const QString path = GetExportFileName();
     if (path.isEmpty() || !run.mayGoOn())
-        return;
-    if (m_lstRes->Rows() == 0)
         return;
     bool written;
     {

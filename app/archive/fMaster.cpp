@@ -739,13 +739,17 @@ bool fMaster::showDrawOfRow(int lRow, int lCol)
         m_ctlGridNum->ClearGrid();
         if (!draw)
             return true;
-        m_capEstrData->setCaption(QStringLiteral("Estrazione del: ") + dateText + QStringLiteral(" N° ") +
-                                  QString::number(draw->NumeroConcorso()));
+        nameShownDraw(dateText, draw->NumeroConcorso());
         m_ctlGridNum->setEstrazione(draw);
         m_ctlGridNum->EvidenziaNumeriTrovati(m_ctlNumbers->NumbersToString(), m_combinazione, 12,
                                              m_chkPiu1Meno1->isChecked());
         return true;
     });
+}
+
+void fMaster::nameShownDraw(const QString& dateText, int contest)
+{
+    m_capEstrData->setCaption(QStringLiteral("Estrazione del: ") + dateText + QStringLiteral(" N° ") + QString::number(contest));
 }
 
 void fMaster::selectShownDraw(int col)
@@ -846,6 +850,8 @@ void fMaster::cmdNew_Click()
         return;
     m_edit = true;
     m_ctlGridNum->ClearGrid();
+    // The grid shows no draw: its caption names none, whatever was shown before.
+    m_capEstrData->setCaption(QStringLiteral("Estrazione del: "));
     m_dtEstrazione->setText(rt::dateText(rt::today()));
     m_txtConcorsoNum->setText(QStringLiteral("0"));
     setEditMode();
@@ -978,6 +984,8 @@ void fMaster::cmdSave_Click()
         Variant newest;
         if (WindowKit::readOrSayWhy([&] { newest = m_lotto->GetMaxDateStorico(); })) {
             m_dtpA->setText(newest.toText());
+            // The grid goes on showing the draw just stored: the caption names it.
+            nameShownDraw(rt::dateText(*date), draw->NumeroConcorso());
             CaricaDati();
         }
         mFuncApp::StBarMessage(QString());

@@ -92,6 +92,8 @@ private:
     // Selects the row of the draw the grid shows, on column `col` (none when no draw is shown or
     // it is not listed), raising nothing.
     void selectShownDraw(int col);
+    // The caption above the grid names the draw it shows: its date and contest number.
+    void nameShownDraw(const QString& dateText, int contest);
     void enableAdvancedFilter(bool on);
     bool vrfSearchFilter();
     void search(rt::RunGuard::Run& run);

@@ -6,6 +6,7 @@
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -163,12 +164,26 @@ void FileClose(short fileNumber)
     files().erase(it);
 }
 
+namespace {
+// Hands `url` to the desktop's opener. When nothing could open it (no opener on the machine), the
+// user learns so, and where the file is: it stays there.
+void open(const QUrl& url)
+{
+    if (!url.isValid() || rt::openUrl(url))
+        return;
+    mFunctions::MsgWarning(url.isLocalFile()
+                               ? QStringLiteral("Nessun programma ha potuto aprire il file:\r\n") +
+                                     QDir::toNativeSeparators(url.toLocalFile())
+                               : QStringLiteral("Nessun programma ha potuto aprire l'indirizzo:\r\n") + url.toString());
+}
+} // namespace
+
 void shelldoc(const QString& file, int showMode)
 {
     mFunctions::TrapVoid(QStringLiteral("mFunctions.shelldoc()"), [&] {
         // The desktop opener has no window state to pass; the show mode is kept for callers.
         (void)showMode;
-        rt::openWithAssociatedProgram(file);
+        open(rt::targetUrl(file));
     });
 }
 
@@ -178,7 +193,7 @@ void shellhelp(const QString& section)
         QUrl url = rt::targetUrl(SysParam.helpFile);
         if (url.isValid())
             url.setFragment(section);
-        rt::openUrl(url);
+        open(url);
     });
 }
 

@@ -40,10 +40,11 @@ void StringToArray(const QString& text, QByteArray& bytes);
 void FileClose(short fileNumber);
 
 // Opens a file, folder or web address with its associated program (`showMode` 0 means 1).
-// Label "mFunctions.shelldoc()"; an opener that fails or finds no program says nothing.
+// Label "mFunctions.shelldoc()". When nothing could open it (no opener on the machine), a warning
+// says so and names the file (or the address).
 void shelldoc(const QString& file, int showMode = 0);
 // Opens the help document (SysParam.helpFile) at its section `section`, the anchor of the window
-// asking. Label "mFunctions.shelldoc()".
+// asking; said as shelldoc says it when nothing could open it. Label "mFunctions.shelldoc()".
 void shellhelp(const QString& section);
 
 } // namespace mFSO

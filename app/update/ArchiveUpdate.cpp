@@ -353,6 +353,11 @@ QString ArchiveUpdate::futureDrawText(const QDate& date, int line)
     return QStringLiteral("La data %1 alla riga %2 del file è successiva alla data odierna!").arg(rt::dateText(date), QString::number(line));
 }
 
+QString ArchiveUpdate::downloadErrorText(const QString& reason)
+{
+    return reason.isEmpty() ? downloadErrorText() : downloadErrorText() + QStringLiteral("\r\n") + reason;
+}
+
 QString ArchiveUpdate::unwritableFolderText(const QString& folder, const QString& reason)
 {
     return QStringLiteral("Non è possibile scrivere nella cartella degli scaricamenti:\r\n") + QDir::cleanPath(folder)
@@ -406,7 +411,7 @@ bool ArchiveUpdate::download(rt::RunGuard::Run& run)
             // The download's own record already keeps the system's reason.
             const http::Result& result = web.lastResult();
             const bool unwritten = result.failure == http::Failure::File && result.systemError != 0;
-            mFunctions::MsgError(unwritten ? unwrittenText(folder, result.systemError) : downloadErrorText());
+            mFunctions::MsgError(unwritten ? unwrittenText(folder, result.systemError) : downloadErrorText(result.errorText));
             return false;
         }
         int writeError = 0;

@@ -39,7 +39,7 @@ public:
     // at once when the update is stopped. False, with unwritableFolderText() when the download
     // folder cannot be made or written (nothing is then fetched) or the archive or its text could
     // not be written into it (a full disk: the reason "Il disco è pieno."; no part of either is
-    // left), with the download error box when the download failed, with notUpdatedText() when
+    // left), with the download error box and the transfer's reason when the download failed, with notUpdatedText() when
     // the archive is unusable, silently when stopped (nothing then written). Label
     // "DownloadStorico()".
     bool DownloadStorico();
@@ -65,6 +65,8 @@ public:
     static QString nothingNewText() { return QStringLiteral("Non ci sono nuovi aggiornamenti!"); }
     static QString notUpdatedText() { return QStringLiteral("Errore: l'archivio storico non è stato aggiornato."); }
     static QString downloadErrorText() { return QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"); }
+    // The same with the transfer's reason on the next line ("Couldn't resolve host name").
+    static QString downloadErrorText(const QString& reason);
     // Why a file was refused, under notUpdatedText(): a draw dated after today, at `line` (from 1).
     static QString futureDrawText(const QDate& date, int line);
     // The box of a download folder that cannot be made or written, with the system's reason.

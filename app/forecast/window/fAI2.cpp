@@ -41,6 +41,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -749,6 +750,17 @@ std::optional<AIRunSettings> fAI2::readRunSettings()
     return s;
 }
 
+std::vector<std::pair<QLineEdit*, bool>> fAI2::switchedFields() const
+{
+    return {{m_txtLearningRate, m_chkLearningRate->isChecked()},
+            {m_txtMaxEpoch, m_chkMaxEpoch->isChecked()},
+            {m_txtMaxError, m_chkMaxError->isChecked()},
+            {m_txtHiddenNumber, m_chkAutoHidden->isChecked()},
+            {m_txtSortiti, m_chkEscludiSortiti->isChecked()},
+            {m_dtpA, !m_chkEstrazioneLast->isChecked()},
+            {m_dtpDa, false}};
+}
+
 void fAI2::DisablePanel(bool flag)
 {
     mFunctions::TrapVoid(QStringLiteral("fAI2.DisablePanel()"), [&] {
@@ -759,8 +771,16 @@ void fAI2::DisablePanel(bool flag)
             o->setEnabled(on);
         for (QRadioButton* o : m_optTrainingTp)
             o->setEnabled(on);
-        for (QLineEdit* t : findChildren<QLineEdit*>())
-            t->setEnabled(on);
+        // Given back, a field that follows a switch takes the state the switch gives it (and its
+        // colours), as the switch's own click does: never an enabled field drawn greyed.
+        const std::vector<std::pair<QLineEdit*, bool>> switched = switchedFields();
+        for (QLineEdit* t : findChildren<QLineEdit*>()) {
+            const auto follows = std::find_if(switched.begin(), switched.end(), [t](const auto& f) { return f.first == t; });
+            if (on && follows != switched.end())
+                mFuncApp::SetInputEnabled(t, follows->second);
+            else
+                t->setEnabled(on);
+        }
         m_txtRes->setEnabled(on);
         m_cmdElaboraDati->setenabled(on);
         m_lstRuote->setEnabled(on);

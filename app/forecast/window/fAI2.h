@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Caption;
@@ -100,6 +101,9 @@ public:
     void ResetAILSTM(const std::optional<AINetworkSettings>& settings = std::nullopt);
     bool vrfSearchFilter();
     void DisablePanel(bool flag);
+    // The fields a switch enables or disables, each with the state its switch gives it now (the
+    // period's first draw is derived, never typed).
+    std::vector<std::pair<QLineEdit*, bool>> switchedFields() const;
     short GetNormalizationType();
     QString GetInputPosFlags() const;
     QString GetTargetPosFlags() const;

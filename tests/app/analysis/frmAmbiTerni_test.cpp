@@ -589,6 +589,38 @@ TEST_F(PairFilter, StopEmptiesThePaneAndTheNextPassRunsToItsEnd)
     EXPECT_TRUE(report().contains(QStringLiteral("\r\nTUTTE: 89,90\r\n\r\nLUNGHETTE:\r\n")));
 }
 
+// A filter pass, ended or stopped, gives each bound the state its tick gives it, in its colours:
+// an unticked filter's bounds stay disabled, a ticked one's enabled.
+TEST_F(PairFilter, APassLeavesEachBoundAsItsTickGivesIt)
+{
+    tickOnly({1, 3});
+    const auto states = [&] {
+        QStringList out;
+        for (const char* name : {"txtSortite", "txtDistAttuale", "txtDistMin", "txtDistMax", "txtDistAvg", "txtDistPrev"})
+            for (const char* end : {"1", "2"}) {
+                const auto* box = at<QLineEdit>((QByteArray(name) + end).constData());
+                out << QStringLiteral("%1%2 %3 %4").arg(QLatin1String(name), QLatin1String(end)).arg(box->isEnabled())
+                           .arg(box->palette().color(QPalette::Base).name());
+            }
+        return out;
+    };
+    ASSERT_FALSE(at<QLineEdit>("txtDistMax1")->isEnabled());
+    ASSERT_TRUE(at<QLineEdit>("txtDistMin2")->isEnabled());
+    const QStringList before = states();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        int yields = 0;
+        rt::setYieldHandler([&] {
+            if (stopped && ++yields == 100)
+                emit at<isButton>("chkStopLoadDist")->Click();
+        });
+        filter();
+        rt::setYieldHandler({});
+        EXPECT_EQ(states(), before);
+        EXPECT_TRUE(at<isButton>("cmdCercaConFiltro")->enabled());
+    }
+}
+
 TEST_F(PairFilter, ReimpostaTicksKeysAndLooks)
 {
     auto* avg = at<QCheckBox>("chkDistAvg");

@@ -363,6 +363,32 @@ TEST_F(Editing, ASaveReplacesTheDatesRowsAndAFailedOneChangesNothing)
     EXPECT_EQ(storedCount(), total);
 }
 
+// The caption above the grid names the draw the grid shows: none over the empty grid of a new
+// draw, whether a listed row was picked or the list was just searched again, and the new draw
+// once it is stored.
+TEST_F(Editing, TheCaptionNamesTheDrawTheGridShows)
+{
+    ASSERT_TRUE(open());
+    listAndPickFirst();
+    auto* caption = at<Caption>("capEstrData");
+    const QString none = QStringLiteral("Estrazione del: ");
+    for (const char* contest : {"34", "35"}) {
+        SCOPED_TRACE(contest);
+        emit at<isButton>("cmdNew")->Click();
+        EXPECT_EQ(caption->caption(), none);
+        const QString date = QStringLiteral("0%1/06/2026").arg(contest[1]);
+        at<QLineEdit>("dtEstrazione")->setText(date);
+        at<QLineEdit>("txtConcorsoNum")->setText(QString::fromLatin1(contest));
+        typeDraw(contest[1], QString::fromLatin1(contest));
+        boxes.shown.clear();
+        emit at<isButton>("cmdSave")->Click();
+        ASSERT_EQ(boxes.count(), 0u);
+        ASSERT_FALSE(at<ctlGridNum>("ctlGridNum")->EditMode());
+        EXPECT_EQ(caption->caption(), none + date + QStringLiteral(" N° ") + QString::fromLatin1(contest));
+        EXPECT_EQ(at<ctlGridNum>("ctlGridNum")->Estrazione()->DataEstrazione().toText(), date);
+    }
+}
+
 TEST_F(Editing, DeleteAsksOnceAndRemovesTheCheckedDates)
 {
     ASSERT_TRUE(open());

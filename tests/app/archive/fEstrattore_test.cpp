@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace archivetest;
 using windowtest::click;
@@ -423,18 +424,47 @@ TEST_F(ExportWindow, AFileThatCannotBeMadeStopsTheExportWithOneBox)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no temporary left
 }
 
-TEST_F(ExportWindow, ACancelledDialogOrAnEmptyPreviewWritesNothing)
+// "Esporta" with nothing listed says so and asks for no file name; a dialog cancelled writes
+// nothing.
+TEST_F(ExportWindow, AnEmptyPreviewIsSaidBeforeAnyNameIsAskedAndACancelledDialogWritesNothing)
 {
     ASSERT_TRUE(open());
     testsupport::ShellScope shell;
-    const QString path = dir.filePath(QStringLiteral("empty.txt"));
-    exportTo(path); // nothing listed yet
-    EXPECT_FALSE(QFile::exists(path));
+    int asked = 0;
+    {
+        QObject watch; // a dialog the click shows is answered from its own loop
+        QTimer::singleShot(0, &watch, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                d->reject();
+            }
+        });
+        boxes.shown.clear();
+        emit at<isButton>("cmdExport")->Click(); // nothing listed yet
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(boxes.lines(),
+              QStringList{QStringLiteral("warning|Non ci sono estrazioni da esportare: premere \"Cerca\" per cercarle.")});
     search({"BA"}, QDate(2024, 1, 2), QDate(2024, 1, 9));
     filedialogtest::whenDialogIsUp([](QFileDialog* d) { d->reject(); });
     emit at<isButton>("cmdExport")->Click();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+// Without a program to open it, the file exported is kept, and a box says where it is.
+TEST_F(ExportWindow, AFileNothingCanOpenIsKeptAndNamed)
+{
+    ASSERT_TRUE(open());
+    search({"BA"}, QDate(2024, 1, 2), QDate(2024, 1, 9));
+    testsupport::ShellScope shell(false);
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
+    boxes.shown.clear();
+    exportTo(path);
+    EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("warning|Nessun programma ha potuto aprire il file:\r\n") + path});
+    EXPECT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(path)), window->exportText());
+    EXPECT_FALSE(window->exportText().isEmpty());
 }
 
 // A draw detail window opens "On Top". The export's save dialog, owned by the export window, is

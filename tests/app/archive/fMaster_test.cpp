@@ -100,6 +100,31 @@ TEST_F(ArchiveSearch, OpensOnTheWholeArchiveWithEveryWheelAndEstratto)
     EXPECT_EQ(wheels->item(0)->data(Qt::UserRole).toString(), QStringLiteral("BA"));
 }
 
+// A search leaves the advanced search's controls as its tick gives them: disabled while it is
+// off, enabled while it is on.
+TEST_F(ArchiveSearch, ASearchLeavesTheAdvancedSearchAsItsTickGivesIt)
+{
+    ASSERT_TRUE(open());
+    const auto states = [&] {
+        QStringList out;
+        for (const char* name : {"txtNumeri", "lstRuote", "chkTutte", "ctlNumbers", "ctlSistemiDef1", "opt_Combination0"})
+            out << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(at<QWidget>(name)->isEnabled());
+        return out;
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        if (on) {
+            click(at<QCheckBox>("chkFilter"));
+            QTest::keyClicks(at<QLineEdit>("txtNumeri"), QStringLiteral("7"));
+        }
+        ASSERT_EQ(at<QLineEdit>("txtNumeri")->isEnabled(), on);
+        const QStringList before = states();
+        at<QLineEdit>("dtpDa")->setText(QStringLiteral("01/12/2025"));
+        search();
+        EXPECT_EQ(states(), before);
+    }
+}
+
 // Nothing on the clipboard, pasted into the report pane after a search that wrote it.
 TEST_F(ArchiveSearch, AnEmptyClipboardPastesNothing)
 {

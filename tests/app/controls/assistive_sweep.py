@@ -477,7 +477,7 @@ WITHIN = [
     ('Sistemi', 'Sistema da frequenti', '"Seleziona le ruote"', 'Annulla'),
     ('Metoto Cirrato', 'Informazioni', 'the information of Cirrato', 'OK'),
     ('Metoto Cirrato', 'Cerca', 'the box of Cirrato', 'OK'),
-    ('Esporta estrazoni', 'Esporta', 'the file dialog', 'Annulla'),
+    ('Esporta estrazoni', 'Esporta', 'the box of the export with nothing listed', 'OK'),
 ]
 
 

@@ -19,7 +19,9 @@ export QT_QPA_PLATFORM=xcb
 [ -z "${SWEEP_TURNS_ON_LATER:-}" ] && export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset AT_SPI_BUS_ADDRESS
 
-exec dbus-run-session -- bash -c '
+# Not exec'd: this shell stays to end the display once the session ends, or once the test itself
+# is ended.
+dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   "$0" >"$HOME/program.log" 2>&1 &
   APP=$!
@@ -30,4 +32,7 @@ exec dbus-run-session -- bash -c '
   fi
   kill $APP 2>/dev/null; wait $APP 2>/dev/null
   exit $STATUS
-' "$PROGRAM" "$SCRIPT"
+' "$PROGRAM" "$SCRIPT" &
+SESSION=$!
+trap 'kill $SESSION 2>/dev/null; exit 143' TERM INT HUP
+wait $SESSION

@@ -213,11 +213,35 @@ TEST_F(FileHelpers, ShellhelpOpensTheHelpDocumentAtTheSection)
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(FileHelpers, ShelldocSaysNothingWhenNoProgramOpensIt)
+// Nothing on the machine can open it: the file, the help document or the address stays where it
+// is, and one warning says so and where.
+TEST_F(FileHelpers, WhatNothingCanOpenIsSaidWithWhereItIs)
 {
     rt::setShellOpenHandler([](const QUrl&) { return false; });
-    mFSO::shelldoc(path(QStringLiteral("x.unknownext")));
-    EXPECT_EQ(boxes.count(), 0u);
+    const QString report = path(QStringLiteral("report #1.TXT"));
+    const QString head = QStringLiteral("warning|Nessun programma ha potuto aprire ");
+    const struct {
+        const char* why;
+        std::function<void()> open;
+        QString said;
+    } cases[] = {
+        {"a report", [&] { mFSO::shelldoc(report, 1); }, head + QStringLiteral("il file:\r\n") + report},
+        {"the help at its section",
+         [&] {
+             SysParam.helpFile = QStringLiteral("/opt/Ruvello/help/index.htm");
+             mFSO::shellhelp(QStringLiteral("sistemi"));
+         },
+         head + QStringLiteral("il file:\r\n/opt/Ruvello/help/index.htm")},
+        {"a web page", [] { mFSO::shelldoc(QStringLiteral("https://example.org/a?b=1")); },
+         head + QStringLiteral("l'indirizzo:\r\nhttps://example.org/a?b=1")},
+        {"nothing at all", [] { mFSO::shelldoc(QString()); }, QString()},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        c.open();
+        EXPECT_EQ(boxes.lines(), c.said.isEmpty() ? QStringList{} : QStringList{c.said}) << c.why;
+    }
+    SysParam.helpFile = QString();
 }
 
 } // namespace

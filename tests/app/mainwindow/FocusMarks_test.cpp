@@ -123,10 +123,12 @@ TEST_F(FocusMarks, EveryListGridAndDropDownReachedByTabShowsAClosedRingThatStand
             // Closed, but for the places where a text cut by the list's edge lies under the ring
             // in the ring's own colour.
             EXPECT_GE(mark.closed(b, 2 * std::max(1, int(ratio))), 0.8);
-            if (view && !view->currentIndex().isValid())
+            if (view && !view->currentIndex().isValid()) {
                 EXPECT_EQ(b, testsupport::devicePixelsOf(view->viewport()->geometry(), ratio)) << "around the whole list";
-            if (qobject_cast<ui::GridView*>(view))
+            }
+            if (qobject_cast<ui::GridView*>(view)) {
                 EXPECT_FALSE(view->currentIndex().isValid()) << "a row made current unasked";
+            }
         }
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->close();

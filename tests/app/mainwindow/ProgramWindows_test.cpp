@@ -44,7 +44,7 @@ TEST_F(ProgramWiring, AggiornaEstrDownloadsTheOperatorsArchive)
     emit part<isButton>(main, "cmdUpdate")->Click(); // "Aggiorna estr."
     EXPECT_EQ(server.hits(QStringLiteral("/STORICO_ESTRAZIONI_LOTTO/storico.zip")), 1);
     ASSERT_EQ(boxes.count(), 1u);
-    EXPECT_EQ(boxes.text(0), QStringLiteral("Errore durante lo scaricamento degli aggiornamenti"));
+    EXPECT_EQ(boxes.text(0), QStringLiteral("Errore durante lo scaricamento degli aggiornamenti\r\nHTTP status 404"));
 
     // The update is done with the connector: closing the program releases it.
     std::weak_ptr<cConnectionDB> connector = gConnection;
@@ -86,8 +86,8 @@ TEST_F(ProgramWiring, AnInstalledAggiornaEstrDownloadsIntoTheUsersCacheFolder)
     EXPECT_EQ(testsupport::treeOf(prefix.path()).keys(), (QStringList{QStringLiteral("bin"), QStringLiteral("share"), QStringLiteral("share/ruvello")}));
 }
 
-// "Aggiorna estr." with the archive's host out of reach: one box, in Italian; the technical
-// reason is in the log.
+// "Aggiorna estr." with the archive's host out of reach: one box, in Italian, with the transfer's
+// reason under it; the reason is in the log too.
 TEST_F(ProgramWiring, AggiornaEstrWithoutTheServerSpeaksItalian)
 {
     quint16 deadPort;
@@ -98,9 +98,12 @@ TEST_F(ProgramWiring, AggiornaEstrWithoutTheServerSpeaksItalian)
     const struct {
         const char* why;
         QString url;
+        const char* reason;
     } cases[] = {
-        {"a name that does not resolve", QStringLiteral("https://archivio.invalid/STORICO_ESTRAZIONI_LOTTO/storico.zip")},
-        {"a host that refuses the connection", QStringLiteral("http://127.0.0.1:%1/STORICO_ESTRAZIONI_LOTTO/storico.zip").arg(deadPort)},
+        {"a name that does not resolve", QStringLiteral("https://archivio.invalid/STORICO_ESTRAZIONI_LOTTO/storico.zip"),
+         "Couldn't resolve host name"},
+        {"a host that refuses the connection", QStringLiteral("http://127.0.0.1:%1/STORICO_ESTRAZIONI_LOTTO/storico.zip").arg(deadPort),
+         "Couldn't connect to server"},
     };
     for (const auto& c : cases) {
         ProgramWindows::resetWindowState();
@@ -116,7 +119,9 @@ TEST_F(ProgramWiring, AggiornaEstrWithoutTheServerSpeaksItalian)
         loadMain();
         const int logged = int(errLog().count(QStringLiteral("- Procedura: cDownload.Download\r\n")));
         emit part<isButton>(main, "cmdUpdate")->Click(); // "Aggiorna estr."
-        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante lo scaricamento degli aggiornamenti")}) << c.why;
+        EXPECT_EQ(boxes.lines(), QStringList{QStringLiteral("error|Errore durante lo scaricamento degli aggiornamenti\r\n") +
+                                             QLatin1String(c.reason)})
+            << c.why;
         const QString log = errLog();
         EXPECT_EQ(log.count(QStringLiteral("- Procedura: cDownload.Download\r\n")), logged + 1) << c.why;
         const QString reason = log.mid(log.lastIndexOf(QStringLiteral("- Procedura: cDownload.Download"))).section(QStringLiteral("\r\n"), 1, 1);

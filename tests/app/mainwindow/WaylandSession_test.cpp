@@ -138,19 +138,94 @@ void runOnWeston(Keyboard keyboard, const Output& output)
         << compositor.readAll().toStdString();
 }
 
+// One round trip to the compositor: it has read every request the program sent before, and the
+// program has taken every event the compositor sent before its answer. False when the
+// connection is gone.
+bool roundTrip()
+{
+    using RoundTrip = int (*)(void*);
+    static const auto call = [] {
+        void* client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return client ? reinterpret_cast<RoundTrip>(dlsym(client, "wl_display_roundtrip")) : RoundTrip();
+    }();
+    void* display = QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display");
+    return call && display && call(display) != -1;
+}
+
+// The news the compositor brings the program's windows, as Qt delivers them: sizes, places,
+// states, exposure and the keyboard.
+class CompositorNews : public QObject {
+public:
+    CompositorNews() { qApp->installEventFilter(this); }
+    ~CompositorNews() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWindowType())
+            return false;
+        switch (e->type()) {
+        case QEvent::Expose:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Show:
+        case QEvent::Hide:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Whether `done` holds once the compositor has said all it has to say, never at a moment of the
+// exchange: round trip after round trip, the program taking in each answer and answering it in
+// turn (acknowledging a configure, fitting a window), until three round trips bring its windows
+// no news. A configure the compositor sends once it is idle comes after the answer to the round
+// trip that asked for it, and the acknowledgement of it one round trip later. No time counts,
+// only what the compositor says; a program and a compositor that never settle end the wait after
+// many round trips.
+bool settled(const std::function<bool()>& done = [] { return true; })
+{
+    CompositorNews news;
+    for (int quiet = 0, trips = 0; quiet < 3 && trips < 2000; ++trips) {
+        const int before = news.count;
+        if (!roundTrip())
+            return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        quiet = news.count == before ? quiet + 1 : 0;
+    }
+    return done();
+}
+
+// Waits until `done` holds through what the compositor sends and the program makes of it in its
+// own time (a key typed on the compositor's keyboard, which it reads when it reads it; the
+// keyboard given to a window, which Qt takes in its own turn), the program's events going on
+// meanwhile; false only when nothing brought it for a minute.
+bool cameFromCompositor(const std::function<bool()>& done)
+{
+    bool givenUp = false;
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    QObject::connect(&failSafe, &QTimer::timeout, &failSafe, [&] { givenUp = true; });
+    failSafe.start(60 * 1000);
+    while (!done() && !givenUp)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 // Types `keys` on the keyboard of the X server weston runs in: weston's own key bindings act on
 // the window that has the keyboard, in the state weston last had drawn. So weston first gets and
 // answers every request the program sent, the frame drawn after the last configure among them.
 void typeOnWeston(const QString& keys)
 {
-    using RoundTrip = int (*)(void*);
-    static const auto roundTrip = [] {
-        void* client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        return client ? reinterpret_cast<RoundTrip>(dlsym(client, "wl_display_roundtrip")) : RoundTrip();
-    }();
-    void* display = QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display");
-    ASSERT_TRUE(roundTrip && display);
-    ASSERT_NE(roundTrip(display), -1);
+    ASSERT_TRUE(roundTrip());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable(keyboardDisplay));
     QProcess xdotool;
@@ -262,24 +337,24 @@ TEST_F(WaylandSession, AWindowPutBackFromMaximisedKeepsWithinTheWorkArea)
     QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fSistemi"));
     ASSERT_TRUE(w);
     QWindow* native = w->windowHandle();
-    ASSERT_TRUE(waitFor([&] { return w->isMaximized() && native->isExposed(); }));
+    ASSERT_TRUE(settled([&] { return w->isMaximized() && native->isExposed(); }));
     const QSize workArea = native->frameGeometry().size();
     EXPECT_EQ(workArea.height(), 600 - 32) << "weston's panel";
     QSize normal;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "put back" : "maximised and put back again");
-        // The title bar's button.
+        // The title bar's button; then what the compositor answers, and the program to it.
         native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
-        EXPECT_TRUE(waitFor([&] { return !w->isMaximized() && native->frameGeometry().size() != workArea; }))
-            << "the compositor never put the window back";
-        EXPECT_TRUE(waitFor([&] {
-            const QSize frame = native->frameGeometry().size();
-            return frame.width() <= workArea.width() && frame.height() <= workArea.height() && w->size() == native->size();
-        })) << native->frameGeometry().width() << 'x' << native->frameGeometry().height();
+        settled();
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_NE(native->frameGeometry().size(), workArea) << "the compositor never put the window back";
+        const QSize frame = native->frameGeometry().size();
+        EXPECT_TRUE(frame.width() <= workArea.width() && frame.height() <= workArea.height() && w->size() == native->size())
+            << frame.width() << 'x' << frame.height();
         if (i == 0) {
             normal = w->size();
             native->setWindowStates(native->windowStates() | Qt::WindowMaximized);
-            ASSERT_TRUE(waitFor([&] {
+            ASSERT_TRUE(settled([&] {
                 return w->isMaximized() && native->frameGeometry().size() == workArea && w->size() == native->size();
             }));
         } else {
@@ -340,8 +415,9 @@ QSize maximiseByWestonAndBack(QWidget* w)
 {
     QSize smallest;
     [&] {
-        ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed() && w->isActiveWindow(); }))
+        ASSERT_TRUE(cameFromCompositor([&] { return w->windowHandle() && w->windowHandle()->isExposed() && w->isActiveWindow(); }))
             << "the window never had the keyboard";
+        settled();
         const QSize size = w->size();
         smallest = size;
         ASSERT_EQ(w->minimumSize(), w->maximumSize());
@@ -357,10 +433,13 @@ QSize maximiseByWestonAndBack(QWidget* w)
             QObject::connect(w->windowHandle(), &QWindow::widthChanged, &scope, seeChange);
             QObject::connect(w->windowHandle(), &QWindow::heightChanged, &scope, seeChange);
             typeOnWeston(QLatin1String(keys));
-            EXPECT_TRUE(waitFor([&] { return changed; })) << "weston never gave the window its size";
-            EXPECT_TRUE(waitFor([&] {
-                return w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size && w->windowHandle()->size() == size;
-            })) << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
+            EXPECT_TRUE(cameFromCompositor([&] { return changed; })) << "weston never gave the window its size";
+            // Back at its size once the compositor and the program have said their last: not at a
+            // moment of the exchange, which the next key would meet half done.
+            settled();
+            EXPECT_TRUE(w->windowHandle()->windowStates() == Qt::WindowNoState && w->size() == size &&
+                        w->windowHandle()->size() == size)
+                << "states " << int(w->windowHandle()->windowStates()) << ", " << w->width() << 'x' << w->height()
                 << " for " << size.width() << 'x' << size.height();
         }
     }();
@@ -381,7 +460,7 @@ TEST_F(WaylandSession, FixedSizeWindowsMaximisedByTheCompositorComeBackEachTime)
     maximiseByWestonAndBack(&notice);
     notice.close();
 
-    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    ASSERT_TRUE(cameFromCompositor([&] { return main->isActiveWindow(); }));
     maximiseByWestonAndBack(main);
 }
 

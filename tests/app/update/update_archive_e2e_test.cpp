@@ -139,7 +139,7 @@ TEST(ArchiveUpdateEndToEnd, FailuresLeaveStoricoUnchanged)
     QByteArray badLine = fullText + "2026/01/03\tBA\t1\t2\t3\t4\t99\n";
 
     const QByteArray whole = zipOf(fullText);
-    const QStringList downloadError{"error|Errore durante lo scaricamento degli aggiornamenti"};
+    const QStringList downloadError{"error|Errore durante lo scaricamento degli aggiornamenti\r\nHTTP status 404"};
     const QStringList notUpdated{"error|" + ArchiveUpdate::notUpdatedText()};
     struct Case {
         const char* why;
@@ -450,7 +450,7 @@ TEST(ArchiveUpdateEndToEnd, ADrippingServerEndsAtTheDeadline)
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_GE(ticks, 10) << "the window's events wait for the download";
     ASSERT_FALSE(t.boxes.lines().isEmpty());
-    EXPECT_EQ(t.boxes.lines().last(), "error|Errore durante lo scaricamento degli aggiornamenti");
+    EXPECT_EQ(t.boxes.lines().last(), "error|Errore durante lo scaricamento degli aggiornamenti\r\nThe operation timed out");
     EXPECT_FALSE(t.boxes.lines().join(u'\n').contains("info|"));
     EXPECT_EQ(t.status.last(), "|");
     EXPECT_TRUE(t.files().isEmpty());

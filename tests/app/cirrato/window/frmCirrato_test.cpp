@@ -856,11 +856,21 @@ TEST_F(CirratoWindow, TrainingEndsInTwoForecastNumbersOfTheGame)
     at<QCheckBox>("chkMaxEpoch")->setChecked(true);
     window->chkMaxEpoch_Click();
     at<QLineEdit>("txtMaxEpoch")->setText(QStringLiteral("200"));
+    // The fields the ticks govern, as the training leaves them: as their ticks give them.
+    const auto switched = [&] {
+        QStringList out;
+        for (const char* name : {"txtLearningRate", "txtMaxEpoch", "txtMaxError", "txtHiddenNumber"})
+            out << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(at<QLineEdit>(name)->isEnabled());
+        return out;
+    };
+    const QStringList ticked = switched();
+    ASSERT_FALSE(at<QLineEdit>("txtLearningRate")->isEnabled());
     boxes.shown.clear();
     emit at<isButton>("cmdElaboraDati")->Click();
     ASSERT_TRUE(windowtest::waitFor([this] { return !window->running(); }));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.lines().join(u'\n').toStdString();
     EXPECT_GT(window->network().GetEpochCounter(), 0);
+    EXPECT_EQ(switched(), ticked);
 
     ctlList* conv = at<ctlList>("lstTrainingSet");
     const QStringList lines = at<QPlainTextEdit>("txtInfoNNT")->toPlainText().remove(u'\r').split(u'\n');

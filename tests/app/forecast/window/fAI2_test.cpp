@@ -1040,6 +1040,44 @@ TEST_F(AIWindow, AFailingRunGivesThePanelBack)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// However a run ends, each field a switch governs is as the switch gives it, in the colours the
+// switch's click gives it: "dal" while "ultima estrazione" is ticked and the count of "Rimuovi
+// sortiti nelle ultime:" while it is not stay disabled, the fields switched on stay enabled.
+TEST_F(AIWindow, ARunGivesEachFieldTheStateItsSwitchGivesIt)
+{
+    ASSERT_TRUE(open());
+    limitEpochs(3);
+    click(at<QCheckBox>("chkMaxError"));
+    selectWheels({QStringLiteral("BA")});
+    const auto states = [&] {
+        QStringList out;
+        for (const char* name : {"txtLearningRate", "txtMaxEpoch", "txtMaxError", "txtHiddenNumber", "txtSortiti", "dtpA", "dtpDa"}) {
+            const auto* f = at<QLineEdit>(name);
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(QLatin1String(name))
+                       .arg(f->isEnabled())
+                       .arg(f->palette().color(QPalette::Base).name(), f->palette().color(QPalette::Text).name());
+        }
+        return out;
+    };
+    ASSERT_FALSE(at<QLineEdit>("dtpA")->isEnabled());
+    ASSERT_FALSE(at<QLineEdit>("txtSortiti")->isEnabled());
+    ASSERT_FALSE(at<QLineEdit>("txtMaxError")->isEnabled());
+    ASSERT_TRUE(at<QLineEdit>("txtMaxEpoch")->isEnabled());
+    const QStringList before = states();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        QObject ctx; // ends the connection with the locals it writes
+        if (stopped)
+            QObject::connect(net(), &cVIZU_B::ErrorNet, &ctx, [&] { emit at<isButton>("cmdStop")->Click(); });
+        emit at<isButton>("cmdElaboraDati")->Click();
+        ASSERT_FALSE(window->isRunning());
+        EXPECT_EQ(states(), before);
+        EXPECT_TRUE(at<QCheckBox>("chkEstrazioneLast")->isEnabled());
+        EXPECT_TRUE(at<QLineEdit>("txtNumTrainingSet")->isEnabled());
+    }
+}
+
 TEST_F(AIWindow, StopDuringTheRankingEndsTheAutomaticMode)
 {
     ASSERT_TRUE(open());

@@ -72,6 +72,29 @@ TEST_F(MarkovForecast, TransitionMatrixBlocksStepByStep)
     EXPECT_EQ(previsione(), step1 + step2);
 }
 
+// "Elabora" and "Previsione" leave each field a tick governs as the tick gives it: "dal" while
+// "ultima estrazione" is ticked, the count of "Rimuovi sortiti nelle ultime:" while its tick is
+// not.
+TEST_F(MarkovForecast, TheRunsLeaveEachFieldAsItsTickGivesIt)
+{
+    const auto states = [&] {
+        QStringList out;
+        for (const char* name : {"dtpA", "dtpDa", "txtSortiti"}) {
+            const auto* f = at<QLineEdit>(name);
+            out << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(f->isEnabled()).arg(f->palette().color(QPalette::Base).name());
+        }
+        return out;
+    };
+    ASSERT_TRUE(at<QCheckBox>("chkEstrazioneLast")->isChecked());
+    ASSERT_FALSE(at<QLineEdit>("dtpA")->isEnabled());
+    ASSERT_FALSE(at<QLineEdit>("txtSortiti")->isEnabled());
+    const QStringList before = states();
+    elabora();
+    EXPECT_EQ(states(), before);
+    previsione();
+    EXPECT_EQ(states(), before);
+}
+
 TEST_F(MarkovForecast, RemovalOfTheNumbersDrawnInTheLastDraws)
 {
     elabora();
