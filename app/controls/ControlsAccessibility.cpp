@@ -47,6 +47,6 @@ void installControlsAccessibility()
                                             ui::GridViewAccessibleFactory,
                                             ui::NoticeAccessibleFactory, LineEditAccessibleFactory, TextPaneAccessibleFactory})
         QAccessible::installFactory(f);
-    ui::holdNewsOfUnseenWindows();
+    ui::installNewsRule();
     ui::guardAssistiveQuestions();
 }

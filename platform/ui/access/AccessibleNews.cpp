@@ -80,13 +80,13 @@ namespace {
 // The runs on (windows that hold their news, holdNews).
 int g_runsOn = 0;
 
-// The pace of the name news of one object, a child of it: kNamesToldPerSecond news in a second at
-// most; a change beyond them is told when the second is over, by `tell`, as the name then is. A
-// pace that waits for the runs tells nothing while a run is on: what it held is told once the
-// last run has ended.
-class NamePace : public QObject {
+// The pace of the news of one object, a child of it (its name, its announcements, its rewrites):
+// kNamesToldPerSecond news in a second at most; a change beyond them is told when the second is
+// over, by `tell`, as the object then is. A pace that waits for the runs tells nothing while a run
+// is on: what it held is told once the last run has ended.
+class NewsPace : public QObject {
 public:
-    NamePace(QObject* object, std::function<void()> tell, bool waitsForRuns = false)
+    NewsPace(QObject* object, std::function<void()> tell, bool waitsForRuns = false)
         : QObject(object), m_tell(std::move(tell)), m_waitsForRuns(waitsForRuns)
     {
         m_second.setSingleShot(true);
@@ -120,7 +120,7 @@ public:
     // Tells what the paces that wait for the runs held, once no run is on.
     static void tellHeldOnceRunsEnd()
     {
-        for (const QPointer<NamePace>& pace : std::exchange(waiting(), {}))
+        for (const QPointer<NewsPace>& pace : std::exchange(waiting(), {}))
             if (pace && pace->m_held)
                 pace->tellHeldNow();
     }
@@ -147,9 +147,9 @@ private:
     int m_told = 0;
     bool m_held = false;
 
-    static std::vector<QPointer<NamePace>>& waiting()
+    static std::vector<QPointer<NewsPace>>& waiting()
     {
-        static std::vector<QPointer<NamePace>> paces;
+        static std::vector<QPointer<NewsPace>> paces;
         return paces;
     }
     bool waitingForRuns() const { return m_waitsForRuns && g_runsOn > 0; }
@@ -181,11 +181,11 @@ T* childOf(QObject* object, const QString& name)
 }
 
 // The pace of `object`'s news of one kind (its name, its announcements), made when first needed.
-NamePace* paceOf(QObject* object, const QString& kind, std::function<void()> tell, bool waitsForRuns = false)
+NewsPace* paceOf(QObject* object, const QString& kind, std::function<void()> tell, bool waitsForRuns = false)
 {
-    if (auto* pace = childOf<NamePace>(object, kind))
+    if (auto* pace = childOf<NewsPace>(object, kind))
         return pace;
-    auto* pace = new NamePace(object, std::move(tell), waitsForRuns);
+    auto* pace = new NewsPace(object, std::move(tell), waitsForRuns);
     pace->setObjectName(kind);
     return pace;
 }
@@ -216,7 +216,7 @@ void setLabelText(QLabel* label, const QString& text)
         label->setText(text);
         return;
     }
-    NamePace* pace = paceOf(label, QStringLiteral("namePace"), [label] { label->setAccessibleName(label->text()); });
+    NewsPace* pace = paceOf(label, QStringLiteral("namePace"), [label] { label->setAccessibleName(label->text()); });
     // Qt tells the new name; the text set after it, under that name, tells nothing more.
     if (pace->mayTellNow())
         label->setAccessibleName(text);
@@ -298,7 +298,7 @@ void releaseNews(QWidget* window)
     const auto enabledBefore = std::move(held->enabledBefore);
     delete held;
     if (g_runsOn == 0)
-        NamePace::tellHeldOnceRunsEnd();
+        NewsPace::tellHeldOnceRunsEnd();
     // A control disabled for the run and enabled again at its end tells nothing.
     for (const auto& [control, before] : enabledBefore)
         if (control && control->isEnabled() != before) {
@@ -334,7 +334,7 @@ void announceAtPace(QWidget* from, const std::function<QString()>& text, bool st
 {
     if (!from || !accessibleNewsHeard())
         return;
-    NamePace* pace = paceOf(from, QStringLiteral("newsPace"), [from, text] { announce(from, text()); }, true);
+    NewsPace* pace = paceOf(from, QStringLiteral("announcePace"), [from, text] { announce(from, text()); }, true);
     if (start) {
         pace->countTold();
         tellNotice(from, text(), true);
@@ -390,9 +390,9 @@ QString textOf(QObject* object)
 
 // The news of a control rewritten in a loop held by its pace: whether its text and its value
 // changed, and the states of its parts (a board's numbers, a list's items) in the order they changed.
-class RewritePace : public NamePace {
+class RewritePace : public NewsPace {
 public:
-    explicit RewritePace(QObject* object) : NamePace(object, [this] { tellHeld(); }, true), m_object(object)
+    explicit RewritePace(QObject* object) : NewsPace(object, [this] { tellHeld(); }, true), m_object(object)
     {
         setObjectName(QStringLiteral("rewritePace"));
     }
@@ -611,7 +611,7 @@ bool enabledNewsPass(const QAccessibleEvent& event, QWidget* control)
     return false;
 }
 
-// The rule of holdNewsOfUnseenWindows.
+// The rule itself: true when the news go on to the screen reader.
 bool reachesScreenReader(const QAccessibleEvent& event)
 {
     if (event.type() == QAccessible::ObjectDestroyed)
@@ -679,7 +679,7 @@ void passSeenNews(QAccessibleEvent* event)
 
 NewsReceiver receiveNewsPassed(NewsReceiver receiver) { return std::exchange(g_receiver, receiver); }
 
-void holdNewsOfUnseenWindows()
+void installNewsRule()
 {
     static const bool installed = (QAccessible::installUpdateHandler(&passSeenNews), true);
     (void)installed;

@@ -12,8 +12,8 @@ namespace ui {
 bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 
-// The rule of the news that reach the screen reader, put before the bridge of assistive
-// technologies once, at start:
+// Installs the rule of the news that reach the screen reader before the bridge of assistive
+// technologies, once, at start:
 // - nothing of a window that has never been on screen (one being made, whose controls are filled,
 //   styled, enabled and shown one by one), which a screen reader reads whole once it appears; nor
 //   of one closed since (its deactivation, the focus and states of its controls as they go);
@@ -30,7 +30,7 @@ void tellAccessibleNews(QAccessibleEvent& event);
 //   only between its steps: news told during a run reach it seconds late, and enough of them
 //   make it drop the run's start.
 // - a field's selection is told after the field's focus news, never while it has no focus.
-void holdNewsOfUnseenWindows();
+void installNewsRule();
 // Where the news that pass the rule go: the bridge, or `receiver` in its place (a recorder of
 // what a screen reader would receive; none gives the bridge back). Gives the one it replaces.
 using NewsReceiver = void (*)(QAccessibleEvent* event);
@@ -77,7 +77,7 @@ void announce(QWidget* from, const QString& text);
 // Announces the text that `from` shows, `text()`, at the pace of tellNameChanged: news written in
 // a loop (the status line during a run) are heard at most kNamesToldPerSecond times a second, and
 // the last always, as `text()` then gives it (nothing once it is empty); while a run is on, none
-// but a start, the last told once the runs are over (holdNewsOfUnseenWindows). A task's `start` (the
+// but a start, the last told once the runs are over (installNewsRule). A task's `start` (the
 // status line's first text once it was empty) is told at once, counted in the pace, and its notice
 // is kept until the window's next start, however many news come between: a screen reader asks
 // about each news it gets, which a run answers only between its steps; it comes to a run's start
