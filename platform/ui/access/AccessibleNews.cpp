@@ -77,8 +77,67 @@ void tellFocusChildSoon(QWidget* control)
 }
 
 namespace {
-// The runs on (windows that hold their news, holdNews).
-int g_runsOn = 0;
+class NewsPace;
+
+// The rule of the news that reach the screen reader (installNewsRule) and what it keeps to apply
+// it: one object, a child of the application, which stands before the bridge from the moment it is
+// made and gives Qt's news back to the bridge as it goes. What it keeps of windows and controls is
+// held by guarded pointers, so that nothing of a widget gone is kept or taken for a new one; what
+// belongs to one object alone (its paces, the news its window holds, its notices) is a child of
+// that object and goes with it.
+class NewsRule : public QObject {
+public:
+    explicit NewsRule(QObject* application) : QObject(application)
+    {
+        s_installed = this;
+        QAccessible::installUpdateHandler(&pass);
+    }
+    ~NewsRule() override
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        s_installed = nullptr;
+    }
+    // The rule installed; none before installNewsRule, nor once the application is gone.
+    static NewsRule* installed() { return s_installed; }
+
+    // Where the news that pass go instead of the bridge, when given (receiveNewsPassed).
+    NewsReceiver receiver = nullptr;
+    // True while the news held by a pace are told: they go as they are.
+    bool tellingHeld = false;
+
+    // The runs on (windows that hold their news, holdNews), and the paces that wait for them to end.
+    void runStarted() { ++m_runsOn; }
+    void runEnded() { --m_runsOn; }
+    bool runOn() const { return m_runsOn > 0; }
+    void waitForRuns(NewsPace* pace) { m_pacesWaitingForRuns.emplace_back(pace); }
+    // Tells what the paces that wait for the runs held, once no run is on.
+    void tellHeldOnceRunsEnd();
+
+private:
+    // Qt's update handler is a plain function: it finds the rule here.
+    static inline NewsRule* s_installed = nullptr;
+
+    int m_runsOn = 0;
+    std::vector<QPointer<NewsPace>> m_pacesWaitingForRuns;
+    // The windows that were on screen once.
+    std::vector<QPointer<QWidget>> m_seen;
+    // The control the last focus news told of, and the fields whose selection news wait for their own.
+    QPointer<QObject> m_focusTold;
+    std::vector<QPointer<QLineEdit>> m_selectionsWaiting;
+    // The news of being enabled or disabled told while the events being handled are not over, and
+    // those that wait for them to be over; true while the waiting ones are told.
+    std::vector<QPointer<QWidget>> m_enabledTold;
+    std::vector<QPointer<QWidget>> m_enabledWaiting;
+    bool m_tellingEnabledWaiting = false;
+
+    static void pass(QAccessibleEvent* event);
+    bool reachesScreenReader(const QAccessibleEvent& event);
+    bool onScreenOnce(QWidget* window);
+    bool rewriteNewsPass(const QAccessibleEvent& event, QWidget* control);
+    bool fieldNewsPass(const QAccessibleEvent& event);
+    bool enabledNewsPass(const QAccessibleEvent& event, QWidget* control);
+    void tellEnabledWaiting();
+};
 
 // The pace of the news of one object, a child of it (its name, its announcements, its rewrites):
 // kNamesToldPerSecond news in a second at most; a change beyond them is told when the second is
@@ -95,7 +154,7 @@ public:
             m_told = 0;
             if (!m_held)
                 return;
-            if (waitingForRuns()) {
+            if (runToWaitFor()) {
                 m_second.start(); // a run that ends with its window closed releases nothing
                 return;
             }
@@ -105,8 +164,8 @@ public:
     // True when a change may be told now; otherwise it is held for the end of the second.
     bool mayTellNow()
     {
-        if (waitingForRuns()) {
-            hold();
+        if (NewsRule* rule = runToWaitFor()) {
+            hold(*rule);
             return false;
         }
         if (!m_second.isActive() || m_told < kNamesToldPerSecond) {
@@ -117,12 +176,11 @@ public:
         return false;
     }
 
-    // Tells what the paces that wait for the runs held, once no run is on.
-    static void tellHeldOnceRunsEnd()
+    // Tells what it held while a run was on (NewsRule::tellHeldOnceRunsEnd).
+    void tellHeldAfterRuns()
     {
-        for (const QPointer<NewsPace>& pace : std::exchange(waiting(), {}))
-            if (pace && pace->m_held)
-                pace->tellHeldNow();
+        if (m_held)
+            tellHeldNow();
     }
 
     // Counts a change told whatever the pace, as the object now is: the changes after it wait
@@ -147,16 +205,16 @@ private:
     int m_told = 0;
     bool m_held = false;
 
-    static std::vector<QPointer<NewsPace>>& waiting()
+    // The rule whose runs this pace waits for, while one is on.
+    NewsRule* runToWaitFor() const
     {
-        static std::vector<QPointer<NewsPace>> paces;
-        return paces;
+        NewsRule* rule = m_waitsForRuns ? NewsRule::installed() : nullptr;
+        return rule && rule->runOn() ? rule : nullptr;
     }
-    bool waitingForRuns() const { return m_waitsForRuns && g_runsOn > 0; }
-    void hold()
+    void hold(NewsRule& rule)
     {
         if (!m_held)
-            waiting().emplace_back(this);
+            rule.waitForRuns(this);
         m_held = true;
         if (!m_second.isActive())
             m_second.start();
@@ -168,6 +226,13 @@ private:
         m_tell();
     }
 };
+
+void NewsRule::tellHeldOnceRunsEnd()
+{
+    for (const QPointer<NewsPace>& pace : std::exchange(m_pacesWaitingForRuns, {}))
+        if (pace)
+            pace->tellHeldAfterRuns();
+}
 
 // The child of `object` of class T named `name` (these classes have no meta-object of their own,
 // which findChild would need).
@@ -225,18 +290,16 @@ void setLabelText(QLabel* label, const QString& text)
 
 namespace {
 // A notice of a window for announce(): never shown on screen, read as a notification whose name
-// is the news.
+// is the news. `start`: the notice of the window's last start (announceAtPace's start).
 class Notice : public QWidget {
 public:
-    explicit Notice(QWidget* window) : QWidget(window)
+    Notice(QWidget* window, bool start) : QWidget(window), start(start)
     {
         setObjectName(QStringLiteral("accessibleNotice"));
         setVisible(false); // stays hidden when its window shows
     }
+    const bool start;
 };
-
-// The notice of a window's last start (announceAtPace's start) is marked so.
-constexpr const char* kStart = "noticeOfAStart";
 
 // A new notice of `window`, the oldest of those it holds gone when it would hold more than
 // kNoticesKept; the notice of its last start stays, but for a new start.
@@ -245,27 +308,30 @@ Notice* newNotice(QWidget* window, bool start)
     QList<Notice*> held;
     for (QObject* child : window->children())
         if (auto* notice = dynamic_cast<Notice*>(child)) {
-            if (!notice->property(kStart).toBool())
+            if (!notice->start)
                 held << notice;
             else if (start)
                 delete notice;
         }
     for (qsizetype i = 0; i + kNoticesKept <= held.size(); ++i)
         delete held[i];
-    auto* notice = new Notice(window);
-    notice->setProperty(kStart, start);
-    return notice;
+    return new Notice(window, start);
 }
 
-// The news a window holds (holdNews), a child of it.
+// The news a window holds (holdNews), a child of it: a run on, for the rule installed.
 class HeldNews : public QObject {
 public:
-    explicit HeldNews(QWidget* window) : QObject(window)
+    explicit HeldNews(QWidget* window) : QObject(window), m_rule(NewsRule::installed())
     {
         setObjectName(QStringLiteral("heldNews"));
-        ++g_runsOn;
+        if (m_rule)
+            m_rule->runStarted();
     }
-    ~HeldNews() override { --g_runsOn; }
+    ~HeldNews() override
+    {
+        if (m_rule)
+            m_rule->runEnded();
+    }
     int holds = 0;
     QStringList texts;
     // The controls enabled or disabled meanwhile, with the state they had before.
@@ -278,6 +344,9 @@ public:
                 return;
         enabledBefore.emplace_back(control, !control->isEnabled());
     }
+
+private:
+    QPointer<NewsRule> m_rule;
 };
 
 HeldNews* heldOf(QWidget* window) { return childOf<HeldNews>(window, QStringLiteral("heldNews")); }
@@ -297,8 +366,8 @@ void releaseNews(QWidget* window)
     const QStringList texts = held->texts;
     const auto enabledBefore = std::move(held->enabledBefore);
     delete held;
-    if (g_runsOn == 0)
-        NewsPace::tellHeldOnceRunsEnd();
+    if (NewsRule* rule = NewsRule::installed(); rule && !rule->runOn())
+        rule->tellHeldOnceRunsEnd();
     // A control disabled for the run and enabled again at its end tells nothing.
     for (const auto& [control, before] : enabledBefore)
         if (control && control->isEnabled() != before) {
@@ -352,22 +421,16 @@ QAccessibleInterface* NoticeAccessibleFactory(const QString&, QObject* object)
 
 namespace {
 // A window that was on screen once keeps its news: a screen reader may know its controls.
-constexpr const char* kSeen = "seenOnScreen";
-
-bool onScreenOnce(QWidget* window)
+bool NewsRule::onScreenOnce(QWidget* window)
 {
-    if (window->property(kSeen).toBool())
+    if (std::find(m_seen.begin(), m_seen.end(), window) != m_seen.end())
         return true;
     if (!window->windowHandle() || !window->windowHandle()->isVisible())
         return false;
-    window->setProperty(kSeen, true);
+    std::erase_if(m_seen, [](const QPointer<QWidget>& seen) { return !seen; });
+    m_seen.emplace_back(window);
     return true;
 }
-
-// The text of a control as a screen reader was last told it.
-constexpr const char* kToldText = "textToldToScreenReader";
-// True while the news held by a pace are told: they go as they are.
-bool g_tellingHeld = false;
 
 bool changesText(QAccessible::Event type)
 {
@@ -396,6 +459,8 @@ public:
     {
         setObjectName(QStringLiteral("rewritePace"));
     }
+    // The text of the control as a screen reader was last told it.
+    QString toldText;
     struct State {
         QAccessible::Event type;
         int child;
@@ -425,14 +490,15 @@ private:
     // first); those beyond it wait for the next second.
     void tellHeld()
     {
-        g_tellingHeld = true;
+        NewsRule* rule = NewsRule::installed();
+        if (rule)
+            rule->tellingHeld = true;
         bool first = true;
         const auto mayTell = [&] { return std::exchange(first, false) || mayTellNow(); };
         if (textHeld && mayTell()) {
             textHeld = false;
-            const QString told = m_object->property(kToldText).toString();
-            const QString now = textOf(m_object);
-            m_object->setProperty(kToldText, now);
+            const QString told = std::exchange(toldText, textOf(m_object));
+            const QString& now = toldText;
             QAccessibleTextUpdateEvent update(m_object, 0, told, now);
             tellAccessibleNews(update);
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(m_object);
@@ -462,7 +528,8 @@ private:
                 tellAccessibleNews(changed);
             }
         }
-        g_tellingHeld = false;
+        if (rule)
+            rule->tellingHeld = false;
     }
 };
 
@@ -478,9 +545,9 @@ RewritePace* rewritePaceOf(QObject* object)
 // second is over what was held is told as it then is (a text whole, from the text last told). A
 // control the user works in tells its changes at once (the keyboard's focus is in it), but for a
 // read-only pane, which only the program writes. The caret's moves while a text waits are not told.
-bool rewriteNewsPass(const QAccessibleEvent& event, QWidget* control)
+bool NewsRule::rewriteNewsPass(const QAccessibleEvent& event, QWidget* control)
 {
-    if (g_tellingHeld)
+    if (tellingHeld)
         return true;
     const QAccessible::Event type = event.type();
     auto* pane = qobject_cast<QPlainTextEdit*>(control);
@@ -499,7 +566,7 @@ bool rewriteNewsPass(const QAccessibleEvent& event, QWidget* control)
     RewritePace* pace = rewritePaceOf(control);
     if (pace->mayTellNow()) {
         if (text)
-            control->setProperty(kToldText, textOf(control));
+            pace->toldText = textOf(control);
         return true;
     }
     if (text)
@@ -510,10 +577,6 @@ bool rewriteNewsPass(const QAccessibleEvent& event, QWidget* control)
         pace->holdState(event);
     return false;
 }
-
-// The control the last focus news told of, and a field's selection news waiting for its own.
-QPointer<QObject> g_focusTold;
-constexpr const char* kHeld = "selectionNewsHeld";
 
 // The widget that takes the focus for `w`.
 const QWidget* focusTaker(const QWidget* w)
@@ -526,10 +589,10 @@ const QWidget* focusTaker(const QWidget* w)
 // A field selects its text as the focus comes in by Tab, before Qt tells the focus (it does once
 // the focus event is handled), and unselects it as the focus leaves: its selection is told after
 // its focus news, once the events being handled are over, and not while it has no focus.
-bool fieldNewsPass(const QAccessibleEvent& event)
+bool NewsRule::fieldNewsPass(const QAccessibleEvent& event)
 {
     if (event.type() == QAccessible::Focus) {
-        g_focusTold = event.object();
+        m_focusTold = event.object();
         return true;
     }
     auto* field = qobject_cast<QLineEdit*>(event.object());
@@ -537,19 +600,21 @@ bool fieldNewsPass(const QAccessibleEvent& event)
         return true;
     if (!field->hasFocus())
         return false;
-    if (g_focusTold == focusTaker(field))
+    if (m_focusTold == focusTaker(field))
         return true;
-    if (field->property(kHeld).toBool())
+    if (std::find(m_selectionsWaiting.begin(), m_selectionsWaiting.end(), field) != m_selectionsWaiting.end())
         return false;
-    field->setProperty(kHeld, true);
+    std::erase_if(m_selectionsWaiting, [](const QPointer<QLineEdit>& waiting) { return !waiting; });
+    m_selectionsWaiting.emplace_back(field);
     const QPointer<QLineEdit> held(field);
+    const QPointer<NewsRule> rule(this);
     QMetaObject::invokeMethod(
         field,
-        [held] {
-            if (!held)
+        [held, rule] {
+            if (!held || !rule)
                 return;
-            held->setProperty(kHeld, false);
-            if (!held->hasFocus() || !held->hasSelectedText() || g_focusTold != focusTaker(held))
+            std::erase(rule->m_selectionsWaiting, held);
+            if (!held->hasFocus() || !held->hasSelectedText() || rule->m_focusTold != focusTaker(held))
                 return;
             QAccessibleTextSelectionEvent selection(held, held->selectionStart(), held->selectionEnd());
             selection.setCursorPosition(held->cursorPosition());
@@ -559,24 +624,18 @@ bool fieldNewsPass(const QAccessibleEvent& event)
     return false;
 }
 
-// The news of being enabled or disabled told while the events being handled are not over, and
-// those that wait for them to be over; true while the waiting ones are told.
-std::vector<QPointer<QWidget>> g_enabledTold;
-std::vector<QPointer<QWidget>> g_enabledWaiting;
-bool g_tellingEnabledWaiting = false;
-
-void tellEnabledWaiting()
+void NewsRule::tellEnabledWaiting()
 {
-    g_enabledTold.clear();
-    g_tellingEnabledWaiting = true;
-    for (const QPointer<QWidget>& control : std::exchange(g_enabledWaiting, {}))
+    m_enabledTold.clear();
+    m_tellingEnabledWaiting = true;
+    for (const QPointer<QWidget>& control : std::exchange(m_enabledWaiting, {}))
         if (control) {
             QAccessible::State disabled;
             disabled.disabled = true;
             QAccessibleStateChangeEvent changed(control, disabled);
             tellAccessibleNews(changed);
         }
-    g_tellingEnabledWaiting = false;
+    m_tellingEnabledWaiting = false;
 }
 
 // Controls enabled or disabled together (a panel with its controls, a board with its 90 numbers,
@@ -585,9 +644,9 @@ void tellEnabledWaiting()
 // itself) and makes it drop news. The news of a control whose parent is in its state waits until
 // the events being handled are over; the news of a control within one told or waiting, in the
 // same state, is dropped, before or after it.
-bool enabledNewsPass(const QAccessibleEvent& event, QWidget* control)
+bool NewsRule::enabledNewsPass(const QAccessibleEvent& event, QWidget* control)
 {
-    if (g_tellingEnabledWaiting || event.type() != QAccessible::StateChanged ||
+    if (m_tellingEnabledWaiting || event.type() != QAccessible::StateChanged ||
         !static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().disabled)
         return true;
     const bool enabled = control->isEnabled();
@@ -595,24 +654,24 @@ bool enabledNewsPass(const QAccessibleEvent& event, QWidget* control)
         return outer && inner && outer->isAncestorOf(inner) && outer->isEnabled() == inner->isEnabled();
     };
     const auto covers = [&](const QPointer<QWidget>& outer) { return within(outer, control); };
-    if (std::any_of(g_enabledTold.begin(), g_enabledTold.end(), covers) ||
-        std::any_of(g_enabledWaiting.begin(), g_enabledWaiting.end(), covers))
+    if (std::any_of(m_enabledTold.begin(), m_enabledTold.end(), covers) ||
+        std::any_of(m_enabledWaiting.begin(), m_enabledWaiting.end(), covers))
         return false;
-    std::erase_if(g_enabledWaiting, [&](const QPointer<QWidget>& waiting) { return !waiting || within(control, waiting); });
-    if (g_enabledTold.empty() && g_enabledWaiting.empty())
-        QMetaObject::invokeMethod(qApp, &tellEnabledWaiting, Qt::QueuedConnection);
+    std::erase_if(m_enabledWaiting, [&](const QPointer<QWidget>& waiting) { return !waiting || within(control, waiting); });
+    if (m_enabledTold.empty() && m_enabledWaiting.empty())
+        QMetaObject::invokeMethod(this, [this] { tellEnabledWaiting(); }, Qt::QueuedConnection);
     const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
     if (!parent || parent->isEnabled() != enabled) {
-        g_enabledTold.emplace_back(control);
+        m_enabledTold.emplace_back(control);
         return true;
     }
-    if (std::find(g_enabledWaiting.begin(), g_enabledWaiting.end(), control) == g_enabledWaiting.end())
-        g_enabledWaiting.emplace_back(control);
+    if (std::find(m_enabledWaiting.begin(), m_enabledWaiting.end(), control) == m_enabledWaiting.end())
+        m_enabledWaiting.emplace_back(control);
     return false;
 }
 
 // The rule itself: true when the news go on to the screen reader.
-bool reachesScreenReader(const QAccessibleEvent& event)
+bool NewsRule::reachesScreenReader(const QAccessibleEvent& event)
 {
     if (event.type() == QAccessible::ObjectDestroyed)
         return true;
@@ -658,31 +717,33 @@ bool reachesScreenReader(const QAccessibleEvent& event)
     return fieldNewsPass(event) && rewriteNewsPass(event, widget);
 }
 
-// Where the news that pass go instead of the bridge, when given.
-NewsReceiver g_receiver = nullptr;
-
-void passSeenNews(QAccessibleEvent* event)
+void NewsRule::pass(QAccessibleEvent* event)
 {
+    NewsRule* rule = s_installed;
     // Qt has already brought its tables up to date, and its bridge sends nothing for this one.
-    if (!QAccessible::isActive() || event->type() == QAccessible::TableModelChanged || !reachesScreenReader(*event))
+    if (!QAccessible::isActive() || event->type() == QAccessible::TableModelChanged || !rule->reachesScreenReader(*event))
         return;
-    if (g_receiver) {
-        g_receiver(event);
+    if (rule->receiver) {
+        rule->receiver(event);
         return;
     }
     // On to the bridge, as Qt sends news without a handler.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&passSeenNews);
+    QAccessible::installUpdateHandler(&pass);
 }
 } // namespace
 
-NewsReceiver receiveNewsPassed(NewsReceiver receiver) { return std::exchange(g_receiver, receiver); }
+NewsReceiver receiveNewsPassed(NewsReceiver receiver)
+{
+    NewsRule* rule = NewsRule::installed();
+    return rule ? std::exchange(rule->receiver, receiver) : nullptr;
+}
 
 void installNewsRule()
 {
-    static const bool installed = (QAccessible::installUpdateHandler(&passSeenNews), true);
-    (void)installed;
+    if (!NewsRule::installed())
+        new NewsRule(QCoreApplication::instance());
 }
 
 } // namespace ui

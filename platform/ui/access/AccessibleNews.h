@@ -13,7 +13,7 @@ bool accessibleNewsHeard();
 void tellAccessibleNews(QAccessibleEvent& event);
 
 // Installs the rule of the news that reach the screen reader before the bridge of assistive
-// technologies, once, at start:
+// technologies, once, at start, after the application object (the rule goes with it):
 // - nothing of a window that has never been on screen (one being made, whose controls are filled,
 //   styled, enabled and shown one by one), which a screen reader reads whole once it appears; nor
 //   of one closed since (its deactivation, the focus and states of its controls as they go);
@@ -31,8 +31,9 @@ void tellAccessibleNews(QAccessibleEvent& event);
 //   make it drop the run's start.
 // - a field's selection is told after the field's focus news, never while it has no focus.
 void installNewsRule();
-// Where the news that pass the rule go: the bridge, or `receiver` in its place (a recorder of
-// what a screen reader would receive; none gives the bridge back). Gives the one it replaces.
+// Where the news that pass the rule installed go: the bridge, or `receiver` in its place (a
+// recorder of what a screen reader would receive; none gives the bridge back). Gives the one it
+// replaces; nothing is changed, and none given, while no rule is installed.
 using NewsReceiver = void (*)(QAccessibleEvent* event);
 NewsReceiver receiveNewsPassed(NewsReceiver receiver);
 
