@@ -1,7 +1,9 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -107,11 +109,22 @@ void cutToWorkArea(QWidget* w)
         w->resize(size);
 }
 
-// Notes the size of a maximised window's frame: the work area.
-void noteWorkArea(QWindow* native, QSize frame)
+// The work areas compositors configured maximised windows to, by screen.
+QHash<QString, QSize>& workAreas()
 {
-    native->setProperty(workAreaSize, frame);
+    static QHash<QString, QSize> areas;
+    return areas;
+}
+
+// Notes the size of a maximised window's frame: the work area. The native window has the size
+// configured by the time the widget is resized or Qt reports the state.
+void noteWorkArea(QWindow* native)
+{
+    const QSize area = native->frameGeometry().size();
+    native->setProperty(workAreaSize, area);
     native->setProperty(backFromMaximised, QVariant());
+    if (native->screen())
+        workAreas().insert(native->screen()->name(), area);
 }
 
 // Called on each resizing of a resizable window on Wayland: maximised, the window takes the work
@@ -121,7 +134,7 @@ void keepWithinWorkArea(QWidget* w)
 {
     QWindow* native = w->windowHandle();
     if ((reportedStatesOf(native) & notNormal) == Qt::WindowMaximized)
-        noteWorkArea(native, w->size().grownBy(native->frameMargins()));
+        noteWorkArea(native);
     else if (native->property(backFromMaximised).toBool())
         QMetaObject::invokeMethod(w, [w] { cutToWorkArea(w); }, Qt::QueuedConnection);
 }
@@ -152,10 +165,9 @@ protected:
             const Qt::WindowStates before = reportedStatesOf(native);
             const Qt::WindowStates now = native->windowStates();
             native->setProperty(reportedStates, int(now));
-            // The window is resized before Qt reports the state (as it is shown, also after): its
-            // native window has the size configured already.
+            // The window is resized before Qt reports the state (as it is shown, also after).
             if (!appliesStatesAtOnce() && (now & notNormal) == Qt::WindowMaximized)
-                noteWorkArea(native, native->frameGeometry().size());
+                noteWorkArea(native);
             else if ((before & Qt::WindowMaximized) && !(now & notNormal))
                 native->setProperty(backFromMaximised, true);
         }
@@ -193,6 +205,15 @@ void watchWindowSizes()
     rule = new WindowSizes;
     rule->setParent(qApp);
     qApp->installEventFilter(rule);
+}
+
+QRect workArea(const QScreen* screen)
+{
+    const QRect available = screen->availableGeometry();
+    const auto learnt = workAreas().constFind(screen->name());
+    if (!wayland() || learnt == workAreas().constEnd())
+        return available;
+    return QRect(available.topLeft(), available.size().boundedTo(*learnt));
 }
 
 QSize normalSizeWithin(QSize normal, QMargins frame, QSize workArea)
