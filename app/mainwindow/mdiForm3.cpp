@@ -113,12 +113,13 @@ void mdiForm3::buildDesign()
     connect(m_cmdCapExit, &QPushButton::clicked, this, &mdiForm3::cmdExit_Click);
     // The two overlap by a pixel, "Chiudi" on top: "Riduci a icona" lies on top while it has the
     // keyboard, so that its focus ring shows whole.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now == m_cmdCapMinimize)
-            m_cmdCapMinimize->raise();
-        else if (old == m_cmdCapMinimize)
-            m_cmdCapExit->raise();
-    });
+    connect(qApp, &QApplication::focusChanged, m_cmdCapExit,
+            [minimize = m_cmdCapMinimize, exit = m_cmdCapExit](QWidget* old, QWidget* now) {
+                if (now == minimize)
+                    minimize->raise();
+                else if (old == minimize)
+                    exit->raise();
+            });
 
     {
         const isButton::Design design{.Icon = ProgramPictures::menuPicture(),

@@ -248,8 +248,8 @@ public:
     }
 
     // A push button's ring (Fusion marks its focus with a tint of its frame alone): two rings on
-    // its frame, standing out from it by each pixel, so that it shows whole where a neighbour
-    // covers the button's edge.
+    // its frame, standing out by each pixel from what they cover, so that it shows where a
+    // neighbour covers the button's edge.
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
         QProxyStyle::drawControl(ce, opt, p, w);

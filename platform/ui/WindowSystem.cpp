@@ -116,11 +116,11 @@ QHash<QString, QSize>& workAreas()
     return areas;
 }
 
-// Notes the size of a maximised window's frame: the work area. The native window has the size
-// configured by the time the widget is resized or Qt reports the state.
-void noteWorkArea(QWindow* native)
+// Notes the size of a maximised window's frame, its client area of `size` with the frame around
+// it: the work area.
+void noteWorkArea(QWindow* native, QSize size)
 {
-    const QSize area = native->frameGeometry().size();
+    const QSize area = size.grownBy(native->frameMargins());
     native->setProperty(workAreaSize, area);
     native->setProperty(backFromMaximised, QVariant());
     if (native->screen())
@@ -134,7 +134,7 @@ void keepWithinWorkArea(QWidget* w)
 {
     QWindow* native = w->windowHandle();
     if ((reportedStatesOf(native) & notNormal) == Qt::WindowMaximized)
-        noteWorkArea(native);
+        noteWorkArea(native, w->size());
     else if (native->property(backFromMaximised).toBool())
         QMetaObject::invokeMethod(w, [w] { cutToWorkArea(w); }, Qt::QueuedConnection);
 }
@@ -165,9 +165,10 @@ protected:
             const Qt::WindowStates before = reportedStatesOf(native);
             const Qt::WindowStates now = native->windowStates();
             native->setProperty(reportedStates, int(now));
-            // The window is resized before Qt reports the state (as it is shown, also after).
+            // The window is resized before Qt reports the state (as it is shown, also after): its
+            // native window has the size configured already.
             if (!appliesStatesAtOnce() && (now & notNormal) == Qt::WindowMaximized)
-                noteWorkArea(native);
+                noteWorkArea(native, native->size());
             else if ((before & Qt::WindowMaximized) && !(now & notNormal))
                 native->setProperty(backFromMaximised, true);
         }
