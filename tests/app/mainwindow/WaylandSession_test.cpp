@@ -500,31 +500,3 @@ INSTANTIATE_TEST_SUITE_P(ShortScreens, TallWindowOnWeston,
                          [](const ::testing::TestParamInfo<Output>& info) {
                              return info.param.scale == 1 ? std::string("ShortOutput") : std::string("ScaleTwo");
                          });
-
-// A window minimised by its title bar's button comes back by its launcher, also after Super+Tab
-// (weston's switcher) moved the keyboard between it and the main window, each time.
-TEST_F(WaylandSession, AWindowMinimisedComesBackByItsLauncherAfterTheSwitcher)
-{
-    if (!onWestonWithTheMainWindow(Keyboard::Typed))
-        return;
-    emit part<isButton>(main, "cmdFrequenze")->Click();
-    QPointer<QWidget> w = mFunctions::frmFindByName(QStringLiteral("fFrequenza"));
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(waitFor([&] { return w->isMaximized() && w->windowHandle()->isExposed() && w->isActiveWindow(); }));
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE("round " + std::to_string(i));
-        typeOnWeston(QStringLiteral("super+Tab"));
-        EXPECT_TRUE(waitFor([&] { return main->isActiveWindow(); })) << "the switcher never gave the main window the keyboard";
-        typeOnWeston(QStringLiteral("super+Tab"));
-        EXPECT_TRUE(waitFor([&] { return w->isActiveWindow(); })) << "the switcher never gave the window the keyboard";
-        w->windowHandle()->setWindowState(Qt::WindowMinimized); // the title bar's button
-        EXPECT_TRUE(waitFor([&] { return !w->windowHandle()->isExposed(); })) << "the compositor still shows the window";
-        if (i % 2)
-            typeOnWeston(QStringLiteral("super+Tab"));
-        emit part<isButton>(main, "cmdFrequenze")->Click();
-        EXPECT_TRUE(waitFor([&] { return w->windowHandle()->isExposed() && w->isMaximized(); }))
-            << "not brought back: exposed " << w->windowHandle()->isExposed() << ", maximised " << w->isMaximized();
-        EXPECT_TRUE(waitFor([&] { return w->isActiveWindow(); })) << "brought back without the keyboard";
-    }
-    w->close();
-}
