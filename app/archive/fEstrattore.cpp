@@ -8,6 +8,7 @@
 #include "core/mFunctions.h"
 #include "core/mMain.h"
 #include "dialogs/CDialogEx.h"
+#include "forms/DesignArea.h"
 #include "forms/FormControl.h"
 #include "forms/FormLook.h"
 #include "forms/WindowKit.h"
@@ -52,12 +53,14 @@ fEstrattore::fEstrattore(QWidget* parent)
     setObjectName(QStringLiteral("fEstrattore"));
     FormLook::showTitleWhenActive(this, QStringLiteral("Esporta estrazioni"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("picSurface"));
     buildControls();
     FormLook::setUp(this, QStringLiteral("Esporta estrazoni"), kWidth, kHeight, ui::toQColor(FormLook::kDarkColour));
     m_loaded = false;
     setParam();
     m_loaded = true;
-    resizeControls();
+    DesignArea::fitFixedWindow(this, m_surface, kWidth, kHeight, [this] { resizeControls(); });
     FormControl::CenterForm(this);
 }
 
@@ -66,11 +69,11 @@ fEstrattore::~fEstrattore() = default;
 void fEstrattore::buildControls()
 {
     const ui::Color band = FormLook::kStripColour;
-    m_picHeader1 = FormLook::panel(this, "picHeader1", band);
-    m_Picture3 = FormLook::panel(this, "Picture3", FormLook::kDarkColour);
-    m_Picture1 = FormLook::panel(this, "Picture1", FormLook::kDarkColour);
-    m_Picture2 = FormLook::panel(this, "Picture2", band);
-    m_picCmd1 = FormLook::panel(this, "picCmd1", FormLook::kDarkColour);
+    m_picHeader1 = FormLook::panel(m_surface, "picHeader1", band);
+    m_Picture3 = FormLook::panel(m_surface, "Picture3", FormLook::kDarkColour);
+    m_Picture1 = FormLook::panel(m_surface, "Picture1", FormLook::kDarkColour);
+    m_Picture2 = FormLook::panel(m_surface, "Picture2", band);
+    m_picCmd1 = FormLook::panel(m_surface, "picCmd1", FormLook::kDarkColour);
 
     QWidget* h = m_picHeader1;
     FormLook::caption(h, "Label1", QStringLiteral("Cerca estrazioni"))->setGeometry(twipRect(120, 60, 3000, 300));
@@ -192,8 +195,8 @@ void fEstrattore::initList()
 
 void fEstrattore::resizeControls()
 {
-    const int w = width();
-    const int h = height();
+    const int w = m_surface->width();
+    const int h = m_surface->height();
     const int header = FormLook::px(kHeaderHeight);
     const int fields = FormLook::px(kFieldsHeight);
     const int commands = FormLook::px(kCommandsHeight);
@@ -205,13 +208,6 @@ void fEstrattore::resizeControls()
     m_lstRes->setGeometry(0, 0, m_Picture1->width(), std::max(0, m_Picture1->height() - m_lstRes->y()));
     m_Picture3->setGeometry(0, header, left, std::max(0, m_Picture2->y() - header));
     m_lstRuote->resize(m_lstRuote->width(), std::max(0, m_Picture3->height() - m_lstRuote->y() - FormLook::px(120)));
-}
-
-void fEstrattore::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (m_picHeader1)
-        resizeControls();
 }
 
 void fEstrattore::setDateStart2End()

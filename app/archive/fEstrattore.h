@@ -43,7 +43,6 @@ public:
     bool searchRunning() const { return m_guard.isRunning(); }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
@@ -60,6 +59,7 @@ private:
     bool m_loaded = false;
     bool m_busy = false;
 
+    QWidget* m_surface = nullptr; // the design, scrolled when the window is cut
     QWidget* m_picHeader1 = nullptr;
     QWidget* m_Picture3 = nullptr;
     QWidget* m_Picture1 = nullptr;

@@ -95,7 +95,20 @@ void paintFocusMark(ButtonCanvas& c)
         cover(inset, y);
         cover(right, y);
     }
-    r.box(inset, inset, right - inset, bottom - inset, ui::fromQColor(ui::blackOrWhiteOn(covered)));
+    const QColor ring = ui::blackOrWhiteOn(covered);
+    const QColor other = ring == QColor(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    // Where the ring lies on a colour it does not stand out from (a picture's white under a white
+    // ring), that device pixel takes the other.
+    QImage place(c.image.size(), QImage::Format_RGB32);
+    place.setDevicePixelRatio(c.image.devicePixelRatio());
+    place.fill(Qt::black);
+    ui::Raster(place).box(inset, inset, right - inset, bottom - inset, ui::fromQColor(Qt::white));
+    for (int y = 0; y < place.height(); ++y)
+        for (int x = 0; x < place.width(); ++x)
+            if (place.pixel(x, y) == QColor(Qt::white).rgb()) {
+                const QColor under = c.image.pixelColor(x, y);
+                c.image.setPixelColor(x, y, ui::contrastRatio(ring, under) >= ui::kMinContrast ? ring : other);
+            }
 }
 
 void DrawEtchedFrame(ui::Raster& r, int x, int y, int width, int height, Color c1, Color c2, Color c3)

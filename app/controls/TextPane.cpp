@@ -3,6 +3,9 @@
 #include "ui/desktop/KeyCodes.h"
 
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 // Qt reads the first format without asking whether there is one.
@@ -43,6 +46,27 @@ void TextPane::mousePressEvent(QMouseEvent* e)
 {
     showCaret();
     QPlainTextEdit::mousePressEvent(e);
+}
+
+void TextPane::paintEvent(QPaintEvent* e)
+{
+    QPlainTextEdit::paintEvent(e);
+    if (!ui::focusMarkShows(this))
+        return;
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = viewport()->rect();
+    o.backgroundColor = o.palette.color(QPalette::Base);
+    QPainter p(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+}
+
+void TextPane::scrollContentsBy(int dx, int dy)
+{
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    // The ring's sides along the edges would move in with the lines scrolled.
+    if (ui::focusMarkShows(this))
+        viewport()->update();
 }
 
 void TextPane::showCaret()

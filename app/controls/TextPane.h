@@ -11,7 +11,8 @@ class QMimeData;
 // A read-only pane (a report) keeps a keyboard caret: the arrows, the page keys, Home and End move
 // it and select with Shift, and a screen reader reads the line it reaches. The caret is its focus
 // mark, shown as every other one (ui::focusMarkShows): for a focus from the keyboard, or once a
-// key is pressed in it; a click hides it again.
+// key is pressed in it; a click hides it again. With it, a pane shows a ring around itself, as a
+// list does: a caret alone blinks out of sight half the time.
 class TextPane : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // Shows the caret of a read-only pane only with its focus mark; an editable pane always.

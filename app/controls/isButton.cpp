@@ -342,13 +342,14 @@ void isButton::Refresh()
         ui::Raster(m_canvas).clear(ui::sysColor(Sys::BtnFace));
     }
     paintBody(m_State);
+    paintIcon();
+    // Over the picture, which may reach the ring's place.
     if (showsFocusMark() && m_enabled) {
         ButtonCanvas c{m_canvas, m_surfaceBack};
         c.w = width();
         c.h = height();
         ButtonPainters::paintFocusMark(c);
     }
-    paintIcon();
     DrawCaption();
     update();
 }

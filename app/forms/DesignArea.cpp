@@ -1,9 +1,47 @@
 #include "DesignArea.h"
+#include "FormControl.h"
 #include "FormLook.h"
 #include "ui/look/Twips.h"
+#include "ui/desktop/WindowSystem.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// Gives a window of fixed size, each time it is shown, the size its design takes within the work
+// area of its screen (FormLook::normalGeometry).
+class FitsItsRoom : public QObject {
+public:
+    FitsItsRoom(QWidget* window, QSize design) : QObject(window), m_window(window), m_design(design)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != m_window || e->type() != QEvent::Show)
+            return false;
+        const QScreen* s = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return false;
+        const QSize size = FormLook::normalGeometry(ui::workArea(s), m_design, FormLook::frameMargins(m_window)).size();
+        if (size != m_window->size()) {
+            m_window->setFixedSize(size);
+            FormControl::CenterForm(m_window);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QSize m_design;
+};
+
+} // namespace
 
 DesignArea::DesignArea(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
                        std::function<void()> laidOut)
@@ -41,6 +79,13 @@ bool DesignArea::focusNextPrevChild(bool next)
     if (from && (!from->isEnabled() || !from->isVisible()))
         return QWidget::focusNextPrevChild(next);
     return QScrollArea::focusNextPrevChild(next);
+}
+
+void DesignArea::fitFixedWindow(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
+                                std::function<void()> laidOut)
+{
+    new DesignArea(window, surface, widthTwips, heightTwips, std::move(laidOut));
+    new FitsItsRoom(window, QSize(ui::twipsToPixels(widthTwips), ui::twipsToPixels(heightTwips)));
 }
 
 void DesignArea::setUpSplitter(Splitter* s, Splitter::Design design, std::optional<int> pos)

@@ -22,6 +22,13 @@ public:
     // maximum size, no pane minimum, a bar of 100 twips and, when given, its position.
     static void setUpSplitter(Splitter* s, Splitter::Design design, std::optional<int> pos);
 
+    // A window of fixed size (FormLook::setUp) whose design is `surface`'s: shown on a screen whose
+    // work area cannot hold it with its frame, it takes the size the work area leaves, centred
+    // again, and its design scrolls, as in the windows that open maximised; on a screen that
+    // holds it, it is as designed.
+    static void fitFixedWindow(QWidget* window, QWidget* surface, int widthTwips, int heightTwips,
+                               std::function<void()> laidOut = {});
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     bool focusNextPrevChild(bool next) override;

@@ -1,5 +1,6 @@
 #include "fConsense.h"
 #include "forms/FormControl.h"
+#include "forms/DesignArea.h"
 #include "forms/FormLook.h"
 #include "core/ProgramLinks.h"
 #include "core/mFSO.h"
@@ -91,6 +92,9 @@ fConsense::fConsense(QWidget* parent)
 {
     setObjectName(QStringLiteral("fConsense"));
     FormLook::setUp(this, QStringLiteral("Avviso all'utente"), 8835, 5280, QColor(53, 108, 132));
+    auto* surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("picSurface"));
+    surface->resize(size());
 
     const int margin = 8;
     {
@@ -98,32 +102,34 @@ fConsense::fConsense(QWidget* parent)
                                      .Font = ui::programFont(QStringLiteral("Calibri"), 12, true),
                                      .BackColor = ui::rgb(53, 108, 132),
                                      .CaptionAligmend = 1};
-        m_capTitle = new Caption(design, this, QStringLiteral("capTitle"));
-        m_capTitle->setGeometry(0, 0, width(), 32);
+        m_capTitle = new Caption(design, surface, QStringLiteral("capTitle"));
+        m_capTitle->setGeometry(0, 0, surface->width(), 32);
     }
 
     const int strip = 48;
-    m_txtAvviso = new TextPane(this);
+    m_txtAvviso = new TextPane(surface);
     m_txtAvviso->setObjectName(QStringLiteral("txtAvviso"));
-    m_txtAvviso->setGeometry(margin, 36, width() - 2 * margin, height() - 36 - strip - margin);
+    m_txtAvviso->setGeometry(margin, 36, surface->width() - 2 * margin, surface->height() - 36 - strip - margin);
     m_txtAvviso->setReadOnly(true);
     m_txtAvviso->ensurePolished(); // its frame, for the room its text has
     m_txtAvviso->setFont(noticeFont(m_txtAvviso, noticeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     m_txtAvviso->setPlainText(noticeText());
     FormLook::nameFields(this, {{"txtAvviso", {"capTitle"}}});
 
-    auto* bottom = new QWidget(this);
+    auto* bottom = new QWidget(surface);
     bottom->setObjectName(QStringLiteral("picStrip"));
-    bottom->setGeometry(0, height() - strip, width(), strip);
+    bottom->setGeometry(0, surface->height() - strip, surface->width(), strip);
     FormLook::setBackground(bottom, QColor(32, 133, 200));
 
     m_cmdAccetto = stripButton(bottom, QStringLiteral("cmdAccetto"), QStringLiteral("Sono d'accordo"), 0x00C000);
-    m_cmdAccetto->setGeometry(width() - 2 * 170 - 2 * margin, 9, 170, 30);
+    m_cmdAccetto->setGeometry(surface->width() - 2 * 170 - 2 * margin, 9, 170, 30);
     m_cmdNonAccetto = stripButton(bottom, QStringLiteral("cmdNonAccetto"), QStringLiteral("NON sono d'accordo"), 0x0000FF);
-    m_cmdNonAccetto->setGeometry(width() - 170 - margin, 9, 170, 30);
+    m_cmdNonAccetto->setGeometry(surface->width() - 170 - margin, 9, 170, 30);
     m_cmdLicenza = stripButton(bottom, QStringLiteral("cmdLicenza"), QStringLiteral("Licenza d'uso"), 0xFFFFFF);
     m_cmdLicenza->setGeometry(margin, 9, 120, 30);
     m_cmdLicenza->hide();
+
+    DesignArea::fitFixedWindow(this, surface, 8835, 5280);
 
     connect(m_cmdAccetto, &isButton::Click, this, &fConsense::cmdAccetto_Click);
     connect(m_cmdNonAccetto, &isButton::Click, this, &fConsense::cmdNonAccetto_Click);

@@ -111,6 +111,15 @@ void mdiForm3::buildDesign()
     m_cmdCapExit->setGeometry(twipRect(6930, 0, 330, 330));
     m_cmdCapExit->setAccessibleName(QStringLiteral("Chiudi"));
     connect(m_cmdCapExit, &QPushButton::clicked, this, &mdiForm3::cmdExit_Click);
+    // The two overlap by a pixel, "Chiudi" on top: "Riduci a icona" lies on top while it has the
+    // keyboard, so that its focus ring shows whole.
+    connect(qApp, &QApplication::focusChanged, m_cmdCapExit,
+            [minimize = m_cmdCapMinimize, exit = m_cmdCapExit](QWidget* old, QWidget* now) {
+                if (now == minimize)
+                    minimize->raise();
+                else if (old == minimize)
+                    exit->raise();
+            });
 
     {
         const isButton::Design design{.Icon = ProgramPictures::menuPicture(),

@@ -1,10 +1,13 @@
 #pragma once
 // Checks of what is drawn on a screen of device pixel ratio 2 (or another).
+#include "ui/look/Colors.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace testsupport {
@@ -67,5 +70,41 @@ inline QStringList brokenSides(const QImage& img, const QRect& d, QRgb colour)
         broken << QStringLiteral("right");
     return broken;
 }
+
+// The device pixels of `marked` that differ from `plain` by 3:1 at least.
+struct RingChange {
+    QImage plain, marked;
+    bool at(int x, int y) const
+    {
+        return ui::contrastRatio(marked.pixelColor(x, y), plain.pixelColor(x, y)) >= ui::kMinContrast;
+    }
+    // The box around those pixels; empty when there are none.
+    QRect bounds() const
+    {
+        QRect b;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (at(x, y))
+                    b |= QRect(x, y, 1, 1);
+        return b;
+    }
+    // Of the places along the sides of `b`, the share that has such a pixel within `band` device
+    // pixels inside the side, on the side where it is least.
+    double closed(const QRect& b, int band) const
+    {
+        const auto share = [&](int x0, int y0, int dx, int dy, int n, int inX, int inY) {
+            int found = 0;
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < band; ++k)
+                    if (at(x0 + i * dx + k * inX, y0 + i * dy + k * inY)) {
+                        ++found;
+                        break;
+                    }
+            return double(found) / n;
+        };
+        return std::min({share(b.left(), b.top(), 1, 0, b.width(), 0, 1), share(b.left(), b.bottom(), 1, 0, b.width(), 0, -1),
+                         share(b.left(), b.top(), 0, 1, b.height(), 1, 0), share(b.right(), b.top(), 0, 1, b.height(), -1, 0)});
+    }
+};
 
 } // namespace testsupport

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +31,12 @@ bool modifierAlone(int key)
     }
 }
 
+// A button of a message box: the one with the focus is the answer Enter gives.
+bool boxAnswer(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) && qobject_cast<const QMessageBox*>(w->window());
+}
+
 // The control of the focus and whether its mark shows.
 class FocusMarkWatch : public QObject {
 public:
@@ -48,7 +56,8 @@ protected:
         switch (e->type()) {
         case QEvent::FocusIn:
             if (o->isWidgetType() && o == QApplication::focusWidget())
-                note(static_cast<QWidget*>(o), focusFromKeyboard(static_cast<QFocusEvent*>(e)->reason()));
+                note(static_cast<QWidget*>(o),
+                     focusFromKeyboard(static_cast<QFocusEvent*>(e)->reason()) || boxAnswer(static_cast<QWidget*>(o)));
             break;
         case QEvent::KeyPress: {
             // Sent on to the parents when the control leaves it: counted once, at the control.

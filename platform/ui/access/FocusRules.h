@@ -34,6 +34,7 @@ bool focusFromKeyboard(Qt::FocusReason reason);
 // Follows every press and focus change of the application: the control that takes the focus
 // shows its mark when the focus came from the keyboard (focusFromKeyboard), and shows it once a
 // key (other than a modifier alone) is pressed in it; a mouse press in it takes the mark away.
+// A message box's button shows it however it took the focus: it is the answer Enter gives.
 // Qt's own controls read the same through their window's keyboard-focus flag, which this keeps.
 // Idempotent; needs the application object.
 void watchFocusMarks();

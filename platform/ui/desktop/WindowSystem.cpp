@@ -1,7 +1,9 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -107,11 +109,22 @@ void cutToWorkArea(QWidget* w)
         w->resize(size);
 }
 
-// Notes the size of a maximised window's frame: the work area.
-void noteWorkArea(QWindow* native, QSize frame)
+// The work areas compositors configured maximised windows to, by screen.
+QHash<QString, QSize>& workAreas()
 {
-    native->setProperty(workAreaSize, frame);
+    static QHash<QString, QSize> areas;
+    return areas;
+}
+
+// Notes the size of a maximised window's frame, its client area of `size` with the frame around
+// it: the work area.
+void noteWorkArea(QWindow* native, QSize size)
+{
+    const QSize area = size.grownBy(native->frameMargins());
+    native->setProperty(workAreaSize, area);
     native->setProperty(backFromMaximised, QVariant());
+    if (native->screen())
+        workAreas().insert(native->screen()->name(), area);
 }
 
 // Called on each resizing of a resizable window on Wayland: maximised, the window takes the work
@@ -121,7 +134,7 @@ void keepWithinWorkArea(QWidget* w)
 {
     QWindow* native = w->windowHandle();
     if ((reportedStatesOf(native) & notNormal) == Qt::WindowMaximized)
-        noteWorkArea(native, w->size().grownBy(native->frameMargins()));
+        noteWorkArea(native, w->size());
     else if (native->property(backFromMaximised).toBool())
         QMetaObject::invokeMethod(w, [w] { cutToWorkArea(w); }, Qt::QueuedConnection);
 }
@@ -155,7 +168,7 @@ protected:
             // The window is resized before Qt reports the state (as it is shown, also after): its
             // native window has the size configured already.
             if (!appliesStatesAtOnce() && (now & notNormal) == Qt::WindowMaximized)
-                noteWorkArea(native, native->frameGeometry().size());
+                noteWorkArea(native, native->size());
             else if ((before & Qt::WindowMaximized) && !(now & notNormal))
                 native->setProperty(backFromMaximised, true);
         }
@@ -193,6 +206,15 @@ void watchWindowSizes()
     rule = new WindowSizes;
     rule->setParent(qApp);
     qApp->installEventFilter(rule);
+}
+
+QRect workArea(const QScreen* screen)
+{
+    const QRect available = screen->availableGeometry();
+    const auto learnt = workAreas().constFind(screen->name());
+    if (!wayland() || learnt == workAreas().constEnd())
+        return available;
+    return QRect(available.topLeft(), available.size().boundedTo(*learnt));
 }
 
 QSize normalSizeWithin(QSize normal, QMargins frame, QSize workArea)

@@ -1,8 +1,10 @@
 #pragma once
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 // What the window system does with what the program asks of its windows. An X11 window manager
@@ -33,6 +35,11 @@ bool appliesStatesAtOnce();
 // first shown: under a panel, its bottom off the screen. The size a compositor configures a window
 // maximised is the work area; once the compositor has put it back, the window is cut to it.
 void watchWindowSizes();
+
+// The work area of `screen`: its available geometry, less, on Wayland (where that is the whole
+// output), what the compositor showed it keeps for itself when it last configured a window of the
+// program maximised there (known once one was).
+QRect workArea(const QScreen* screen);
 
 // The size of a window of `normal` size whose frame (title bar and borders) adds `frame`, cut so
 // that the frame holds within `workArea`.

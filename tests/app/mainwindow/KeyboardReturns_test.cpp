@@ -135,8 +135,9 @@ TEST_F(KeyboardReturns, AWindowBroughtBackByAKeyShowsTheFocusMarkOnItsControl)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         period->setFocus(Qt::MouseFocusReason);
-        if (!c.inFront)
+        if (!c.inFront) {
             ASSERT_NO_FATAL_FAILURE(backToMain());
+        }
         if (c.onTheWindow)
             frequenza->setFocus();
         FocusReasons reasons;
@@ -195,8 +196,9 @@ TEST_F(KeyboardReturns, AfterABoxTheKeyboardNeverGoesToAControlHiddenOrDisabledM
         EXPECT_NE(now, frequenza) << "the keyboard stayed on the window";
         EXPECT_EQ(now->window(), frequenza);
         EXPECT_TRUE(now->isVisible() && now->isEnabled()) << now->objectName().toStdString();
-        if (!c.firstToo)
+        if (!c.firstToo) {
             EXPECT_EQ(now, first) << now->objectName().toStdString();
+        }
         period->show();
         period->setEnabled(true);
         first->setEnabled(true);

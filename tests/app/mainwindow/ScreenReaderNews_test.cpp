@@ -131,8 +131,9 @@ TEST_F(ScreenReaderNews, TheStatusLineWrittenInALoopIsHeardAtThePaceOfTheLabels)
     // No event is handled in the loop: the second's end comes after it.
     for (const QString& text : written) {
         mFuncApp::StBarMessage(text, QStringLiteral("redsignal"));
-        if (text == written.front())
+        if (text == written.front()) {
             EXPECT_EQ(told(heard), written.mid(0, 1)) << "the first text at once";
+        }
     }
     const QStringList first = written.mid(0, ui::kNamesToldPerSecond);
     EXPECT_EQ(told(heard), first);
@@ -528,9 +529,10 @@ TEST_F(ScreenReaderNews, EachRunIsHeardAtItsEndAndTheKeyboardStaysOnItsButton)
         // before the run's start would drown it.
         const QList<QWidget*> controls = w->findChildren<QWidget*>();
         for (const AccessibleScope::Event& e : heard.of(QAccessible::StateChanged))
-            if (e.changed.disabled && controls.contains(e.object))
+            if (e.changed.disabled && controls.contains(e.object)) {
                 EXPECT_FALSE(static_cast<QWidget*>(e.object)->isEnabled())
                     << "told enabled again: " << e.object->objectName().toStdString();
+            }
         EXPECT_EQ(QApplication::focusWidget(), button);
         // The result is told once the keyboard is back: a screen reader reading the focus would
         // cut it short.
@@ -783,8 +785,9 @@ TEST_F(ScreenReaderNews, TheNoticeAndTheReportsHaveACaret)
         const QString text = pane->toPlainText();
         pane->moveCursor(QTextCursor::Start);
         QTest::keyClick(pane, Qt::Key_Down);
-        if (pane->document()->blockCount() > 1)
+        if (pane->document()->blockCount() > 1) {
             EXPECT_EQ(pane->textCursor().blockNumber(), 1) << where;
+        }
         QTest::keyClicks(pane, QStringLiteral("x"));
         EXPECT_EQ(pane->toPlainText(), text) << where;
     };

@@ -6,6 +6,9 @@
 #include "controls/Splitter.h"
 #include "controls/isButton.h"
 #include "forms/DesignArea.h"
+#include "forms/FormFactory.h"
+#include "forms/FormLook.h"
+#include "mainwindow/fConsense.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
+#include <functional>
 #include <optional>
 
 #include <string>
@@ -393,4 +397,60 @@ TEST_F(WindowLayout, EveryRestoreOfAMaximisedWindowLiesWithinTheWorkArea)
     }
     window->close();
     flushDeletes();
+}
+
+// A window of fixed size on a screen whose work area cannot hold it with its frame (the export
+// window on a screen of 1600x1000 at a scale of 2, the start notice on one of 683x384: tests of
+// their own): it opens within the work area, its design scrolls, and every control, the buttons at
+// its bottom among them, is brought into view by Tab. On a screen that holds it, it is its
+// design's size, and no bar shows.
+TEST_F(WindowLayout, AWindowOfFixedSizeFitsTheRoomItsScreenGives)
+{
+    const struct {
+        const char* window;
+        std::function<QWidget*()> open;
+        QSize design;
+        std::vector<const char*> bottom;
+    } windows[] = {
+        {"fEstrattore", [] { return FormFactory::openForm(QStringLiteral("fEstrattore"), QStringLiteral("t")); }, {780, 560},
+         {"cmdCercaNumeri", "cmdExport"}},
+        {"fConsense", [] { return new fConsense; }, {589, 352}, {"cmdAccetto", "cmdNonAccetto"}},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        QPointer<QWidget> window = w.open();
+        ASSERT_TRUE(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " in "
+                                          << area.width() << "x" << area.height();
+        const auto* design = window->findChild<DesignArea*>();
+        ASSERT_NE(design, nullptr);
+        if (area.size().shrunkBy(FormLook::frameMargins(window)).expandedTo(w.design) == area.size().shrunkBy(FormLook::frameMargins(window))) {
+            EXPECT_EQ(window->size(), w.design);
+            EXPECT_FALSE(design->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(design->verticalScrollBar()->isVisible());
+        } else {
+            EXPECT_LT(window->height(), w.design.height());
+        }
+        const std::vector<std::string> lost = outOfReach(window);
+        EXPECT_TRUE(lost.empty()) << lost.size() << " controls out of reach, the first " << (lost.empty() ? "" : lost.front());
+        for (const char* name : w.bottom) {
+            SCOPED_TRACE(name);
+            QWidget* button = part<QWidget>(window, name);
+            for (int tab = 0; tab < 40 && !button->hasFocus(); ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(button->hasFocus());
+            EXPECT_EQ(seenPart(button, window).size(), button->size()) << "shown whole once Tab reaches it";
+        }
+        window->close();
+        ASSERT_TRUE(waitFor([&] {
+            flushDeletes();
+            return window.isNull();
+        }));
+    }
 }

@@ -75,8 +75,9 @@ TEST(RunFocus, TheKeyboardIsBackOnTheControlThatStartedTheRun)
             start->setEnabled(c.during != During::LeftDisabled);
             start->setVisible(c.during != During::HiddenThen);
         }
-        if (c.during == During::BoxAnswered)
+        if (c.during == During::BoxAnswered) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        }
         QWidget* expected = c.back                                  ? start
                             : c.during == During::AnotherWindow ? there
                             : c.during == During::FieldChosen   ? field

@@ -3,6 +3,8 @@
 #include "runtime/Shell.h"
 #include "runtime/TempFiles.h"
 #include "ui/desktop/DesktopServices.h"
+#include "ui/access/FocusRules.h"
+#include "DevicePixels.h"
 #include "ui/widgets/ItemDialog.h"
 
 #include <optional>
@@ -84,6 +86,64 @@ TEST(MessageService, EnterGivesTheQuestionsDefault)
         question.byDefault = byDefault;
         EXPECT_EQ(rt::showBox(question), byDefault);
     }
+}
+
+// The pixels the box shows where `b` lies.
+QImage shownPixels(QAbstractButton* b)
+{
+    return b->window()->grab(QRect(b->mapTo(b->window(), QPoint()), b->size())).toImage();
+}
+
+// The button Enter presses is seen: it shows a ring closed on its four sides that stands out by
+// 3:1 from its look without it, as the box opens (by a click or a key) and when Tab moves it to
+// the other answer, which Enter then gives; a box of one button shows it too.
+TEST(MessageService, TheButtonEnterPressesShowsARingThatStandsOut)
+{
+    const auto ring = [](const QImage& plain, const QImage& marked) {
+        const testsupport::RingChange change{plain, marked};
+        const QRect b = change.bounds();
+        return b.isEmpty() ? 0.0 : change.closed(b, 2 * std::max(1, int(marked.devicePixelRatio())));
+    };
+    for (const bool openedByKey : {false, true}) {
+        SCOPED_TRACE(openedByKey ? "opened by a key" : "opened by a click");
+        double yesAtOpen = 0, noAfterTab = 0, yesAfterTab = 0;
+        whenBoxIsUp([&](QMessageBox* box) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* no = box->button(QMessageBox::No);
+            QApplication::processEvents();
+            const QImage yesOpen = shownPixels(yes);
+            const QImage noOpen = shownPixels(no);
+            // The same buttons with the focus on neither.
+            box->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            yesAtOpen = ring(shownPixels(yes), yesOpen);
+            yes->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(yes, Qt::Key_Tab);
+            QApplication::processEvents();
+            noAfterTab = ring(noOpen, shownPixels(no));
+            yesAfterTab = ring(shownPixels(yes), yesOpen);
+            QTest::keyClick(no, Qt::Key_Return);
+        });
+        ui::notePress(openedByKey);
+        EXPECT_EQ(ask(), rt::BoxAnswer::No);
+        EXPECT_EQ(yesAtOpen, 1.0) << "the default answer as the box opens";
+        EXPECT_EQ(noAfterTab, 1.0) << "the answer Tab moved to";
+        EXPECT_EQ(yesAfterTab, 1.0) << "the answer Tab left";
+    }
+    double okAtOpen = 0;
+    whenBoxIsUp([&](QMessageBox* box) {
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QApplication::processEvents();
+        const QImage open = shownPixels(ok);
+        box->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        okAtOpen = ring(shownPixels(ok), open);
+        ok->click();
+    });
+    ui::notePress(false);
+    rt::showBox({rt::BoxKind::Information, QStringLiteral("Ruvello"), QStringLiteral("Operazione annullata")});
+    EXPECT_EQ(okAtOpen, 1.0);
 }
 
 TEST(MessageService, BoxesCarryTitleTextAndIcon)

@@ -74,8 +74,9 @@ TEST(ProgramPalette, SetsEveryRoleOfEveryColourGroup)
     const QPalette p = ui::programPalette();
     for (const QPalette::ColorGroup g : kGroups)
         for (int r = 0; r < QPalette::NColorRoles; ++r)
-            if (r != QPalette::NoRole)
+            if (r != QPalette::NoRole) {
                 EXPECT_TRUE(p.isBrushSet(g, QPalette::ColorRole(r))) << "group " << g << " role " << r;
+            }
 }
 
 // On a desktop without a palette of its own (as here), Qt gives the windows the light palette of
@@ -95,10 +96,11 @@ TEST(ProgramPalette, IsThePaletteOfAPlainDesktopWithReadableDisabledTexts)
     }
     for (const QPalette::ColorGroup g : kGroups)
         for (int r = 0; r < QPalette::NColorRoles; ++r)
-            if (r != QPalette::NoRole && !(g == QPalette::Disabled && std::ranges::count(texts, QPalette::ColorRole(r))))
+            if (r != QPalette::NoRole && !(g == QPalette::Disabled && std::ranges::count(texts, QPalette::ColorRole(r)))) {
                 EXPECT_EQ(p.brush(g, QPalette::ColorRole(r)), plain.brush(g, QPalette::ColorRole(r)))
                     << "group " << g << " role " << r << ": " << p.color(g, QPalette::ColorRole(r)).name().toStdString()
                     << " for " << plain.color(g, QPalette::ColorRole(r)).name().toStdString();
+            }
 }
 
 TEST_F(DarkDesktop, TheWindowsTakeTheProgramsStyleAndPalette)
