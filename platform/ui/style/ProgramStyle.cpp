@@ -81,6 +81,16 @@ void drawRadioIndicator(const QStyleOption& opt, QPainter* p, bool marked)
 // (the ones a row's own background takes, so the rows beside it never paint over a side), a
 // device pixel wide, or as many as the whole ratio of the screen. The `nth` ring from the edge
 // lies that many rings' widths inside it.
+// The device pixels `r` covers with `nth` rings' widths taken off each side, and the width of a
+// ring in them: a device pixel, or as many as the whole ratio of the screen.
+QRect ringInDevice(const QTransform& toDevice, const QRect& r, int nth, int* side)
+{
+    const QRectF d = toDevice.mapRect(QRectF(r));
+    *side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
+    const int in = nth * *side;
+    return QRect(QPoint(qRound(d.left()) + in, qRound(d.top()) + in), QPoint(qRound(d.right()) - 1 - in, qRound(d.bottom()) - 1 - in));
+}
+
 void drawRing(QPainter* p, const QRect& r, const QColor& colour, int nth = 0)
 {
     const QTransform toDevice = p->deviceTransform();
@@ -93,10 +103,8 @@ void drawRing(QPainter* p, const QRect& r, const QColor& colour, int nth = 0)
         p->restore();
         return;
     }
-    const QRectF d = toDevice.mapRect(QRectF(r));
-    const int side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
-    const int in = nth * side;
-    const QRect device(QPoint(qRound(d.left()) + in, qRound(d.top()) + in), QPoint(qRound(d.right()) - 1 - in, qRound(d.bottom()) - 1 - in));
+    int side = 1;
+    const QRect device = ringInDevice(toDevice, r, nth, &side);
     if (device.isEmpty())
         return;
     const QTransform back = toDevice.inverted();
@@ -120,9 +128,8 @@ void drawRingOver(QPainter* p, const QRect& r, const QColor& back, const std::fu
         drawRing(p, r, blackOrWhiteOn({back}));
         return;
     }
-    const QRectF d = toDevice.mapRect(QRectF(r));
-    const int side = std::max(1, int(std::floor(std::abs(toDevice.m11()))));
-    const QRect device(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+    int side = 1;
+    const QRect device = ringInDevice(toDevice, r, 0, &side);
     if (device.isEmpty())
         return;
     QImage plain(device.size(), QImage::Format_RGB32);
